@@ -318,6 +318,7 @@ void CallsEngine::onCallStateChanged(CallStates state)
     default:
         break;
     }
+    updateRecording();
 }
 
 void CallsEngine::reset()

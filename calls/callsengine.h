@@ -151,6 +151,8 @@ public slots:
     // The participant's video is recorded from whichever subscription shows it, now or later.
     void setRecordingEnabled(const cvd::base::CallParticipantId& participantId, bool enabled,
                              const QString& locationPath);
+    // Whether the call is being recorded; recordingChanged tells each change.
+    Q_INVOKABLE bool isRecording() const;
 
 signals:
     void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);
@@ -168,6 +170,7 @@ signals:
                                      cvd::rtclib::VideoRendererPtr renderer,
                                      cvd::rtclib::VideoRendererType type);
     void statsTextReport(cvd::CallRtc rtcType, cvd::tsubscriptionid subscriptionId, QString textReport);
+    void recordingChanged(bool recording);
 
 protected:
     void onCallStateChanged(CallStates state) override;
@@ -207,6 +210,8 @@ private:
                                         const QString& locationPath);
     // Starts recording a subscription that shows the recorded participant.
     void recordSubscription(tsubscriptionid subscriptionId);
+    // Tells a change of isRecording: a switch, a connection that went, the call's end.
+    void updateRecording();
 
     ICallsRpcSender* sender();
     void connectRtc(RtcProxy* proxy);
@@ -243,6 +248,8 @@ private:
     std::set<base::CallParticipantId> m_requestedParticipants;
     // Whose video subscription is recorded; null when nobody's.
     base::CallParticipantId m_recordedParticipant;
+    // What recordingChanged told last.
+    bool m_recording = false;
     // The server dropped the call.
     bool m_droppedByRemote = false;
     // The caller asked for relayed media only; its own relay servers are never used.

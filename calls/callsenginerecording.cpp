@@ -34,7 +34,10 @@ bool CallsEngine::setRecordingEnabled(bool enabled, const QString& locationPath)
         return false;
     }
     if (!record.isMultiparty()) {
-        return switchRecordMode(m_oneToOneRtc, enabled ? RecordOneToOne : RecordOff, locationPath);
+        const bool recorded =
+            switchRecordMode(m_oneToOneRtc, enabled ? RecordOneToOne : RecordOff, locationPath);
+        updateRecording();
+        return recorded;
     }
     const bool recorded =
         switchRecordMode(m_audioRoomRtc, enabled ? RecordAudioRoom : RecordOff, locationPath);
@@ -42,7 +45,21 @@ bool CallsEngine::setRecordingEnabled(bool enabled, const QString& locationPath)
     if (!enabled && !m_recordedParticipant.isNull()) {
         setParticipantRecordingEnabled(m_recordedParticipant, false, QString());
     }
+    updateRecording();
     return recorded;
+}
+
+bool CallsEngine::isRecording() const
+{
+    return m_oneToOneRtc.recordMode() != RecordOff || m_audioRoomRtc.recordMode() != RecordOff;
+}
+
+void CallsEngine::updateRecording()
+{
+    if (isRecording() != m_recording) {
+        m_recording = !m_recording;
+        emit recordingChanged(m_recording);
+    }
 }
 
 void CallsEngine::setRecordingEnabled(tsubscriptionid subscriptionId, bool enabled,

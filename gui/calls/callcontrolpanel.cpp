@@ -210,6 +210,7 @@ CallControlPanel::CallControlPanel(CallWidget* callWidget)
                        "onVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
     callslink::connect("requestToSpeakChanged(bool)", this, "onRequestToSpeakChanged(bool)");
     callslink::connect("allowToSpeakChanged(bool)", this, "onAllowToSpeakChanged(bool)");
+    callslink::connect("recordingChanged(bool)", this, "onRecordingChanged(bool)");
     connect(m_moreMenu, &MenuToolBox::itemSelected, this, &CallControlPanel::onOverflowItemSelected);
     const auto relayoutWhenReady = [this] {
         if (m_initialized) {
@@ -322,6 +323,7 @@ void CallControlPanel::initialize(base::CVPeerData* peer)
     button(Microphone)->setChecked(callFlag(calls::CallEntity::MicrophoneMuted));
     button(Camera)->setChecked(callFlag(calls::CallEntity::CameraMuted));
     button(FullScreen)->setChecked(m_mode == FullScreenMode);
+    showRecordingState();
     if (isMultiparty()) {
         button(EndCall)->setText(tr("Leave call"));
         button(EndCall)->updateText();
@@ -967,11 +969,22 @@ void CallControlPanel::chooseRecordsFolder()
     dialog->open();
 }
 
+void CallControlPanel::showRecordingState()
+{
+    onRecordingChanged(callslink::invoke("isRecording"));
+}
+
+void CallControlPanel::onRecordingChanged(bool recording)
+{
+    button(Record)->setChecked(recording);
+}
+
 void CallControlPanel::onRecordButtonToggled(bool checked)
 {
     if (!checked) {
         callslink::invoke("setRecordingEnabled", Q_ARG(bool, false), Q_ARG(QString, QString()));
         calls::CallsVideoCombiner::instance()->setRecordingEnabled(false, QString());
+        showRecordingState();
         return;
     }
     chooseRecordsFolder();
@@ -980,13 +993,13 @@ void CallControlPanel::onRecordButtonToggled(bool checked)
 void CallControlPanel::startRecording(const QString& base)
 {
     if (base.isEmpty()) {
-        button(Record)->setChecked(false);
+        showRecordingState();
         return;
     }
     const QString path = base + QDir::separator() + QStringLiteral("Call records");
     // A start the calls manager refuses (no call being recorded) leaves the slot unchecked.
     if (!callslink::invoke("setRecordingEnabled", Q_ARG(bool, true), Q_ARG(QString, path))) {
-        button(Record)->setChecked(false);
+        showRecordingState();
         return;
     }
     base::ConferenceCall* conference = conferenceCall();
@@ -1002,13 +1015,12 @@ void CallControlPanel::startRecording(const QString& base)
             }
         }
     }
-    button(Record)->setChecked(true);
+    showRecordingState();
 }
 
 void CallControlPanel::onRecordingFailed()
 {
     if (button(Record)->iconButton()->isChecked()) {
-        button(Record)->setChecked(false);
         onRecordButtonToggled(false);
     }
     // Every recording of a full disk fails at once: one box tells of them all.

@@ -140,6 +140,8 @@ private slots:
     void onAllowToSpeakChanged(bool allowed);
     // A recording failed: the record button goes off, which stops the others, and the user is told.
     void onRecordingFailed();
+    // The record slot shows what the calls manager records, not what its press asked for.
+    void onRecordingChanged(bool recording);
 
 private:
     void createButtons();
@@ -165,6 +167,7 @@ private:
     // The recording starts once a folder is chosen, unless the panel is gone by then.
     void chooseRecordsFolder();
     void startRecording(const QString& folder);
+    void showRecordingState();
     void recordParticipant(const base::CallParticipantId& participant, const QString& path);
     // With three or more participants the user picks one, or all videos combined.
     void chooseRecordedVideo(base::ConferenceCall* conference, const QString& path);

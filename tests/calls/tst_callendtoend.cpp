@@ -374,14 +374,27 @@ private slots:
         QVERIFY2(pictureDominatedBy(video[1], 2), qPrintable(pictureText(video[1])));
 
         // The user's recording of the call records the sound, then the client's and Ann's
-        // pictures each with the sound, into the folder the user chose.
+        // pictures each with the sound, into the folder the user chose. The engine tells each
+        // start and stop of the call's recording.
+        QSignalSpy recording(engine, &cvd::calls::CallsEngine::recordingChanged);
+        const auto told = [&recording] {
+            QList<bool> states;
+            for (const QList<QVariant>& arguments : recording) {
+                states.append(arguments.at(0).toBool());
+            }
+            return states;
+        };
         QVERIFY(engine->setRecordingEnabled(true, calls));
+        QCOMPARE(told(), QList<bool>{true});
+        QVERIFY(engine->isRecording());
         QCOMPARE(rtc.recordMode(), 3);
         for (int index = 0; index < 3; ++index) {
             QCOMPARE(cvd::calls::CallsRecorder::instance(index)->owner(), &rtc);
         }
         QVERIFY(recordWhileShown(local, {0, 1, 2}));
         QVERIFY(engine->setRecordingEnabled(false));
+        QCOMPARE(told(), (QList<bool>{true, false}));
+        QVERIFY(!engine->isRecording());
         QCOMPARE(rtc.recordMode(), -1);
         QVERIFY(!cvd::calls::CallsRecorder::instance(2)->isInitialized());
         const QStringList recorded =
@@ -417,12 +430,17 @@ private slots:
             [&] { return m_rig.relay->events().contains(QStringLiteral("video off %1 1->42").arg(callId)); },
             MediaTimeoutMs));
 
-        // The client drops; the call ends on both sides and is listed.
+        // The client drops while recording; the call ends on both sides, its recording with it,
+        // and is listed.
+        QVERIFY(engine->setRecordingEnabled(true, calls));
+        recording.clear();
         engine->renderer(rtclib::RemoteVideoRenderer)->setSink(nullptr);
         engine->dropCall();
         QCOMPARE(m_rig.call().state(), CallStates::DISCONNECTING);
         QVERIFY(
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QCOMPARE(told(), QList<bool>{false});
+        QVERIFY(!engine->isRecording());
         QVERIFY(QTest::qWaitFor(
             [&] { return m_rig.relay->events().contains(QStringLiteral("drop %1 1->42").arg(callId)); },
             MediaTimeoutMs));

@@ -19,6 +19,7 @@ public:
     QStringList requests;
     bool anotherVideoFound = true;
     bool recordingAccepted = true;
+    bool recording = false;
     QList<cvd::tsubscriptionid> subscriptionIds;
 
 public slots:
@@ -50,10 +51,22 @@ public slots:
         record().setDesktopCaptureSource(sourceId);
         record().setFlag(cvd::calls::CallEntity::SharingOff, false);
     }
+    // An accepted switch changes the recording and tells it, as the engine does.
     bool setRecordingEnabled(bool enabled, const QString& path)
     {
         requests.append(QStringLiteral("record %1 %2").arg(int(enabled)).arg(path));
+        if (recordingAccepted) {
+            setRecording(enabled);
+        }
         return recordingAccepted;
+    }
+    bool isRecording() const { return recording; }
+    void setRecording(bool on)
+    {
+        if (on != recording) {
+            recording = on;
+            emit recordingChanged(on);
+        }
     }
     // Two overloads of one arity: the caller's argument types choose.
     void setRecordingEnabled(qint32 subscriptionId, bool enabled, const QString& path)
@@ -88,4 +101,5 @@ signals:
     void subscriptionCreated(cvd::tsubscriptionid subscriptionId);
     void subscriptionRemoved(cvd::tsubscriptionid subscriptionId);
     void statsTextReport(cvd::CallRtc rtcType, cvd::tsubscriptionid subscriptionId, QString textReport);
+    void recordingChanged(bool recording);
 };

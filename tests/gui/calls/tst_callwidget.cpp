@@ -352,6 +352,45 @@ private slots:
         QCOMPARE(panel->button(B::Record)->iconButton()->isChecked(), chosen);
     }
 
+    // The record slot reads and acts as the call's recording is, on screen and on the bus: a
+    // stop turns it back to "Start record", which starts anew; a recording that ends by itself
+    // shows there; a new row over a running recording offers to stop it.
+    void recordSlotFollowsTheRecording()
+    {
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
+        widget(1);
+        CallControlPanel* panel = m_widget->controlPanel();
+        int asked = 0;
+        panel->setFolderChooser([&asked] {
+            ++asked;
+            return QStringLiteral("/tmp/rec");
+        });
+        cvd::gui::CallPanelButton* slot = panel->button(B::Record);
+        const auto reads = [&slot](const QString& text) {
+            return slot->currentText() == text && slot->iconButton()->accessibleName() == text &&
+                   slot->iconButton()->isChecked() == (text == QLatin1String("Stop record"));
+        };
+        QVERIFY(reads(QStringLiteral("Start record")));
+        QTest::mouseClick(slot->iconButton(), Qt::LeftButton);
+        QVERIFY(reads(QStringLiteral("Stop record")));
+        QTest::mouseClick(slot->iconButton(), Qt::LeftButton);
+        QVERIFY(reads(QStringLiteral("Start record")));
+        QVERIFY(!m_calls->recording);
+        QTest::mouseClick(slot->iconButton(), Qt::LeftButton);
+        QCOMPARE(asked, 2);
+        QCOMPARE(m_calls->requests, (QStringList{"record 1 /tmp/rec/Call records", "record 0 ",
+                                                 "record 1 /tmp/rec/Call records"}));
+        QVERIFY(reads(QStringLiteral("Stop record")));
+
+        m_calls->setRecording(false);
+        QVERIFY(reads(QStringLiteral("Start record")));
+        m_calls->setRecording(true);
+        QVERIFY(reads(QStringLiteral("Stop record")));
+        widget(1);
+        slot = m_widget->controlPanel()->button(B::Record);
+        QVERIFY(reads(QStringLiteral("Stop record")));
+    }
+
     void recordingFailure_data()
     {
         QTest::addColumn<bool>("stoppedFirst");
