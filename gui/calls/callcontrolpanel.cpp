@@ -262,6 +262,8 @@ void CallControlPanel::createButtons()
     const int checkedLook = 256;
     makeButton(Back, tr("Back"), {}, BackIcon, -1, 0, false);
     makeButton(Accept, tr("Accept"), {}, AcceptIcon, -1, 0, false);
+    // A notice's "Accept" may show beside it while the call rings: a reader hears which is which.
+    button(Accept)->iconButton()->setAccessibleName(tr("Accept call"));
     makeButton(EndCall, tr("End call"), {}, compact ? DropIcon : Drop2Icon, -1, 0, false);
     makeButton(Chat, tr("Chat"), {}, ChatIcon, -1, checkedLook, true);
     makeButton(Screencast, tr("Screencast"), {}, ScreencastIcon, ScreencastActiveIcon, checkedLook, false);

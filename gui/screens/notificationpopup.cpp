@@ -162,6 +162,14 @@ void NotificationPopup::showNotification(const Record& record)
         only->move((w - only->width()) / 2, top);
     }
 
+    // A ringing call's "Accept" may show at the same time: a reader hears what each button answers.
+    const QString subject = (present[2] ? record.lines[2] : record.lines[0]).simplified();
+    const auto answering = [&subject](const QString& text) {
+        return subject.isEmpty() ? text : tr("%1: %2").arg(text, subject);
+    };
+    m_accept->setAccessibleName(answering(record.acceptText));
+    m_cancel->setAccessibleName(answering(record.cancelText));
+
     // Painted into a picture: a reader hears the lines as the pop-up's name and description.
     setAccessibleName(record.lines[0].isEmpty() ? tr("Notification") : record.lines[0]);
     QStringList rest;

@@ -32,7 +32,7 @@ def call_link_joins_on_the_press(back_end, demo, colleague):
                  conference.MEDIA_WAIT_S)
 
     # The colleague's program announces the conference; the colleague opens the link instead.
-    e2e.find(colleague, "push button", "Accept")
+    e2e.find(colleague, "push button", "Accept call")
     colleague.open_link(LINK)
     e2e.find(colleague, "push button", "Join")
     if not e2e.shows_text(colleague, conference.TEAM):

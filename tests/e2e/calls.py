@@ -139,11 +139,11 @@ def call_from_the_chat(back_end, caller, callee):
     e2e.press(caller, "push button", "Video call")
 
     # The colleague's program rings, its call window tells who calls; the colleague answers.
-    e2e.find(callee, "push button", "Accept")
+    e2e.find(callee, "push button", "Accept call")
     e2e.census(callee, "the incoming call")
     e2e.wait_for("the caller's name on the incoming call", lambda: e2e.look_for_matching(
         callee, lambda a: e2e.showing(a) and chat.DEMO_USER in (a.description or "")))
-    e2e.press(callee, "push button", "Accept")
+    e2e.press(callee, "push button", "Accept call")
     call_state(caller, "ACTIVE")
     call_state(callee, "ACTIVE")
     for program in (caller, callee):

@@ -234,10 +234,10 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
 
     # The others' programs show the invitation; they join, both before the invitation times out,
     # and start their cameras.
-    e2e.find(colleague, "push button", "Accept")
+    e2e.find(colleague, "push button", "Accept call")
     e2e.census(colleague, "the conference's invitation")
     for program in (colleague, nurse):
-        e2e.press(program, "push button", "Accept")
+        e2e.press(program, "push button", "Accept call")
     for program in (colleague, nurse):
         e2e.find(program, "push button", "Leave call")
         e2e.wait_for("the call to be active", lambda: "call state: ACTIVE" in program.log(), MEDIA_WAIT_S)

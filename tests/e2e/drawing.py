@@ -117,7 +117,7 @@ def whiteboard_in_a_call(back_end, demo, colleague):
     chat.sign_in_colleague(back_end, colleague)
     e2e.click(e2e.find(demo, "list item", chat.COLLEAGUE))
     e2e.press(demo, "push button", "Video call")
-    e2e.press(colleague, "push button", "Accept")
+    e2e.press(colleague, "push button", "Accept call")
     calls.call_state(demo, "ACTIVE")
     calls.call_state(colleague, "ACTIVE")
 

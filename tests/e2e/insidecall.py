@@ -100,8 +100,8 @@ def inside_a_call(back_end, demo, colleague, nurse):
 
     # The colleague joins from the join page of the call link, the nurse from the invitation
     # (taken first: it times out).
-    e2e.find(colleague, "push button", "Accept")
-    e2e.press(nurse, "push button", "Accept")
+    e2e.find(colleague, "push button", "Accept call")
+    e2e.press(nurse, "push button", "Accept call")
     colleague.open_link(calllink.LINK)
     e2e.press(colleague, "push button", "Join")
     e2e.find(colleague, "push button", "Leave call")

@@ -76,8 +76,8 @@ def in_call(program, who):
     def active():
         if "call state: ACTIVE" in program.log():
             return True
-        if e2e.look_for(program, "push button", "Accept") is not None:
-            e2e.press(program, "push button", "Accept")
+        if e2e.look_for(program, "push button", "Accept call") is not None:
+            e2e.press(program, "push button", "Accept call")
         return False
     e2e.wait_for("%s's call to be active" % who, active, conference.MEDIA_WAIT_S, step=1)
 

@@ -14,6 +14,7 @@
 #include "tests/base/support/contextfixture.h"
 #include "widgetfixture.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -39,6 +40,34 @@ private slots:
     }
 
     void cleanup() { AnimationManager::instance()->stopAll(); }
+
+    // A request's buttons read "Accept" and "Reject"; a reader hears what they answer, which tells
+    // them from a ringing call's "Accept" shown at the same time.
+    void buttonsNameWhatTheyAnswer()
+    {
+        NotificationPopup popup([](int) {});
+        popup.setAttribute(Qt::WA_DeleteOnClose, false);
+        NotificationPopup::Record record;
+        record.lines[0] = QStringLiteral("Review");
+        record.lines[1] = QStringLiteral("Tomorrow at 10:00");
+        record.lines[2] = QStringLiteral("Meeting request from Ann");
+        record.acceptText = QStringLiteral("Accept");
+        record.cancelText = QStringLiteral("Reject");
+        popup.showNotification(record);
+        const auto heard = [](QWidget* button) {
+            return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        };
+        QCOMPARE(popup.acceptButton()->text(), QStringLiteral("Accept"));
+        QCOMPARE(heard(popup.acceptButton()), QStringLiteral("Accept: Meeting request from Ann"));
+        QCOMPARE(popup.cancelButton()->text(), QStringLiteral("Reject"));
+        QCOMPARE(heard(popup.cancelButton()), QStringLiteral("Reject: Meeting request from Ann"));
+
+        // The next notice's buttons answer that one.
+        record.lines[2].clear();
+        record.lines[0] = QStringLiteral("Call request");
+        popup.showNotification(record);
+        QCOMPARE(heard(popup.acceptButton()), QStringLiteral("Accept: Call request"));
+    }
 
     void layout_data()
     {

@@ -30,6 +30,7 @@
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/conversations.h"
 
+#include <QAccessible>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -199,6 +200,13 @@ private slots:
                  mode == 2 && (flags & CallEntity::Incoming) && !(flags & CallEntity::Accepted));
         QCOMPARE(panel->button(B::EndCall)->text(),
                  multiparty ? QStringLiteral("Leave call") : QStringLiteral("End call"));
+        if (shown.contains(B::Accept)) {
+            // The reader hears what it accepts; the slot reads "Accept".
+            QCOMPARE(panel->button(B::Accept)->currentText(), QStringLiteral("Accept"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(panel->button(B::Accept)->iconButton())
+                         ->text(QAccessible::Name),
+                     QStringLiteral("Accept call"));
+        }
         widgetfixture::saveScreenshot(
             m_widget->grab().toImage(),
             QStringLiteral("widget-%1").arg(QTest::currentDataTag()).replace(' ', '_').replace(',', ""));
