@@ -1,0 +1,120 @@
+"""A one-to-one call's own controls and windows, with two programs on one back end: the demo user
+calls the colleague and records the call into the folder chosen; the record slot then reads "Stop
+record", also in the full-screen window the demo user turns to. Stopped, it reads "Start record";
+pressed again it asks for a folder anew, and the demo user cancels.
+The full-screen window's Close brings the main window back and the call into the floating window,
+from whose "More..." menu the demo user ends it. Test patterns and tones stand in for the cameras and microphones."""
+
+import os
+
+import pyatspi
+
+import calls
+import chat
+import e2e
+import insidecall
+
+
+def reads(program, shown, gone):
+    """The record slot reads shown, on screen as on the bus, and nothing reads gone."""
+    e2e.find(program, "push button", shown)
+    e2e.wait_for("no %r left" % gone, lambda: e2e.look_for(program, "push button", gone) is None)
+
+
+def records_in(folder):
+    try:
+        return sorted(name for name in os.listdir(folder) if name.endswith(".mkv"))
+    except OSError:
+        return []
+
+
+def choose_folder(program, button):
+    """The folder dialog of the recording, answered with its button ("Choose" or "Cancel")."""
+    e2e.find(program, "dialog", "Select directory for records")
+    e2e.press(program, "push button", button)
+    e2e.wait_for("the folder dialog to close",
+                 lambda: e2e.look_for(program, "dialog", "Select directory for records") is None)
+
+
+def call_window_button(program, name):
+    """The showing button of that name in the call's own window."""
+    def look():
+        app = program.application()
+        for index in range(app.childCount if app is not None else 0):
+            window = app.getChildAtIndex(index)
+            if window is not None and window.name == "Call window" and e2e.showing(window):
+                return pyatspi.findDescendant(
+                    window, lambda a: a.getRoleName() == "push button" and a.name == name and e2e.showing(a))
+        return None
+    return e2e.wait_for("%r in the call window" % name, look)
+
+
+def press_accessible(accessible):
+    action = accessible.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press") if "Press" in names else 0)
+
+
+def record_and_close_full_screen(back_end, demo, colleague):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    e2e.click(e2e.find(demo, "list item", chat.COLLEAGUE))
+    e2e.press(demo, "push button", "Video call")
+    e2e.press(colleague, "push button", "Accept call")
+    calls.call_state(demo, "ACTIVE")
+    calls.call_state(colleague, "ACTIVE")
+    calls.shows_peer_camera(demo, calls.BLUE)
+
+    # Recorded into the folder the dialog offers, the slot offers to stop.
+    folder = os.path.join(demo.folder, "home", "Downloads", "Corvani", "Call records")
+    e2e.press(demo, "push button", "Start record")
+    choose_folder(demo, "Choose")
+    reads(demo, "Stop record", "Start record")
+    e2e.wait_for("the call's records", lambda: records_in(folder))
+
+    # Full screen shows the same: the call is still recorded. The slot may have moved into the
+    # row's "More..." menu.
+    if e2e.look_for(demo, "push button", "Full screen") is not None:
+        e2e.press(demo, "push button", "Full screen")
+    else:
+        e2e.press(demo, "push button", "More...")
+        if not insidecall.press_menu_item(demo, "Full screen", 10):
+            raise e2e.Failure("no Full screen in the control panel's menu")
+    call_window_button(demo, "Stop record")
+    reads(demo, "Stop record", "Start record")
+
+    # Stopped, the slot offers to start; a start asks for a folder again, and a cancel records
+    # nothing.
+    marks = [len(demo.log()), len(colleague.log())]
+    e2e.press(demo, "push button", "Stop record")
+    reads(demo, "Start record", "Stop record")
+    kept = records_in(folder)
+    e2e.press(demo, "push button", "Start record")
+    choose_folder(demo, "Cancel")
+    reads(demo, "Start record", "Stop record")
+    if records_in(folder) != kept:
+        raise e2e.Failure("a cancelled start recorded: %s" % records_in(folder))
+
+    # The full-screen window's Close: the main window is back, the call goes on in the floating
+    # window, and its controls end it.
+    press_accessible(call_window_button(demo, "Close"))
+    e2e.find(demo, "list", "Chats")
+    call_window_button(demo, "More...")
+    for program, mark in zip((demo, colleague), marks):
+        if calls.last_state(program, mark) not in (None, "ACTIVE"):
+            raise e2e.Failure("the call of program %d left ACTIVE" % program.pid)
+    e2e.census(demo, "the floating call window")
+    # The floating window's narrow row keeps its slots in "More...".
+    press_accessible(call_window_button(demo, "More..."))
+    if not insidecall.press_menu_item(demo, "End call", 10):
+        raise e2e.Failure("no End call in the floating window's menu")
+    calls.call_state(demo, "INACTIVE", marks[0])
+    calls.call_state(colleague, "INACTIVE", marks[1])
+
+
+def main():
+    e2e.main([record_and_close_full_screen], clients=2, devices=calls.DEVICES)
+
+
+if __name__ == "__main__":
+    main()
