@@ -44,6 +44,7 @@ public:
     tl::Ptr<tl::TLPeer> tlPeer() const override;
     tl::Ptr<tl::alias::TLAliasType> aliasType() const override;
     bool canManageCall() const override { return true; }
+    bool canInviteMembers() const override { return true; }
     bool canRemoveCallParticipants() const override { return isAdminRole(); }
     bool canChangePhoto() const override { return isAdminRole(); }
     bool hasOwnerRights() const override { return !m_inPrivate && isAdminRole(); }

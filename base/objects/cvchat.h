@@ -34,6 +34,7 @@ public:
     tl::Ptr<tl::alias::TLAliasType> aliasType() const override;
 
     bool canManageCall() const override { return hasChatRights(); }
+    bool canInviteMembers() const override { return canEdit(); }
     bool canRemoveCallParticipants() const override { return hasChatRights(); }
     bool canChangePhoto() const override { return hasChatRights(); }
     bool canDeleteForEveryone() const override { return hasChatRights(); }

@@ -44,6 +44,7 @@ public:
     void updateInitials() override;
 
     virtual bool canManageCall() const { return m_role == Creator; }
+    virtual bool canInviteMembers() const { return isCreator(); }
     virtual bool canRemoveCallParticipants() const { return m_role == Creator; }
     virtual bool canChangePhoto() const { return m_role == Creator; }
     virtual bool hasOwnerRights() const { return m_role == Creator; }

@@ -14,6 +14,7 @@
 #include "gui/calls/dialogs/callinvitationdialog.h"
 #include "gui/calls/dialogs/callsnapshotdialog.h"
 #include "gui/delegates/callparticipantdelegate.h"
+#include "gui/dialogs/profile/conversationmembersdialog.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -63,6 +64,8 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     , m_view(new ListView(this))
     , m_search(new SearchField(this, guiStyle().icon(SearchIcon), Qt::white, QColor(183, 183, 183),
                                QColor(183, 183, 183)))
+    , m_invite(new FlatButton(this, tr("Invite"), StyleColor(41, 41, 41), px(9), px(6),
+                              StyleFont(px(11), 0, 0), true))
     , m_shareInvite(new FlatButton(this, tr("Share Invite"), StyleColor(41, 41, 41), px(9), px(6),
                                    StyleFont(px(11), 0, 0), true))
     , m_guestInvite(new FlatButton(this, tr("Guest Invite"), StyleColor(41, 41, 41), px(9), px(6),
@@ -91,6 +94,14 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     m_search->input()->setAccessibleName(tr("Search participants"));
     m_search->hide();
     connect(m_search, &SearchField::queryChanged, m_model, &ModelConferenceParticipants::setFilterText);
+    m_invite->setBorderColor(StyleColor(183, 183, 183));
+    m_invite->setCursor(Qt::PointingHandCursor);
+    m_invite->setAccessibleName(tr("Invite"));
+    if (const StylePixmap* icon = guiStyle().icon(InviteIcon)) {
+        m_invite->setIcon(*icon);
+    }
+    m_invite->hide();
+    connect(m_invite, &FlatButton::clicked, this, &CallParticipantsList::onInviteClicked);
     m_shareInvite->setBorderColor(StyleColor(183, 183, 183));
     m_shareInvite->setCursor(Qt::PointingHandCursor);
     m_shareInvite->setAccessibleName(tr("Share Invite"));
@@ -256,6 +267,25 @@ bool CallParticipantsList::canInviteGuests() const
     return mayInvite && chat != nullptr && !chat->inviteToken().isEmpty();
 }
 
+// Members are added by those the conversation lets invite; an anonymous chat's come by its link.
+bool CallParticipantsList::canInviteMembers() const
+{
+    const base::ConferenceCall* call = conferenceCall();
+    base::CVPeerData* peer = call != nullptr ? call->peer() : nullptr;
+    const base::CVConversationPeer* conversation = peer != nullptr ? peer->asConversation() : nullptr;
+    return conversation != nullptr && peer->asAnonymousChat() == nullptr && conversation->canInviteMembers();
+}
+
+void CallParticipantsList::onInviteClicked()
+{
+    const base::ConferenceCall* call = conferenceCall();
+    base::CVPeerData* peer = call != nullptr ? call->peer() : nullptr;
+    if (base::CVConversationPeer* conversation = peer != nullptr ? peer->asConversation() : nullptr;
+        conversation != nullptr && canInviteMembers()) {
+        UiFacade::instance()->showDialog(new ConversationMembersDialog(conversation, true), 1, 0);
+    }
+}
+
 void CallParticipantsList::onShareInviteClicked()
 {
     const base::ConferenceCall* call = conferenceCall();
@@ -355,6 +385,7 @@ void CallParticipantsList::relayout()
     const base::ConferenceCall* call = conferenceCall();
     const bool muteAll = isWide() && call != nullptr && call->isModerated() && call->isCreatedBySelf();
     m_muteAll->setVisible(muteAll);
+    m_invite->setVisible(isWide() && canInviteMembers());
     m_shareInvite->setVisible(isWide() && canInviteGuests());
     m_guestInvite->setVisible(isWide() && canInviteGuests());
     m_search->setVisible(isWide() && call != nullptr);
@@ -368,7 +399,7 @@ void CallParticipantsList::relayout()
     // The buttons flow left to right, wrapping where the next one would pass the edge.
     int x = px(Margin);
     int rowHeight = 0;
-    for (FlatButton* button : {m_shareInvite, m_guestInvite, m_muteAll}) {
+    for (FlatButton* button : {m_invite, m_shareInvite, m_guestInvite, m_muteAll}) {
         if (button->isHidden()) {
             continue;
         }

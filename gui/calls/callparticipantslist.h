@@ -49,6 +49,7 @@ public:
     // Null until a call was shown.
     CallParticipantMenu* participantMenu() const { return m_menu; }
     FlatButton* muteAllButton() const { return m_muteAll; }
+    FlatButton* inviteButton() const { return m_invite; }
     FlatButton* guestInviteButton() const { return m_guestInvite; }
     FlatButton* shareInviteButton() const { return m_shareInvite; }
     SearchField* searchField() const { return m_search; }
@@ -81,11 +82,13 @@ private:
     bool isWide() const;
     bool hasUnmutedParticipants() const;
     bool canInviteGuests() const;
+    bool canInviteMembers() const;
     // The call screen the list sits in; null outside one.
     CallScreen* callScreen() const;
     void onGuestInviteClicked();
     // The call's link goes to the clipboard.
     void onShareInviteClicked();
+    void onInviteClicked();
 
     ModelConferenceParticipants* m_model;
     ModelOrderedConferenceParticipants* m_ordered;
@@ -94,6 +97,7 @@ private:
     IconButton* m_close;
     ListView* m_view;
     SearchField* m_search;
+    FlatButton* m_invite;
     FlatButton* m_shareInvite;
     FlatButton* m_guestInvite;
     FlatButton* m_muteAll;

@@ -7,6 +7,7 @@
 #include "gui/calls/callparticipantslist.h"
 #include "gui/calls/dialogs/callinvitationdialog.h"
 #include "gui/calls/dialogs/emailphoneitem.h"
+#include "gui/dialogs/profile/conversationmembersdialog.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
@@ -14,8 +15,11 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/tiles/tilelayoutwidget.h"
+#include "gui/screens/userslist.h"
+#include "models/installcontextmodels.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/conversations.h"
@@ -86,6 +90,8 @@ private slots:
     void initTestCase()
     {
         widgetfixture::loadStyle();
+        // The program's own models of a context, which the members dialog lists.
+        installContextModels();
         QVERIFY(m_rig.start());
         QVERIFY(UiFacade::instance()->createMainWindow());
         window()->resize(1000, 800);
@@ -242,6 +248,74 @@ private slots:
             QVERIFY(dialog != nullptr);
             QCOMPARE(dialog->conferenceCall(), m_call);
         }
+        list.setConferenceCall(nullptr);
+    }
+
+    // "Invite" is offered to whoever may add members to the call's chat and opens its members in
+    // add mode: the people picked there are added to the chat when saved.
+    void inviteAddsTheChatsMembers_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("creator") << int(base::CVConversationPeer::Creator) << true;
+        QTest::newRow("a regular member") << int(base::CVConversationPeer::Regular) << false;
+    }
+
+    void inviteAddsTheChatsMembers()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, offered);
+        auto* chat = dynamic_cast<base::CVChatPeer*>(m_rig.active()->model()->peer(Chat));
+        QVERIFY(chat != nullptr);
+        chat->setRole(role);
+        chat->setInviteToken(QString());
+        base::CVUser* contact =
+            conversations::user(m_rig.active()->model(), 61, QStringLiteral("Ana Lee"), QString(), true);
+        QVERIFY(contact != nullptr);
+        gui::CallParticipantsList list(window());
+        list.resize(300, 500);
+        list.setConferenceCall(m_call);
+        QCOMPARE(!list.inviteButton()->isHidden(), offered);
+        if (!offered) {
+            list.setConferenceCall(nullptr);
+            return;
+        }
+        // First of the buttons, in their row under the search field.
+        QCOMPARE(list.inviteButton()->x(), 10);
+        list.inviteButton()->click();
+        auto* dialog = qobject_cast<gui::ConversationMembersDialog*>(shownDialog());
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->isAddMode());
+        QCOMPARE(dialog->title(), QStringLiteral("Add Members"));
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+        gui::ListView* view = dialog->list()->listView();
+        view->doItemsLayout();
+        QModelIndex row;
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            if (view->model()->index(r, 0).data(Qt::AccessibleTextRole).toString().contains("Ana Lee")) {
+                row = view->model()->index(r, 0);
+            }
+        }
+        QVERIFY(row.isValid());
+        view->scrollTo(row);
+        const QPoint at = view->visualRect(row).center();
+        // Rows take a click only from a pointer over the list.
+        view->setAttribute(Qt::WA_UnderMouse, true);
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(dialog->list()->selection(), QSet<qint64>{61});
+        QVERIFY(dialog->holder()->acceptButton()->isActive());
+        m_rig.fixtures->answer(::tl::conversation::TLPAddConversationUsers::TypeId,
+                               tl::Ptr<tl::CVL_void>::create());
+        const int mark = m_rig.mark();
+        QTest::mouseClick(dialog->holder()->acceptButton(), Qt::LeftButton);
+        QVERIFY(m_rig.waitFor(::tl::conversation::TLPAddConversationUsers::TypeId, 1, mark));
+        ::tl::conversation::TLPAddConversationUsers request;
+        tl::server::read(*m_rig.arrived(::tl::conversation::TLPAddConversationUsers::TypeId, mark).first().body,
+                         request);
+        QCOMPARE(request.users.size(), 1);
+        QCOMPARE(request.users.first()->asInputUser()->userId, 61);
+        QTRY_VERIFY(shownDialog() == nullptr);
         list.setConferenceCall(nullptr);
     }
 
