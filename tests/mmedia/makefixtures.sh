@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the media fixtures of the media tests with the ffmpeg tool: tones in WAV at several
 # formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
-# video, uncompressed AVI and Y4M frames, an animated GIF and a truncated MP4.
+# video, a VP8 video of every size up to 300 pixels, uncompressed AVI and Y4M frames, an animated
+# GIF and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -58,6 +59,41 @@ for path in sys.argv[1:]:
     open(path, "wb").write(data)
 PY
 "${ff[@]}" -f lavfi -i "$halves[out0]" -pix_fmt yuv420p "$out/raw_yuv420p.y4m"
+# One VP8 key frame of each size, n x 64, 101 x n and n x n for n from 1 to 300, in a WebM that
+# changes its size at every frame: the encoders of a batch run in one ffmpeg, the batches side by
+# side, and their frames are joined into one IVF stream.
+python3 - "$out" <<'PY'
+import os, struct, subprocess, sys
+out = sys.argv[1]
+sizes = [(n, 64) for n in range(1, 301)] + [(101, n) for n in range(1, 301)] + [(n, n) for n in range(1, 301)]
+parts = os.path.join(out, "sizes.parts")
+os.makedirs(parts, exist_ok=True)
+batches = [range(at, min(at + 150, len(sizes))) for at in range(0, len(sizes), 150)]
+runs = []
+for batch in batches:
+    graph = "[0]split=%d%s;" % (len(batch), "".join("[s%d]" % i for i in batch))
+    graph += ";".join("[s%d]scale=%d:%d[o%d]" % (i, sizes[i][0], sizes[i][1], i) for i in batch)
+    command = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
+               "-i", "color=c=0x2050e0:size=300x300:rate=25:duration=0.04", "-filter_complex", graph]
+    for i in batch:
+        command += ["-map", "[o%d]" % i, "-c:v", "libvpx", "-deadline", "realtime", "-cpu-used", "16",
+                    "-frames:v", "1", os.path.join(parts, "%d.ivf" % i)]
+    runs.append(subprocess.Popen(command))
+if any(run.wait() != 0 for run in runs):
+    sys.exit(1)
+frames = []
+for i in range(len(sizes)):
+    data = open(os.path.join(parts, "%d.ivf" % i), "rb").read()
+    frames.append(data[44:44 + struct.unpack("<I", data[32:36])[0]])
+header = bytearray(open(os.path.join(parts, "0.ivf"), "rb").read()[:32])
+struct.pack_into("<I", header, 24, len(frames))
+with open(os.path.join(parts, "sizes.ivf"), "wb") as ivf:
+    ivf.write(header)
+    for pts, frame in enumerate(frames):
+        ivf.write(struct.pack("<IQ", len(frame), pts) + frame)
+PY
+"${ff[@]}" -i "$out/sizes.parts/sizes.ivf" -c copy "$out/video_vp8_sizes.webm"
+rm -r "$out/sizes.parts"
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"

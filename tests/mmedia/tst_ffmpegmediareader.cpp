@@ -219,6 +219,40 @@ private slots:
         QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::EndOfStream);
     }
 
+    // A stream whose size changes at every frame, through every width and height from 1 to 300
+    // (n x 64, 101 x n and n x n, as the fixture is made): each frame converted whole and nothing
+    // written past its image, which a sanitizer or the heap's checks would catch.
+    void framesOfEverySize()
+    {
+        QList<QSize> sizes;
+        for (int n = 1; n <= 300; ++n) {
+            sizes.append(QSize(n, 64));
+        }
+        for (int n = 1; n <= 300; ++n) {
+            sizes.append(QSize(101, n));
+        }
+        for (int n = 1; n <= 300; ++n) {
+            sizes.append(QSize(n, n));
+        }
+        FFmpegMediaReader reader(fixture("video_vp8_sizes.webm"));
+        QVERIFY(reader.open());
+        const QColor made(0x20, 0x50, 0xe0);
+        const auto near = [&made](const QColor& color) {
+            return qAbs(color.red() - made.red()) < 24 && qAbs(color.green() - made.green()) < 24 &&
+                   qAbs(color.blue() - made.blue()) < 24 && color.alpha() == 255;
+        };
+        VideoFrame frame;
+        for (const QSize& size : std::as_const(sizes)) {
+            QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::Ok);
+            QCOMPARE(frame.image.size(), size);
+            QVERIFY(isFrameImageAligned(frame.image));
+            QVERIFY2(near(frame.image.pixelColor(0, 0)) &&
+                         near(frame.image.pixelColor(size.width() - 1, size.height() - 1)),
+                     qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        }
+        QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::EndOfStream);
+    }
+
     // Uncompressed frames in either row order, the 32-bit ones copied and the others converted,
     // come out upright: red above blue, as the pictures were made, the preview too.
     void uncompressedFramesComeOutUpright_data()

@@ -151,10 +151,10 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("bytesPerLine");
-        QTest::newRow("3") << 3 << 16;
-        QTest::newRow("4") << 4 << 16;
-        QTest::newRow("5") << 5 << 32;
-        QTest::newRow("161") << 161 << 656;
+        QTest::newRow("3") << 3 << 64;
+        QTest::newRow("16") << 16 << 64;
+        QTest::newRow("17") << 17 << 128;
+        QTest::newRow("161") << 161 << 704;
     }
 
     void frameImagesAreAligned()
