@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/filelocation.h"
+#include "core/decodelimit.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -26,7 +27,7 @@ public:
 
     static constexpr qint64 MemoryBudget = 0x4800000;
     // Images that would decode to more than this many MiB are refused.
-    static constexpr int DecodeLimitMiB = 256;
+    static constexpr int DecodeLimitMiB = cvd::DecodeLimitMiB;
 
     virtual ~AbstractPhoto();
 

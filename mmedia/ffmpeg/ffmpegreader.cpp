@@ -1,5 +1,6 @@
 #include "mmedia/ffmpeg/ffmpegreader.h"
 
+#include "core/decodelimit.h"
 #include "mmedia/alformat.h"
 #include "mmedia/ffmpeg/modulelog.h"
 #include "mmedia/frameimage.h"
@@ -33,6 +34,9 @@ constexpr int IoBufferSize = 8192;
 constexpr qint64 AnimationMaxDurationMs = 30000;
 constexpr qint64 AnimationMaxBytes = 10485760;
 constexpr int DrainMarker = -1;
+// A frame of more pixels would take more than a photo may as a 32-bit picture: the decoders and the
+// conversion refuse it.
+constexpr qint64 MaxFramePixels = qint64(DecodeLimitMiB) * 1024 * 1024 / 4;
 
 void logMedia(const QString& message)
 {
@@ -238,7 +242,15 @@ bool FFmpegReader::open()
         return false;
     }
     m_inputOpened = true;
-    result = avformat_find_stream_info(m_format, nullptr);
+    // The probe decodes frames too.
+    QList<AVDictionary*> options(qsizetype(m_format->nb_streams), nullptr);
+    for (AVDictionary*& streamOptions : options) {
+        av_dict_set_int(&streamOptions, "max_pixels", MaxFramePixels, 0);
+    }
+    result = avformat_find_stream_info(m_format, options.data());
+    for (AVDictionary*& streamOptions : options) {
+        av_dict_free(&streamOptions);
+    }
     if (result < 0) {
         logAvError(result, "FFmpeg: avformat_find_stream_info");
         close();
@@ -289,6 +301,7 @@ bool FFmpegReader::openVideo()
         return false;
     }
     m_videoContext->pkt_timebase = stream->time_base;
+    m_videoContext->max_pixels = MaxFramePixels;
     m_videoDecoder = avcodec_find_decoder(m_videoContext->codec_id);
     if (m_videoDecoder == nullptr) {
         logAvError(0, "FFmpeg: avcodec_find_decoder");
@@ -713,6 +726,10 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
 {
     const int width = m_videoFrame->width;
     const int height = m_videoFrame->height;
+    if (qint64(width) * height > MaxFramePixels) {
+        logMedia(QStringLiteral("FFmpeg: a frame of %1 x %2 is above the size limit").arg(width).arg(height));
+        return false;
+    }
     QImage& image = frame->image;
     if (image.isNull() || image.width() != width || image.height() != height ||
         image.format() != QImage::Format_ARGB32_Premultiplied || !isFrameImageAligned(image)) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the media fixtures of the media tests with the ffmpeg tool: tones in WAV at several
 # formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
-# video, a VP8 video of every size up to 300 pixels, uncompressed AVI and Y4M frames, an animated
-# GIF and a truncated MP4.
+# video, a VP8 video of every size up to 300 pixels and one of a frame far too large, uncompressed
+# AVI and Y4M frames, an animated GIF and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -94,6 +94,18 @@ with open(os.path.join(parts, "sizes.ivf"), "wb") as ivf:
 PY
 "${ff[@]}" -i "$out/sizes.parts/sizes.ivf" -c copy "$out/video_vp8_sizes.webm"
 rm -r "$out/sizes.parts"
+# A VP8 key frame of 64 x 48 whose headers say 16000 x 16000: the decoder would make a picture of
+# that size from the little data there is.
+"${ff[@]}" -f lavfi -i "color=c=red:s=64x48:r=25:d=0.04" -c:v libvpx -frames:v 1 "$out/video_vp8_huge.ivf"
+python3 - "$out/video_vp8_huge.ivf" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+# The IVF header's size, then the key frame's, after its tag and start code.
+struct.pack_into("<HH", data, 12, 16000, 16000)
+struct.pack_into("<HH", data, 44 + 6, 16000, 16000)
+open(path, "wb").write(data)
+PY
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"

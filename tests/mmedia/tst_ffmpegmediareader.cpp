@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace cvd::mmedia;
 
 namespace {
@@ -251,6 +253,28 @@ private slots:
                      qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
         }
         QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::EndOfStream);
+    }
+
+    // A frame above what a photo may take (a VP8 key frame that says 16000 x 16000) is refused
+    // with the reader's error, the decoder's picture as well as the converted one: the process
+    // grows by nothing of that size, and the probe gets no picture.
+    void framesAboveTheLimitAreRefused()
+    {
+        const auto peakMiB = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return qint64(usage.ru_maxrss) / 1024;
+        };
+        const qint64 before = peakMiB();
+        FFmpegMediaReader reader(fixture("video_vp8_huge.ivf"));
+        QVERIFY(reader.open());
+        QVERIFY(reader.hasVideo());
+        VideoFrame frame;
+        QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::Error);
+        QVERIFY(frame.image.isNull());
+        reader.setPosition(0);
+        QVERIFY(reader.previewImage().isNull());
+        QVERIFY2(peakMiB() - before < 64, qPrintable(QStringLiteral("%1 MiB more").arg(peakMiB() - before)));
     }
 
     // Uncompressed frames in either row order, the 32-bit ones copied and the others converted,
