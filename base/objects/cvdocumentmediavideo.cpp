@@ -1,10 +1,11 @@
 #include "base/objects/cvdocumentmediavideo.h"
 
 #include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
 #include "base/objects/downloadname.h"
-#include "base/objects/mediaprobe.h"
 #include "base/objects/photolocal.h"
+#include "base/objects/videofileprobe.h"
 #include "tl/generated/tl.h"
 
 #include <QFileInfo>
@@ -12,19 +13,26 @@
 
 namespace cvd::base {
 
+CVDocumentMediaVideo::CVDocumentMediaVideo(ContextModel* model)
+    : CVDocumentMedia(model)
+{}
+
+CVDocumentMediaVideo::~CVDocumentMediaVideo() = default;
+
 void CVDocumentMediaVideo::updateFromTL(const tl::TL_document& document)
 {
     CVDocumentMedia::updateFromTL(document);
+    if (!m_readFromFile) {
+        for (const auto& attribute : document.attributes) {
+            if (const auto* video = attribute->asDocumentAttributeVideo()) {
+                m_duration = video->duration.value;
+                m_width = video->w.value;
+                m_height = video->h.value;
+            }
+        }
+    }
     if (isDownloaded()) {
         readAttributesFromFile();
-        return;
-    }
-    for (const auto& attribute : document.attributes) {
-        if (const auto* video = attribute->asDocumentAttributeVideo()) {
-            m_duration = video->duration.value;
-            m_width = video->w.value;
-            m_height = video->h.value;
-        }
     }
 }
 
@@ -35,19 +43,29 @@ void CVDocumentMediaVideo::readAttributesFromFile()
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         return;
     }
-    const VideoAttributes attributes = MediaProbe::fileVideoAttributes(path);
+    if (!m_probe) {
+        m_probe = std::make_unique<QFutureWatcher<VideoAttributes>>();
+        QObject::connect(m_probe.get(), &QFutureWatcherBase::finished, m_probe.get(), [this] {
+            if (m_probe->future().resultCount() > 0) {
+                applyFileAttributes(m_probe->result());
+            }
+        });
+    }
+    m_probe->setFuture(probeVideoFile(path, ThumbnailSide));
+}
+
+void CVDocumentMediaVideo::applyFileAttributes(const VideoAttributes& attributes)
+{
+    m_readFromFile = true;
     m_width = attributes.width;
     m_height = attributes.height;
     m_duration = qint32(float(attributes.durationMs) / 1000.0f + 0.5f);
     // A file whose frame cannot be read keeps the sender's thumbnail.
-    if (attributes.firstFrame.isNull()) {
-        return;
+    if (!attributes.firstFrame.isNull()) {
+        setThumbnail(
+            QSharedPointer<PhotoLocal>::create(organizationId(), QPixmap::fromImage(attributes.firstFrame)));
     }
-    QPixmap frame = QPixmap::fromImage(attributes.firstFrame);
-    if (frame.width() > ThumbnailSide || frame.height() > ThumbnailSide) {
-        frame = frame.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    setThumbnail(QSharedPointer<PhotoLocal>::create(organizationId(), frame));
+    model()->updateMessagesOf(this, true);
 }
 
 QString CVDocumentMediaVideo::typeName() const

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "base/objects/cvdocumentmedia.h"
+#include "base/objects/mediaprobe.h"
+
+#include <QFutureWatcher>
+
+#include <memory>
 
 namespace cvd::base {
 
@@ -13,13 +18,13 @@ public:
     // The largest side of a thumbnail made from the file's first frame.
     static constexpr int ThumbnailSide = 320;
 
-    explicit CVDocumentMediaVideo(ContextModel* model)
-        : CVDocumentMedia(model)
-    {}
+    explicit CVDocumentMediaVideo(ContextModel* model);
+    ~CVDocumentMediaVideo() override;
 
     int kind() const override { return Video; }
     // The duration and size of the video attribute, an earlier one staying when there is none; a
-    // downloaded video reads them, and its thumbnail, from its file.
+    // downloaded video reads them, and its thumbnail, from its file off the GUI thread, and those
+    // replace the sender's once they are in.
     void updateFromTL(const tl::TL_document& document) override;
     QString typeName() const override;
 
@@ -31,11 +36,15 @@ protected:
     void onLoaded() override { readAttributesFromFile(); }
 
 private:
+    // Starts the probe of the file; a later start supersedes a running one.
     void readAttributesFromFile();
+    void applyFileAttributes(const VideoAttributes& attributes);
 
     qint32 m_duration = 0;
     qint32 m_width = 0;
     qint32 m_height = 0;
+    bool m_readFromFile = false;
+    std::unique_ptr<QFutureWatcher<VideoAttributes>> m_probe;
 };
 
 } // namespace cvd::base

@@ -41,7 +41,8 @@ public:
     static qint64 fileDuration(const QString& path);
     static VideoAttributes fileVideoAttributes(const QString& path);
 
-    // A probe left empty is the built-in one.
+    // A probe left empty is the built-in one. The file probes are called on the video probe thread
+    // too (probeVideoFile): they are installed before any file is probed.
     static void setProbes(Probes probes);
 };
 

@@ -16,9 +16,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace cvd::base;
 
@@ -110,6 +114,7 @@ private slots:
     void audioDurationFromFile();
     void videoAttributesFromFile_data();
     void videoAttributesFromFile();
+    void videoProbeLeavesTheGuiThreadFree();
 
 private:
     QList<ManualLoader*> m_loaders;
@@ -536,7 +541,9 @@ void TestFileMedia::videoAttributesFromFile()
     QFETCH(qint64, durationMs);
     QFETCH(QSize, thumbnail);
     QFETCH(qint32, duration);
+    std::atomic<QThread*> probeThread = nullptr;
     MediaProbe::setProbes({{}, {}, {}, [&](const QString&) {
+                               probeThread = QThread::currentThread();
                                VideoAttributes attributes;
                                if (frame.isValid()) {
                                    attributes.firstFrame = QImage(frame, QImage::Format_RGB32);
@@ -555,10 +562,71 @@ void TestFileMedia::videoAttributesFromFile()
     auto* video = static_cast<CVDocumentMediaVideo*>(media.get());
     video->download(dir.filePath("clip.mp4"));
     m_loaders.first()->finish("mp4 bytes");
-    QCOMPARE(video->width(), 1920);
+    QTRY_COMPARE(video->width(), 1920);
     QCOMPARE(video->height(), 1080);
     QCOMPARE(video->duration(), duration);
     QCOMPARE(QSize(video->thumbnail()->width(), video->thumbnail()->height()), thumbnail);
+    QVERIFY(probeThread != nullptr && probeThread != QThread::currentThread());
+    MediaProbe::setProbes({});
+}
+
+void TestFileMedia::videoProbeLeavesTheGuiThreadFree()
+{
+    // The probe holds each file until the test lets it go; the third read finds another size.
+    QSemaphore entered;
+    QSemaphore proceed;
+    std::atomic<int> calls = 0;
+    std::atomic<QThread*> probeThread = nullptr;
+    MediaProbe::setProbes({{}, {}, {}, [&](const QString&) {
+                               probeThread = QThread::currentThread();
+                               const int call = ++calls;
+                               entered.release();
+                               proceed.tryAcquire(1, 5000);
+                               VideoAttributes attributes;
+                               attributes.firstFrame = QImage(640, 480, QImage::Format_RGB32);
+                               attributes.width = call == 3 ? 1280 : 1920;
+                               attributes.height = 1080;
+                               attributes.durationMs = 4000;
+                               return attributes;
+                           }});
+    CachedContext context;
+    QTemporaryDir dir;
+    tl::TL_document object = document("video/mp4");
+    auto sent = tl::Ptr<tl::TL_documentAttributeVideo>::create();
+    sent->duration = 7;
+    sent->w = 640;
+    sent->h = 360;
+    object.attributes.append(sent);
+    object.thumb = smallThumb();
+
+    // A video deleted while its file is read is told nothing.
+    auto gone = std::unique_ptr<CVDocumentMedia>(CVDocumentMedia::create(object, context.model()));
+    gone->download(dir.filePath("gone.mp4"));
+    m_loaders.first()->finish("mp4 bytes");
+    QVERIFY(entered.tryAcquire(1, 5000));
+    gone.reset();
+
+    // While the probe runs, the download has ended on the GUI thread and the sender's attributes
+    // stand; then the file's replace them, thumbnail and all.
+    object.id = 502;
+    const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
+    auto* video = static_cast<CVDocumentMediaVideo*>(media.get());
+    video->download(dir.filePath("kept.mp4"));
+    m_loaders.first()->finish("mp4 bytes");
+    QCOMPARE(video->width(), 640);
+    QCOMPARE(video->duration(), 7);
+    QVERIFY(probeThread != QThread::currentThread());
+    proceed.release(3);
+    QTRY_COMPARE(video->width(), 1920);
+    QCOMPARE(video->height(), 1080);
+    QCOMPARE(video->duration(), 4);
+    QCOMPARE(video->thumbnail()->width(), CVDocumentMediaVideo::ThumbnailSide);
+
+    // A later document does not bring the sender's size back; the file is read again.
+    media->updateFromTL(object);
+    QCOMPARE(video->width(), 1920);
+    QTRY_COMPARE(video->width(), 1280);
+    QCOMPARE(calls, 3);
     MediaProbe::setProbes({});
 }
 
