@@ -1,6 +1,7 @@
 #include "calls/rtclib/recordtaps.h"
 
 #include "calls/rtclib/gsthelpers.h"
+#include "calls/rtclib/liblog.h"
 
 #include <gst/audio/audio.h>
 
@@ -110,6 +111,14 @@ void RecordTaps::videoFrame(int32_t stream, const uint8_t* data, int32_t width, 
                             int32_t stride, int64_t timestampUs)
 {
     if (!wantsVideoFrames(stream)) {
+        return;
+    }
+    if (!isFrameSizeInRange(width, height)) {
+        if (!m_sizeRefused.exchange(true)) {
+            logWarning("rtclib: the recording of stream " + std::to_string(stream) + " drops frames of " +
+                       std::to_string(width) + " x " + std::to_string(height) +
+                       " and of any other size out of range");
+        }
         return;
     }
     auto frame = std::make_shared<VideoFrame>();

@@ -24,7 +24,8 @@ public:
     void tapEncodedVideo(GstPad* pad, int32_t stream);
     // Whether decoded frames of the stream are recorded now.
     bool wantsVideoFrames(int32_t stream) const;
-    // A decoded frame of the stream, B, G, R, unused, shown at the time given.
+    // A decoded frame of the stream, B, G, R, unused, shown at the time given; one out of range
+    // is dropped, and the first such is logged.
     void videoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height, int32_t stride,
                     int64_t timestampUs);
 
@@ -36,6 +37,7 @@ private:
     const EventGatePtr m_gate;
     std::atomic<int32_t> m_mode{-1};
     std::atomic<bool> m_encoded{false};
+    std::atomic<bool> m_sizeRefused{false};
 };
 
 } // namespace cvd::rtclib::detail

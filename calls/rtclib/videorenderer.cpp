@@ -1,6 +1,7 @@
 #include "calls/rtclib/videorenderer.h"
 
 #include "calls/rtclib/gsthelpers.h"
+#include "calls/rtclib/liblog.h"
 
 #include <gst/app/gstappsink.h>
 #include <libyuv/convert_argb.h>
@@ -118,7 +119,7 @@ void VideoRenderer::setSink(IVideoFrameSink* sink)
 
 void VideoRenderer::setFrameSize(int32_t width, int32_t height)
 {
-    if (width < 32 || height < 32 || width > 4096 || height > 3072) {
+    if (!isFrameSizeInRange(width, height)) {
         width = 0;
         height = 0;
     }
@@ -134,10 +135,35 @@ void VideoRenderer::stop()
     m_sink = nullptr;
 }
 
-GstPadProbeReturn VideoRenderer::onTapBuffer(GstPad*, GstPadProbeInfo*, gpointer self)
+bool VideoRenderer::takesSize(int32_t width, int32_t height)
 {
-    const auto* renderer = static_cast<VideoRenderer*>(self);
-    return renderer->m_tap.wanted && renderer->m_tap.wanted() ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    if (isFrameSizeInRange(width, height)) {
+        return true;
+    }
+    if (!m_sizeRefused.exchange(true)) {
+        logWarning("rtclib: video renderer " + std::to_string(m_type) + " drops frames of " +
+                   std::to_string(width) + " x " + std::to_string(height) +
+                   " and of any other size out of range");
+    }
+    return false;
+}
+
+GstPadProbeReturn VideoRenderer::onTapBuffer(GstPad* pad, GstPadProbeInfo*, gpointer self)
+{
+    auto* renderer = static_cast<VideoRenderer*>(self);
+    if (!renderer->m_tap.wanted || !renderer->m_tap.wanted()) {
+        return GST_PAD_PROBE_DROP;
+    }
+    // The branch converts what passes here.
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    GstVideoInfo info;
+    const bool known = caps && gst_video_info_from_caps(&info, caps);
+    if (caps) {
+        gst_caps_unref(caps);
+    }
+    return known && renderer->takesSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info))
+               ? GST_PAD_PROBE_OK
+               : GST_PAD_PROBE_DROP;
 }
 
 GstFlowReturn VideoRenderer::onTapSample(GstElement* appsink, gpointer self)
@@ -183,6 +209,12 @@ void VideoRenderer::handle(GstSample* sample)
         GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_I420) {
         return;
     }
+    const int32_t sourceWidth = GST_VIDEO_INFO_WIDTH(&info);
+    const int32_t sourceHeight = GST_VIDEO_INFO_HEIGHT(&info);
+    // The peer chooses its stream's size: nothing is made of a frame out of range.
+    if (!takesSize(sourceWidth, sourceHeight)) {
+        return;
+    }
     {
         // Once announced, a renderer without a sink has nothing to make.
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -201,8 +233,6 @@ void VideoRenderer::handle(GstSample* sample)
         width = m_width;
         height = m_height;
     }
-    const int32_t sourceWidth = GST_VIDEO_INFO_WIDTH(&info);
-    const int32_t sourceHeight = GST_VIDEO_INFO_HEIGHT(&info);
     if (width <= 0 || height <= 0) {
         width = sourceWidth;
         height = sourceHeight;

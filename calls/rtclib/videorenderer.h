@@ -6,6 +6,7 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,8 @@ private:
     // The frame's middle in the shape of width by height, scaled to that size (zero: whole), into out.
     void convert(const GstVideoFrame* frame, int32_t width, int32_t height, uint8_t* out);
     void handleTap(GstSample* sample);
+    // Whether frames of the size are made; the first refused size is logged, the others not.
+    bool takesSize(int32_t width, int32_t height);
 
     const VideoRendererType m_type;
     GstElement* m_appsink;
@@ -60,6 +63,7 @@ private:
     gulong m_tapProbe = 0;
     std::function<void()> m_firstFrame;
     FrameTap m_tap;
+    std::atomic<bool> m_sizeRefused{false};
     std::mutex m_mutex;
     IVideoFrameSink* m_sink = nullptr;
     bool m_stopped = false;

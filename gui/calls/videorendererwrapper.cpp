@@ -65,7 +65,7 @@ QImage VideoRendererWrapper::frame() const
 
 bool VideoRendererWrapper::isFrameSizeInRange(const QSize& size)
 {
-    return size.width() >= 32 && size.width() <= 4096 && size.height() >= 32 && size.height() <= 3072;
+    return rtclib::isFrameSizeInRange(size.width(), size.height());
 }
 
 bool VideoRendererWrapper::isUsable(const uint8_t* data, size_t size, int32_t width, int32_t height,

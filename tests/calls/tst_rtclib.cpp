@@ -1,4 +1,5 @@
 #include "calls/rtclib/desktopsources.h"
+#include "calls/rtclib/recordtaps.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/rtclib/turnservers.h"
 #include "calls/rtclib/videorenderer.h"
@@ -816,6 +817,88 @@ private slots:
         const int kept = frames.frames();
         QTRY_VERIFY_WITH_TIMEOUT(frames.frames() > kept + 20, MediaTimeoutMs);
         QCOMPARE(frames.heldChanged(), 0);
+    }
+
+    // A source's frames of a size out of the range the program shows, as a peer may send them,
+    // are dropped before the renderer or its recording tap makes anything of them, with one log
+    // line for all of them; frames in range come as before.
+    void framesOutOfRangeAreDropped_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("in range") << QSize(64, 48) << true;
+        QTest::newRow("too wide") << QSize(4100, 40) << false;
+        QTest::newRow("too high") << QSize(40, 3080) << false;
+        QTest::newRow("too small") << QSize(16, 16) << false;
+    }
+
+    void framesOutOfRangeAreDropped()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, taken);
+        gst_init(nullptr, nullptr);
+        GstElement* pipeline = gst_pipeline_new(nullptr);
+        auto unref = qScopeGuard([pipeline] {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+        });
+        GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
+        g_object_set(source, "num-buffers", 10, nullptr);
+        GstElement* format = gst_element_factory_make("capsfilter", nullptr);
+        GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
+                                            G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
+                                            "framerate", GST_TYPE_FRACTION, 30, 1, nullptr);
+        g_object_set(format, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+        gst_bin_add_many(GST_BIN(pipeline), source, format, nullptr);
+        gst_element_link(source, format);
+        std::atomic<int> tapped = 0;
+        detail::VideoRenderer::FrameTap tap;
+        tap.wanted = [] { return true; };
+        tap.frame = [&tapped](const uint8_t*, int32_t, int32_t, int32_t, int64_t) { ++tapped; };
+        detail::VideoRenderer renderer(RemoteVideoRenderer, {}, tap);
+        FrameProbe probe;
+        renderer.setSink(&probe);
+        renderer.link(pipeline, format, true);
+        librarylog::take();
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        // Every frame has passed both branches once the end of the stream is told.
+        GstBus* bus = gst_element_get_bus(pipeline);
+        GstMessage* end = gst_bus_timed_pop_filtered(bus, MediaTimeoutMs * GST_MSECOND,
+                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        gst_object_unref(bus);
+        const bool ended = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+        if (end) {
+            gst_message_unref(end);
+        }
+        QVERIFY(ended);
+        QCOMPARE(probe.frames() > 0, taken);
+        QCOMPARE(tapped > 0, taken);
+        const QStringList dropped = librarylog::take().filter(
+            QStringLiteral("video renderer 2 drops frames of %1 x %2").arg(size.width()).arg(size.height()));
+        QCOMPARE(dropped.size(), taken ? 0 : 1);
+    }
+
+    // The recorder's copy of a decoded frame is made at a size in range only; one log line tells of
+    // the others.
+    void recordingTakesFramesInRangeOnly()
+    {
+        RtcPeer events;
+        detail::RecordTaps taps(std::make_shared<detail::EventGate>(&events));
+        taps.setMode(record::RemoteVideo, false);
+        librarylog::take();
+        // The bytes of the largest frame below, 4100 x 40.
+        const std::vector<uint8_t> pixels(size_t(4100) * 4 * 40, 0x80);
+        int64_t shownUs = 0;
+        for (const QSize& size : {QSize(4100, 40), QSize(16, 16), QSize(40, 3080), QSize(64, 48)}) {
+            taps.videoFrame(1, pixels.data(), size.width(), size.height(), size.width() * 4, shownUs += 1000);
+        }
+        QCOMPARE(events.recordedFrames[1].load(), 1);
+        QCOMPARE(events.decodedFrameWidth.load(), 64);
+        QCOMPARE(librarylog::take().filter(QStringLiteral("drops frames of")),
+                 QStringList{QStringLiteral(
+                     "1 rtclib: the recording of stream 1 drops frames of 4100 x 40 and of any "
+                     "other size out of range")});
     }
 
     // The media each side sets up decide what travels: a side without camera or with an audio
