@@ -43,6 +43,14 @@ void logMedia(const QString& message)
     ffmpeg::log(logcat::Media, 3, 0, message);
 }
 
+// value x numerator / denominator without overflowing: 0 when the result cannot be represented,
+// as a lying header's length gives.
+qint64 rescaled(qint64 value, qint64 numerator, qint64 denominator, AVRounding rounding = AV_ROUND_ZERO)
+{
+    const qint64 result = av_rescale_rnd(value, numerator, denominator, rounding);
+    return result == INT64_MIN ? 0 : result;
+}
+
 qint64 roundHalfAway(double value)
 {
     return qint64(std::llround(value));
@@ -268,7 +276,8 @@ bool FFmpegReader::open()
     if (m_videoIndex >= 0) {
         const AVStream* stream = m_format->streams[m_videoIndex];
         if (stream->duration != AV_NOPTS_VALUE) {
-            m_duration = stream->duration * stream->time_base.num * 1000 / stream->time_base.den;
+            m_duration =
+                rescaled(stream->duration, qint64(stream->time_base.num) * 1000, stream->time_base.den);
         } else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
             // Matroska and WebM keep the length in the container only.
             m_duration = m_format->duration / 1000;
@@ -276,7 +285,7 @@ bool FFmpegReader::open()
             m_duration = 0;
         }
     } else {
-        m_duration = m_outputRate > 0 ? m_durationInSamples * 1000 / m_outputRate : 0;
+        m_duration = m_outputRate > 0 ? rescaled(m_durationInSamples, 1000, m_outputRate) : 0;
     }
     m_opened = true;
     return true;
@@ -329,9 +338,10 @@ bool FFmpegReader::openAudio()
     const AVStream* stream = m_format->streams[m_audioIndex];
     m_inputRate = stream->codecpar->sample_rate;
     if (stream->duration != AV_NOPTS_VALUE) {
-        m_durationInSamples = stream->duration * stream->time_base.num * m_inputRate / stream->time_base.den;
+        m_durationInSamples =
+            rescaled(stream->duration, qint64(stream->time_base.num) * m_inputRate, stream->time_base.den);
     } else if (m_format->duration != AV_NOPTS_VALUE) {
-        m_durationInSamples = qint64(m_inputRate) * m_format->duration / 1000000;
+        m_durationInSamples = rescaled(m_format->duration, m_inputRate, 1000000);
     } else {
         m_durationInSamples = 0;
     }
@@ -386,7 +396,7 @@ bool FFmpegReader::setUpResampler(quint64 layout)
         return false;
     }
     m_bytesPerFrame = 4;
-    m_durationInSamples = av_rescale_rnd(m_durationInSamples, m_outputRate, m_inputRate, AV_ROUND_UP);
+    m_durationInSamples = rescaled(m_durationInSamples, m_outputRate, m_inputRate, AV_ROUND_UP);
     m_alFormat = 0x1103;
     m_conversionCapacity = qint32(av_rescale_rnd(IoBufferSize / 4, m_outputRate, m_inputRate, AV_ROUND_UP));
     result = av_samples_alloc_array_and_samples(&m_conversion, nullptr, 2, m_conversionCapacity,

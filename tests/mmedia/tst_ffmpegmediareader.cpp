@@ -24,6 +24,18 @@ QByteArray lyingWav()
     return bytes;
 }
 
+// The uncompressed AVI with a stream header whose frame length and count no 64-bit product of
+// milliseconds holds.
+QByteArray lyingAvi()
+{
+    QByteArray bytes = fixture("raw_bgra_topdown.avi");
+    const qsizetype header = bytes.indexOf("strh");
+    qToLittleEndian<quint32>(0x7fffff00, bytes.data() + header + 28);
+    qToLittleEndian<quint32>(1, bytes.data() + header + 32);
+    qToLittleEndian<quint32>(0xffffffff, bytes.data() + header + 40);
+    return bytes;
+}
+
 struct AudioRun
 {
     qint64 samples = 0;
@@ -124,6 +136,8 @@ private slots:
                                        << 0 << false << none << quint32(0) << 0;
         QTest::newRow("lying WAV header") << lyingWav() << true << qint64(-1) << false << true << 0 << false
                                           << none << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("lying AVI stream header")
+            << lyingAvi() << true << qint64(0) << true << false << 0 << false << none << quint32(0) << 0;
         QTest::newRow("not media") << QByteArray(3000, '\x7f') << false << qint64(0) << false << false << 0
                                    << false << none << quint32(0) << 0;
     }
