@@ -609,13 +609,7 @@ void MessageInput::onEscapePressed()
         return;
     }
     // A plain draft is text the user typed: it stays, and the chat closes as without one.
-    const base::Draft* draft = m_history != nullptr ? m_history->draft() : nullptr;
-    if (draft != nullptr && draft->kind() != base::Draft::Message) {
-        // A reply, edit or forward is dropped; what the user wrote stays as a plain draft.
-        const QString text = draft->kind() == base::Draft::Edit ? QString() : plainText();
-        m_history->setDraft(text.isEmpty() ? nullptr
-                                           : std::make_unique<base::Draft>(base::Draft::Message, text,
-                                                                           Clock::instance().serverNow()));
+    if (dropCommandDraft()) {
         return;
     }
     if (context() != nullptr) {
@@ -629,13 +623,25 @@ void MessageInput::onButtonClearClicked()
         removeAttachment();
         return;
     }
-    if (m_history == nullptr || m_history->draft() == nullptr) {
-        return;
+    dropCommandDraft();
+}
+
+bool MessageInput::dropCommandDraft()
+{
+    const base::Draft* draft = m_history != nullptr ? m_history->draft() : nullptr;
+    if (draft == nullptr || draft->kind() == base::Draft::Message) {
+        return false;
     }
-    if (m_history->draft()->kind() == base::Draft::Edit) {
+    // A reply or forward is dropped and what the user wrote stays as a plain draft; an edit's
+    // text is the message's, which goes with it.
+    if (draft->kind() == base::Draft::Edit) {
         clear();
     }
-    m_history->setDraft(nullptr);
+    const QString text = plainText();
+    m_history->setDraft(text.isEmpty() ? nullptr
+                                       : std::make_unique<base::Draft>(base::Draft::Message, text,
+                                                                       Clock::instance().serverNow()));
+    return true;
 }
 
 int MessageInput::fullBarHeight() const

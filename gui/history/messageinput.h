@@ -138,6 +138,8 @@ private:
     void detectGeoPoint();
     void cancelLinkPreview();
     void removeAttachment();
+    // Drops a reply, edit or forward draft, keeping the typed text; false without one.
+    bool dropCommandDraft();
     void onPreviewTimeout();
     void takeWebpage(base::CVWebpageMedia* page);
     void attachmentBarContent();

@@ -366,6 +366,44 @@ private slots:
         QCOMPARE(m_input->plainText(), QString());
     }
 
+    // The bar's X drops the reply or forward; what the user typed under it stays, as a plain draft.
+    void theClearButtonKeepsTheTypedText_data()
+    {
+        QTest::addColumn<int>("draftKind");
+        QTest::newRow("reply") << int(Draft::Reply);
+        QTest::newRow("forward") << int(Draft::Forward);
+    }
+
+    void theClearButtonKeepsTheTypedText()
+    {
+        QFETCH(int, draftKind);
+        auto draft = std::make_unique<Draft>(Draft::Kind(draftKind), QString(), 0);
+        if (draftKind == Draft::Reply) {
+            draft->setTarget(serverMessage(303, QStringLiteral("asked"), false));
+        } else {
+            auto message = fixtures::serverMessage(fixtures::chatPeer(OtherChatId), 401, "fwd");
+            draft->setForward(history(OtherChatId)->peer(), {model()->addMessage(message, true)});
+        }
+        history()->setDraft(std::move(draft));
+        QCoreApplication::processEvents();
+        type(QStringLiteral("typed words"));
+        m_clock->settle();
+        cvd::gui::IconButton* button = nullptr;
+        for (cvd::gui::IconButton* candidate : m_input->findChildren<cvd::gui::IconButton*>()) {
+            if (candidate->accessibleName() == QStringLiteral("Cancel")) {
+                button = candidate;
+            }
+        }
+        QVERIFY(button != nullptr && button->isVisibleTo(m_input.get()));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_input->bar().isVisible());
+        QCOMPARE(m_input->plainText(), QStringLiteral("typed words"));
+        QVERIFY(history()->draft() != nullptr);
+        QCOMPARE(history()->draft()->kind(), Draft::Message);
+        QCOMPARE(history()->draft()->text(), QStringLiteral("typed words"));
+    }
+
     void geoPoints_data()
     {
         QTest::addColumn<QString>("text");
