@@ -11,6 +11,7 @@
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvchannel.h"
+#include "base/objects/cvchat.h"
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvuser.h"
 #include "core/applog.h"
@@ -250,9 +251,13 @@ void ApiWrapper::sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& ch
     request->chat = chat;
     sendRequest(request, rpc::RpcCallbackEx<tl::conversation::TLCreateChatResponse>::create(
                              [this, done](const tl::conversation::TLCreateChatResponse& answer) {
-                                 m_context->model()->addChat(answer.chat);
+                                 CVChat* added = m_context->model()->addChat(answer.chat);
                                  if (done) {
                                      done(true);
+                                 }
+                                 // The user goes on in the new chat, as after a new channel.
+                                 if (added != nullptr && isActive()) {
+                                     m_context->setCurrentPeer(added->peerId());
                                  }
                              },
                              [done](const Error& error) {

@@ -59,6 +59,13 @@ def open_chat(program, name):
     return e2e.find(program, "text", "Message")
 
 
+def title_bar(program, name):
+    """The chat view's title bar, which tells whom the chat is with."""
+    return e2e.wait_for("the title bar of %r" % name, lambda: e2e.look_for_matching(
+        program, lambda a: a.name == name and a.getRoleName() not in ("list item", "label", "push button")
+        and e2e.showing(a) and a.parent is not None and a.parent.getRoleName() != "list"))
+
+
 def chat_row(program, name):
     """The chats list's row of the chat, once it shows."""
     return e2e.find(program, "list item", name)

@@ -1,9 +1,9 @@
 """Creating and joining, each user in a program of their own on one back end: the demo user makes a
-group with the colleague through the chats page's "New Group", the group appears in the
-colleague's chats list and both write in it; a public group's link is checked as it is typed, the
+group with the colleague through the chats page's "New Group", which opens in place of the chat
+open before, the group appears in the colleague's chats list and both write in it; a public group's link is checked as it is typed, the
 forum's alias heard as taken; the demo user then switches to the other community through the main
 menu's community button. A public channel made from the channels page refuses the forum's alias,
-takes a free one and asks for its members; the colleague, added, finds it on the channels page and
+takes a free one, asks for its members and opens; the colleague, added, finds it on the channels page and
 reads what the demo user writes there. Then the demo user makes an anonymous group, whose invitation link the
 back end's console gives as it gives the codes; the colleague opens the link, joins under the name
 the program offers, and both write in the group."""
@@ -73,6 +73,8 @@ def link_heard_as(program, field, word):
 def makes_a_group(back_end, demo, colleague):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
+    # The new group takes the place of the chat open before, and the first message goes there.
+    chat.open_chat(demo, chat.COLLEAGUE)
     e2e.type_into(new_group(demo), GROUP)
     e2e.census(demo, "the new group")
     press_accept(demo, "Next")
@@ -80,8 +82,8 @@ def makes_a_group(back_end, demo, colleague):
     e2e.census(demo, "the new group's members")
     press_accept(demo, "Next")
     e2e.wait_for("the dialog gone", lambda: not e2e.shows_text(demo, "ADD MEMBERS"))
-    to_group = chat.open_chat(demo, GROUP)
-    chat.send(to_group, "Who takes Monday?")
+    chat.title_bar(demo, GROUP)
+    chat.send(e2e.find(demo, "text", "Message"), "Who takes Monday?")
     chat.rises_with_unread(colleague, GROUP)
     from_group = chat.open_chat(colleague, GROUP)
     chat.shows_message(colleague, "Who takes Monday?")
@@ -155,7 +157,8 @@ def makes_a_channel(back_end, demo, colleague):
     e2e.census(demo, "the new channel's members")
     press_accept(demo, "Save")
     e2e.wait_for("the members dialog gone", lambda: e2e.look_for(demo, "list", "Users") is None)
-    chat.send(chat.open_chat(demo, CHANNEL), "Flu shots on Friday.")
+    chat.title_bar(demo, CHANNEL)
+    chat.send(e2e.find(demo, "text", "Message"), "Flu shots on Friday.")
 
     # A member reads the channel and has nothing to write with there.
     e2e.press(colleague, "radio button", "Channels")

@@ -21,13 +21,6 @@ import e2e
 import media
 
 
-def title_bar(program, name):
-    """The chat view's title bar, which tells whom the chat is with."""
-    return e2e.wait_for("the title bar of %r" % name, lambda: e2e.look_for_matching(
-        program, lambda a: a.name == name and a.getRoleName() not in ("list item", "label", "push button")
-        and e2e.showing(a) and a.parent is not None and a.parent.getRoleName() != "list"))
-
-
 def profile_button(program, title, name):
     """The button of the profile's title bar, which reads the title."""
     return e2e.wait_for("the button %r of %r" % (name, title), lambda: e2e.look_for_matching(
@@ -54,7 +47,7 @@ def blocks_and_unblocks(back_end, demo, colleague):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
     chat.open_chat(demo, chat.COLLEAGUE)
-    e2e.click(title_bar(demo, chat.COLLEAGUE))
+    e2e.click(chat.title_bar(demo, chat.COLLEAGUE))
     choose_action(demo, "User Info", "Block user")
     e2e.census(demo, "the colleague's profile")
 
@@ -156,7 +149,7 @@ def remove_member(program, name):
 
 def open_team_profile(program, title):
     chat.open_chat(program, title)
-    e2e.click(title_bar(program, title))
+    e2e.click(chat.title_bar(program, title))
     profile_button(program, "Group Info", "Actions")
 
 
@@ -180,7 +173,7 @@ def runs_the_team(back_end, demo, colleague):
     e2e.wait_for("the democracy ended", lambda: e2e.shows_text(colleague, "made all members regular"))
     e2e.wait_for("the colleague told of its rights", lambda: e2e.shows_text(
         colleague, "%s granted administrator permissions to %s" % (chat.DEMO_USER, chat.COLLEAGUE)))
-    e2e.click(title_bar(colleague, chat.TEAM))
+    e2e.click(chat.title_bar(colleague, chat.TEAM))
     e2e.wait_for("the colleague may add members", lambda: any(
         e2e.look_for(colleague, "push button", name) is not None for name in ("Add Members", "ADD MEMBERS")))
     remove_member(colleague, NURSE)
@@ -265,7 +258,7 @@ def edits_the_own_profile(back_end, demo, colleague):
     e2e.wait_for("the own username", lambda: e2e.shows_text(demo, "@" + FREE_USERNAME))
 
     # The colleague's chat with the demo user takes the new name, its profile the username.
-    e2e.click(title_bar(colleague, new_name))
+    e2e.click(chat.title_bar(colleague, new_name))
     profile_button(colleague, "User Info", "Actions")
     e2e.wait_for("the new username on the colleague's side",
                  lambda: e2e.shows_text(colleague, "@" + FREE_USERNAME))

@@ -573,7 +573,8 @@ void TestApiWrapper::appliesTheAnswer_data()
 
     QTest::newRow("new channel") << "active" << QStringList{"addMembers 2:21"} << "2:21";
     QTest::newRow("new channel elsewhere") << "other" << QStringList() << "255:0";
-    QTest::newRow("new chat") << "active" << QStringList() << "255:0";
+    QTest::newRow("new chat") << "active" << QStringList() << "1:12";
+    QTest::newRow("new chat elsewhere") << "other" << QStringList() << "255:0";
     QTest::newRow("imported contact") << "active" << QStringList() << "0:33";
     QTest::newRow("imported contact elsewhere") << "other" << QStringList() << "255:0";
     QTest::newRow("import finds nobody") << "active" << QStringList{"message User not found.|"} << "255:0";
@@ -612,7 +613,7 @@ void TestApiWrapper::appliesTheAnswer()
         fixtures.answer(typeId, answer);
         wrapper->createChannel("Fresh", "about", false, "fresh");
         applied = [registry] { return registry->channel(21) != nullptr; };
-    } else if (tag == QLatin1String("new chat")) {
+    } else if (tag.startsWith(QLatin1String("new chat"))) {
         typeId = tl::conversation::TLPCreateChat::TypeId;
         auto answer = tl::Ptr<tl::conversation::TL_createChatResponse>::create();
         answer->chat = publicChat(12);

@@ -316,7 +316,8 @@ private slots:
     }
 
     // A private group goes from its title straight to its members; "Next" waits for one; the
-    // request carries the picked users and the title; the answer registers the chat and closes.
+    // request carries the picked users and the title; the answer registers the chat, closes the
+    // dialog and opens the chat.
     // A public group passes its link step and sends its alias.
     void groupChatIsCreated_data()
     {
@@ -381,6 +382,7 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(closed(alive), ApiRig::WaitMs);
         QVERIFY(model()->chat(chatId) != nullptr);
+        QCOMPARE(m_rig.active()->currentPeerId(), model()->chat(chatId)->peerId());
     }
 
     // While the server works the dialogs are busy, and pressing again sends nothing more; a
