@@ -249,21 +249,35 @@ private slots:
         widgetfixture::saveScreenshot(mainWindow()->grab().toImage(), QStringLiteral("profile-") + door);
     }
 
-    // The title bar's back arrow, and a press released on the bar, go back to the view before.
+    // The title bar's back arrow, and a press released on the bar, go back to where the profile
+    // was opened: the chat of its title bar, or the contacts page without the chat open beside it.
     void backLeavesTheProfile_data()
     {
         QTest::addColumn<bool>("arrow");
-        QTest::newRow("arrow") << true;
-        QTest::newRow("bar") << false;
+        QTest::addColumn<bool>("fromContacts");
+        QTest::newRow("arrow") << true << false;
+        QTest::newRow("bar") << false << false;
+        QTest::newRow("arrow, from the contacts") << true << true;
     }
 
     void backLeavesTheProfile()
     {
         QFETCH(bool, arrow);
+        QFETCH(bool, fromContacts);
         gui::UiFacade* facade = gui::UiFacade::instance();
+        facade->showScreen(gui::MainWindow::MainScreenId);
+        mainScreen()->setCurrentPage(gui::MainScreenPage::ChatsPageId);
         facade->showPeerHistory(m_stranger);
         QCOMPARE(mainScreen()->state(), int(gui::AbstractView::HistoryViewId));
-        facade->showPeerInfo(m_stranger, false);
+        if (fromContacts) {
+            mainScreen()->setCurrentPage(gui::MainScreenPage::ContactsPageId);
+            auto* page =
+                qobject_cast<gui::PageContacts*>(mainScreen()->page(gui::MainScreenPage::ContactsPageId));
+            QVERIFY(page);
+            emit page->list()->peerClicked(m_colleague->peerId());
+        } else {
+            facade->showPeerInfo(m_stranger, false);
+        }
         gui::ProfileView* view = profileView();
         QVERIFY(view);
         QCOMPARE(mainScreen()->state(), int(gui::AbstractView::ProfileViewId));
@@ -275,7 +289,13 @@ private slots:
             QTest::mousePress(bar, Qt::LeftButton, {}, middle);
             QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
         }
-        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::HistoryViewId));
+        if (fromContacts) {
+            QCOMPARE(mainScreen()->state(), int(gui::AbstractView::PlaceholderViewId));
+            QCOMPARE(mainScreen()->currentPageId(), int(gui::MainScreenPage::ContactsPageId));
+            QVERIFY(m_rig.active()->currentPeerId().isNone());
+        } else {
+            QCOMPARE(mainScreen()->state(), int(gui::AbstractView::HistoryViewId));
+        }
     }
 
     // A press on the bar released outside it stays.

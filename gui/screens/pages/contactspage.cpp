@@ -55,6 +55,8 @@ void PageContacts::onPeerClicked(const base::PeerId& peer)
     base::ContextModel* registry = context() != nullptr ? context()->model() : nullptr;
     base::CVUser* user = registry != nullptr ? registry->user(peer.id) : nullptr;
     if (user != nullptr) {
+        // The chat beside the page closes: back from the profile returns to the contacts alone.
+        context()->setCurrentPeer(base::PeerId());
         UiFacade::instance()->showPeerInfo(user, false);
     }
 }
