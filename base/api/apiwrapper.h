@@ -43,6 +43,7 @@ class ConferenceCallParticipant;
 class Context;
 class CVBusinessAvailability;
 class CVBusinessInfo;
+class CVChat;
 class CVConversationPeer;
 class CVPeerData;
 class CVUser;
@@ -152,6 +153,9 @@ public:
     // The users blocked in the organization, merged into the registry.
     AsyncOp getBlocked(Done done);
     void getFullConversation(CVConversationPeer* peer);
+    // A group chat the registry does not hold, asked by its id and registered; loaded gets the
+    // chat, or null when the server gives none.
+    AsyncOp loadChat(qint32 chatId, std::function<void(CVChat*)> loaded);
     AsyncOp getExtendedUserProfile(CVUser* user, Done done);
     AsyncOp getExtendedUserProfileOfAnonUser(anonymous::CVAnonymousUser* user, Done done);
 

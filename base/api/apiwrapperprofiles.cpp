@@ -208,6 +208,36 @@ void ApiWrapper::getFullConversation(CVConversationPeer* peer)
                              [](const Error& error) { logApiError("TLPGetFullConversation", error); }));
 }
 
+AsyncOp ApiWrapper::loadChat(qint32 chatId, std::function<void(CVChat*)> loaded)
+{
+    auto input = tl::Ptr<tl::TL_inputPeerChat>::create();
+    input->chatId = chatId;
+    // Version -1: the chat was never loaded, so the answer is the whole chat.
+    auto request = tl::Ptr<tl::conversation::TLPGetFullConversation>::create(input, -1);
+    return sendRequest(request,
+                       rpc::RpcCallbackEx<tl::conversation::TLConversationFull>::create(
+                           [this, chatId, loaded](const tl::conversation::TLConversationFull& answer) {
+                               ContextModel* model = m_context->model();
+                               if (answer.typeId() == tl::conversation::TL_conversationFullChat::TypeId) {
+                                   const auto& full =
+                                       static_cast<const tl::conversation::TL_conversationFullChat&>(answer);
+                                   if (full.basicInfo) {
+                                       model->addChat(full.basicInfo);
+                                   }
+                               }
+                               model->applyConversationFull(answer);
+                               if (loaded) {
+                                   loaded(model->chat(chatId));
+                               }
+                           },
+                           [loaded](const Error& error) {
+                               logApiError("TLPGetFullConversation", error);
+                               if (loaded) {
+                                   loaded(nullptr);
+                               }
+                           }));
+}
+
 AsyncOp ApiWrapper::getExtendedUserProfile(CVUser* user, Done done)
 {
     const qint64 userId = user->peerId().id;

@@ -14,6 +14,7 @@
 #include "base/objects/abstractphoto.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvanonymoususer.h"
+#include "base/objects/cvchat.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
@@ -512,6 +513,28 @@ void UiFacade::showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeti
     if (auto* room = qobject_cast<MeetingWaitingRoomScreen*>(main->waitingRoomScreen())) {
         room->showMeeting(meeting);
         main->switchToScreen(MainWindow::WaitingRoomScreenId);
+    }
+}
+
+void UiFacade::showMeeting(base::meetings::ScheduledMeeting* meeting)
+{
+    if (meeting == nullptr) {
+        return;
+    }
+    if (!meeting->hasChat()) {
+        showWaitingRoomForMeeting(meeting);
+        return;
+    }
+    if (base::CVChat* chat = meeting->chat()) {
+        showPeerHistory(chat);
+        return;
+    }
+    if (base::Context* context = meeting->context()) {
+        context->apiWrapper()->loadChat(qint32(meeting->chatId()), [this](base::CVChat* loaded) {
+            if (loaded != nullptr) {
+                showPeerHistory(loaded);
+            }
+        });
     }
 }
 

@@ -159,6 +159,9 @@ public:
     // The waiting room (screen 6) filled with the meeting or the link's invitation; nothing while
     // locked or without an active context.
     void showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeting);
+    // A meeting a list shows: its chat, loaded first when the registry does not hold it; its
+    // waiting room while it has none.
+    void showMeeting(base::meetings::ScheduledMeeting* meeting);
     void showWaitingRoomForLink(const base::InvitationInfo& invitation);
     // For a member who may use meetings: the meetings page on its invitations, or on the tab that
     // lists the meeting (invitations, previous for one with a chat, else upcoming).

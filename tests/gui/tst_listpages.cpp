@@ -25,10 +25,12 @@
 #include "models/basemeetingsmodel.h"
 #include "models/installcontextmodels.h"
 #include "models/listedchannelsproxymodel.h"
+#include "models/modelcalendar.h"
 #include "models/modelcontacts.h"
 #include "models/modelmeetingsproxy.h"
 #include "models/modelmessagessearch.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/models/conversations.h"
 #include "tests/models/scheduledevents.h"
 #include "tl/generated/contacts.h"
@@ -285,6 +287,73 @@ private slots:
         QVERIFY(m_rig.fence());
         QCOMPARE(store.pages().size(), 4);
         QVERIFY(store.pages().last().startsWith(QStringLiteral("2 ")));
+    }
+
+    // A meeting whose chat the registry does not hold: a click on its row asks the server for the
+    // chat, registers it and opens it.
+    void aMeetingLoadsItsChatAndOpensIt_data()
+    {
+        QTest::addColumn<bool>("calendar");
+        QTest::newRow("meetings page") << false;
+        QTest::newRow("calendar page") << true;
+    }
+
+    void aMeetingLoadsItsChatAndOpensIt()
+    {
+        QFETCH(bool, calendar);
+        const qint32 chatId = calendar ? 402 : 401;
+        const qint64 meetingId = calendar ? 902 : 901;
+        auto full = tl::Ptr<tl::conversation::TL_conversationFullChat>::create();
+        auto chat = fixtures::publicChat(chatId);
+        chat->title = QStringLiteral("Board meeting");
+        full->basicInfo = chat;
+        m_rig.fixtures->answer(tl::conversation::TLPGetFullConversation::TypeId, full);
+        base::Context* context = m_rig.active();
+        context->resetCurrentPeer();
+        QVERIFY(context->model()->chat(chatId) == nullptr);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        MainScreen screen(nullptr, context);
+        screen.resize(1000, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QAbstractItemView* list = nullptr;
+        std::unique_ptr<MainScreenPage> page;
+        // Listed from the registry: on the calendar's day, and among the previous meetings, which
+        // are those with a chat.
+        scheduledevents::meeting(context->model(), meetingId, now, chatId);
+        if (calendar) {
+            auto* days = new PageCalendar(&screen);
+            page.reset(days);
+            days->initialize();
+            list = days->list();
+        } else {
+            auto* meetings = new PageMeetings(&screen);
+            page.reset(meetings);
+            clickTab(meetings->tabs(), PageMeetings::PreviousTab);
+            list = meetings->list();
+        }
+        page->resize(400, 600);
+        page->show();
+        const int idRole = calendar ? int(ModelCalendar::IdRole) : int(BaseMeetingsModel::IdRole);
+        QModelIndex row;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (int i = 0; i < list->model()->rowCount(); ++i) {
+                    if (list->model()->index(i, 0).data(idRole).toULongLong() == quint64(meetingId)) {
+                        row = list->model()->index(i, 0);
+                    }
+                }
+                return row.isValid();
+            },
+            ApiRig::WaitMs));
+        const int mark = m_rig.mark();
+        QMetaObject::invokeMethod(list->itemDelegate(), "clicked", Q_ARG(QModelIndex, row));
+        QVERIFY(m_rig.waitFor(tl::conversation::TLPGetFullConversation::TypeId, 1, mark));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return context->currentPeerId() == base::PeerId(base::PeerId::Chat, chatId); },
+            ApiRig::WaitMs));
+        QCOMPARE(context->model()->chat(chatId)->displayName(), QStringLiteral("Board meeting"));
+        context->resetCurrentPeer();
     }
 
     void calendarPeriods()

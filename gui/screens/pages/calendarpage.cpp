@@ -4,7 +4,6 @@
 #include "base/calls/callscontroller.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
-#include "base/objects/cvchat.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/inlinecommands.h"
@@ -128,11 +127,7 @@ void PageCalendar::onClicked(const QModelIndex& index)
     if (meeting == nullptr || meeting->isPendingRequest()) {
         return;
     }
-    if (!meeting->hasChat()) {
-        UiFacade::instance()->showWaitingRoomForMeeting(meeting);
-    } else if (base::CVChat* chat = meeting->chat()) {
-        UiFacade::instance()->showPeerHistory(chat);
-    }
+    UiFacade::instance()->showMeeting(meeting);
 }
 
 void PageCalendar::onAccepted(const QModelIndex& index)

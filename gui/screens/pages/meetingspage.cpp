@@ -4,7 +4,6 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/cvappmanager.h"
-#include "base/objects/cvchat.h"
 #include "base/objects/scheduledmeeting.h"
 #include "gui/delegates/meetingdelegate.h"
 #include "gui/meetings/meetingactionsmenu.h"
@@ -89,11 +88,7 @@ void PageMeetings::onClicked(const QModelIndex& index)
     if (meeting == nullptr || meeting->isPendingRequest()) {
         return;
     }
-    if (!meeting->hasChat()) {
-        UiFacade::instance()->showWaitingRoomForMeeting(meeting);
-    } else if (base::CVChat* chat = meeting->chat()) {
-        UiFacade::instance()->showPeerHistory(chat);
-    }
+    UiFacade::instance()->showMeeting(meeting);
 }
 
 void PageMeetings::onAccepted(const QModelIndex& index)

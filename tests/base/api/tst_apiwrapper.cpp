@@ -372,6 +372,7 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
         {"createChannel", [](T* t) { t->api()->createChannel("T", "A", true, QString()); }},
         {"first full conversation",
          [](T* t) { t->api()->getFullConversation(t->peer(PeerId::Chat, PublicChatId)->asConversation()); }},
+        {"loadChat", [](T* t) { t->api()->loadChat(404, {}); }},
         {"getFullUser", [](T* t) { t->api()->getFullUser(t->model()->user(UserId)); }},
         {"finishScheduledMeeting", [](T* t) { t->api()->finishScheduledMeeting(0x77, {}, {}); }},
         {"getInvitationInfo", [](T* t) { t->api()->getInvitationInfo("tok"); }},
@@ -492,6 +493,8 @@ void TestApiWrapper::sendsItsRequest_data()
                                           vector(0);
     QTest::newRow("first full conversation")
         << 0xfb799d78u << true << le32(0xfb799d78) + PeerPublicChat + le32(0xffffffff);
+    QTest::newRow("loadChat") << 0xfb799d78u << true
+                              << le32(0xfb799d78) + le32(0xe678ace1) + le32(404) + le32(0xffffffff);
     QTest::newRow("getFullUser") << 0x6d5a2db0u << true << le32(0x6d5a2db0) + InputUser5;
     QTest::newRow("finishScheduledMeeting") << 0xbfade964u << true << le32(0xbfade964) + le64(0x77);
     QTest::newRow("getInvitationInfo") << 0xdcc3fc03u << true << le32(0xdcc3fc03) + str("tok");
