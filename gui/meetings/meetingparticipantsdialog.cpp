@@ -85,6 +85,13 @@ void MeetingParticipantsDialog::layoutContent()
     m_list->setGeometry(0, listTop, width, qMax(0, height() - listTop));
 }
 
+void MeetingParticipantsDialog::onScheduledMeetingUpdated(base::meetings::ScheduledMeeting* meeting)
+{
+    if (meeting != nullptr && quint64(meeting->id()) == m_meetingId && meeting->isClosed()) {
+        finish();
+    }
+}
+
 void MeetingParticipantsDialog::openInvite()
 {
     base::Context* own = ContextMember::context();

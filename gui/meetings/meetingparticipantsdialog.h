@@ -33,6 +33,8 @@ public:
     void onShown() override;
     int contentHeight() const override;
     void layoutContent() override;
+    // A cancelled meeting leaves nobody to list: the dialog closes.
+    void onScheduledMeetingUpdated(base::meetings::ScheduledMeeting* meeting) override;
 
 private:
     void openInvite();

@@ -48,6 +48,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -548,6 +549,22 @@ private slots:
         QVERIFY(invite->validate());
         QVERIFY(invite->apply());
         QTRY_COMPARE(m_store->actions().last(), QStringLiteral("invite 800 32"));
+    }
+
+    // The invitees of a meeting that is cancelled: the dialog closes rather than list nobody.
+    void inviteesOfACancelledMeetingClose()
+    {
+        auto* meeting = addMeeting(810, QStringLiteral("Retro"), true, 0, false);
+        QVERIFY(choose((new MeetingActionsMenu(meeting, nullptr))->menu(), QStringLiteral("Show invitees")));
+        QPointer<Dialog> dialog = qobject_cast<MeetingParticipantsDialog*>(shownDialog());
+        QVERIFY(dialog);
+        auto cancelled = tl::Ptr<tl::updates::TL_userUpdateCancelScheduledMeeting>::create();
+        cancelled->scheduledMeetingId = 810;
+        cancelled->userId = UserStreamRig::SelfId;
+        cancelled->title = QStringLiteral("Retro");
+        QVERIFY(m_rig->push({cancelled}));
+        QVERIFY(meeting->isClosed());
+        QTRY_VERIFY(dialog.isNull() || dialog->holder() == nullptr || dialog->holder()->isFinished());
     }
 
     // The lists' rows: "more" pops the menu up, the button starts an own meeting, a click on one
