@@ -148,30 +148,34 @@ void NotificationsManager::enqueue(const NotificationEntry& entry)
 
 void NotificationsManager::showNext()
 {
-    if (m_queue.isEmpty() || m_held || m_showing) {
+    if (m_held || m_showing) {
         return;
     }
-    display(m_queue.takeFirst());
+    // Messages queued before desktop notifications were switched off are dropped: the requests
+    // and notices behind them show.
+    const bool messagesShown = config::appSettings().desktopNotifications();
+    while (!m_queue.isEmpty()) {
+        const NotificationEntry next = m_queue.takeFirst();
+        if (messagesShown || !next.hasMessage) {
+            display(next);
+            return;
+        }
+    }
 }
 
 void NotificationsManager::display(const NotificationEntry& entry)
 {
-    // With desktop notifications switched off a message entry is not shown, yet it still counts
-    // as showing: the queue waits for a removal, a clear or a replacing notification.
-    m_displayed = config::appSettings().desktopNotifications() || !entry.hasMessage;
-    if (m_displayed) {
-        m_host->startTrayAttention();
-        if (!m_popup && m_presenterFactory) {
-            m_popup = m_presenterFactory(this);
-            if (m_popup) {
-                connect(m_popup, &NotificationPresenter::actionTriggered, this,
-                        &NotificationsManager::onPopupAction);
-            }
-        }
-        m_current = m_host->isLocked() ? lockedNotice(entry) : entry;
+    m_host->startTrayAttention();
+    if (!m_popup && m_presenterFactory) {
+        m_popup = m_presenterFactory(this);
         if (m_popup) {
-            m_popup->show(m_current);
+            connect(m_popup, &NotificationPresenter::actionTriggered, this,
+                    &NotificationsManager::onPopupAction);
         }
+    }
+    m_current = m_host->isLocked() ? lockedNotice(entry) : entry;
+    if (m_popup) {
+        m_popup->show(m_current);
     }
     m_showing = true;
 }
@@ -294,7 +298,7 @@ void NotificationsManager::removeNotificationsByKey(const QString& key)
 
 void NotificationsManager::coverShown()
 {
-    if (!m_showing || !m_displayed || !m_popup) {
+    if (!m_showing || !m_popup) {
         return;
     }
     m_current = lockedNotice(m_current);

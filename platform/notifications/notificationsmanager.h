@@ -79,8 +79,6 @@ private:
     QList<NotificationEntry> m_queue;
     QPointer<NotificationPresenter> m_popup;
     bool m_showing = false;
-    // The entry counted as showing is on the popup (not a message held back by the setting).
-    bool m_displayed = false;
     bool m_held = false;
     NotificationEntry m_current;
 };

@@ -361,6 +361,26 @@ private slots:
         QVERIFY(seen.isEmpty());
     }
 
+    // Desktop notifications switched off while messages wait: those messages are dropped, and the
+    // call request behind them shows once the popup before them goes.
+    void messagesQueuedBeforeTheSwitchOffGiveWay()
+    {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
+        QVERIFY(m_manager->notifyMessage(message(7, Alice, 1), false, {}));
+        QVERIFY(m_manager->notifyMessage(message(7, Team, 2), false, {}));
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        config::appSettings().setDesktopNotifications(false);
+        showCallRequest(QStringLiteral("scheduled-call-7-1-6"));
+        // Reason 2: dismissed by the user.
+        m_service->closeByServer(1, 2);
+        QTRY_COMPARE(m_service->shown.size(), 2);
+        QCOMPARE(m_service->shown[1].body, QStringLiteral("Call request from Alice"));
+        QVERIFY(m_manager->queue().isEmpty());
+        QCOMPARE(m_manager->current().key, QStringLiteral("scheduled-call-7-1-6"));
+    }
+
     void lockedShowsANeutralNotice_data()
     {
         QTest::addColumn<bool>("request");
