@@ -11,16 +11,10 @@ namespace cvd::platform {
 
 namespace {
 
-constexpr int MailProgramTimeoutMs = 30000;
-
-int runProcess(const QString& program, const QStringList& arguments)
+// The mail program may stay in the foreground as long as the user writes: it runs on its own.
+bool startProcess(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(MailProgramTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
-        return -1;
-    }
-    return process.exitCode();
+    return QProcess::startDetached(program, arguments);
 }
 
 template <typename... Parts> void logError(const Parts&... parts)
@@ -32,7 +26,7 @@ template <typename... Parts> void logError(const Parts&... parts)
 
 XdgEmailComposer::XdgEmailComposer(bool available, Runner runner)
     : m_available(available)
-    , m_runner(runner ? std::move(runner) : Runner(runProcess))
+    , m_runner(runner ? std::move(runner) : Runner(startProcess))
 {}
 
 bool XdgEmailComposer::compose(const QString& to, const QString& subject, const QString& body,
@@ -61,9 +55,8 @@ bool XdgEmailComposer::compose(const QString& to, const QString& subject, const 
             arguments << address;
         }
     }
-    const int status = m_runner(QStringLiteral("xdg-email"), arguments);
-    if (status != 0) {
-        logError("xdg-email failed, status", status);
+    if (!m_runner(QStringLiteral("xdg-email"), arguments)) {
+        logError("xdg-email did not start");
         return false;
     }
     return true;

@@ -13,8 +13,8 @@ namespace cvd::platform {
 class XdgEmailComposer : public MailComposer
 {
 public:
-    // Runs the program with the arguments and answers its exit status (-1 when it did not run).
-    using Runner = std::function<int(const QString& program, const QStringList& arguments)>;
+    // Starts the program with the arguments without waiting for it; false when it did not start.
+    using Runner = std::function<bool(const QString& program, const QStringList& arguments)>;
 
     explicit XdgEmailComposer(bool available, Runner runner = {});
 

@@ -90,7 +90,7 @@ private slots:
         platform::setMailComposer(std::make_unique<platform::XdgEmailComposer>(
             available, [&runs](const QString& program, const QStringList&) {
                 runs.append(program);
-                return 0;
+                return true;
             }));
         const QString event = base::calendar::eventText(17, 86400, QStringLiteral("Review"), 100);
         QCOMPARE(base::calendar::mailEventFile(QStringLiteral("a@example.org"), QStringLiteral("Invitation"),

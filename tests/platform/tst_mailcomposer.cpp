@@ -3,8 +3,11 @@
 #include "tests/support/logcapture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace cvd::platform;
 
@@ -20,13 +23,13 @@ private:
     };
 
     QList<Run> m_runs;
-    int m_status = 0;
+    bool m_starts = true;
 
     XdgEmailComposer::Runner recorder()
     {
         return [this](const QString& program, const QStringList& arguments) {
             m_runs.append({program, arguments});
-            return m_status;
+            return m_starts;
         };
     }
 
@@ -34,7 +37,7 @@ private slots:
     void init()
     {
         m_runs.clear();
-        m_status = 0;
+        m_starts = true;
     }
 
     void offeredOnlyWhenSwitchedOn()
@@ -141,10 +144,58 @@ private slots:
                                   QStringLiteral("b"), {}));
         QVERIFY(m_runs.isEmpty());
 
-        m_status = 3;
+        m_starts = false;
         QVERIFY(
             !composer.compose(QStringLiteral("a@example.org"), QStringLiteral("s"), QStringLiteral("b"), {}));
-        QVERIFY(log.contains("ERROR", "msoutlook", QStringLiteral("xdg-email failed, status 3")));
+        QVERIFY(log.contains("ERROR", "msoutlook", QStringLiteral("xdg-email did not start")));
+    }
+
+    // The desktop's xdg-email runs on its own: the mail window may stay open while the program goes
+    // on, and only a program that does not start is a failure. The stand-in waits on a pipe the
+    // test writes only once the composer has answered.
+    void theMailProgramRunsWithoutBeingWaitedFor_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed") << true;
+        QTest::newRow("missing") << false;
+    }
+
+    void theMailProgramRunsWithoutBeingWaitedFor()
+    {
+        QFETCH(bool, installed);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString pipe = bin.filePath(QStringLiteral("release"));
+        const QString seen = bin.filePath(QStringLiteral("arguments"));
+        if (installed) {
+            QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+            QFile tool(bin.filePath(QStringLiteral("xdg-email")));
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write(
+                QStringLiteral("#!/bin/sh\nread line < '%1'\necho \"$@\" > '%2'\n").arg(pipe, seen).toUtf8());
+            tool.close();
+            QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        XdgEmailComposer composer(true);
+        LogCapture log;
+        const bool composed = composer.compose(QStringLiteral("a@example.org"), QStringLiteral("Meeting"),
+                                               QStringLiteral("Join"), {});
+        qputenv("PATH", path);
+        QCOMPARE(composed, installed);
+        QCOMPARE(log.contains("ERROR", "msoutlook", QStringLiteral("xdg-email did not start")), !installed);
+        if (installed) {
+            QFile release(pipe);
+            QVERIFY(release.open(QIODevice::WriteOnly));
+            release.write("go\n");
+            release.close();
+            QTRY_VERIFY(QFile::exists(seen) && QFileInfo(seen).size() > 0);
+            QFile arguments(seen);
+            QVERIFY(arguments.open(QIODevice::ReadOnly));
+            QCOMPARE(arguments.readAll().trimmed(),
+                     QByteArray("--utf8 --subject Meeting --body Join a@example.org"));
+        }
     }
 };
 

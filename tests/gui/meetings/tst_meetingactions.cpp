@@ -168,7 +168,7 @@ private:
                         m_mails.append(QString::fromUtf8(file.readAll()));
                     }
                 }
-                return 0;
+                return true;
             }));
     }
 
