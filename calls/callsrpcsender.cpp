@@ -14,6 +14,7 @@
 #include "calls/callsengine.h"
 #include "calls/logcategories.h"
 #include "core/applog.h"
+#include "core/errorregistry.h"
 #include "core/globalconfig.h"
 #include "core/randomutils.h"
 #include "core/turnconfig.h"
@@ -23,6 +24,7 @@
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_stats.h"
+#include "tl/generated/tl.h"
 
 #include <QTimer>
 
@@ -94,7 +96,12 @@ base::ConferenceCall* CallsRpcSender::conferenceCall() const
 void CallsRpcSender::showError(const Error& error) const
 {
     if (base::ApiUi* ui = base::ApiUi::instance()) {
-        ui->showErrorMessage(tr("Error happened: %1").arg(error.toString()), QString());
+        // A back end without the service says so in words, not by the error's name.
+        ui->showErrorMessage(error.code() ==
+                                     errorCodeForTypeId(tl::TL_errorBadRequestFeatureNotSupported::TypeId)
+                                 ? tr("The server does not support this.")
+                                 : tr("Error happened: %1").arg(error.toString()),
+                             QString());
     }
 }
 

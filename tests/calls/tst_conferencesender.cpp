@@ -242,6 +242,8 @@ private slots:
             << "message Call dropped due to limitation on number of participants.";
         QTest::newRow("no such call")
             << tl::TL_errorNotFoundCall::TypeId << "error Error happened: Error::NotFoundCall";
+        QTest::newRow("not supported")
+            << tl::TL_errorBadRequestFeatureNotSupported::TypeId << "error The server does not support this.";
     }
 
     void joinFailures()
@@ -256,6 +258,19 @@ private slots:
         QVERIFY(m_rig.settle());
         QCOMPARE(m_boxes.events, QStringList{box});
         QCOMPARE(m_rig.received(conference::TLPDropCall::TypeId, mark), 0);
+    }
+
+    // A back end without conference calls refuses the creation: the user reads why, in words.
+    void aCreationTheServerCannotServe()
+    {
+        m_rig.fixtures().fail(conference::TLPCreateConferenceCall::TypeId,
+                              code(tl::TL_errorBadRequestFeatureNotSupported::TypeId));
+        m_rig.setCall(Organization, Chat, 0, CallStates::CONNECTING, 0, true);
+        m_rig.call().setConferenceParams({{ConferenceCallType::Moderated, true, false}, true});
+        m_rig.sender()->sendCreate();
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ERROR; }, WaitMs));
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_boxes.events, QStringList{"error The server does not support this."});
     }
 
     // The created call's id goes into the key and the registry, and the join follows.
