@@ -69,7 +69,9 @@ public:
 MessageBox* shownBox()
 {
     auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
-    DialogHolder* holder = window != nullptr ? window->overlayLayer()->openHolder() : nullptr;
+    // The layer is made with the first dialog.
+    OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
+    DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
     return holder != nullptr ? qobject_cast<MessageBox*>(holder->dialog()) : nullptr;
 }
 
@@ -136,15 +138,19 @@ private slots:
         QVERIFY(!QFile::exists(autostartEntry()));
     }
 
+    // Another scale asks for a restart; the one in use asks nothing.
     void theScaleAsksForARestart_data()
     {
+        QTest::addColumn<int>("pick");
         QTest::addColumn<bool>("confirm");
-        QTest::newRow("cancelled") << false;
-        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << 2 << false;
+        QTest::newRow("confirmed") << 2 << true;
+        QTest::newRow("the scale in use") << 0 << true;
     }
 
     void theScaleAsksForARestart()
     {
+        QFETCH(int, pick);
         QFETCH(bool, confirm);
         AnimationClock clock;
         TestContext context;
@@ -155,9 +161,15 @@ private slots:
         page.show();
         SwitchBar* scale = page.content()->scaleBar();
         QCOMPARE(scale->currentItem()->id(), 0);
-        click(scale->items().at(2));
+        click(scale->items().at(pick));
         clock.settle();
         MessageBox* box = shownBox();
+        if (pick == 0) {
+            QVERIFY(box == nullptr);
+            QCOMPARE(config::appSettings().scale(), quint8(0));
+            QCOMPARE(scale->currentItem()->id(), 0);
+            return;
+        }
         QVERIFY(box != nullptr);
         QCOMPARE(box->text(),
                  QStringLiteral(

@@ -409,6 +409,10 @@ void PageSettingsContent::updatePasscodeButton()
 
 void PageSettingsContent::onScaleSelected(int id)
 {
+    // The scale chosen again is the one in use: there is nothing to restart for.
+    if (id == config::appSettings().scale()) {
+        return;
+    }
     auto* box =
         new MessageBox(tr("Application restart is needed to apply new GUI scale. Do you want to do it now?"),
                        tr("Yes"), tr("Cancel"), false);
