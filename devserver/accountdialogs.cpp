@@ -75,34 +75,33 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
 {
     fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
-        qint32 account = 0;
-        qint32 other = 0;
-        if (const Group* group = groupOf(call, request.peer.get(), &account, &other, true)) {
-            return history(
-                group->dialog, account, request.offsetId.value, request.limit.value,
-                [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); });
-        }
-        if (const Channel* channel = channelOf(call, request.peer.get(), &account, &other)) {
-            return history(
-                channel->dialog, account, request.offsetId.value, request.limit.value,
-                [this, id = other, account](qint32 messageId) { return channelMessageIn(id, account, messageId); },
-                channelEntities(other, account));
-        }
-        qint64 anonymous = 0;
-        if (const AnonymousGroup* group = anonymousGroupOf(call, request.peer.get(), &account, &anonymous)) {
-            return history(
-                group->dialog, account, request.offsetId.value, request.limit.value,
-                [this, anonymous, account](qint32 id) { return anonymousMessageIn(anonymous, account, id); },
-                anonymousEntities(anonymous, account));
-        }
-        const Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
-        if (dialog == nullptr) {
-            auto none = tl::Ptr<tl::messages::TL_messages>::create();
-            none->mentionedUserEntities = noEntities();
-            return DevServer::Reply::result(none);
-        }
-        return history(*dialog, account, request.offsetId.value, request.limit.value,
-                       [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); });
+        return answerIn(call, request.peer.get(),
+                        [&](const Dialog& dialog, qint32 account, const MessageOf& messageOf,
+                            const tl::Ptr<tl::TL_mentionedUserEntities>& entities) {
+                            return history(dialog, account, request.offsetId.value, request.limit.value,
+                                           messageOf, entities);
+                        });
+    });
+    // The messages of the ids the caller still sees, in the order asked.
+    fixtures->setHandler(tl::messages::TLPGetMessages::TypeId, [this](const DevServer::Call& call) {
+        const auto request = readRequest<tl::messages::TLPGetMessages>(call);
+        return answerIn(call, request.peer.get(),
+                        [&](const Dialog& dialog, qint32 account, const MessageOf& messageOf,
+                            const tl::Ptr<tl::TL_mentionedUserEntities>& entities) {
+                            auto reply = tl::Ptr<tl::messages::TL_messages>::create();
+                            const QSet<qint32> hidden = dialog.hidden.value(account);
+                            for (const auto& id : request.messages) {
+                                if (dialog.messages.contains(id.value) && !hidden.contains(id.value)) {
+                                    reply->messages.append(messageOf(id.value));
+                                }
+                            }
+                            reply->mentionedUserEntities = entities ? entities : noEntities();
+                            return DevServer::Reply::result(reply);
+                        });
+    });
+    // Delivery confirmations change nothing the demo shows.
+    fixtures->setHandler(tl::messages::TLPReceiveMessages::TypeId, [](const DevServer::Call&) {
+        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
     });
     fixtures->setHandler(tl::conversation::TLPGetMedia::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::conversation::TLPGetMedia>(call);
@@ -673,6 +672,41 @@ qint32 AccountDialogs::unreadFor(qint32 account, qint32 other) const
         unread += it->to == account ? 1 : 0;
     }
     return unread;
+}
+
+DevServer::Reply AccountDialogs::answerIn(const DevServer::Call& call, tl::TLInputPeer* peer,
+                                          const Answer& answer)
+{
+    qint32 account = 0;
+    qint32 other = 0;
+    if (const Group* group = groupOf(call, peer, &account, &other, true)) {
+        return answer(group->dialog, account,
+                      [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); },
+                      {});
+    }
+    if (const Channel* channel = channelOf(call, peer, &account, &other)) {
+        return answer(
+            channel->dialog, account,
+            [this, id = other, account](qint32 messageId) {
+                return channelMessageIn(id, account, messageId);
+            },
+            channelEntities(other, account));
+    }
+    qint64 anonymous = 0;
+    if (const AnonymousGroup* group = anonymousGroupOf(call, peer, &account, &anonymous)) {
+        return answer(
+            group->dialog, account,
+            [this, anonymous, account](qint32 id) { return anonymousMessageIn(anonymous, account, id); },
+            anonymousEntities(anonymous, account));
+    }
+    const Dialog* dialog = dialogOf(call, peer, &account, &other);
+    if (dialog == nullptr) {
+        auto none = tl::Ptr<tl::messages::TL_messages>::create();
+        none->mentionedUserEntities = noEntities();
+        return DevServer::Reply::result(none);
+    }
+    return answer(*dialog, account,
+                  [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); }, {});
 }
 
 DevServer::Reply AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,

@@ -429,6 +429,13 @@ private:
     // passes it, an own one until another member's does.
     static bool shownUnread(const Dialog& dialog, const Message& stored, qint32 id, qint32 account);
     qint32 postMessage(qint32 chatId, const Message& message, qint64 randomId);
+    using MessageOf = std::function<tl::Ptr<tl::TLMessage>(qint32 id)>;
+    using Answer =
+        std::function<DevServer::Reply(const Dialog& dialog, qint32 account, const MessageOf& messageOf,
+                                       const tl::Ptr<tl::TL_mentionedUserEntities>& entities)>;
+    // The answer about the group, channel, anonymous group or dialog the caller's peer names, with
+    // the messages as the caller sees them; no messages for a peer it cannot read.
+    DevServer::Reply answerIn(const DevServer::Call& call, tl::TLInputPeer* peer, const Answer& answer);
     DevServer::Reply history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
                              const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf,
                              const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {}) const;

@@ -505,8 +505,9 @@ private slots:
     }
 
     // Besides its chats a session tells where the user is and that the user types, asks for a group
-    // chat's members, a link's preview (sent with a message, the other side gets it) and for the
-    // people and messages a search finds: the demo answers each.
+    // chat's members, a link's preview (sent with a message, the other side gets it), for the
+    // people and messages a search finds, for a message by its id, and confirms what arrived: the
+    // demo answers each.
     void theDemoAnswersWhatASessionAsks()
     {
         DemoBackEnd backEnd(m_platform);
@@ -581,7 +582,37 @@ private slots:
             messages.search(QStringLiteral("in the clinic"));
             QVERIFY(QTest::qWaitFor([&] { return !texts.isEmpty(); }, WaitMs));
             QCOMPARE(texts, QStringList{QStringLiteral("Are you in the clinic today?")});
+
+            // A message asked by its id, as for a reply quoting one the chat has not loaded: the one
+            // before the nurse's newest, which the dialogs list did not bring.
+            const cvd::base::PeerId nurse(cvd::base::PeerId::User, DemoAccount::NurseId);
+            const auto newest = dialogs->newestFor(DemoAccount::AccountId, DemoAccount::NurseId)
+                                    .dynamicCast<tl::TL_message>();
+            QVERIFY(newest && newest->id.value > 1);
+            const cvd::base::MessageKey quoted{nurse, newest->id.value - 1};
+            QVERIFY(clinic->model()->message(quoted) == nullptr);
+            clinic->historiesManager()->loadMessage(clinic->model()->history(nurse, true), quoted.id);
+            QVERIFY(QTest::qWaitFor([&] { return clinic->model()->message(quoted) != nullptr; }, WaitMs));
+
+            // Messages that arrive while the window is active are confirmed as received; the
+            // back end's next answer on the session comes after that confirmation's.
+            session.host.windowActive = true;
+            const qsizetype mark = backEnd.fixtures.received().size();
+            clinic->queueReceivedMessage(dialog->peer(), dialog->lastMessage()->id());
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return backEnd.fixtures.receivedTypeIds().mid(mark).contains(
+                        tl::messages::TLPReceiveMessages::TypeId);
+                },
+                WaitMs));
+            auto fence = tl::Ptr<tl::messages::TLPGetMessages>::create();
+            fence->peer = clinic->model()->peer(nurse)->inputPeer();
+            fence->messages.append(quoted.id);
+            Asker asker(clinic);
+            QCOMPARE(asker.ask<tl::messages::TLMessages>(fence, [](const tl::messages::TLMessages&) {}), 0);
         }
+        QVERIFY(
+            log.lines().filter(QStringLiteral(" - ERROR - ")).filter(QStringLiteral("Messages")).isEmpty());
         const QStringList unanswered = log.lines().filter(QStringLiteral("FeatureNotSupported"));
         QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QString())));
     }
