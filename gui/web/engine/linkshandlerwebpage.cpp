@@ -12,6 +12,9 @@ bool LinksHandlerWebPage::acceptNavigationRequest(const QUrl& url, NavigationTyp
         if (isOpenableWebLink(url)) {
             QDesktopServices::openUrl(url);
         }
+        // The tab shows nothing: once its link is handed over it goes, not with the page that
+        // opened it. Later: the engine is still inside this request.
+        deleteLater();
         return false;
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);

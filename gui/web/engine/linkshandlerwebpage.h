@@ -4,7 +4,8 @@
 
 namespace cvd::gui {
 
-// A window a page opens: a clicked web link goes to the desktop's browser instead.
+// A window a page opens: a clicked web link goes to the desktop's browser instead, and the page
+// goes with it.
 class LinksHandlerWebPage : public QWebEnginePage
 {
     Q_OBJECT
