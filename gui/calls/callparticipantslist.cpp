@@ -51,6 +51,23 @@ constexpr int MenuShownMs = 1500;
 constexpr int NarrowWidth = 150;
 const QColor Background(41, 41, 41);
 
+// One of the list's action buttons, hidden until its conditions hold; -1 sets no icon.
+FlatButton* actionButton(QWidget* parent, const QString& text, int iconSlot)
+{
+    auto* button =
+        new FlatButton(parent, text, StyleColor(41, 41, 41), px(9), px(6), StyleFont(px(11), 0, 0), true);
+    button->setBorderColor(StyleColor(183, 183, 183));
+    button->setCursor(Qt::PointingHandCursor);
+    if (!text.isEmpty()) {
+        button->setAccessibleName(text);
+    }
+    if (const StylePixmap* icon = iconSlot >= 0 ? guiStyle().icon(iconSlot) : nullptr) {
+        button->setIcon(*icon);
+    }
+    button->hide();
+    return button;
+}
+
 } // namespace
 
 CallParticipantsList::CallParticipantsList(QWidget* parent)
@@ -64,14 +81,10 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     , m_view(new ListView(this))
     , m_search(new SearchField(this, guiStyle().icon(SearchIcon), Qt::white, QColor(183, 183, 183),
                                QColor(183, 183, 183)))
-    , m_invite(new FlatButton(this, tr("Invite"), StyleColor(41, 41, 41), px(9), px(6),
-                              StyleFont(px(11), 0, 0), true))
-    , m_shareInvite(new FlatButton(this, tr("Share Invite"), StyleColor(41, 41, 41), px(9), px(6),
-                                   StyleFont(px(11), 0, 0), true))
-    , m_guestInvite(new FlatButton(this, tr("Guest Invite"), StyleColor(41, 41, 41), px(9), px(6),
-                                   StyleFont(px(11), 0, 0), true))
-    , m_muteAll(new FlatButton(this, QString(), StyleColor(41, 41, 41), px(9), px(6), StyleFont(px(11), 0, 0),
-                               true))
+    , m_invite(actionButton(this, tr("Invite"), InviteIcon))
+    , m_shareInvite(actionButton(this, tr("Share Invite"), ShareInviteIcon))
+    , m_guestInvite(actionButton(this, tr("Guest Invite"), InviteIcon))
+    , m_muteAll(actionButton(this, QString(), -1))
 {
     setAccessibleName(tr("Participants"));
     m_title->setColors(StyleColor(Qt::white), StyleColor(153, 153, 153));
@@ -94,33 +107,9 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     m_search->input()->setAccessibleName(tr("Search participants"));
     m_search->hide();
     connect(m_search, &SearchField::queryChanged, m_model, &ModelConferenceParticipants::setFilterText);
-    m_invite->setBorderColor(StyleColor(183, 183, 183));
-    m_invite->setCursor(Qt::PointingHandCursor);
-    m_invite->setAccessibleName(tr("Invite"));
-    if (const StylePixmap* icon = guiStyle().icon(InviteIcon)) {
-        m_invite->setIcon(*icon);
-    }
-    m_invite->hide();
     connect(m_invite, &FlatButton::clicked, this, &CallParticipantsList::onInviteClicked);
-    m_shareInvite->setBorderColor(StyleColor(183, 183, 183));
-    m_shareInvite->setCursor(Qt::PointingHandCursor);
-    m_shareInvite->setAccessibleName(tr("Share Invite"));
-    if (const StylePixmap* icon = guiStyle().icon(ShareInviteIcon)) {
-        m_shareInvite->setIcon(*icon);
-    }
-    m_shareInvite->hide();
     connect(m_shareInvite, &FlatButton::clicked, this, &CallParticipantsList::onShareInviteClicked);
-    m_guestInvite->setBorderColor(StyleColor(183, 183, 183));
-    m_guestInvite->setCursor(Qt::PointingHandCursor);
-    m_guestInvite->setAccessibleName(tr("Guest Invite"));
-    if (const StylePixmap* icon = guiStyle().icon(InviteIcon)) {
-        m_guestInvite->setIcon(*icon);
-    }
-    m_guestInvite->hide();
     connect(m_guestInvite, &FlatButton::clicked, this, &CallParticipantsList::onGuestInviteClicked);
-    m_muteAll->setBorderColor(StyleColor(183, 183, 183));
-    m_muteAll->setCursor(Qt::PointingHandCursor);
-    m_muteAll->hide();
     connect(m_muteAll, &FlatButton::clicked, this, &CallParticipantsList::onMuteAllParticipantsClicked);
     connect(m_ordered, &QAbstractItemModel::rowsInserted, this, &CallParticipantsList::updateTitle);
     connect(m_ordered, &QAbstractItemModel::rowsRemoved, this, &CallParticipantsList::updateTitle);
