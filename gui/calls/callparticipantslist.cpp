@@ -310,6 +310,12 @@ void CallParticipantsList::onParticipantClicked(const QModelIndex& index)
     }
     m_menu->setParticipant(participant);
     if (m_menu->isEmpty()) {
+        // Nothing to decide about them: the click brings their video into the centre.
+        CallScreen* screen = callScreen();
+        if (screen != nullptr && index.data(ModelConferenceParticipants::CameraVideoRole).toBool() &&
+            screen->centralVideoSubscriptionId() != 0) {
+            screen->showParticipantInCentralVideo(clicked->id());
+        }
         return;
     }
     const QRect row = m_view->visualRect(index);

@@ -91,6 +91,11 @@ qint32 CallScreen::centralVideoSubscriptionId() const
     return m_callWidget->centralSubscriptionId();
 }
 
+void CallScreen::showParticipantInCentralVideo(const base::CallParticipantId& participant)
+{
+    m_callWidget->showParticipantInCentralVideo(participant);
+}
+
 int CallScreen::state() const
 {
     return m_sidePanel->isChatColumnOpen() ? ChatColumnOpenState : 0;

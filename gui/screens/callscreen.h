@@ -7,6 +7,7 @@
 
 namespace cvd::base {
 class Context;
+struct CallParticipantId;
 struct JoinableConferenceCall;
 } // namespace cvd::base
 
@@ -48,6 +49,7 @@ public:
     int mode() const { return m_mode; }
     bool isActive() const { return m_active; }
     qint32 centralVideoSubscriptionId() const;
+    void showParticipantInCentralVideo(const base::CallParticipantId& participant);
     // The join page of the conference; nothing is joined until the user presses "Join" there.
     void showJoin(const base::JoinableConferenceCall& call);
     // Opens (1 participants, 2 medical console) or closes (0) the side panel's second column.

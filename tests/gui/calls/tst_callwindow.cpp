@@ -1,11 +1,17 @@
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
 #include "gui/calls/abstractmedicalpanel.h"
 #include "gui/calls/callcontrolpanel.h"
 #include "gui/calls/calldialog.h"
 #include "gui/calls/callpanelbutton.h"
+#include "gui/calls/callparticipantmenu.h"
+#include "gui/calls/callparticipantslist.h"
+#include "gui/calls/callvideosurface.h"
 #include "gui/calls/callwidget.h"
 #include "gui/calls/callwindow.h"
 #include "gui/calls/dialogs/screensharingdialog.h"
 #include "gui/calls/dialogs/screensharingdialogcontent.h"
+#include "gui/calls/videowidget.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/callsidepanel.h"
 #include "gui/screens/mainwindow.h"
@@ -14,9 +20,12 @@
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/floating/cvfloatingwindowheader.h"
 #include "gui/widgets/iconbutton.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/menutoolbox.h"
 #include "gui/widgets/menutoolboxitem.h"
+#include "models/modelconferenceparticipants.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/support/schemaparticipants.h"
 #include "tests/gui/calls/framesource.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
@@ -25,6 +34,7 @@
 #include <QFileDialog>
 #include <QtTest>
 
+using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
 using cvd::gui::CallScreen;
@@ -32,11 +42,13 @@ using cvd::gui::CallSidePanel;
 using cvd::gui::CallWindow;
 using B = cvd::gui::CallControlPanel;
 using cvd::gui::UiFacade;
+using P = cvd::base::ConferenceCallParticipant;
 
 namespace {
 
 constexpr qint32 Org = ApiRig::ActiveId;
 const PeerId Bob(PeerId::User, 5);
+const PeerId Ward(PeerId::Chat, 2);
 
 QFileDialog* shownFolderDialog()
 {
@@ -88,6 +100,27 @@ private:
         m_calls->record().setMediaRole(CallEntity::Participant);
         m_calls->record().setFlag(0xffffffff, false);
         m_calls->record().setFlag(flags, true);
+    }
+
+    // A conference of the chat, which the user joined without rights in it: users 10 to 13 publish
+    // video, 14 does not.
+    void conference()
+    {
+        cvd::base::ContextModel* model = m_rig.active()->model();
+        conversations::chat(model, qint32(Ward.id), QStringLiteral("Ward"));
+        cvd::base::ConferenceCall* call = model->addConferenceCall(
+            Ward, 99, CallParticipantId::forUser(10), cvd::base::ConferenceCallType(0, true, false));
+        call->addParticipant(
+            schemaParticipant(qint32(model->selfId()), P::IsConnected | P::IsVideoPublished));
+        for (qint32 user = 10; user <= 14; ++user) {
+            conversations::user(model, user, QStringLiteral("User %1").arg(user));
+            call->addParticipant(
+                schemaParticipant(user, P::IsConnected | (user < 14 ? quint32(P::IsVideoPublished) : 0u)));
+        }
+        m_calls->setCall(Org, Ward, 99, cvd::CallStates::INACTIVE);
+        m_calls->record().setMultiparty(true);
+        m_calls->record().setFlag(0xffffffff, false);
+        m_calls->record().setFlag(CallEntity::Accepted, true);
     }
 
 private slots:
@@ -430,6 +463,84 @@ private slots:
         if (from != to) {
             QTRY_VERIFY(window.isNull());
         }
+    }
+
+    void participantIntoTheCentralVideo_data()
+    {
+        QTest::addColumn<bool>("central");
+        QTest::addColumn<qint32>("pressed");
+        QTest::addColumn<qint32>("shown");
+        QTest::addColumn<qint32>("showing");
+        QTest::addColumn<QStringList>("requests");
+        // Subscriptions 1 to 3 show users 10 to 12; the second is central.
+        QTest::newRow("shown on another tile") << true << 12 << 3 << 12 << QStringList();
+        QTest::newRow("on no tile") << true << 13 << 2 << 13 << QStringList{"switch 2 13"};
+        QTest::newRow("without video") << true << 14 << 2 << 11 << QStringList();
+        QTest::newRow("the one in the centre") << true << 11 << 2 << 11 << QStringList();
+        QTest::newRow("no central video") << false << 13 << 0 << 0 << QStringList();
+    }
+
+    // A participant pressed in the list whose menu offers nothing (the user may not moderate)
+    // takes the call screen's central tile, when one is shown and the participant shows video.
+    void participantIntoTheCentralVideo()
+    {
+        QFETCH(bool, central);
+        QFETCH(qint32, pressed);
+        QFETCH(qint32, shown);
+        QFETCH(qint32, showing);
+        QFETCH(QStringList, requests);
+        conference();
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(1);
+        CallScreen* screen = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow())->callScreen();
+        QVERIFY(screen != nullptr);
+        QCOMPARE(screen->mode(), int(CallScreen::Call));
+        advance(1000);
+        QList<std::shared_ptr<FrameSource>> sources;
+        for (qint32 id = 1; id <= 3; ++id) {
+            m_calls->record().setSubscriptionParticipant(id, CallParticipantId::forUser(9 + id));
+            sources.append(FrameSource::make());
+            emit m_calls->subscriptionRendererChanged(id, sources.last(), cvd::rtclib::RemoteVideoRenderer);
+            sources.last()->push(QSize(640, 480));
+        }
+        cvd::gui::CallVideoSurface* surface = screen->callWidget()->videoSurface();
+        if (central) {
+            QTest::mouseClick(surface->tileOf(2), Qt::LeftButton);
+            advance(1000);
+        }
+        QCOMPARE(screen->centralVideoSubscriptionId(), central ? 2 : 0);
+        cvd::gui::CallParticipantsList* list = nullptr;
+        for (cvd::gui::CallParticipantsList* shownList :
+             screen->findChildren<cvd::gui::CallParticipantsList*>()) {
+            if (shownList->isVisible()) {
+                list = shownList;
+            }
+        }
+        QVERIFY(list != nullptr);
+        const QAbstractItemModel* rows = list->listView()->model();
+        QModelIndex row;
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            auto* p = static_cast<P*>(
+                rows->index(i, 0).data(cvd::ModelConferenceParticipants::ParticipantRole).value<void*>());
+            if (p != nullptr && p->id() == CallParticipantId::forUser(pressed)) {
+                row = rows->index(i, 0);
+            }
+        }
+        QVERIFY(row.isValid());
+        m_calls->requests.clear();
+        const QPoint at = list->listView()->visualRect(row).center();
+        QTest::mousePress(list->listView()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->listView()->viewport(), Qt::LeftButton, {}, at);
+        advance(1000);
+        QVERIFY(list->participantMenu() == nullptr || !list->participantMenu()->isVisible());
+        QCOMPARE(screen->centralVideoSubscriptionId(), shown);
+        QCOMPARE(m_calls->requests.filter(QStringLiteral("switch")), requests);
+        if (shown != 0) {
+            QCOMPARE(surface->tileOf(shown)->participantId(), CallParticipantId::forUser(showing));
+        }
+        m_calls->setCallState(cvd::CallStates::INACTIVE);
+        m_rig.active()->model()->removeConferenceCall(Ward);
     }
 
     // Mode 2 shows the call dialog over the main window; another mode closes it.
