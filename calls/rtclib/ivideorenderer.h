@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace cvd::rtclib {
 
@@ -32,6 +33,8 @@ public:
     {
         onHeldFrame(data, size, width, height, stride, hold);
     }
+    // The stream failed on its way to the renderer: what failed, in UTF-8. Its frames may stop.
+    virtual void onError(const std::string& /*description*/) {}
 };
 
 // One video stream of a connection, shown by the program's video surfaces.

@@ -1018,6 +1018,14 @@ GstBusSyncReply RtcConnection::onBusMessage(GstBus*, GstMessage* message, gpoint
         g_free(debug);
         logError("rtclib: " + text);
         self->m_gate->deliver([&](IRtcConnectionEvents& events) { events.onError(text); });
+        // A failure on the way of a renderer's frames is its sink's to know.
+        for (const VideoRendererType type :
+             {LocalCameraRenderer, LocalScreenRenderer, RemoteVideoRenderer, RemoteScreenRenderer}) {
+            const auto renderer = std::static_pointer_cast<VideoRenderer>(self->renderer(type));
+            if (renderer && renderer->carries(GST_MESSAGE_SRC(message))) {
+                renderer->reportError(text);
+            }
+        }
     }
     // No one reads the bus: every message ends here, and a dropped one is the handler's to free.
     gst_message_unref(message);

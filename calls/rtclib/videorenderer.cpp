@@ -51,6 +51,30 @@ const libyuv::YuvConstants* yuvConstants(const GstVideoInfo* info)
     }
 }
 
+// The element before element's one input, inside bin; null at a source, a junction or the bin's edge.
+GstElement* feeder(GstElement* element, GstElement* bin)
+{
+    GstPad* input = nullptr;
+    GST_OBJECT_LOCK(element);
+    if (element->numsinkpads == 1) {
+        input = GST_PAD(gst_object_ref(element->sinkpads->data));
+    }
+    GST_OBJECT_UNLOCK(element);
+    GstPad* peer = input ? gst_pad_get_peer(input) : nullptr;
+    if (input) {
+        gst_object_unref(input);
+    }
+    GstElement* previous = peer ? gst_pad_get_parent_element(peer) : nullptr;
+    if (peer) {
+        gst_object_unref(peer);
+    }
+    if (previous) {
+        // The bin holds it.
+        gst_object_unref(previous);
+    }
+    return previous && GST_OBJECT_PARENT(previous) == GST_OBJECT(bin) ? previous : nullptr;
+}
+
 } // namespace
 
 VideoRenderer::VideoRenderer(VideoRendererType type, std::function<void()> firstFrame, FrameTap tap)
@@ -85,6 +109,10 @@ VideoRenderer::~VideoRenderer()
 
 void VideoRenderer::link(GstElement* bin, GstElement* upstream, bool async)
 {
+    std::vector<GstObject*> path{GST_OBJECT(m_appsink)};
+    for (GstElement* element = upstream; element; element = feeder(element, bin)) {
+        path.push_back(GST_OBJECT(element));
+    }
     if (!async) {
         g_object_set(m_appsink, "async", FALSE, nullptr);
     }
@@ -102,6 +130,7 @@ void VideoRenderer::link(GstElement* bin, GstElement* upstream, bool async)
         g_object_set(m_tapSink, "async", FALSE, nullptr);
         gst_bin_add(GST_BIN(bin), m_tapSink);
         gst_element_link_many(tee, queue, convert, m_tapSink, nullptr);
+        path.push_back(GST_OBJECT(tee));
     }
     // The frame is made on the thread that brings it (the source's, or the decoder's): the sink
     // hands it over without waiting, and a thread of its own would only add a wake-up per frame.
@@ -109,6 +138,24 @@ void VideoRenderer::link(GstElement* bin, GstElement* upstream, bool async)
     GstElement* converter = make(bin, "videoconvert");
     gst_bin_add(GST_BIN(bin), m_appsink);
     gst_element_link_many(upstream, converter, m_appsink, nullptr);
+    path.push_back(GST_OBJECT(converter));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_path = std::move(path);
+}
+
+bool VideoRenderer::carries(GstObject* element)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_path.begin(), m_path.end(),
+                       [element](GstObject* on) { return gst_object_has_as_ancestor(element, on); });
+}
+
+void VideoRenderer::reportError(const std::string& description)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_sink) {
+        m_sink->onError(description);
+    }
 }
 
 void VideoRenderer::setSink(IVideoFrameSink* sink)

@@ -45,6 +45,12 @@ public:
     // The appsink of the shown frames, owned by the renderer; the branch's pipeline holds it too.
     GstElement* element() const { return m_appsink; }
 
+    // Whether the element, or a bin it lies in, is one the frames pass through: the renderer's own
+    // and, in the bin it was linked in, those before it up to a source or a junction.
+    bool carries(GstObject* element);
+    // Tells the sink that the stream failed.
+    void reportError(const std::string& description);
+
 private:
     static GstFlowReturn onSample(GstElement* appsink, gpointer self);
     static GstFlowReturn onTapSample(GstElement* appsink, gpointer self);
@@ -61,6 +67,8 @@ private:
     GstElement* m_tapSink = nullptr;
     GstPad* m_tapPad = nullptr;
     gulong m_tapProbe = 0;
+    // The elements the frames pass through; not held, the pipeline holds them.
+    std::vector<GstObject*> m_path;
     std::function<void()> m_firstFrame;
     FrameTap m_tap;
     std::atomic<bool> m_sizeRefused{false};

@@ -112,6 +112,11 @@ void VideoRendererWrapper::onScaledFrame(const uint8_t* data, size_t size, int32
     keep(std::move(held), source);
 }
 
+void VideoRendererWrapper::onError(const std::string& description)
+{
+    emit error(QString::fromStdString(description));
+}
+
 QImage VideoRendererWrapper::hold(const uint8_t* data, size_t size, int32_t width, int32_t height,
                                   int32_t stride, const std::shared_ptr<const void>& hold)
 {

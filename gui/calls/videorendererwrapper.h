@@ -12,9 +12,9 @@ namespace cvd::gui {
 // frames to onFrame on its own threads; the wrapper keeps the newest one (without a copy when the
 // library holds its memory for it, onHeldFrame) and tells the GUI thread with frameReady. A frame
 // out of range, with too short a stride or too small a buffer is not kept and leaves the wrapper
-// without a frame. A renderer is attached for as long as the wrapper holds it; several wrappers
-// may show one renderer. A wrapper told the size it shows frames at (setDisplaySize) gets them
-// scaled to it by the renderer; frameSize stays the source's size.
+// without a frame. The renderer's errors come as error. A renderer is attached for as long as the wrapper
+// holds it; several wrappers may show one renderer. A wrapper told the size it shows frames at
+// (setDisplaySize) gets them scaled to it by the renderer; frameSize stays the source's size.
 class VideoRendererWrapper : public QObject, public rtclib::IVideoFrameSink
 {
     Q_OBJECT
@@ -46,9 +46,11 @@ public:
     void onScaledFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
                        int32_t sourceWidth, int32_t sourceHeight,
                        const std::shared_ptr<const void>& hold) override;
+    void onError(const std::string& description) override;
 
 signals:
     void frameReady();
+    void error(QString description);
 
 private:
     static bool isUsable(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride);

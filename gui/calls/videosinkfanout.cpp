@@ -129,4 +129,12 @@ void VideoSinkFanOut::onHeldFrame(const uint8_t* data, size_t size, int32_t widt
     }
 }
 
+void VideoSinkFanOut::onError(const std::string& description)
+{
+    const QMutexLocker lock(&m_mutex);
+    for (qsizetype i = 0; i < m_sinks.size(); ++i) {
+        m_sinks[i]->onError(description);
+    }
+}
+
 } // namespace cvd::gui

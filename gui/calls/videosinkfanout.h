@@ -9,9 +9,9 @@
 
 namespace cvd::gui {
 
-// The one sink of a library renderer, which takes a single sink, handing each frame to every
-// wrapper that shows the renderer: the call screen's tile and the recording's copy of the call
-// both see the same video. The renderer scales its frames to the largest size a sink asks for, or
+// The one sink of a library renderer, which takes a single sink, handing each frame and error to
+// every wrapper that shows the renderer: the call screen's tile and the recording's copy of the
+// call both see the same video. The renderer scales its frames to the largest size a sink asks for, or
 // keeps the source's size while any sink asks for none or the sinks ask for different shapes. Attach, detach
 // and sizes on the GUI thread; frames come on library threads.
 class VideoSinkFanOut : public rtclib::IVideoFrameSink
@@ -30,6 +30,7 @@ public:
     void onScaledFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
                        int32_t sourceWidth, int32_t sourceHeight,
                        const std::shared_ptr<const void>& hold) override;
+    void onError(const std::string& description) override;
 
 private:
     VideoSinkFanOut() = default;

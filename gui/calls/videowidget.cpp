@@ -1,6 +1,7 @@
 #include "gui/calls/videowidget.h"
 
 #include "base/objects/calleruser.h"
+#include "core/applog.h"
 #include "core/clock.h"
 #include "core/globalconfig.h"
 #include "gui/calls/videorendererwrapper.h"
@@ -105,6 +106,13 @@ VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background
         Qt::QueuedConnection);
     connect(m_screen, &VideoRendererWrapper::frameReady, this, &VideoWidget::updateContent,
             Qt::QueuedConnection);
+    // The tile goes on with what it shows; the log says what failed.
+    connect(m_camera, &VideoRendererWrapper::error, this, [](const QString& description) {
+        AppLog::instance()->write(nullptr, 1, true, 0, "VideoRenderer (1) error:", description);
+    });
+    connect(m_screen, &VideoRendererWrapper::error, this, [](const QString& description) {
+        AppLog::instance()->write(nullptr, 1, true, 0, "VideoRenderer (2) error:", description);
+    });
     if (m_options & HideWithoutVideo) {
         hide();
     }

@@ -15,10 +15,12 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 // Counts the frames of a renderer and keeps the mean colour of the last one (B, G, R), with its
-// size and the size of its source.
+// size and the size of its source, and the renderer's errors.
 class FrameProbe : public cvd::rtclib::IVideoFrameSink
 {
 public:
@@ -69,6 +71,17 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_mean[channel];
     }
+    void onError(const std::string& description) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_errors.push_back(description);
+    }
+    std::vector<std::string> errors()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_errors;
+    }
+
     bool isBlack() { return frames() > 0 && mean(0) < 30 && mean(1) < 30 && mean(2) < 30; }
     // The channel that dominates the last frame: 0 blue, 1 green, 2 red.
     bool dominates(int channel)
@@ -83,6 +96,7 @@ private:
     int m_frames = 0;
     double m_mean[3] = {0, 0, 0};
     std::array<int32_t, 4> m_size = {0, 0, 0, 0};
+    std::vector<std::string> m_errors;
 };
 
 // Stops the library thread that reaches it until it is opened (or a long while has passed): on

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
@@ -461,6 +462,25 @@ bool flowsAgainAfterARestart(PeerPair& pair)
                    b.remoteFrames.frames() > seenByB + 10;
         },
         3 * MediaTimeoutMs);
+}
+
+// The first element of the factory anywhere in the bin, with a reference; null without one.
+GstElement* findElement(GstElement* bin, const char* factory)
+{
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    GstElement* found = nullptr;
+    while (!found && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* made = gst_element_get_factory(element);
+        if (made && std::strcmp(GST_OBJECT_NAME(made), factory) == 0) {
+            found = GST_ELEMENT(gst_object_ref(element));
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return found;
 }
 
 QStringList ids(const DeviceList& list)
@@ -1772,6 +1792,47 @@ private slots:
         }
         QVERIFY2(types.contains(QLatin1String("outbound-rtp")), qPrintable(types.join(u',')));
         QVERIFY2(types.contains(QLatin1String("inbound-rtp")), qPrintable(types.join(u',')));
+    }
+
+    void errorsReachTheirRenderers_data()
+    {
+        QTest::addColumn<QByteArray>("factory");
+        QTest::addColumn<bool>("camera");
+        QTest::newRow("the camera's source") << QByteArray("videotestsrc") << true;
+        QTest::newRow("the decoder of the peer's video") << QByteArray("vp8dec") << false;
+    }
+
+    // An element failing on the way of a renderer's frames tells that renderer's sink what failed,
+    // as it tells the connection, and no other renderer's sink.
+    void errorsReachTheirRenderers()
+    {
+        QFETCH(QByteArray, factory);
+        QFETCH(bool, camera);
+        FrameProbe own;
+        PeerPair pair(GetRtcManager());
+        QVERIFY(connectsRedToBlue(pair));
+        RtcPeer& b = pair.b;
+        QTRY_VERIFY_WITH_TIMEOUT(b.renderers[LocalCameraRenderer] != nullptr, MediaTimeoutMs);
+        b.renderers[LocalCameraRenderer]->setSink(&own);
+        GstObject* pipeline = GST_OBJECT(
+            static_cast<detail::VideoRenderer*>(b.renderers[LocalCameraRenderer].get())->element());
+        while (GST_OBJECT_PARENT(pipeline)) {
+            pipeline = GST_OBJECT_PARENT(pipeline);
+        }
+        GstElement* failing = findElement(GST_ELEMENT(pipeline), factory.constData());
+        QVERIFY(failing);
+        GError* failure = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "test failure");
+        gst_element_post_message(failing, gst_message_new_error(GST_OBJECT(failing), failure, "stopped"));
+        g_error_free(failure);
+        gst_object_unref(failing);
+        QTRY_COMPARE_WITH_TIMEOUT(b.errors.size(), 1, MediaTimeoutMs);
+        const std::vector<std::string> ownErrors = own.errors();
+        const std::vector<std::string> remoteErrors = b.remoteFrames.errors();
+        QCOMPARE(int(ownErrors.size()), camera ? 1 : 0);
+        QCOMPARE(int(remoteErrors.size()), camera ? 0 : 1);
+        QCOMPARE(QString::fromStdString(camera ? ownErrors.front() : remoteErrors.front()), b.errors.first());
+        QVERIFY(b.errors.first().contains(QStringLiteral("test failure")));
+        QVERIFY(pair.a.remoteFrames.errors().empty());
     }
 
     void previewShowsTheCamera()

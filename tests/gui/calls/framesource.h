@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // A renderer of the calls library that shows the frames a test pushes, in one colour.
@@ -81,6 +82,14 @@ public:
         m_sink->onFrame(buffer.data(), buffer.size(), size.width(), size.height(), stride);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+    }
+
+    // Tells the sink that the stream failed, as the library does.
+    void fail(const std::string& description)
+    {
+        if (m_sink != nullptr) {
+            m_sink->onError(description);
+        }
     }
 
 private:

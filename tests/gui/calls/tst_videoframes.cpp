@@ -2,6 +2,7 @@
 #include "gui/calls/videowidget.h"
 #include "tests/gui/calls/framesource.h"
 #include "tests/gui/widgetfixture.h"
+#include "tests/support/logcapture.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -160,6 +161,62 @@ private slots:
         tile.setRenderer(next);
         QCOMPARE(next->frameSize(), QSize(200, 150));
         tile.setRenderer({});
+    }
+
+    void rendererErrors_data()
+    {
+        QTest::addColumn<bool>("screen");
+        QTest::addColumn<QStringList>("logged");
+        const QString text = QStringLiteral("error: vp8dec: Échec du décodage");
+        QTest::newRow("camera") << false
+                                << QStringList{"VideoRenderer (1) " + text, "VideoRenderer (1) " + text};
+        QTest::newRow("shared screen")
+            << true << QStringList{"VideoRenderer (2) " + text, "VideoRenderer (1) " + text};
+    }
+
+    // A renderer's error, in UTF-8, reaches the log of every tile that shows the renderer, with
+    // the slot it shows it in; the tiles go on showing their video.
+    void rendererErrors()
+    {
+        QFETCH(bool, screen);
+        QFETCH(QStringList, logged);
+        QWidget parent;
+        const auto tile = [&parent] {
+            auto* made = new VideoWidget(&parent, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                                         cvd::gui::StyleColor(Qt::white), 0);
+            made->setVideoDisabled(false);
+            made->setPreferredSize(QSize(320, 240), false);
+            return made;
+        };
+        VideoWidget* shown = tile();
+        VideoWidget* other = tile();
+        auto source =
+            FrameSource::make(screen ? cvd::rtclib::RemoteScreenRenderer : cvd::rtclib::RemoteVideoRenderer);
+        if (screen) {
+            shown->setScreenRenderer(source);
+            shown->setScreenHidden(false);
+        } else {
+            shown->setCameraRenderer(source);
+        }
+        other->setCameraRenderer(source);
+        source->push(QSize(640, 480));
+        QTRY_COMPARE(shown->videoState(), int(VideoWidget::Active));
+        QTRY_COMPARE(other->videoState(), int(VideoWidget::Active));
+        LogCapture log;
+        source->fail("vp8dec: \xc3\x89"
+                     "chec du d\xc3\xa9"
+                     "codage");
+        QCoreApplication::processEvents();
+        QStringList lines;
+        for (const QString& line : log.lines()) {
+            lines.append(line.section(QStringLiteral("INFO "), 1).trimmed());
+        }
+        QCOMPARE(lines, logged);
+        QCOMPARE(shown->videoState(), int(VideoWidget::Active));
+        QVERIFY(shown->hasVisibleVideo());
+        QVERIFY(other->hasVisibleVideo());
+        shown->detachRenderers();
+        other->detachRenderers();
     }
 
     // A tile asks for frames of the size it shows of them, from the source's size (a covered tile
