@@ -154,6 +154,23 @@ void ApiWrapper::sendLogged(const tl::Ptr<tl::core::CVLRequest>& request, const 
     sendRequest(request, QSharedPointer<ReportingCallback>::create(label, std::move(done)));
 }
 
+void ApiWrapper::sendSaved(const tl::Ptr<tl::core::CVLRequest>& request, const char* label,
+                           std::function<void()> saved, ErrorHandler failed)
+{
+    sendRequest(request, rpc::RpcCallbackEx<tl::CVLVoid>::create(
+                             [saved](const tl::CVLVoid&) {
+                                 if (saved) {
+                                     saved();
+                                 }
+                             },
+                             [label, failed](const Error& error) {
+                                 logApiError(label, error);
+                                 if (failed) {
+                                     failed(error);
+                                 }
+                             }));
+}
+
 bool ApiWrapper::isActive() const
 {
     return isActiveContext(m_context);
@@ -402,10 +419,10 @@ void ApiWrapper::addBusinessProfileGalleryPhoto(const tl::Ptr<tl::TLInputPhoto>&
     sendLogged(request, "TLPAddBusinessProfileGalleryPhoto");
 }
 
-void ApiWrapper::delBusinessProfileGalleryPhoto(qint64 photoId)
+void ApiWrapper::delBusinessProfileGalleryPhoto(qint64 photoId, Done done)
 {
     sendLogged(tl::Ptr<tl::business::TLPDelBusinessProfileGalleryPhoto>::create(photoId),
-               "TLPDelBusinessProfileGalleryPhoto");
+               "TLPDelBusinessProfileGalleryPhoto", std::move(done));
 }
 
 } // namespace cvd::base

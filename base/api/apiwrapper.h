@@ -105,7 +105,7 @@ public:
     void block(qint64 userId);
     void addParticipantToScheduledMeeting(qint64 meetingId, const QSet<qint64>& userIds);
     void addBusinessProfileGalleryPhoto(const tl::Ptr<tl::TLInputPhoto>& photo);
-    void delBusinessProfileGalleryPhoto(qint64 photoId);
+    void delBusinessProfileGalleryPhoto(qint64 photoId, Done done = {});
 
     // Staff and membership.
     void editConversationAdmins(CVPeerData* conversation, const QSet<qint64>& userIds, bool makeAdmins,
@@ -121,10 +121,13 @@ public:
     void editChannelSignatures(CVPeerData* channel, bool enabled);
     void editChatHistoryVisibility(CVPeerData* chat, bool visible);
 
-    // The own business profile.
-    void editBusinessInfo(const CVBusinessInfo& info);
+    // The own business profile; the server's business updates change the stored one. saved runs
+    // once the server took the info, failed with its refusal.
+    void editBusinessInfo(const CVBusinessInfo& info, std::function<void()> saved = {},
+                          ErrorHandler failed = {});
+    void upgradeToBusiness(const CVBusinessInfo& info, std::function<void()> saved, ErrorHandler failed);
     void editBusinessProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& photo);
-    void editBusinessSchedule(const BusinessSchedule::Items& schedule);
+    void editBusinessSchedule(const BusinessSchedule::Items& schedule, Done done = {});
 
     // Invitation links.
     void getInvitationInfo(const QString& token);
@@ -168,7 +171,7 @@ public:
                                            std::function<void(const CVBusinessAvailability&)> handler);
     AsyncOp getAvailabilityStatus(CVUser* user, Done done);
     AsyncOp setAvailabilityStatus(const AvailabilityStatus& status);
-    void setBusinessAvailability(const CVBusinessAvailability& availability);
+    void setBusinessAvailability(const CVBusinessAvailability& availability, Done done = {});
 
     // Bots, spam, unblocking.
     void clickButton(CVPeerData* peer, qint32 botId, qint32 messageId, qint32 buttonId);
@@ -213,6 +216,9 @@ private:
                         QSharedPointer<rpc::RpcAbstractCallback> callback);
     // A refusal is logged; done, when given, hears whether the server took the request.
     void sendLogged(const tl::Ptr<tl::core::CVLRequest>& request, const char* label, Done done = {});
+    // An empty answer runs saved; a refusal is logged under the label, then handed to failed.
+    void sendSaved(const tl::Ptr<tl::core::CVLRequest>& request, const char* label,
+                   std::function<void()> saved, ErrorHandler failed);
     void sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& chat, Done done);
     bool isActive() const;
     void onLeaveError(const Error& error, bool leaveAnyway, const QString& password);
@@ -225,5 +231,7 @@ private:
 
 // The standard error log: the label, a blank and the error's name, at level ERROR under "api".
 void logApiError(const char* label, const Error& error);
+// Whether the server refused business info for a wrong field.
+bool isBusinessInputError(const Error& error);
 
 } // namespace cvd::base

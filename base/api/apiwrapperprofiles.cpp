@@ -20,6 +20,7 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuserinfo.h"
 #include "base/objects/peerchangeflags.h"
+#include "core/errorregistry.h"
 #include "core/randomutils.h"
 #include "rpc/rpccallbackex.h"
 #include "tl/core/error.h"
@@ -63,12 +64,23 @@ QList<CVPhotoMedia*> galleryPhotos(ContextModel* model, const tl::photos::TLPhot
 
 } // namespace
 
-void ApiWrapper::editBusinessInfo(const CVBusinessInfo& info)
+bool isBusinessInputError(const Error& error)
 {
-    sendRequest(tl::Ptr<tl::business::TLPEditBusinessInfo>::create(info.toInput()),
-                rpc::RpcCallbackEx<tl::CVLVoid>::create(
-                    [](const tl::CVLVoid&) {},
-                    [](const Error& error) { logApiError("TLPEditBusinessInfo", error); }));
+    return error.code() == errorCodeForTypeId(tl::business::TL_businessProfileErrorInputDataIsWrong::TypeId);
+}
+
+void ApiWrapper::editBusinessInfo(const CVBusinessInfo& info, std::function<void()> saved,
+                                  ErrorHandler failed)
+{
+    sendSaved(tl::Ptr<tl::business::TLPEditBusinessInfo>::create(info.toInput()), "TLPEditBusinessInfo",
+              std::move(saved), std::move(failed));
+}
+
+void ApiWrapper::upgradeToBusiness(const CVBusinessInfo& info, std::function<void()> saved,
+                                   ErrorHandler failed)
+{
+    sendSaved(tl::Ptr<tl::business::TLPUpgradeToBusiness>::create(info.toInput()), "TLPUpgradeToBusiness",
+              std::move(saved), std::move(failed));
 }
 
 void ApiWrapper::editBusinessProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& photo)
@@ -77,15 +89,13 @@ void ApiWrapper::editBusinessProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& photo
                "TLPEditBusinessProfilePhoto");
 }
 
-void ApiWrapper::editBusinessSchedule(const BusinessSchedule::Items& schedule)
+void ApiWrapper::editBusinessSchedule(const BusinessSchedule::Items& schedule, Done done)
 {
     auto request = tl::Ptr<tl::business::TLPEditBusinessSchedule>::create();
     for (const auto& item : BusinessSchedule::toTL(schedule)) {
         request->schedule.append(item);
     }
-    sendRequest(request, rpc::RpcCallbackEx<tl::CVLVoid>::create(
-                             [](const tl::CVLVoid&) {},
-                             [](const Error& error) { logApiError("TLPEditBusinessSchedule", error); }));
+    sendLogged(request, "TLPEditBusinessSchedule", std::move(done));
 }
 
 void ApiWrapper::deleteContacts(qint32 userId)
@@ -399,12 +409,10 @@ AsyncOp ApiWrapper::setAvailabilityStatus(const AvailabilityStatus& status)
                            [](const Error& error) { logApiError("TLPSetAvailabilityStatus", error); }));
 }
 
-void ApiWrapper::setBusinessAvailability(const CVBusinessAvailability& availability)
+void ApiWrapper::setBusinessAvailability(const CVBusinessAvailability& availability, Done done)
 {
-    sendRequest(tl::Ptr<tl::business::TLPSetBusinessAvailability>::create(availability.toTL()),
-                rpc::RpcCallbackEx<tl::CVLVoid>::create(
-                    [](const tl::CVLVoid&) {},
-                    [](const Error& error) { logApiError("TLPSetBusinessAvailability", error); }));
+    sendLogged(tl::Ptr<tl::business::TLPSetBusinessAvailability>::create(availability.toTL()),
+               "TLPSetBusinessAvailability", std::move(done));
 }
 
 } // namespace cvd::base

@@ -1,20 +1,18 @@
 #include "gui/business/businessavailabilitydialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvbusinessavailability.h"
 #include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvuser.h"
-#include "core/applog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/buttonsgroup.h"
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/business.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -42,11 +40,6 @@ BusinessAvailabilityDialog::BusinessAvailabilityDialog()
     }
 }
 
-IOrganizationContext* BusinessAvailabilityDialog::context() const
-{
-    return ContextMember::context();
-}
-
 bool BusinessAvailabilityDialog::validate()
 {
     // Nothing chosen is no choice, not the scheduled availability.
@@ -55,23 +48,25 @@ bool BusinessAvailabilityDialog::validate()
 
 bool BusinessAvailabilityDialog::apply()
 {
-    if (ContextMember::context() == nullptr) {
+    base::Context* own = ContextMember::context();
+    if (own == nullptr) {
         return true;
     }
     setBusy(true);
-    send(tl::Ptr<tl::business::TLPSetBusinessAvailability>::create(
-             base::CVBusinessAvailability(m_group->checkedId()).toTL()),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create([this](const tl::CVLVoid&) { finish(); },
-                                                 [this](const Error& error) { onSaveFailed(error); }),
-         {5000, 3}, 0);
+    QPointer<BusinessAvailabilityDialog> self(this);
+    own->apiWrapper()->setBusinessAvailability(
+        base::CVBusinessAvailability(m_group->checkedId()), [self](bool saved) {
+            if (self.isNull()) {
+                return;
+            }
+            if (saved) {
+                self->finish();
+                return;
+            }
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+            self->setBusy(false);
+        });
     return false;
-}
-
-void BusinessAvailabilityDialog::onSaveFailed(const Error& error)
-{
-    AppLog::instance()->write(nullptr, 3, true, 0, "TLPSetBusinessAvailability", error.toString());
-    UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-    setBusy(false);
 }
 
 void BusinessAvailabilityDialog::layoutContent()

@@ -1,13 +1,8 @@
 #pragma once
 
 #include "gui/widgets/contextdialog.h"
-#include "rpc/rpcsenderincontext.h"
 
 #include <QList>
-
-namespace cvd {
-class Error;
-}
 
 namespace cvd::gui {
 
@@ -16,7 +11,7 @@ class RadioButton;
 
 // The availability the signed-in user's business shows: available, unavailable, busy or by
 // schedule. "Save" needs a choice and closes once the server took it.
-class BusinessAvailabilityDialog : public ContextDialog, public rpc::RpcSenderInContext
+class BusinessAvailabilityDialog : public ContextDialog
 {
     Q_OBJECT
 
@@ -27,14 +22,11 @@ public:
     const QList<RadioButton*>& buttons() const { return m_buttons; }
     ButtonsGroup* group() const { return m_group; }
 
-    IOrganizationContext* context() const override;
     bool validate() override;
     bool apply() override;
     void layoutContent() override;
 
 private:
-    void onSaveFailed(const Error& error);
-
     QList<RadioButton*> m_buttons;
     ButtonsGroup* m_group;
 };

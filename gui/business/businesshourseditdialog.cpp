@@ -1,10 +1,10 @@
 #include "gui/business/businesshourseditdialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/objects/businessschedule.h"
 #include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvuser.h"
-#include "core/applog.h"
 #include "gui/business/businesshoursinput.h"
 #include "gui/business/timeedit.h"
 #include "gui/business/timeintervalinput.h"
@@ -12,10 +12,8 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/business.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -49,11 +47,6 @@ BusinessHoursEditDialog::BusinessHoursEditDialog(base::CVUser* user)
     setContent(m_content);
 }
 
-IOrganizationContext* BusinessHoursEditDialog::context() const
-{
-    return ContextMember::context();
-}
-
 void BusinessHoursEditDialog::onShown()
 {
     const QSharedPointer<base::CVBusinessProfile> profile =
@@ -74,7 +67,8 @@ bool BusinessHoursEditDialog::validate()
 
 bool BusinessHoursEditDialog::apply()
 {
-    if (ContextMember::context() == nullptr) {
+    base::Context* own = ContextMember::context();
+    if (own == nullptr) {
         return true;
     }
     base::BusinessSchedule::Items schedule;
@@ -86,23 +80,20 @@ bool BusinessHoursEditDialog::apply()
             schedule.append({interval, days});
         }
     }
-    auto request = tl::Ptr<tl::business::TLPEditBusinessSchedule>::create();
-    for (const auto& item : base::BusinessSchedule::toTL(schedule)) {
-        request->schedule.append(item);
-    }
     setBusy(true);
-    send(request,
-         rpc::RpcCallbackEx<tl::CVLVoid>::create([this](const tl::CVLVoid&) { finish(); },
-                                                 [this](const Error& error) { onSaveFailed(error); }),
-         {5000, 3}, 0);
+    QPointer<BusinessHoursEditDialog> self(this);
+    own->apiWrapper()->editBusinessSchedule(schedule, [self](bool saved) {
+        if (self.isNull()) {
+            return;
+        }
+        if (saved) {
+            self->finish();
+            return;
+        }
+        UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+        self->setBusy(false);
+    });
     return false;
-}
-
-void BusinessHoursEditDialog::onSaveFailed(const Error& error)
-{
-    AppLog::instance()->write(nullptr, 3, true, 0, "TLPEditBusinessSchedule", error.toString());
-    UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-    setBusy(false);
 }
 
 int BusinessHoursEditDialog::contentHeight() const

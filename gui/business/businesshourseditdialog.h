@@ -3,13 +3,9 @@
 #include "base/objects/timeinterval.h"
 #include "gui/widgets/contextdialog.h"
 #include "gui/widgets/cvwidget.h"
-#include "rpc/rpcsenderincontext.h"
 
 #include <QList>
 
-namespace cvd {
-class Error;
-}
 namespace cvd::base {
 class CVUser;
 }
@@ -22,7 +18,7 @@ class IconButton;
 // The weekly working hours of the signed-in user's business: opening ranges, each with its week
 // days, at most ten added here. "Save" replaces the schedule and closes once the server took it;
 // ranges that overlap on a day are not saved.
-class BusinessHoursEditDialog : public ContextDialog, public rpc::RpcSenderInContext
+class BusinessHoursEditDialog : public ContextDialog
 {
     Q_OBJECT
 
@@ -33,7 +29,6 @@ public:
 
     Content* content() const { return m_content; }
 
-    IOrganizationContext* context() const override;
     void onShown() override;
     bool validate() override;
     bool apply() override;
@@ -41,8 +36,6 @@ public:
     void layoutContent() override;
 
 private:
-    void onSaveFailed(const Error& error);
-
     base::CVUser* m_user;
     Content* m_content;
 };

@@ -1,19 +1,17 @@
 #include "gui/business/businessprivacydialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/objects/cvbusinessinfo.h"
 #include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvuser.h"
-#include "core/applog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/business.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -38,11 +36,6 @@ BusinessPrivacyDialog::BusinessPrivacyDialog(base::CVUser* user)
     m_scheduledCalls->adjustSize();
 }
 
-IOrganizationContext* BusinessPrivacyDialog::context() const
-{
-    return m_user != nullptr ? m_user->context() : nullptr;
-}
-
 void BusinessPrivacyDialog::onShown()
 {
     if (m_user != nullptr && m_user->businessProfile()) {
@@ -60,18 +53,21 @@ bool BusinessPrivacyDialog::apply()
     base::CVBusinessInfo info = m_user->businessProfile()->info();
     info.setPrivacy({m_searchable->isChecked(), m_scheduledCalls->isChecked()});
     setBusy(true);
-    send(tl::Ptr<tl::business::TLPEditBusinessInfo>::create(info.toInput()),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create([this](const tl::CVLVoid&) { finish(); },
-                                                 [this](const Error& error) { onSaveFailed(error); }),
-         {5000, 3}, 0);
+    QPointer<BusinessPrivacyDialog> self(this);
+    m_user->context()->apiWrapper()->editBusinessInfo(
+        info,
+        [self] {
+            if (!self.isNull()) {
+                self->finish();
+            }
+        },
+        [self](const Error&) {
+            if (!self.isNull()) {
+                UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+                self->setBusy(false);
+            }
+        });
     return false;
-}
-
-void BusinessPrivacyDialog::onSaveFailed(const Error& error)
-{
-    AppLog::instance()->write(nullptr, 3, true, 0, "TLPEditBusinessInfo", error.toString());
-    UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-    setBusy(false);
 }
 
 int BusinessPrivacyDialog::contentWidth() const

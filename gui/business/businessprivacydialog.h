@@ -1,11 +1,7 @@
 #pragma once
 
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsenderincontext.h"
 
-namespace cvd {
-class Error;
-}
 namespace cvd::base {
 class CVUser;
 }
@@ -17,7 +13,7 @@ class Label;
 
 // The two privacy switches of the user's business profile: found by searches, takes scheduled
 // calls. "Save" sends the profile's information with them and closes once the server took it.
-class BusinessPrivacyDialog : public Dialog, public rpc::RpcSenderInContext
+class BusinessPrivacyDialog : public Dialog
 {
     Q_OBJECT
 
@@ -27,7 +23,6 @@ public:
     Checkbox* searchable() const { return m_searchable; }
     Checkbox* scheduledCalls() const { return m_scheduledCalls; }
 
-    IOrganizationContext* context() const override;
     void onShown() override;
     bool apply() override;
     int contentWidth() const override;
@@ -35,8 +30,6 @@ public:
     void layoutContent() override;
 
 private:
-    void onSaveFailed(const Error& error);
-
     base::CVUser* m_user;
     Label* m_title;
     Checkbox* m_searchable;

@@ -1,5 +1,6 @@
 #include "gui/business/businessprofileeditdialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/persistentaccount.h"
@@ -7,8 +8,6 @@
 #include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
-#include "core/applog.h"
-#include "core/errorregistry.h"
 #include "gui/business/businesscategoriesdialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -21,10 +20,8 @@
 #include "gui/widgets/textinput.h"
 #include "gui/widgets/tiles/tagsbox.h"
 #include "models/modellocationssuggestion.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/business.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -89,11 +86,6 @@ BusinessProfileEditDialog::BusinessProfileEditDialog(base::PersistentAccount* ac
     m_content->loadFromProfile();
 }
 
-IOrganizationContext* BusinessProfileEditDialog::context() const
-{
-    return ContextMember::context();
-}
-
 bool BusinessProfileEditDialog::apply()
 {
     if (!m_content->validate()) {
@@ -101,28 +93,33 @@ bool BusinessProfileEditDialog::apply()
             tr("Some data is not entered properly.\nPlease check fields marked red"), QString());
         return false;
     }
-    const tl::Ptr<tl::business::TL_inputBusinessInfo> info = m_content->info().toInput();
-    setBusy(true);
-    const bool edit = isActive(account());
-    const char* name = edit ? "TLPEditBusinessInfo" : "TLPUpgradeToBusiness";
-    tl::Ptr<tl::core::CVLRequest> request;
-    if (edit) {
-        request = tl::Ptr<tl::business::TLPEditBusinessInfo>::create(info);
-    } else {
-        request = tl::Ptr<tl::business::TLPUpgradeToBusiness>::create(info);
+    base::Context* own = ContextMember::context();
+    if (own == nullptr) {
+        return false;
     }
-    send(request,
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) { finish(); },
-             [this, name](const Error& error) { onSaveFailed(name, error); }),
-         {5000, 3}, 0);
+    setBusy(true);
+    QPointer<BusinessProfileEditDialog> self(this);
+    auto saved = [self] {
+        if (!self.isNull()) {
+            self->finish();
+        }
+    };
+    auto failed = [self](const Error& error) {
+        if (!self.isNull()) {
+            self->onSaveFailed(error);
+        }
+    };
+    if (isActive(account())) {
+        own->apiWrapper()->editBusinessInfo(m_content->info(), saved, failed);
+    } else {
+        own->apiWrapper()->upgradeToBusiness(m_content->info(), saved, failed);
+    }
     return false;
 }
 
-void BusinessProfileEditDialog::onSaveFailed(const char* request, const Error& error)
+void BusinessProfileEditDialog::onSaveFailed(const Error& error)
 {
-    AppLog::instance()->write(nullptr, 3, true, 0, request, error.toString());
-    if (error.code() == errorCodeForTypeId(tl::business::TL_businessProfileErrorInputDataIsWrong::TypeId)) {
+    if (base::isBusinessInputError(error)) {
         UiFacade::instance()->showErrorMessage(tr("Invalid data entered."), QString());
     }
     setBusy(false);

@@ -4,7 +4,6 @@
 #include "base/manager/persistentaccountsubscriber.h"
 #include "gui/widgets/contextdialog.h"
 #include "gui/widgets/cvwidget.h"
-#include "rpc/rpcsenderincontext.h"
 
 namespace cvd {
 class Error;
@@ -25,9 +24,7 @@ class TextInput;
 // The form of the signed-in user's business information. "Save" edits an active business
 // profile, or upgrades the account to a business account with it; the dialog closes when the
 // server takes it, and when the account's profile stops being active.
-class BusinessProfileEditDialog : public ContextDialog,
-                                  public rpc::RpcSenderInContext,
-                                  public base::PersistentAccountSubscriber
+class BusinessProfileEditDialog : public ContextDialog, public base::PersistentAccountSubscriber
 {
     Q_OBJECT
 
@@ -38,14 +35,13 @@ public:
 
     Content* content() const { return m_content; }
 
-    IOrganizationContext* context() const override;
     bool apply() override;
     int contentHeight() const override;
     void layoutContent() override;
     void onAccountUpdated() override;
 
 private:
-    void onSaveFailed(const char* request, const Error& error);
+    void onSaveFailed(const Error& error);
 
     Content* m_content;
     // Whether the account's profile was active at the last account update.

@@ -1,17 +1,15 @@
 #include "gui/business/businessprofilephotoseditdialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvphotomediacollection.h"
 #include "base/objects/cvuser.h"
-#include "core/applog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/tiles/photogallery.h"
-#include "rpc/rpcerrorcallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/business.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -25,11 +23,6 @@ BusinessProfilePhotosEditDialog::BusinessProfilePhotosEditDialog()
     connect(m_gallery, &TileLayoutWidget::itemClosed, this, &BusinessProfilePhotosEditDialog::deletePhoto);
     connect(m_gallery, &PhotoGallery::changed, this, &Dialog::relayout);
     setContent(m_content);
-}
-
-IOrganizationContext* BusinessProfilePhotosEditDialog::context() const
-{
-    return ContextMember::context();
 }
 
 void BusinessProfilePhotosEditDialog::onShown()
@@ -50,16 +43,16 @@ bool BusinessProfilePhotosEditDialog::apply()
 
 void BusinessProfilePhotosEditDialog::deletePhoto(qint64 id)
 {
-    send(tl::Ptr<tl::business::TLPDelBusinessProfileGalleryPhoto>::create(id),
-         QSharedPointer<rpc::RpcErrorCallbackEx>::create(
-             [this](const Error& error) { onDeleteFailed(error); }),
-         {5000, 3}, 0);
-}
-
-void BusinessProfilePhotosEditDialog::onDeleteFailed(const Error& error)
-{
-    AppLog::instance()->write(nullptr, 3, true, 0, "TLPDelBusinessProfileGalleryPhoto", error.toString());
-    UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+    base::Context* own = ContextMember::context();
+    if (own == nullptr) {
+        return;
+    }
+    QPointer<BusinessProfilePhotosEditDialog> self(this);
+    own->apiWrapper()->delBusinessProfileGalleryPhoto(id, [self](bool removed) {
+        if (!removed && !self.isNull()) {
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+        }
+    });
 }
 
 int BusinessProfilePhotosEditDialog::contentHeight() const

@@ -2,11 +2,6 @@
 
 #include "gui/widgets/contextdialog.h"
 #include "gui/widgets/cvwidget.h"
-#include "rpc/rpcsenderincontext.h"
-
-namespace cvd {
-class Error;
-}
 
 namespace cvd::gui {
 
@@ -14,7 +9,7 @@ class PhotoGallery;
 
 // The photo gallery of the signed-in user's business profile: a closed tile deletes its photo,
 // "ADD PHOTOS" adds photos chosen from disk. Tiles come and go with the server's gallery updates.
-class BusinessProfilePhotosEditDialog : public ContextDialog, public rpc::RpcSenderInContext
+class BusinessProfilePhotosEditDialog : public ContextDialog
 {
     Q_OBJECT
 
@@ -23,7 +18,6 @@ public:
 
     PhotoGallery* gallery() const { return m_gallery; }
 
-    IOrganizationContext* context() const override;
     void onShown() override;
     bool apply() override;
     int contentHeight() const override;
@@ -31,7 +25,6 @@ public:
 
 private:
     void deletePhoto(qint64 id);
-    void onDeleteFailed(const Error& error);
 
     CVWidget* m_content;
     PhotoGallery* m_gallery;

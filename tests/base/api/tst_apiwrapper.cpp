@@ -12,6 +12,7 @@
 #include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvbusinessavailability.h"
 #include "base/objects/cvbusinessextendedprofile.h"
+#include "base/objects/cvbusinessinfo.h"
 #include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
@@ -187,6 +188,22 @@ tl::Ptr<tl::TL_time> tlTime(qint32 hours, qint32 minutes)
     return time;
 }
 
+// Business info with every field set, its category id past 32 bits.
+CVBusinessInfo businessInfo()
+{
+    CVBusinessInfo info;
+    info.setName("N");
+    info.setDescription("D");
+    info.setAddress("A");
+    info.setEmail("e@x");
+    info.setContactInfo("C");
+    info.setCategoryId(0x100000002);
+    info.setTags({"t1", "t2"});
+    info.setSite("s");
+    info.setPrivacy({true, false});
+    return info;
+}
+
 // Writes down what a gallery tells its subscribers.
 class GalleryJournal : public CVPhotoMediaCollectionSubscriber
 {
@@ -202,6 +219,9 @@ const QByteArray PeerChannel = le32(0xe5973516) + le32(ChannelId) + le64(Channel
 const QByteArray PeerAnonymous = le32(0x35eac33a) + le64(AnonymousChatId);
 const QByteArray InputUser5 = le32(0x78e80271) + le32(UserId) + le64(UserHash);
 const QByteArray EmptyPhotoAutoCrop = le32(0x56956298) + le32(0xfaf3d6e8);
+const QByteArray InputBusinessInfo = le32(0xe0b0d61e) + str("N") + str("D") + str("A") + str("e@x") +
+                                     str("C") + le64(0x100000002) + vector(2, str("t1") + str("t2")) +
+                                     str("s") + le32(0x1da58618) + boolean(true) + boolean(false);
 
 } // namespace
 
@@ -250,7 +270,8 @@ private slots:
     {
         QVERIFY(m_rig.start());
         for (const quint32 typeId :
-             {tl::bot::TLPStopBot::TypeId, tl::account::TLPBlock::TypeId, tl::account::TLPUnblock::TypeId}) {
+             {tl::bot::TLPStopBot::TypeId, tl::account::TLPBlock::TypeId, tl::account::TLPUnblock::TypeId,
+              tl::business::TLPUpgradeToBusiness::TypeId}) {
             m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         fillRegistry(m_rig.active());
@@ -401,6 +422,20 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
              t->api()->addParticipantToScheduledMeeting(0x42, {UserId, 99});
          }},
         {"editBusinessSchedule empty", [](T* t) { t->api()->editBusinessSchedule({}); }},
+        {"editBusinessSchedule one range",
+         [](T* t) {
+             t->api()->editBusinessSchedule({{{QTime(9, 0), QTime(17, 30)}, {1, 5}}});
+         }},
+        {"editBusinessInfo", [](T* t) { t->api()->editBusinessInfo(businessInfo()); }},
+        {"upgradeToBusiness", [](T* t) { t->api()->upgradeToBusiness(businessInfo(), {}, {}); }},
+        {"setBusinessAvailability busy",
+         [](T* t) {
+             t->api()->setBusinessAvailability(CVBusinessAvailability(CVBusinessAvailability::Busy));
+         }},
+        {"setBusinessAvailability by schedule",
+         [](T* t) {
+             t->api()->setBusinessAvailability(CVBusinessAvailability(CVBusinessAvailability::BySchedule));
+         }},
         {"clearPeerHistory",
          [](T* t) {
              HistoryMessage* message = t->model()->addMessage(tlMessage(42, PublicChatId), true);
@@ -508,6 +543,17 @@ void TestApiWrapper::sendsItsRequest_data()
     QTest::newRow("addParticipantToScheduledMeeting")
         << 0x9fe8c060u << true << le32(0x9fe8c060) + le64(0x42) + vector(1, InputUser5);
     QTest::newRow("editBusinessSchedule empty") << 0x038ebb22u << true << le32(0x038ebb22) + vector(0);
+    QTest::newRow("editBusinessSchedule one range")
+        << 0x038ebb22u << true
+        << le32(0x038ebb22) + vector(1, le32(0x1c441b14) + le32(0xa324a8a5) + le32(0x40627ec0) + le32(9) +
+                                            le32(0) + le32(0) + le32(0x40627ec0) + le32(17) + le32(30) +
+                                            le32(0) + vector(2, le32(0xd2c32163) + le32(0x5089900f)));
+    QTest::newRow("editBusinessInfo") << 0x05c3a3c2u << true << le32(0x05c3a3c2) + InputBusinessInfo;
+    QTest::newRow("upgradeToBusiness") << 0x983f604cu << false << le32(0x983f604c) + InputBusinessInfo;
+    QTest::newRow("setBusinessAvailability busy")
+        << 0xb5b4dac1u << true << le32(0xb5b4dac1) + le32(0x2e8a920b);
+    QTest::newRow("setBusinessAvailability by schedule")
+        << 0xb5b4dac1u << true << le32(0xb5b4dac1) + le32(0xcf80bceb);
     QTest::newRow("clearPeerHistory") << 0x5d13ce9eu << true << le32(0x5d13ce9e) + PeerPublicChat + le32(42);
 }
 

@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("Invalid data entered."));
         // The log names the request that was sent.
         QVERIFY(
-            log.contains("ERROR", nullptr,
+            log.contains("ERROR", "api",
                          QStringLiteral("TLPUpgradeToBusiness Error::BusinessProfileErrorInputDataIsWrong")));
         QVERIFY(!m_rig.store->isActive(BusinessRig::SelfId));
         QCOMPARE(dialog->content()->nameInput()->text(), QStringLiteral("Dana's Clinic"));
