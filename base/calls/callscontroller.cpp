@@ -308,11 +308,9 @@ void CallsController::loadConferenceCallFullInfo(const base::ConferenceCall& cal
     request->peer = peer;
     request->callId = call.callId();
     request->version = call.version();
-    const base::PeerId peerId = call.peerId();
-    const qint64 callId = call.callId();
     send(request,
          rpc::RpcCallbackEx<tl::calls::conference::TLConferenceCallFullInfo>::create(
-             [this, peerId, callId](const tl::calls::conference::TLConferenceCallFullInfo& answer) {
+             [this](const tl::calls::conference::TLConferenceCallFullInfo& answer) {
                  const auto* info =
                      dynamic_cast<const tl::calls::conference::TL_conferenceCallFullInfo*>(&answer);
                  if (info == nullptr) {
@@ -320,10 +318,7 @@ void CallsController::loadConferenceCallFullInfo(const base::ConferenceCall& cal
                  }
                  // The participants' users come first, so none is shown as unknown.
                  addPeers(model(), info->mentionedUserEntities);
-                 base::ConferenceCall* current = model()->conferenceCall(peerId);
-                 if (current != nullptr && current->callId() == callId) {
-                     current->applyFullInfo(*info, info->version);
-                 }
+                 model()->applyConferenceCallFullInfo(*info);
              },
              [](const Error& error) { logError("TLPGetConferenceCallFullInfo", error); }),
          Options, 0);

@@ -550,7 +550,8 @@ void ContextModel::applyConferenceCallFullInfo(const tl::calls::conference::TL_c
     if (basic == nullptr) {
         return;
     }
-    if (ConferenceCall* call = conferenceCall(peerOfConference(basic->peer))) {
+    ConferenceCall* call = conferenceCall(peerOfConference(basic->peer));
+    if (call != nullptr && call->callId() == basic->callId.value) {
         call->applyFullInfo(info, info.version.value);
     }
 }

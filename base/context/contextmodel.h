@@ -292,6 +292,7 @@ public:
     void removeConferenceCall(const PeerId& peerId);
     // Makes the registered calls those of the organization's list.
     void syncConferenceCalls(const tl::calls::conference::TL_getConferenceCallsResponse& response);
+    // Only the registered call the info is of takes it: a late answer never fills its successor.
     void applyConferenceCallFullInfo(const tl::calls::conference::TL_conferenceCallFullInfo& info);
     static PeerId peerOfConference(const tl::Ptr<tl::calls::conference::TLConferencePeer>& peer);
 

@@ -117,6 +117,7 @@ private slots:
     void senders();
     void photos();
     void conferenceCalls();
+    void conferenceCallFullInfo();
     void resetKeepsStatusPrivacy();
     void initSelf();
     void businessCategories();
@@ -256,6 +257,34 @@ void TestContextModel::conferenceCalls()
     f.model()->syncConferenceCalls(conf::TL_getConferenceCallsResponse());
     QVERIFY(f.model()->conferenceCall(c->peerId()) == nullptr);
     QCOMPARE(f.member.takeUpdates().first().second, PeerChange::ConferenceCall);
+}
+
+void TestContextModel::conferenceCallFullInfo()
+{
+    ContextFixture f;
+    CVChat* c = f.model()->addChat(chat(2));
+    ConferenceCall* registered =
+        f.model()->addConferenceCall(c->peerId(), 10, CallParticipantId::forUser(1), ConferenceCallType());
+    const auto fullInfo = [](qint64 callId, qint32 creator, qint32 version) {
+        conf::TL_conferenceCallFullInfo info;
+        info.basicInfo = call(2, callId);
+        auto createdBy = tl::Ptr<conf::TL_conferenceParticipantId>::create();
+        createdBy->userId = creator;
+        static_cast<conf::TL_conferenceCall&>(*info.basicInfo).createdBy = createdBy;
+        info.version = version;
+        return info;
+    };
+    f.model()->applyConferenceCallFullInfo(fullInfo(10, 4, 6));
+    QCOMPARE(registered->creatorId(), CallParticipantId::forUser(4));
+    QCOMPARE(registered->version(), 6);
+    // The info of an earlier call of the chat leaves the running one as it is.
+    f.model()->applyConferenceCallFullInfo(fullInfo(9, 5, 7));
+    QCOMPARE(registered->creatorId(), CallParticipantId::forUser(4));
+    QCOMPARE(registered->version(), 6);
+    // Nor does a chat without a call get one.
+    f.model()->removeConferenceCall(c->peerId());
+    f.model()->applyConferenceCallFullInfo(fullInfo(10, 4, 8));
+    QVERIFY(f.model()->conferenceCall(c->peerId()) == nullptr);
 }
 
 void TestContextModel::resetKeepsStatusPrivacy()
