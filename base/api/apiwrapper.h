@@ -41,6 +41,8 @@ class AvailabilityStatus;
 class ConferenceCall;
 class ConferenceCallParticipant;
 class Context;
+class CVChat;
+struct ConferenceCallType;
 class CVBusinessAvailability;
 class CVBusinessInfo;
 class CVChat;
@@ -58,6 +60,10 @@ namespace anonymous {
 class CVAnonymousChat;
 class CVAnonymousUser;
 } // namespace anonymous
+
+namespace meetings {
+class ScheduledMeeting;
+}
 
 // The input conference peer of a chat or an anonymous chat; null for any other peer.
 tl::Ptr<tl::calls::conference::TLInputConferencePeer> inputConferencePeer(const CVPeerData* peer);
@@ -150,6 +156,16 @@ public:
     AsyncOp getMessageReadStatus(CVPeerData* conversation, qint32 messageId,
                                  std::function<void(const QList<qint64>&)> onResult = {},
                                  ErrorHandler onError = {});
+
+    // Scheduling, at a start in seconds since the epoch. A scheduled meeting is registered as the
+    // user's own and handed over (null for an answer without one); a quick call's chat is
+    // registered and handed over with the call's invitation token (null when none is made).
+    void scheduleCall(CVPeerData* peer, qint64 start, const QString& title, Done done);
+    void scheduleMeeting(qint64 start, const QString& title, const QSet<qint64>& participantIds,
+                         const ConferenceCallType& type, bool guestsAllowed,
+                         std::function<void(meetings::ScheduledMeeting*)> scheduled, ErrorHandler failed);
+    void createQuickCall(const QString& topic, const ConferenceCallType& type,
+                         std::function<void(CVChat*, const QString&)> created, ErrorHandler failed);
 
     // Full info and extended profiles.
     void getFullUser(CVUser* user);

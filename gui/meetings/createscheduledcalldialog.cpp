@@ -1,9 +1,8 @@
 #include "gui/meetings/createscheduledcalldialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/objects/cvpeerdata.h"
-#include "base/objects/realdatetime.h"
-#include "core/applog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
@@ -11,13 +10,10 @@
 #include "gui/widgets/calendar/datetimeinput.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/calls_scheduled.h"
-#include "tl/generated/tl.h"
 
 #include <QDateTime>
 #include <QPainter>
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -59,11 +55,6 @@ CreateScheduledCallDialog::CreateScheduledCallDialog(base::CVPeerData* peer)
 
 CreateScheduledCallDialog::~CreateScheduledCallDialog() = default;
 
-IOrganizationContext* CreateScheduledCallDialog::context() const
-{
-    return ContextMember::context();
-}
-
 bool CreateScheduledCallDialog::validate()
 {
     return !m_title->text().isEmpty();
@@ -73,20 +64,23 @@ bool CreateScheduledCallDialog::apply()
 {
     const QDateTime chosen(m_date->date(), m_time->time());
     const QDateTime now = QDateTime::currentDateTime();
-    if (chosen.toSecsSinceEpoch() > now.toSecsSinceEpoch() + StartMarginSeconds) {
+    base::Context* own = ContextMember::context();
+    if (own != nullptr && chosen.toSecsSinceEpoch() > now.toSecsSinceEpoch() + StartMarginSeconds) {
         // Busy until the answer: another press would schedule the call twice.
         setBusy(true);
-        send(tl::Ptr<tl::calls::scheduled::TLPScheduleCall>::create(
-                 m_peer->inputPeer(), base::meetings::makeRealDateTime(chosen.toSecsSinceEpoch()),
-                 m_title->text(), false),
-             rpc::RpcCallbackEx<tl::calls::scheduled::TLScheduleCallResponse>::create(
-                 [this](const tl::calls::scheduled::TLScheduleCallResponse&) { finish(); },
-                 [this](const Error& error) {
-                     AppLog::instance()->write(nullptr, 3, true, 0, "TLPScheduleCall", error.toString());
-                     setBusy(false);
-                     UiFacade::instance()->showErrorMessage(tr("Failed to schedule a call."), QString());
-                 }),
-             {5000, 3}, 0);
+        QPointer<CreateScheduledCallDialog> self(this);
+        own->apiWrapper()->scheduleCall(
+            m_peer, chosen.toSecsSinceEpoch(), m_title->text(), [self](bool scheduled) {
+                if (self.isNull()) {
+                    return;
+                }
+                if (scheduled) {
+                    self->finish();
+                    return;
+                }
+                self->setBusy(false);
+                UiFacade::instance()->showErrorMessage(tr("Failed to schedule a call."), QString());
+            });
     } else if (m_date->date() < now.date()) {
         UiFacade::instance()->showMessage(tr("Please select correct date."), QString());
         m_date->setError(true, QString());

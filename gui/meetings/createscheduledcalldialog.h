@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/widgets/contextdialog.h"
-#include "rpc/rpcsenderincontext.h"
 
 namespace cvd::base {
 class CVPeerData;
@@ -13,15 +12,13 @@ class DateTimeInput;
 class LineInput;
 
 // Schedules a call with a peer: a title and a start at least a few seconds ahead.
-class CreateScheduledCallDialog : public ContextDialog, public rpc::RpcSenderInContext
+class CreateScheduledCallDialog : public ContextDialog
 {
     Q_OBJECT
 
 public:
     explicit CreateScheduledCallDialog(base::CVPeerData* peer);
     ~CreateScheduledCallDialog() override;
-
-    IOrganizationContext* context() const override;
 
     base::CVPeerData* peer() const { return m_peer; }
     LineInput* titleInput() const { return m_title; }

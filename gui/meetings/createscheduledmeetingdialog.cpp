@@ -1,14 +1,12 @@
 #include "gui/meetings/createscheduledmeetingdialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvuser.h"
-#include "base/objects/realdatetime.h"
-#include "core/applog.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/calls/conferencecallparamswidget.h"
-#include "gui/meetings/meetinginvitations.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
 #include "gui/style/guistyle.h"
@@ -19,19 +17,13 @@
 #include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelcontacts.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/calls_conference.h"
-#include "tl/generated/calls_scheduled_meeting.h"
-#include "tl/generated/tl.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 namespace cvd::gui {
 
 namespace {
-
-namespace meeting = tl::calls::scheduled::meeting;
 
 constexpr int CallTypeFeature = 7;
 constexpr qint64 FirstStartSeconds = 1800;
@@ -92,11 +84,6 @@ CreateScheduledMeetingDialog::CreateScheduledMeetingDialog(base::Context* contex
 }
 
 CreateScheduledMeetingDialog::~CreateScheduledMeetingDialog() = default;
-
-IOrganizationContext* CreateScheduledMeetingDialog::context() const
-{
-    return ContextMember::context();
-}
 
 void CreateScheduledMeetingDialog::setStep(int step)
 {
@@ -179,52 +166,31 @@ bool CreateScheduledMeetingDialog::apply()
 
 void CreateScheduledMeetingDialog::send()
 {
-    tl::core::TLTypeBoxed<tl::core::TLptrVector<meeting::TLInputScheduledMeetingParticipant>> invited;
-    for (const qint64 id : m_participants->selection()) {
-        if (fitsWireId(id, "TLPScheduleMeeting participant")) {
-            auto participant = tl::Ptr<meeting::TL_inputScheduledMeetingParticipant>::create();
-            participant->userId = qint32(id);
-            participant->role = tl::Ptr<tl::TL_inputRoleRegular>::create();
-            invited.append(participant);
-        }
+    base::Context* own = ContextMember::context();
+    if (own == nullptr) {
+        return;
     }
     // Busy until the answer: another press would schedule the meeting twice.
     setBusy(true);
-    const qint64 start = startTime();
-    const QString title = m_topic->text();
-    const bool guests = m_guests->isChecked();
-    RpcSenderInContext::send(
-        tl::Ptr<meeting::TLPScheduleMeeting>::create(base::meetings::makeRealDateTime(start), title, invited,
-                                                     m_callSettings->parameters().type.toInputParameters(),
-                                                     guests, 0),
-        rpc::RpcCallbackEx<meeting::TLScheduleMeetingResponse>::create(
-            [this, start, title, guests](const meeting::TLScheduleMeetingResponse& answer) {
-                const auto* response = dynamic_cast<const meeting::TL_scheduleMeetingResponse*>(&answer);
-                base::Context* own = ContextMember::context();
-                if (response != nullptr && own != nullptr) {
-                    meeting::TL_scheduledMeeting local;
-                    local.id = response->scheduledMeetingId.value;
-                    const qint64 self = own->model()->selfId();
-                    local.scheduledBy = fitsWireId(self, "TLPScheduleMeeting self") ? qint32(self) : 0;
-                    local.title = title;
-                    local.startAt = base::meetings::makeRealDateTime(start);
-                    local.invitationToken = response->invitationToken;
-                    local.chatId = 0;
-                    local.isOwn = true;
-                    local.tempUsersAllowed = guests;
-                    if (base::meetings::ScheduledMeeting* created =
-                            own->model()->addScheduledMeeting(local, false)) {
-                        UiFacade::instance()->showMeetingShare(created);
-                    }
-                }
-                finish();
-            },
-            [this](const Error& error) {
-                AppLog::instance()->write(nullptr, 3, true, 0, "TLPScheduleMeeting", error.toString());
-                setBusy(false);
+    QPointer<CreateScheduledMeetingDialog> self(this);
+    own->apiWrapper()->scheduleMeeting(
+        startTime(), m_topic->text(), m_participants->selection(), m_callSettings->parameters().type,
+        m_guests->isChecked(),
+        [self](base::meetings::ScheduledMeeting* created) {
+            if (self.isNull()) {
+                return;
+            }
+            if (created != nullptr) {
+                UiFacade::instance()->showMeetingShare(created);
+            }
+            self->finish();
+        },
+        [self](const Error&) {
+            if (!self.isNull()) {
+                self->setBusy(false);
                 UiFacade::instance()->showErrorMessage(tr("Failed to schedule a meeting."), QString());
-            }),
-        {5000, 3}, 0);
+            }
+        });
 }
 
 void CreateScheduledMeetingDialog::updateParticipantsTitle()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/widgets/contextdialog.h"
-#include "rpc/rpcsenderincontext.h"
 
 namespace cvd {
 class ModelContacts;
@@ -17,7 +16,7 @@ class UsersList;
 
 // Schedules a meeting in three steps: its topic, host, start and whether guests may join; its
 // call's preferences; its participants. The new meeting is registered and offered for sharing.
-class CreateScheduledMeetingDialog : public ContextDialog, public rpc::RpcSenderInContext
+class CreateScheduledMeetingDialog : public ContextDialog
 {
     Q_OBJECT
 
@@ -31,8 +30,6 @@ public:
 
     explicit CreateScheduledMeetingDialog(base::Context* context);
     ~CreateScheduledMeetingDialog() override;
-
-    IOrganizationContext* context() const override;
 
     int step() const { return m_step; }
     void setStep(int step);

@@ -5,13 +5,10 @@
 #include "base/objects/calendarexport.h"
 #include "base/objects/downloadname.h"
 #include "base/objects/scheduledmeeting.h"
-#include "core/applog.h"
 #include "core/datetimeutils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-
-#include <limits>
 
 namespace cvd::gui {
 
@@ -77,15 +74,6 @@ QString meetingExportName(const QString& title)
         }
     }
     return QStringLiteral("Meeting-%0").arg(name.trimmed());
-}
-
-bool fitsWireId(qint64 id, const char* use)
-{
-    if (id >= std::numeric_limits<qint32>::min() && id <= std::numeric_limits<qint32>::max()) {
-        return true;
-    }
-    AppLog::instance()->write(nullptr, 2, true, 0, use, "id out of the 32-bit range, skipped:", id);
-    return false;
 }
 
 } // namespace cvd::gui

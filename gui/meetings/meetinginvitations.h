@@ -18,7 +18,5 @@ QString meetingJoinLink(const base::meetings::ScheduledMeeting* meeting);
 // The name proposed for an exported meeting: "Meeting-<title>" without path separators, hidden
 // characters or characters file systems refuse.
 QString meetingExportName(const QString& title);
-// An id the wire carries in 32 bits fits there; one that does not is logged with its use.
-bool fitsWireId(qint64 id, const char* use);
 
 } // namespace cvd::gui

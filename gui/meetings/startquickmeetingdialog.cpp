@@ -1,12 +1,11 @@
 #include "gui/meetings/startquickmeetingdialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
-#include "core/applog.h"
-#include "core/clock.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/calls/conferencecallparamswidget.h"
@@ -14,18 +13,12 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/calls.h"
-#include "tl/generated/calls_conference.h"
-#include "tl/generated/messages.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
 namespace {
-
-namespace conference = tl::calls::conference;
 
 constexpr int CallTypeFeature = 7;
 // A leaving user: the call goes on for the others, also a meeting the user leads.
@@ -49,11 +42,6 @@ StartQuickMeetingDialog::StartQuickMeetingDialog()
     m_topic->setText(
         tr("Quick meeting with %0").replace(QLatin1String("%0"), selfName(ContextMember::context())));
     connect(m_topic, &QLineEdit::textChanged, this, &Dialog::updateAcceptButton);
-}
-
-IOrganizationContext* StartQuickMeetingDialog::context() const
-{
-    return ContextMember::context();
 }
 
 void StartQuickMeetingDialog::onShown()
@@ -93,54 +81,37 @@ void StartQuickMeetingDialog::start()
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
         manager->dropCall(LeaveCall);
     }
+    base::Context* own = ContextMember::context();
+    if (own == nullptr) {
+        return;
+    }
     const base::ConferenceCallParams parameters = m_preferences->parameters();
-    auto request = tl::Ptr<conference::TLPCreateQuickCall>::create();
-    request->topic = m_topic->text();
-    request->parameters = parameters.type.toInputParameters();
-    request->option = true;
-    send(request,
-         rpc::RpcCallbackEx<conference::TLCreateQuickCallResponse>::create(
-             [this, parameters](const conference::TLCreateQuickCallResponse& answer) {
-                 const auto* response = dynamic_cast<const conference::TL_createQuickCallResponse*>(&answer);
-                 if (response == nullptr) {
-                     return;
-                 }
-                 onCreated(response->chatId.value, response->token.toQString(), parameters);
-             },
-             [this](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPCreateQuickCall", error.toString());
-                 setBusy(false);
-                 UiFacade::instance()->showErrorMessage(tr("Failed to setup a meeting."), QString());
-             }),
-         {5000, 3}, 0);
+    QPointer<StartQuickMeetingDialog> self(this);
+    own->apiWrapper()->createQuickCall(
+        m_topic->text(), parameters.type,
+        [self, parameters](base::CVChat* chat, const QString& token) {
+            if (!self.isNull()) {
+                self->onCreated(chat, token, parameters);
+            }
+        },
+        [self](const Error&) {
+            if (!self.isNull()) {
+                self->setBusy(false);
+                UiFacade::instance()->showErrorMessage(tr("Failed to setup a meeting."), QString());
+            }
+        });
 }
 
-void StartQuickMeetingDialog::onCreated(qint64 chatId, const QString& token,
+void StartQuickMeetingDialog::onCreated(base::CVChat* chat, const QString& token,
                                         const base::ConferenceCallParams& parameters)
 {
-    base::Context* own = ContextMember::context();
-    auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
-    chat->id = qint32(chatId);
-    chat->title = m_topic->text();
-    chat->democracy = false;
-    chat->role = tl::Ptr<tl::TL_roleCreator>::create();
-    chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
-    chat->participantsCount = 1;
-    chat->createdAt = Clock::instance().serverNow();
-    chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicySilent>::create();
-    chat->callInvitationToken = token;
-    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    chat->historyVisibility = false;
-    // A chat without an id is none: nothing to call in.
-    base::CVChat* peer = own != nullptr && chatId > 0 ? own->model()->addChat(chat) : nullptr;
-    if (peer == nullptr) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "TLPCreateQuickCall chat not registered", chatId);
+    if (chat == nullptr) {
         UiFacade::instance()->showErrorMessage(tr("Failed to setup a meeting."), QString());
     } else {
         if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-            manager->startQuickCall(peer, parameters);
+            manager->startQuickCall(chat, parameters);
         }
-        UiFacade::instance()->showQuickCallInfo(chatId, token);
+        UiFacade::instance()->showQuickCallInfo(chat->peerId().id, token);
     }
     finish();
 }

@@ -2,7 +2,10 @@
 
 #include "base/objects/conferencecalltype.h"
 #include "gui/widgets/contextdialog.h"
-#include "rpc/rpcsenderincontext.h"
+
+namespace cvd::base {
+class CVChat;
+}
 
 namespace cvd::gui {
 
@@ -11,14 +14,12 @@ class LineInput;
 
 // Starts a quick meeting in two steps, its topic and then the call's preferences; the server makes
 // its chat, the call starts and its details show.
-class StartQuickMeetingDialog : public ContextDialog, public rpc::RpcSenderInContext
+class StartQuickMeetingDialog : public ContextDialog
 {
     Q_OBJECT
 
 public:
     StartQuickMeetingDialog();
-
-    IOrganizationContext* context() const override;
 
     int step() const { return m_step; }
     void setStep(int step);
@@ -34,7 +35,7 @@ public:
 
 private:
     void start();
-    void onCreated(qint64 chatId, const QString& token, const base::ConferenceCallParams& parameters);
+    void onCreated(base::CVChat* chat, const QString& token, const base::ConferenceCallParams& parameters);
 
     int m_step = 0;
     LineInput* m_topic;

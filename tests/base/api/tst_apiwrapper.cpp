@@ -8,6 +8,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/objects/availabilitystatus.h"
+#include "base/objects/conferencecalltype.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvbusinessavailability.h"
@@ -22,6 +23,7 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuserinfo.h"
 #include "base/objects/peerchangeflags.h"
+#include "base/objects/scheduledmeeting.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/alias.h"
@@ -29,6 +31,7 @@
 #include "tl/generated/bot.h"
 #include "tl/generated/business.h"
 #include "tl/generated/calls.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
@@ -288,6 +291,8 @@ private slots:
     void sendsNothingWithoutATarget();
     void appliesTheAnswer_data();
     void appliesTheAnswer();
+    void registersWhatItScheduled_data();
+    void registersWhatItScheduled();
     void failureTexts_data();
     void failureTexts();
     void wrongPasswordAsksAndSendsAgain();
@@ -427,6 +432,19 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
              t->api()->editBusinessSchedule({{{QTime(9, 0), QTime(17, 30)}, {1, 5}}});
          }},
         {"editBusinessInfo", [](T* t) { t->api()->editBusinessInfo(businessInfo()); }},
+        {"scheduleCall",
+         [](T* t) { t->api()->scheduleCall(t->peer(PeerId::Chat, PublicChatId), 0x60000001, "Call", {}); }},
+        {"scheduleMeeting",
+         [](T* t) {
+             t->api()->scheduleMeeting(0x60000002, "M", {UserId, 0x100000001},
+                                       ConferenceCallType(ConferenceCallType::Moderated, true, false), true,
+                                       {}, {});
+         }},
+        {"createQuickCall",
+         [](T* t) {
+             t->api()->createQuickCall("Q", ConferenceCallType(ConferenceCallType::Broadcast, false, true),
+                                       {}, {});
+         }},
         {"upgradeToBusiness", [](T* t) { t->api()->upgradeToBusiness(businessInfo(), {}, {}); }},
         {"setBusinessAvailability busy",
          [](T* t) {
@@ -549,6 +567,18 @@ void TestApiWrapper::sendsItsRequest_data()
                                             le32(0) + le32(0) + le32(0x40627ec0) + le32(17) + le32(30) +
                                             le32(0) + vector(2, le32(0xd2c32163) + le32(0x5089900f)));
     QTest::newRow("editBusinessInfo") << 0x05c3a3c2u << true << le32(0x05c3a3c2) + InputBusinessInfo;
+    QTest::newRow("scheduleCall") << 0xff4664b2u << true
+                                  << le32(0xff4664b2) + PeerPublicChat + le32(0x05f87329) + le64(0x60000001) +
+                                         str("Call") + boolean(false);
+    // The participant past 32 bits is left out.
+    QTest::newRow("scheduleMeeting") << 0x93be9221u << true
+                                     << le32(0x93be9221) + le32(0x05f87329) + le64(0x60000002) + str("M") +
+                                            vector(1, le32(0xe4dc9fd8) + le32(UserId) + le32(0xbff61fa1)) +
+                                            le32(0x97456007) + boolean(true) + boolean(false) +
+                                            boolean(true) + le32(0);
+    QTest::newRow("createQuickCall") << 0xb3c8bea6u << true
+                                     << le32(0xb3c8bea6) + str("Q") + vector(0) + le32(0xb0ce8073) +
+                                            boolean(true);
     QTest::newRow("upgradeToBusiness") << 0x983f604cu << false << le32(0x983f604c) + InputBusinessInfo;
     QTest::newRow("setBusinessAvailability busy")
         << 0xb5b4dac1u << true << le32(0xb5b4dac1) + le32(0x2e8a920b);
@@ -756,6 +786,68 @@ void TestApiWrapper::appliesTheAnswer()
         QVERIFY(request.contains(str("+4711")));
         QVERIFY(request.contains(str("ZZ")));
     }
+}
+
+void TestApiWrapper::registersWhatItScheduled_data()
+{
+    QTest::addColumn<qint32>("chatId");
+
+    QTest::newRow("meeting") << 0;
+    QTest::newRow("quick call") << 61;
+    QTest::newRow("quick call without a chat") << 0;
+}
+
+void TestApiWrapper::registersWhatItScheduled()
+{
+    QFETCH(qint32, chatId);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    QStringList handed;
+    if (tag == QLatin1String("meeting")) {
+        auto answer = tl::Ptr<tl::calls::scheduled::meeting::TL_scheduleMeetingResponse>::create();
+        answer->scheduledMeetingId = 0x100000077;
+        answer->invitationToken = "mtok";
+        m_rig.fixtures->answer(tl::calls::scheduled::meeting::TLPScheduleMeeting::TypeId, answer);
+        api()->scheduleMeeting(0x60000003, "Review", {}, ConferenceCallType(), true,
+                               [&handed](meetings::ScheduledMeeting* meeting) {
+                                   handed.append(
+                                       meeting != nullptr
+                                           ? QStringLiteral("%1 %2").arg(meeting->id()).arg(meeting->title())
+                                           : QStringLiteral("none"));
+                               },
+                               {});
+        QTRY_COMPARE_WITH_TIMEOUT(handed, QStringList{QStringLiteral("4294967415 Review")}, ApiRig::WaitMs);
+        const meetings::ScheduledMeeting* held = model()->scheduledMeeting(0x100000077);
+        QVERIFY(held != nullptr);
+        QVERIFY(held->isOwn());
+        QVERIFY(!held->isPendingRequest());
+        QCOMPARE(held->invitationToken(), QStringLiteral("mtok"));
+        QCOMPARE(held->startAt(), qint64(0x60000003));
+        return;
+    }
+    auto answer = tl::Ptr<tl::calls::conference::TL_createQuickCallResponse>::create();
+    answer->chatId = chatId;
+    answer->token = "qtok";
+    m_rig.fixtures->answer(tl::calls::conference::TLPCreateQuickCall::TypeId, answer);
+    LogCapture log;
+    api()->createQuickCall("Standup", ConferenceCallType(),
+                           [&handed](CVChat* chat, const QString& token) {
+                               handed.append(
+                                   (chat != nullptr ? chat->displayName() : QStringLiteral("none")) +
+                                   QLatin1Char(' ') + token);
+                           },
+                           {});
+    QTRY_COMPARE_WITH_TIMEOUT(handed.size(), 1, ApiRig::WaitMs);
+    if (chatId == 0) {
+        QCOMPARE(handed.first(), QStringLiteral("none qtok"));
+        QVERIFY(log.contains("ERROR", "api", "TLPCreateQuickCall chat not registered 0"));
+        return;
+    }
+    QCOMPARE(handed.first(), QStringLiteral("Standup qtok"));
+    const CVChat* chat = model()->chat(chatId);
+    QVERIFY(chat != nullptr);
+    QVERIFY(chat->hasOwnerRights());
+    QCOMPARE(chat->callInvitationToken(), QStringLiteral("qtok"));
 }
 
 void TestApiWrapper::failureTexts_data()
