@@ -6,6 +6,8 @@
 #include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
+#include <QList>
+#include <QMap>
 #include <QSet>
 #include <QSharedPointer>
 #include <QStringList>
@@ -38,13 +40,14 @@ class Error;
 namespace cvd::base {
 
 class AvailabilityStatus;
+class BaseOrgCategory;
 class ConferenceCall;
 class ConferenceCallParticipant;
 class Context;
-class CVChat;
 struct ConferenceCallType;
 class CVBusinessAvailability;
 class CVBusinessInfo;
+class CVChannel;
 class CVChat;
 class CVConversationPeer;
 class CVPeerData;
@@ -81,6 +84,7 @@ class ApiWrapper : public rpc::RpcSenderInContext
 public:
     using Done = std::function<void(bool)>;
     using ErrorHandler = std::function<void(const Error&)>;
+    using OrgCategories = QList<QSharedPointer<BaseOrgCategory>>;
 
     explicit ApiWrapper(Context* context);
     ~ApiWrapper() override;
@@ -196,6 +200,26 @@ public:
     void stopBot(qint32 botId);
     void reportSpam(qint32 userId);
     void unblock(qint64 userId);
+
+    // Anonymous groups: a new one registered and handed over (null when the server made none);
+    // joining one under a name, by its invitation token or, for a public one, by its id.
+    void createGroupAnonymousChat(const QString& title, const QString& ownerName, bool isPublic,
+                                  const QString& alias, bool temporaryUsers,
+                                  std::function<void(anonymous::CVAnonymousChat*)> done);
+    void joinAnonymousConversationByToken(const QString& token, const QString& name, Done done);
+    void joinPublicAnonymousConversation(CVPeerData* chat, const QString& name, Done done);
+    // The organization's listed channels, registered and handed over in the server's order.
+    void getListedChannels(std::function<void(const QList<CVChannel*>&)> loaded, ErrorHandler failed);
+
+    // Organizations the user is not in yet. A registration's authorization goes to the account
+    // manager; the categories come with their subcategories by category id.
+    void declineInvitation(qint32 organizationId, Done done);
+    void registerUser(qint32 organizationId, const QString& firstName, const QString& lastName, Done done);
+    void getOrganizationCategories(
+        std::function<void(const OrgCategories&, const QMap<qint64, OrgCategories>&)> loaded);
+    void requestNewOrganization(const QString& title, const QString& email, qint64 categoryId,
+                                qint64 subcategoryId, const QString& firstName, const QString& lastName,
+                                Done done);
 
     // Joining, suspending and resuming.
     void joinConversation(CVPeerData* peer);

@@ -304,6 +304,75 @@ AsyncOp ApiWrapper::joinConversationByToken(const QString& token, std::function<
                                                 [failed](const Error& error) { failed(error); }));
 }
 
+void ApiWrapper::joinAnonymousConversationByToken(const QString& token, const QString& name, Done done)
+{
+    sendLogged(tl::Ptr<tl::anonymous::TLPJoinAnonymousConversationByToken>::create(token, name),
+               "TLPJoinAnonymousConversationByToken", std::move(done));
+}
+
+void ApiWrapper::joinPublicAnonymousConversation(CVPeerData* chat, const QString& name, Done done)
+{
+    sendLogged(tl::Ptr<tl::anonymous::TLPJoinPublicAnonymousConversation>::create(chat->peerId().id, name),
+               "TLPJoinPublicAnonymousConversation", std::move(done));
+}
+
+void ApiWrapper::createGroupAnonymousChat(const QString& title, const QString& ownerName, bool isPublic,
+                                          const QString& alias, bool temporaryUsers,
+                                          std::function<void(anonymous::CVAnonymousChat*)> done)
+{
+    tl::Ptr<tl::anonymous::TLInputGroupAnonymousChat> group;
+    if (isPublic) {
+        group = tl::Ptr<tl::anonymous::TL_inputGroupAnonymousChatPublic>::create(title, alias, ownerName);
+    } else {
+        group = tl::Ptr<tl::anonymous::TL_inputGroupAnonymousChatPrivate>::create(title, ownerName);
+    }
+    sendRequest(tl::Ptr<tl::anonymous::TLPCreateGroupAnonymousChat>::create(group, temporaryUsers),
+                rpc::RpcCallbackEx<tl::anonymous::TLCreateGroupAnonymousChatResponse>::create(
+                    [this, done](const tl::anonymous::TLCreateGroupAnonymousChatResponse& answer) {
+                        const auto* response =
+                            dynamic_cast<const tl::anonymous::TL_createGroupAnonymousChatResponse*>(&answer);
+                        anonymous::CVAnonymousChat* chat =
+                            response != nullptr ? m_context->model()->addAnonymousChat(response->anonChat)
+                                                : nullptr;
+                        if (done) {
+                            done(chat);
+                        }
+                    },
+                    [done](const Error& error) {
+                        logApiError("TLPCreateGroupAnonymousChat", error);
+                        if (done) {
+                            done(nullptr);
+                        }
+                    }));
+}
+
+void ApiWrapper::getListedChannels(std::function<void(const QList<CVChannel*>&)> loaded, ErrorHandler failed)
+{
+    sendRequest(
+        tl::Ptr<tl::conversation::TLPGetListedChannels>::create(),
+        rpc::RpcCallbackEx<tl::conversation::TLGetListedChannelsResponse>::create(
+            [this, loaded](const tl::conversation::TLGetListedChannelsResponse& answer) {
+                QList<CVChannel*> channels;
+                if (const auto* response =
+                        dynamic_cast<const tl::conversation::TL_getListedChannelsResponse*>(&answer)) {
+                    for (const tl::Ptr<tl::TLChannel>& channel : response->channels) {
+                        if (CVChannel* added = m_context->model()->addChannel(channel)) {
+                            channels.append(added);
+                        }
+                    }
+                }
+                if (loaded) {
+                    loaded(channels);
+                }
+            },
+            [failed](const Error& error) {
+                logApiError("TLPGetListedChannels", error);
+                if (failed) {
+                    failed(error);
+                }
+            }));
+}
+
 void ApiWrapper::suspendAnonymousChat(anonymous::CVAnonymousChat* chat)
 {
     sendRequest(tl::Ptr<tl::anonymous::TLPSuspendAnonymousChat>::create(chat->inputPeer()),

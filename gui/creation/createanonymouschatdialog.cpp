@@ -1,10 +1,10 @@
 #include "gui/creation/createanonymouschatdialog.h"
 
 #include "base/api/aliaschecker.h"
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvanonymouschat.h"
-#include "core/applog.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/creation/aliasfield.h"
@@ -14,10 +14,9 @@
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
 #include "tl/generated/alias.h"
-#include "tl/generated/anonymous.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -61,11 +60,6 @@ CreateAnonymousChatDialog::CreateAnonymousChatDialog()
     setStep(0);
 }
 
-IOrganizationContext* CreateAnonymousChatDialog::context() const
-{
-    return base::ContextMember::context();
-}
-
 void CreateAnonymousChatDialog::setStep(int step)
 {
     m_step = step;
@@ -86,7 +80,7 @@ void CreateAnonymousChatDialog::setStep(int step)
 bool CreateAnonymousChatDialog::validate()
 {
     // While the group is being created a second press would create a second group.
-    if (hasPendingRequests()) {
+    if (m_creating) {
         return false;
     }
     if (m_step == 0) {
@@ -107,38 +101,27 @@ bool CreateAnonymousChatDialog::apply()
 
 void CreateAnonymousChatDialog::create()
 {
-    tl::Ptr<tl::anonymous::TLInputGroupAnonymousChat> group;
-    if (m_step == 1) {
-        group = tl::Ptr<tl::anonymous::TL_inputGroupAnonymousChatPublic>::create(
-            m_title->text(), m_link->text(), m_ownerName->text());
-    } else {
-        group = tl::Ptr<tl::anonymous::TL_inputGroupAnonymousChatPrivate>::create(m_title->text(),
-                                                                                  m_ownerName->text());
+    base::Context* own = base::ContextMember::context();
+    if (own == nullptr) {
+        return;
     }
     setBusy(true);
-    send(tl::Ptr<tl::anonymous::TLPCreateGroupAnonymousChat>::create(group, m_temporaryUsers->isChecked()),
-         rpc::RpcCallbackEx<tl::anonymous::TLCreateGroupAnonymousChatResponse>::create(
-             [this](const tl::anonymous::TLCreateGroupAnonymousChatResponse& answer) {
-                 setBusy(false);
-                 base::Context* own = base::ContextMember::context();
-                 const auto* response =
-                     dynamic_cast<const tl::anonymous::TL_createGroupAnonymousChatResponse*>(&answer);
-                 base::CVPeerData* peer = own != nullptr && response != nullptr
-                                              ? own->model()->addAnonymousChat(response->anonChat)
-                                              : nullptr;
-                 updateAcceptButton();
-                 if (peer != nullptr) {
-                     UiFacade::instance()->showPeerInfo(peer, false);
-                     finish();
-                 }
-             },
-             [this](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPCreateGroupAnonymousChat",
-                                           error.toString());
-                 setBusy(false);
-                 updateAcceptButton();
-             }),
-         {5000, 3}, 0);
+    m_creating = true;
+    QPointer<CreateAnonymousChatDialog> self(this);
+    auto created = [self](base::anonymous::CVAnonymousChat* chat) {
+        if (self.isNull()) {
+            return;
+        }
+        self->m_creating = false;
+        self->setBusy(false);
+        self->updateAcceptButton();
+        if (chat != nullptr) {
+            UiFacade::instance()->showPeerInfo(chat, false);
+            self->finish();
+        }
+    };
+    own->apiWrapper()->createGroupAnonymousChat(m_title->text(), m_ownerName->text(), m_step == 1,
+                                                m_link->text(), m_temporaryUsers->isChecked(), created);
 }
 
 int CreateAnonymousChatDialog::contentHeight() const

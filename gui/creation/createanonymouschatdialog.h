@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/widgets/contextdialog.h"
-#include "rpc/rpcsenderincontext.h"
 
 namespace cvd {
 class AliasChecker;
@@ -15,14 +14,13 @@ class LineInput;
 // Creates an anonymous group in the active context: its title, the owner's name and whether it
 // is public and takes temporary users; a public group gets a checked link in a second step.
 // The new group's profile opens on success.
-class CreateAnonymousChatDialog : public ContextDialog, public rpc::RpcSenderInContext
+class CreateAnonymousChatDialog : public ContextDialog
 {
     Q_OBJECT
 
 public:
     CreateAnonymousChatDialog();
 
-    IOrganizationContext* context() const override;
     int step() const { return m_step; }
     AliasChecker* checker() const { return m_checker; }
     LineInput* titleInput() const { return m_title; }
@@ -43,6 +41,7 @@ private:
     void create();
 
     int m_step = 0;
+    bool m_creating = false;
     AliasChecker* m_checker;
     LineInput* m_title;
     LineInput* m_ownerName;

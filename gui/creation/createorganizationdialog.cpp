@@ -1,16 +1,16 @@
 #include "gui/creation/createorganizationdialog.h"
 
-#include "core/applog.h"
+#include "base/api/apiwrapper.h"
+#include "base/context/context.h"
+#include "base/manager/cvappmanager.h"
+#include "base/objects/baseorgcategory.h"
 #include "gui/creation/createorganizationcontent.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/categories.h"
-#include "tl/generated/organization.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -32,66 +32,47 @@ CreateOrganizationDialog::CreateOrganizationDialog()
 
 void CreateOrganizationDialog::onShown()
 {
-    send(tl::Ptr<tl::categories::TLPGetOrganizationCategories>::create(),
-         rpc::RpcCallbackEx<tl::categories::TLGetOrganizationCategoriesResponse>::create(
-             [this](const tl::categories::TLGetOrganizationCategoriesResponse& answer) {
-                 onCategoriesLoaded(answer);
-             },
-             [](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPGetOrganizationCategories",
-                                           error.toString());
-             }),
-         {5000, 3}, 0, nullptr);
-}
-
-void CreateOrganizationDialog::onCategoriesLoaded(
-    const tl::categories::TLGetOrganizationCategoriesResponse& answer)
-{
-    CreateOrganizationContent::Categories categories;
-    for (const auto& category : answer.categories) {
-        categories.append(QSharedPointer<base::CVOrgCategory>::create(category));
+    base::Context* active = base::activeContext();
+    if (active == nullptr) {
+        return;
     }
-    QMap<base::BaseOrgCategory::ID, CreateOrganizationContent::Categories> subcategories;
-    for (auto it = answer.subcategories.begin(); it != answer.subcategories.end(); ++it) {
-        CreateOrganizationContent::Categories list;
-        if (it.value()) {
-            for (const auto& subcategory : it.value()->values) {
-                if (subcategory &&
-                    subcategory->typeId() == tl::categories::TL_organizationSubcategory::TypeId) {
-                    list.append(QSharedPointer<base::CVOrgSubcategory>::create(subcategory));
-                }
+    QPointer<CreateOrganizationDialog> self(this);
+    active->apiWrapper()->getOrganizationCategories(
+        [self](const CreateOrganizationContent::Categories& categories,
+               const QMap<base::BaseOrgCategory::ID, CreateOrganizationContent::Categories>& subcategories) {
+            if (!self.isNull()) {
+                self->m_form->setCategories(categories, subcategories);
             }
-        }
-        subcategories.insert(it.key().value, list);
-    }
-    m_form->setCategories(categories, subcategories);
+        });
 }
 
 bool CreateOrganizationDialog::validate()
 {
-    return m_form->isComplete() && !hasPendingRequests();
+    return m_form->isComplete() && !m_requesting;
 }
 
 bool CreateOrganizationDialog::apply()
 {
-    setCursor(Qt::WaitCursor);
-    tl::Ptr<tl::organization::TLInputOrganizationSubcategory> subcategory;
-    if (m_form->subcategory() != 0) {
-        auto chosen = tl::Ptr<tl::organization::TL_inputOrganizationSubcategory>::create();
-        chosen->categoryId = m_form->category();
-        chosen->id = m_form->subcategory();
-        subcategory = chosen;
-    } else {
-        subcategory = tl::Ptr<tl::organization::TL_inputOrganizationSubcategoryEmpty>::create();
+    base::Context* active = base::activeContext();
+    if (active == nullptr) {
+        return false;
     }
-    send(tl::Ptr<tl::organization::TLPRequestNewOrganization>::create(
-             m_form->titleInput()->text(), m_form->emailInput()->text(),
-             tl::Ptr<tl::organization::TL_inputOrganizationCategory>::create(m_form->category()), subcategory,
-             m_form->firstNameInput()->text(), m_form->lastNameInput()->text(),
-             tl::Ptr<tl::organization::TL_inputWelcomeBotEmpty>::create(), 0),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create([this](const tl::CVLVoid&) { onRequested(); },
-                                                 [this](const Error& error) { onRequestFailed(error); }),
-         {5000, 3}, 0, nullptr);
+    setCursor(Qt::WaitCursor);
+    m_requesting = true;
+    QPointer<CreateOrganizationDialog> self(this);
+    active->apiWrapper()->requestNewOrganization(
+        m_form->titleInput()->text(), m_form->emailInput()->text(), m_form->category(), m_form->subcategory(),
+        m_form->firstNameInput()->text(), m_form->lastNameInput()->text(), [self](bool requested) {
+            if (self.isNull()) {
+                return;
+            }
+            self->m_requesting = false;
+            if (requested) {
+                self->onRequested();
+            } else {
+                self->onRequestFailed();
+            }
+        });
     updateAcceptButton();
     return false;
 }
@@ -103,9 +84,8 @@ void CreateOrganizationDialog::onRequested()
     finish();
 }
 
-void CreateOrganizationDialog::onRequestFailed(const Error& error)
+void CreateOrganizationDialog::onRequestFailed()
 {
-    AppLog::instance()->write(nullptr, 3, true, 0, "TLPRequestNewOrganization", error.toString());
     UiFacade::instance()->showErrorMessage(tr("Request for new community failed."), QString());
     setCursor(Qt::ArrowCursor);
 }

@@ -1,22 +1,13 @@
 #pragma once
 
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
-
-namespace tl::categories {
-class TLGetOrganizationCategoriesResponse;
-}
-
-namespace cvd {
-class Error;
-}
 
 namespace cvd::gui {
 
 class CreateOrganizationContent;
 
 // Asks the service for a new community; it is created once approved.
-class CreateOrganizationDialog : public Dialog, public rpc::RpcSender
+class CreateOrganizationDialog : public Dialog
 {
     Q_OBJECT
 
@@ -32,11 +23,11 @@ public:
     void layoutContent() override;
 
 private:
-    void onCategoriesLoaded(const tl::categories::TLGetOrganizationCategoriesResponse& answer);
     void onRequested();
-    void onRequestFailed(const Error& error);
+    void onRequestFailed();
 
     CreateOrganizationContent* m_form;
+    bool m_requesting = false;
 };
 
 } // namespace cvd::gui

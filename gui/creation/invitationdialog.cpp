@@ -1,5 +1,8 @@
 #include "gui/creation/invitationdialog.h"
 
+#include "base/api/apiwrapper.h"
+#include "base/context/context.h"
+#include "base/manager/cvappmanager.h"
 #include "core/applog.h"
 #include "gui/creation/registerinorganizationdialog.h"
 #include "gui/screens/uifacade.h"
@@ -7,10 +10,8 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/invites.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -67,24 +68,26 @@ void InvitationDialog::setButtonsActive(bool active)
 
 void InvitationDialog::decline()
 {
+    base::Context* active = base::activeContext();
+    if (active == nullptr) {
+        return;
+    }
     setButtonsActive(false);
     const int id = m_organizationId;
-    send(tl::Ptr<tl::invites::TLPDeclineInvitation>::create(id, false),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this, id](const tl::CVLVoid&) {
-                 AppLog::instance()->write(nullptr, 1, true, 0,
-                                           QStringLiteral("invitation to organization(%1) declined").arg(id));
-                 finish();
-             },
-             [this, id](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0,
-                                           QStringLiteral("TLPDeclineInvitation organization(%1), error(%2)")
-                                               .arg(id)
-                                               .arg(error.toString()));
-                 UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-                 setButtonsActive(true);
-             }),
-         {3000, 2}, 0, nullptr);
+    QPointer<InvitationDialog> self(this);
+    active->apiWrapper()->declineInvitation(id, [self, id](bool declined) {
+        if (self.isNull()) {
+            return;
+        }
+        if (declined) {
+            AppLog::instance()->write(nullptr, 1, true, 0,
+                                      QStringLiteral("invitation to organization(%1) declined").arg(id));
+            self->finish();
+            return;
+        }
+        UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+        self->setButtonsActive(true);
+    });
 }
 
 int InvitationDialog::contentHeight() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
 
 #include <functional>
 
@@ -11,7 +10,7 @@ class FlatButton;
 class Label;
 
 // A community's invitation: "Accept" runs the opener's action, "Decline" tells the server.
-class InvitationDialog : public Dialog, public rpc::RpcSender
+class InvitationDialog : public Dialog
 {
     Q_OBJECT
 

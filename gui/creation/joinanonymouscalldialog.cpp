@@ -1,10 +1,10 @@
 #include "gui/creation/joinanonymouscalldialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
-#include "core/applog.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/creation/joinanonymouschatdialog.h"
@@ -13,10 +13,6 @@
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/anonymous.h"
-#include "tl/generated/tl.h"
 
 #include <QPointer>
 
@@ -45,14 +41,9 @@ JoinAnonymousCallDialog::JoinAnonymousCallDialog(const base::InvitationInfo& inv
     connect(&m_chatWait, &QTimer::timeout, this, &JoinAnonymousCallDialog::onChatLate);
 }
 
-IOrganizationContext* JoinAnonymousCallDialog::context() const
-{
-    return base::ContextMember::context();
-}
-
 bool JoinAnonymousCallDialog::validate()
 {
-    return !m_name->text().isEmpty() && !hasPendingRequests() && !m_waiting;
+    return !m_name->text().isEmpty() && !m_joining && !m_waiting;
 }
 
 bool JoinAnonymousCallDialog::apply()
@@ -60,18 +51,26 @@ bool JoinAnonymousCallDialog::apply()
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
         manager->dropCall(LeaveCall);
     }
+    base::Context* own = base::ContextMember::context();
+    if (own == nullptr) {
+        return false;
+    }
     setBusy(true);
-    send(tl::Ptr<tl::anonymous::TLPJoinAnonymousConversationByToken>::create(m_invitation.token(),
-                                                                             m_name->text()),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) { onJoined(); },
-             [this](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPJoinAnonymousConversationByToken",
-                                           error.toString());
-                 UiFacade::instance()->showErrorMessage(tr("An error occured. Please try again."), QString());
-                 setBusy(false);
-             }),
-         {5000, 3}, 0);
+    m_joining = true;
+    QPointer<JoinAnonymousCallDialog> self(this);
+    own->apiWrapper()->joinAnonymousConversationByToken(
+        m_invitation.token(), m_name->text(), [self](bool joined) {
+            if (self.isNull()) {
+                return;
+            }
+            self->m_joining = false;
+            if (joined) {
+                self->onJoined();
+                return;
+            }
+            UiFacade::instance()->showErrorMessage(tr("An error occured. Please try again."), QString());
+            self->setBusy(false);
+        });
     return false;
 }
 

@@ -2,7 +2,6 @@
 
 #include "base/objects/invitationinfo.h"
 #include "gui/widgets/contextdialog.h"
-#include "rpc/rpcsenderincontext.h"
 
 #include <QTimer>
 
@@ -13,7 +12,7 @@ class LineInput;
 // Joins the anonymous group of a call invitation under a name of the user's choice, first the
 // user's own, after ending any call; once the group's chat arrives it opens and then the group's
 // running conference call.
-class JoinAnonymousCallDialog : public ContextDialog, public rpc::RpcSenderInContext
+class JoinAnonymousCallDialog : public ContextDialog
 {
     Q_OBJECT
 
@@ -23,7 +22,6 @@ public:
 
     JoinAnonymousCallDialog(const base::InvitationInfo& invitation, base::Context* context);
 
-    IOrganizationContext* context() const override;
     const base::InvitationInfo& invitation() const { return m_invitation; }
     LineInput* nameInput() const { return m_name; }
     QTimer& chatWait() { return m_chatWait; }
@@ -45,6 +43,7 @@ private:
     base::InvitationInfo m_invitation;
     LineInput* m_name;
     QTimer m_chatWait;
+    bool m_joining = false;
     bool m_waiting = false;
 };
 

@@ -1,21 +1,18 @@
 #include "gui/creation/joinanonymouschatdialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvchatpeer.h"
 #include "base/objects/cvuser.h"
-#include "core/applog.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/anonymous.h"
-#include "tl/generated/tl.h"
 
+#include <QPointer>
 #include <QStringList>
 
 namespace cvd::gui {
@@ -47,14 +44,9 @@ QString JoinAnonymousChatDialog::ownName(const base::Context* context)
     return parts.join(u' ');
 }
 
-IOrganizationContext* JoinAnonymousChatDialog::context() const
-{
-    return base::ContextMember::context();
-}
-
 bool JoinAnonymousChatDialog::validate()
 {
-    return !m_name->text().isEmpty() && !hasPendingRequests();
+    return !m_name->text().isEmpty() && !m_joining;
 }
 
 bool JoinAnonymousChatDialog::apply()
@@ -63,29 +55,31 @@ bool JoinAnonymousChatDialog::apply()
         UiFacade::instance()->showErrorMessage(tr("Unable to join this group"), QString());
         return false;
     }
-    setBusy(true);
-    tl::Ptr<tl::core::CVLRequest> request;
-    const char* label =
-        m_group->isPublic() ? "TLPJoinPublicAnonymousConversation" : "TLPJoinAnonymousConversationByToken";
-    if (m_group->isPublic()) {
-        request = tl::Ptr<tl::anonymous::TLPJoinPublicAnonymousConversation>::create(m_group->peerId().id,
-                                                                                     m_name->text());
-    } else {
-        request = tl::Ptr<tl::anonymous::TLPJoinAnonymousConversationByToken>::create(m_group->inviteToken(),
-                                                                                      m_name->text());
+    base::Context* own = base::ContextMember::context();
+    if (own == nullptr) {
+        return false;
     }
-    send(request,
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) {
-                 UiFacade::instance()->showPeerHistory(m_group);
-                 finish();
-             },
-             [this, label](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, label, error.toString());
-                 UiFacade::instance()->showErrorMessage(tr("An error occured. Please try again."), QString());
-                 setBusy(false);
-             }),
-         {5000, 3}, 0);
+    setBusy(true);
+    m_joining = true;
+    QPointer<JoinAnonymousChatDialog> self(this);
+    auto done = [self](bool joined) {
+        if (self.isNull()) {
+            return;
+        }
+        self->m_joining = false;
+        if (joined) {
+            UiFacade::instance()->showPeerHistory(self->m_group);
+            self->finish();
+            return;
+        }
+        UiFacade::instance()->showErrorMessage(tr("An error occured. Please try again."), QString());
+        self->setBusy(false);
+    };
+    if (m_group->isPublic()) {
+        own->apiWrapper()->joinPublicAnonymousConversation(m_group, m_name->text(), done);
+    } else {
+        own->apiWrapper()->joinAnonymousConversationByToken(m_group->inviteToken(), m_name->text(), done);
+    }
     return false;
 }
 

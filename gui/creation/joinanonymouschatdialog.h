@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/widgets/contextdialog.h"
-#include "rpc/rpcsenderincontext.h"
 
 namespace cvd::base {
 class CVChatPeer;
@@ -13,14 +12,13 @@ class LineInput;
 
 // Joins an anonymous group the user found under a name of the user's choice, first the user's
 // own; the group's chat opens once the server let the user in.
-class JoinAnonymousChatDialog : public ContextDialog, public rpc::RpcSenderInContext
+class JoinAnonymousChatDialog : public ContextDialog
 {
     Q_OBJECT
 
 public:
     explicit JoinAnonymousChatDialog(base::CVChatPeer* group);
 
-    IOrganizationContext* context() const override;
     LineInput* nameInput() const { return m_name; }
 
     bool validate() override;
@@ -34,6 +32,7 @@ public:
 private:
     base::CVChatPeer* m_group;
     LineInput* m_name;
+    bool m_joining = false;
 };
 
 } // namespace cvd::gui

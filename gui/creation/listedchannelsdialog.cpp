@@ -1,9 +1,9 @@
 #include "gui/creation/listedchannelsdialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvchannel.h"
-#include "core/applog.h"
 #include "gui/delegates/listedchanneldelegate.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -12,10 +12,9 @@
 #include "gui/widgets/searchablelist.h"
 #include "models/listedchannelsproxymodel.h"
 #include "models/modellistedchannels.h"
-#include "rpc/rpccallbackex.h"
 #include "tl/core/error.h"
-#include "tl/generated/conversation.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -57,34 +56,38 @@ void ListedChannelsDialog::onShown()
 void ListedChannelsDialog::loadChannels()
 {
     m_list->setEmptyText(tr("Loading..."));
-    send(tl::Ptr<tl::conversation::TLPGetListedChannels>::create(),
-         rpc::RpcCallbackEx<tl::conversation::TLGetListedChannelsResponse>::create(
-             [this](const tl::conversation::TLGetListedChannelsResponse& answer) { onChannels(answer); },
-             [this](const Error& error) { onChannelsError(error); }),
-         {5000, 3}, 0);
+    base::Context* own = base::ContextMember::context();
+    if (own == nullptr) {
+        return;
+    }
+    QPointer<ListedChannelsDialog> self(this);
+    own->apiWrapper()->getListedChannels(
+        [self](const QList<base::CVChannel*>& channels) {
+            if (!self.isNull()) {
+                self->onChannels(channels);
+            }
+        },
+        [self](const Error& error) {
+            if (!self.isNull()) {
+                self->onChannelsError(error);
+            }
+        });
 }
 
-void ListedChannelsDialog::onChannels(const tl::conversation::TLGetListedChannelsResponse& answer)
+void ListedChannelsDialog::onChannels(const QList<base::CVChannel*>& channels)
 {
     m_retries = 0;
     m_backoff.reset();
     m_list->setEmptyText(tr("No channels found"));
-    base::Context* own = base::ContextMember::context();
-    const auto* response = dynamic_cast<const tl::conversation::TL_getListedChannelsResponse*>(&answer);
-    ModelListedChannels* listed = listedChannelsOf(own);
-    if (own == nullptr || response == nullptr || listed == nullptr) {
-        return;
-    }
-    for (const tl::Ptr<tl::TLChannel>& channel : response->channels) {
-        if (base::CVChannel* added = own->model()->addChannel(channel)) {
-            listed->addChannel(added);
+    if (ModelListedChannels* listed = listedChannelsOf(base::ContextMember::context())) {
+        for (base::CVChannel* channel : channels) {
+            listed->addChannel(channel);
         }
     }
 }
 
 void ListedChannelsDialog::onChannelsError(const Error& error)
 {
-    AppLog::instance()->write(nullptr, 3, true, 0, "TLPGetListedChannels", error.toString());
     // Asked again after the shared back-off a few times, never at once: a flood wait would only
     // grow, and a server that keeps timing out would be asked for as long as the dialog lives.
     if (error.isRetryable() && m_retries < MaxRetries) {

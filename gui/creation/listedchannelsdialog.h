@@ -2,26 +2,25 @@
 
 #include "base/manager/retrybackoff.h"
 #include "gui/widgets/contextdialog.h"
-#include "rpc/rpcsenderactivecontext.h"
 
 #include <QModelIndex>
 #include <QTimer>
-
-namespace tl::conversation {
-class TLGetListedChannelsResponse;
-}
 
 namespace cvd {
 class Error;
 class ListedChannelsProxyModel;
 } // namespace cvd
 
+namespace cvd::base {
+class CVChannel;
+}
+
 namespace cvd::gui {
 
 class SearchableList;
 
 // The organization's listed channels with a search; a click opens the channel's history.
-class ListedChannelsDialog : public ContextDialog, public rpc::RpcSenderActiveContext
+class ListedChannelsDialog : public ContextDialog
 {
     Q_OBJECT
 
@@ -31,7 +30,6 @@ public:
 
     ListedChannelsDialog();
 
-    IOrganizationContext* context() const override { return rpc::RpcSenderActiveContext::context(); }
     SearchableList* list() const { return m_list; }
     QTimer* retryTimer() { return &m_retryTimer; }
 
@@ -43,7 +41,7 @@ public slots:
     void onChannelItemClicked(const QModelIndex& index);
 
 private:
-    void onChannels(const tl::conversation::TLGetListedChannelsResponse& answer);
+    void onChannels(const QList<base::CVChannel*>& channels);
     void onChannelsError(const Error& error);
 
     ListedChannelsProxyModel* m_proxy;

@@ -1,20 +1,17 @@
 #include "gui/creation/registerinorganizationdialog.h"
 
-#include "base/manager/accountmanager.h"
+#include "base/api/apiwrapper.h"
+#include "base/context/context.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/peerid.h"
-#include "core/applog.h"
-#include "core/currentauthkey.h"
-#include "core/globalconfig.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpcresultcallback.h"
-#include "tl/core/error.h"
-#include "tl/generated/auth.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -22,9 +19,6 @@ namespace {
 
 constexpr int Gap = 16;
 constexpr int NameFont = 15;
-
-using RegisterCallback =
-    rpc::RpcResultCallback<RegisterInOrganizationDialog, void, tl::auth::TLAuthorization>;
 
 } // namespace
 
@@ -48,30 +42,37 @@ bool RegisterInOrganizationDialog::validate()
 
 bool RegisterInOrganizationDialog::apply()
 {
+    base::Context* active = base::activeContext();
+    if (active == nullptr) {
+        return false;
+    }
     setBusy(true);
-    send(
-        tl::Ptr<tl::auth::TLPRegisterUser>::create(m_organizationId, m_firstName->text(), m_lastName->text()),
-        QSharedPointer<RegisterCallback>::create(this, &RegisterInOrganizationDialog::onRegistered,
-                                                 &RegisterInOrganizationDialog::onRegisterError),
-        {5000, 3}, 0, nullptr);
+    QPointer<RegisterInOrganizationDialog> self(this);
+    active->apiWrapper()->registerUser(m_organizationId, m_firstName->text(), m_lastName->text(),
+                                       [self](bool registered) {
+                                           if (self.isNull()) {
+                                               return;
+                                           }
+                                           if (registered) {
+                                               self->onRegistered();
+                                           } else {
+                                               self->onRegisterError();
+                                           }
+                                       });
     return false;
 }
 
-void RegisterInOrganizationDialog::onRegistered(const tl::auth::TLAuthorization& authorization)
+void RegisterInOrganizationDialog::onRegistered()
 {
     setBusy(false);
-    if (base::AccountManager* accounts = base::AccountManager::instance()) {
-        accounts->updateAuthorization(authorization, config::currentAuthKey().kind);
-    }
     if (base::CVAppManager* manager = base::CVAppManager::instance()) {
         manager->activateContext(m_organizationId, base::PeerId(), false);
     }
     finish();
 }
 
-void RegisterInOrganizationDialog::onRegisterError(const Error& error)
+void RegisterInOrganizationDialog::onRegisterError()
 {
-    AppLog::instance()->write(nullptr, 3, true, 0, "TLPRegisterUser", error.toString());
     setBusy(false);
     UiFacade::instance()->showErrorMessage(tr("Failed to register user."), QString());
 }

@@ -1,15 +1,6 @@
 #pragma once
 
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
-
-namespace tl::auth {
-class TLAuthorization;
-}
-
-namespace cvd {
-class Error;
-}
 
 namespace cvd::gui {
 
@@ -18,7 +9,7 @@ class LineInput;
 
 // Registers the account in an open community under a first and an optional last name, then
 // enters it.
-class RegisterInOrganizationDialog : public Dialog, public rpc::RpcSender
+class RegisterInOrganizationDialog : public Dialog
 {
     Q_OBJECT
 
@@ -34,8 +25,8 @@ public:
     void layoutContent() override;
 
 private:
-    void onRegistered(const tl::auth::TLAuthorization& authorization);
-    void onRegisterError(const Error& error);
+    void onRegistered();
+    void onRegisterError();
 
     int m_organizationId;
     Label* m_name;

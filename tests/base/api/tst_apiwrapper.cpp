@@ -24,17 +24,21 @@
 #include "base/objects/cvuserinfo.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/objects/scheduledmeeting.h"
+#include "core/errorregistry.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
+#include "tl/generated/auth.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/business.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/categories.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
+#include "tl/generated/invites.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/photos.h"
@@ -274,8 +278,13 @@ private slots:
         QVERIFY(m_rig.start());
         for (const quint32 typeId :
              {tl::bot::TLPStopBot::TypeId, tl::account::TLPBlock::TypeId, tl::account::TLPUnblock::TypeId,
-              tl::business::TLPUpgradeToBusiness::TypeId}) {
+              tl::business::TLPUpgradeToBusiness::TypeId, tl::invites::TLPDeclineInvitation::TypeId,
+              tl::organization::TLPRequestNewOrganization::TypeId}) {
             m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
+        }
+        for (const quint32 typeId :
+             {tl::auth::TLPRegisterUser::TypeId, tl::categories::TLPGetOrganizationCategories::TypeId}) {
+            m_rig.fixtures->fail(typeId, cvd::errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
         }
         fillRegistry(m_rig.active());
         fillRegistry(m_rig.other());
@@ -432,6 +441,25 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
              t->api()->editBusinessSchedule({{{QTime(9, 0), QTime(17, 30)}, {1, 5}}});
          }},
         {"editBusinessInfo", [](T* t) { t->api()->editBusinessInfo(businessInfo()); }},
+        {"public anonymous group",
+         [](T* t) { t->api()->createGroupAnonymousChat("G", "Owner", true, "grp", true, {}); }},
+        {"private anonymous group",
+         [](T* t) { t->api()->createGroupAnonymousChat("G", "Owner", false, "unused", false, {}); }},
+        {"joinAnonymousConversationByToken",
+         [](T* t) { t->api()->joinAnonymousConversationByToken("tok", "Guest", {}); }},
+        {"joinPublicAnonymousConversation",
+         [](T* t) {
+             t->api()->joinPublicAnonymousConversation(t->peer(PeerId::AnonymousChat, AnonymousChatId),
+                                                       "Guest", {});
+         }},
+        {"getListedChannels", [](T* t) { t->api()->getListedChannels({}, {}); }},
+        {"declineInvitation", [](T* t) { t->api()->declineInvitation(40, {}); }},
+        {"registerUser", [](T* t) { t->api()->registerUser(40, "A", "B", {}); }},
+        {"getOrganizationCategories", [](T* t) { t->api()->getOrganizationCategories({}); }},
+        {"new organization with a subcategory",
+         [](T* t) { t->api()->requestNewOrganization("T", "e@x", 0x100000003, 0x100000004, "F", "L", {}); }},
+        {"new organization without a subcategory",
+         [](T* t) { t->api()->requestNewOrganization("T", "e@x", 3, 0, "F", "L", {}); }},
         {"scheduleCall",
          [](T* t) { t->api()->scheduleCall(t->peer(PeerId::Chat, PublicChatId), 0x60000001, "Call", {}); }},
         {"scheduleMeeting",
@@ -567,6 +595,31 @@ void TestApiWrapper::sendsItsRequest_data()
                                             le32(0) + le32(0) + le32(0x40627ec0) + le32(17) + le32(30) +
                                             le32(0) + vector(2, le32(0xd2c32163) + le32(0x5089900f)));
     QTest::newRow("editBusinessInfo") << 0x05c3a3c2u << true << le32(0x05c3a3c2) + InputBusinessInfo;
+    QTest::newRow("public anonymous group")
+        << 0xf9e586d3u << true
+        << le32(0xf9e586d3) + le32(0x64241f6a) + str("G") + str("grp") + str("Owner") + boolean(true);
+    QTest::newRow("private anonymous group")
+        << 0xf9e586d3u << true
+        << le32(0xf9e586d3) + le32(0x56a8f0fc) + str("G") + str("Owner") + boolean(false);
+    QTest::newRow("joinAnonymousConversationByToken")
+        << 0x57786872u << true << le32(0x57786872) + str("tok") + str("Guest");
+    QTest::newRow("joinPublicAnonymousConversation")
+        << 0xd253528eu << true << le32(0xd253528e) + le64(AnonymousChatId) + str("Guest");
+    QTest::newRow("getListedChannels") << 0xcd0c0542u << true << le32(0xcd0c0542);
+    QTest::newRow("declineInvitation")
+        << 0x8e36f707u << false << le32(0x8e36f707) + le32(40) + boolean(false);
+    QTest::newRow("registerUser") << 0x973f7265u << false
+                                  << le32(0x973f7265) + le32(40) + str("A") + str("B");
+    QTest::newRow("getOrganizationCategories") << 0xc68e3c23u << false << le32(0xc68e3c23);
+    QTest::newRow("new organization with a subcategory")
+        << 0x6d154c23u << false
+        << le32(0x6d154c23) + str("T") + str("e@x") + le32(0x695d078d) + le64(0x100000003) +
+               le32(0xf5b1e067) + le64(0x100000003) + le64(0x100000004) + str("F") + str("L") +
+               le32(0xa6bb09b3) + le64(0);
+    QTest::newRow("new organization without a subcategory")
+        << 0x6d154c23u << false
+        << le32(0x6d154c23) + str("T") + str("e@x") + le32(0x695d078d) + le64(3) + le32(0x0c10b451) +
+               str("F") + str("L") + le32(0xa6bb09b3) + le64(0);
     QTest::newRow("scheduleCall") << 0xff4664b2u << true
                                   << le32(0xff4664b2) + PeerPublicChat + le32(0x05f87329) + le64(0x60000001) +
                                          str("Call") + boolean(false);

@@ -320,7 +320,7 @@ private slots:
                 wire::str("Lane"));
         if (refused) {
             QCOMPARE(takeNotice(), QStringLiteral("Failed to register user."));
-            QVERIFY(log.lines().filter(QStringLiteral("ERROR TLPRegisterUser Error::")).size() == 1);
+            QVERIFY(log.lines().filter(QStringLiteral("ERROR - api - TLPRegisterUser Error::")).size() == 1);
             QTRY_COMPARE(openDialog(), dialog);
             QVERIFY(dialog->isEnabled());
             QCOMPARE(dialog->nameInput()->text(), QStringLiteral("Lois"));
@@ -523,7 +523,9 @@ private slots:
         const int mark = m_rig.mark();
         click(dialog->holder()->acceptButton());
         QCOMPARE(takeNotice(), QStringLiteral("Request for new community failed."));
-        QVERIFY(log.lines().filter(QStringLiteral("ERROR TLPRequestNewOrganization Error::")).size() == 1);
+        QVERIFY(
+            log.lines().filter(QStringLiteral("ERROR - api - TLPRequestNewOrganization Error::")).size() ==
+            1);
         QTRY_COMPARE(openDialog(), dialog);
         QCOMPARE(form->titleInput()->text(), QStringLiteral("Northside Care"));
         QVERIFY(!dialog->holder()->acceptButton()->isActive());
@@ -546,8 +548,9 @@ private slots:
         auto* dialog = new CreateOrganizationDialog();
         UiFacade::instance()->showDialog(dialog, 1, 0);
         QVERIFY(m_rig.waitFor(tl::categories::TLPGetOrganizationCategories::TypeId, 1, mark));
-        QTRY_VERIFY(log.lines().filter(QStringLiteral("ERROR TLPGetOrganizationCategories Error::")).size() ==
-                    1);
+        QTRY_VERIFY(
+            log.lines().filter(QStringLiteral("ERROR - api - TLPGetOrganizationCategories Error::")).size() ==
+            1);
         QVERIFY(!dialog->form()->categoryButton()->isActive());
         fill(dialog->form(), QStringLiteral("nora@example.org"));
         QVERIFY(!dialog->holder()->acceptButton()->isActive());
