@@ -11,6 +11,28 @@ namespace {
 
 constexpr rpc::RpcSendOptions CheckOptions{5000, 3};
 
+// A conversation still to be made is named by id 0.
+tl::Ptr<tl::alias::TLAliasType> newConversationAlias(AliasChecker::NewConversation conversation)
+{
+    switch (conversation) {
+    case AliasChecker::NewChannel: {
+        auto type = tl::Ptr<tl::alias::TL_aliasTypeChannel>::create();
+        type->channelId = 0;
+        return type;
+    }
+    case AliasChecker::NewAnonymousChat: {
+        auto type = tl::Ptr<tl::alias::TL_aliasTypeAnonymousChat>::create();
+        type->anonChatId = 0;
+        return type;
+    }
+    case AliasChecker::NewChat:
+        break;
+    }
+    auto type = tl::Ptr<tl::alias::TL_aliasTypeChat>::create();
+    type->chatId = 0;
+    return type;
+}
+
 } // namespace
 
 AliasChecker::AliasChecker(tl::Ptr<tl::alias::TLAliasType> aliasType, const QString& currentAlias,
@@ -23,6 +45,10 @@ AliasChecker::AliasChecker(tl::Ptr<tl::alias::TLAliasType> aliasType, const QStr
     m_timer.setInterval(DebounceMs);
     connect(&m_timer, &QTimer::timeout, this, &AliasChecker::onTimerTimeout);
 }
+
+AliasChecker::AliasChecker(NewConversation conversation, QObject* parent)
+    : AliasChecker(newConversationAlias(conversation), QString(), parent)
+{}
 
 void AliasChecker::check(const QString& alias)
 {

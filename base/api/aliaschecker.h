@@ -37,10 +37,19 @@ public:
         Failed = 6,
     };
 
+    // The conversation a creation form is making, which has no alias yet.
+    enum NewConversation
+    {
+        NewChat,
+        NewChannel,
+        NewAnonymousChat,
+    };
+
     static constexpr int DebounceMs = 250;
 
     AliasChecker(tl::Ptr<tl::alias::TLAliasType> aliasType, const QString& currentAlias,
                  QObject* parent = nullptr);
+    explicit AliasChecker(NewConversation conversation, QObject* parent = nullptr);
 
     qint32 state() const { return m_state; }
     bool isValid() const { return m_state == Cleared || m_state == Unchanged || m_state == Available; }

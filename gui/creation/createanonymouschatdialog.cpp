@@ -14,7 +14,6 @@
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "tl/generated/alias.h"
 
 #include <QPointer>
 
@@ -23,13 +22,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int Gap = 12;
-
-tl::Ptr<tl::alias::TLAliasType> anonymousChatAlias()
-{
-    auto type = tl::Ptr<tl::alias::TL_aliasTypeAnonymousChat>::create();
-    type->anonChatId = 0;
-    return type;
-}
 
 Checkbox* makeBox(QWidget* parent, const QString& text)
 {
@@ -40,7 +32,7 @@ Checkbox* makeBox(QWidget* parent, const QString& text)
 
 CreateAnonymousChatDialog::CreateAnonymousChatDialog()
     : ContextDialog(tr("Next"), tr("Close"), makeDialogStyle(guiStyle(), 400, 320, 30, 30))
-    , m_checker(new AliasChecker(anonymousChatAlias(), QString(), this))
+    , m_checker(new AliasChecker(AliasChecker::NewAnonymousChat, this))
     , m_title(makeDialogInput(this, tr("Title"), false, config::serverConfig().maxChatTitleLength))
     , m_ownerName(makeDialogInput(this, tr("Owner Name"), false, -1))
     , m_public(makeBox(this, tr("Public Group")))

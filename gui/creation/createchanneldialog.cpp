@@ -12,7 +12,6 @@
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "tl/generated/alias.h"
 
 #include <QPointer>
 
@@ -23,18 +22,11 @@ namespace {
 constexpr int Gap = 12;
 constexpr int StatusGap = 16;
 
-tl::Ptr<tl::alias::TLAliasType> channelAlias()
-{
-    auto type = tl::Ptr<tl::alias::TL_aliasTypeChannel>::create();
-    type->channelId = 0;
-    return type;
-}
-
 } // namespace
 
 CreateChannelDialog::CreateChannelDialog()
     : ContextDialog(tr("Next"), tr("Close"), makeDialogStyle(guiStyle(), 400, 320, 30, 30))
-    , m_checker(new AliasChecker(channelAlias(), QString(), this))
+    , m_checker(new AliasChecker(AliasChecker::NewChannel, this))
     , m_title(makeDialogInput(this, tr("Title"), false, config::serverConfig().maxChannelTitleLength))
     , m_description(makeDialogInput(this, tr("Description"), false, config::serverConfig().maxAboutLength))
     , m_public(new Checkbox(this, tr("Public Channel"), StyleFont(px(14), 0, 0), px(16)))

@@ -17,7 +17,6 @@
 #include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelcontacts.h"
-#include "tl/generated/alias.h"
 
 #include <QPointer>
 
@@ -27,13 +26,6 @@ namespace {
 
 constexpr int Gap = 12;
 constexpr int ListGap = 16;
-
-tl::Ptr<tl::alias::TLAliasType> chatAlias()
-{
-    auto type = tl::Ptr<tl::alias::TL_aliasTypeChat>::create();
-    type->chatId = 0;
-    return type;
-}
 
 QAbstractItemModel* usersOf(base::Context* context)
 {
@@ -45,7 +37,7 @@ QAbstractItemModel* usersOf(base::Context* context)
 CreateChatDialog::CreateChatDialog()
     : ContextDialog(tr("Next"), tr("Close"), makeDialogStyle(guiStyle(), 400, 320, 30, 30))
     , m_contacts(new ModelContacts(usersOf(context()), this))
-    , m_checker(new AliasChecker(chatAlias(), QString(), this))
+    , m_checker(new AliasChecker(AliasChecker::NewChat, this))
     , m_title(makeDialogInput(this, tr("Title"), false, config::serverConfig().maxChatTitleLength))
     , m_public(new Checkbox(this, tr("Public Group"), StyleFont(px(14), 0, 0), px(16)))
     , m_link(makeAliasInput(this, context() != nullptr ? context()->organizationId() : 0))

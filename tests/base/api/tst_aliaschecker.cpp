@@ -144,6 +144,38 @@ private slots:
         QCOMPARE(changes.size(), 2);
     }
 
+    // A creation form's checker names the kind of conversation being made, without an id yet.
+    void newConversationsAreChecked_data()
+    {
+        QTest::addColumn<int>("conversation");
+        QTest::addColumn<QByteArray>("aliasType");
+
+        QTest::newRow("chat") << int(AliasChecker::NewChat) << wire::le32(0xe5c21a6c) + wire::le32(0);
+        QTest::newRow("channel") << int(AliasChecker::NewChannel) << wire::le32(0x929b96f9) + wire::le32(0);
+        QTest::newRow("anonymous chat")
+            << int(AliasChecker::NewAnonymousChat) << wire::le32(0xbe5ae3f6) + wire::le64(0);
+    }
+
+    void newConversationsAreChecked()
+    {
+        QFETCH(int, conversation);
+        QFETCH(QByteArray, aliasType);
+
+        AliasChecker checker(static_cast<AliasChecker::NewConversation>(conversation));
+        QCOMPARE(checker.state(), qint32(AliasChecker::Cleared));
+        const int mark = m_rig.mark();
+        checker.check("group1");
+        checker.onTimerTimeout();
+        QVERIFY(m_rig.waitFor(tl::alias::TLPCheckAlias::TypeId, 1, mark));
+        const QByteArray expected = wire::le32(0x2b06de44) + wire::str("group1") + aliasType;
+        QCOMPARE(ApiRig::bytesOf(m_rig.arrived(tl::alias::TLPCheckAlias::TypeId, mark).first(),
+                                 qint32(expected.size()))
+                     .toHex(),
+                 expected.toHex());
+        answer(m_held.last(), "group1", true);
+        QVERIFY(QTest::qWaitFor([&] { return checker.state() == AliasChecker::Available; }, ApiRig::WaitMs));
+    }
+
     void answerForAnOlderTextIsNotApplied()
     {
         AliasChecker checker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), QString());
