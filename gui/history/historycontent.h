@@ -125,6 +125,12 @@ public:
     void setKeyboardRow(int index);
     // The message menu of the row, as the menu key or a reader's action opens it.
     void showRowMenu(int index);
+    // The links of the row's text, in their order; Right and Left walk those of the keyboard's
+    // row, Return performs the one it is on (-1 for none).
+    QList<base::LinkPtr> rowLinks(int index) const;
+    int keyboardLink() const;
+    void setKeyboardLink(int link);
+    void activateRowLink(int index, int link);
 
     // The message menu, opened by a right click on a message's bubble.
     void showPopupMenu(const QPoint& globalPos, base::HistoryMessage* message, const base::LinkPtr& link);
@@ -187,8 +193,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    // Up, Down, Home and End walk the rows a row at a time; the menu key or Shift+F10 opens the
-    // message menu of the row.
+    // Up, Down, Home and End walk the rows a row at a time, Right and Left the links of the row;
+    // the menu key or Shift+F10 opens the message menu of the row.
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -256,6 +262,7 @@ private:
     qint32 m_draftTargetId = -1;
     quint64 m_hoveredSerial = 0;
     quint64 m_keyboardSerial = 0;
+    int m_keyboardLink = -1;
     base::LinkPtr m_hoveredLink;
     base::LinkPtr m_pressedLink;
     QSet<quint64> m_selection;

@@ -5,6 +5,7 @@
 #include "gui/history/historyview.h"
 #include "gui/history/items/historydocument.h"
 #include "gui/history/items/historymessageview.h"
+#include "gui/text/abstracttextlink.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollarea.h"
 #include "mmedia/player.h"
@@ -540,6 +541,24 @@ void HistoryContent::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (current >= 0 && modifiers == Qt::NoModifier) {
+        const int link = keyboardLink();
+        if (key == Qt::Key_Right && link + 1 < rowLinks(current).size()) {
+            setKeyboardLink(link + 1);
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_Left && link >= 0) {
+            setKeyboardLink(link - 1);
+            event->accept();
+            return;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && link >= 0) {
+            activateRowLink(current, link);
+            event->accept();
+            return;
+        }
+    }
     const bool menuKey = (key == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
                          (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
     if (menuKey && current >= 0) {
@@ -583,6 +602,7 @@ void HistoryContent::setKeyboardRow(int index)
         updateBand(m_layout->rowTop(old), m_layout->rowTop(old) + m_layout->rowHeight(old));
     }
     m_keyboardSerial = m_layout->itemAt(index)->serial();
+    m_keyboardLink = -1;
     const int top = m_layout->rowTop(index);
     const int height = m_layout->rowHeight(index);
     updateBand(top, top + height);
@@ -595,6 +615,58 @@ void HistoryContent::setKeyboardRow(int index)
                 QAccessible::updateAccessibility(&focused);
             }
         }
+    }
+}
+
+QList<base::LinkPtr> HistoryContent::rowLinks(int index) const
+{
+    QList<base::LinkPtr> links;
+    const auto* bubble = m_layout && index >= 0 && index < m_layout->count()
+                             ? dynamic_cast<const HistoryMessageView*>(m_layout->viewAt(index))
+                             : nullptr;
+    if (bubble == nullptr) {
+        return links;
+    }
+    for (const base::LinkPtr& link : bubble->text().links()) {
+        if (dynamic_cast<const AbstractTextLink*>(link.data()) != nullptr) {
+            links.append(link);
+        }
+    }
+    return links;
+}
+
+int HistoryContent::keyboardLink() const
+{
+    const int current = keyboardRow();
+    return current >= 0 && m_keyboardLink < rowLinks(current).size() ? m_keyboardLink : -1;
+}
+
+void HistoryContent::setKeyboardLink(int link)
+{
+    const int current = keyboardRow();
+    if (current < 0 || link >= rowLinks(current).size()) {
+        return;
+    }
+    m_keyboardLink = qMax(link, -1);
+    if (QAccessible::isActive() && hasFocus()) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+        QAccessibleInterface* row = list != nullptr ? list->child(current) : nullptr;
+        QAccessibleInterface* focused =
+            row != nullptr && m_keyboardLink >= 0 ? row->child(m_keyboardLink) : row;
+        if (focused != nullptr) {
+            QAccessibleEvent event(focused, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+void HistoryContent::activateRowLink(int index, int link)
+{
+    const QList<base::LinkPtr> links = rowLinks(index);
+    if (link >= 0 && link < links.size()) {
+        // A copy: what the link opens may lay the rows out again.
+        const base::LinkPtr chosen = links.at(link);
+        chosen->onClick();
     }
 }
 

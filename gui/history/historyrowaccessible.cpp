@@ -5,6 +5,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvsender.h"
 #include "gui/history/historycontent.h"
+#include "gui/history/historylinkaccessible.h"
 #include "gui/history/items/historymessageview.h"
 
 #include <QStringList>
@@ -17,6 +18,13 @@ HistoryRowAccessible::HistoryRowAccessible(HistoryContent* content, quint64 seri
     : m_content(content)
     , m_serial(serial)
 {}
+
+HistoryRowAccessible::~HistoryRowAccessible()
+{
+    for (const QAccessible::Id id : std::as_const(m_links)) {
+        QAccessible::deleteAccessibleInterface(id);
+    }
+}
 
 int HistoryRowAccessible::row() const
 {
@@ -130,6 +138,50 @@ QRect HistoryRowAccessible::rect() const
     }
     const QRect local = rowRect(index);
     return QRect(m_content->mapToGlobal(local.topLeft()), local.size());
+}
+
+int HistoryRowAccessible::childCount() const
+{
+    const int index = row();
+    return index >= 0 ? int(m_content->rowLinks(index).size()) : 0;
+}
+
+QAccessibleInterface* HistoryRowAccessible::child(int index) const
+{
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    while (m_links.size() <= index) {
+        m_links.append(QAccessible::registerAccessibleInterface(
+            new HistoryLinkAccessible(m_content, m_serial, int(m_links.size()))));
+    }
+    return QAccessible::accessibleInterface(m_links.at(index));
+}
+
+int HistoryRowAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    for (qsizetype i = 0; i < m_links.size(); ++i) {
+        if (QAccessible::accessibleInterface(m_links.at(i)) == child) {
+            return i < childCount() ? int(i) : -1;
+        }
+    }
+    return -1;
+}
+
+QAccessibleInterface* HistoryRowAccessible::childAt(int, int) const
+{
+    // The links are told by the text they lie in, not by a place of their own.
+    return nullptr;
+}
+
+QAccessibleInterface* HistoryRowAccessible::focusChild() const
+{
+    const int index = row();
+    if (index < 0 || !m_content->hasFocus() || m_content->keyboardRow() != index ||
+        m_content->keyboardLink() < 0) {
+        return nullptr;
+    }
+    return child(m_content->keyboardLink());
 }
 
 QAccessible::State HistoryRowAccessible::state() const

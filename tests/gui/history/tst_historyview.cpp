@@ -77,6 +77,7 @@
 #include "tests/gui/history/twoframegif.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/mmedia/testtrack.h"
+#include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/conversation.h"
@@ -1593,6 +1594,67 @@ private slots:
         actions->doAction(QAccessibleActionInterface::showMenuAction());
         QCOMPARE(content->popupMessage(), content->layout()->itemAt(newest - 3));
         QCOMPARE(content->keyboardRow(), newest - 3);
+    }
+
+    // The links of a message's text are the row's children on the bus, links named by their
+    // text; Right and Left walk them from the keyboard's row, Return performs the one it is on,
+    // and a reader's press does the same.
+    void theLinksOfARow_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("keyboard") << true;
+        QTest::newRow("reader") << false;
+    }
+
+    void theLinksOfARow()
+    {
+        QFETCH(bool, byKeyboard);
+        AppLinkActions actions(nullptr);
+        History* history = nullptr;
+        HistoryView* view =
+            openWithOne(false, &history, {}, QStringLiteral("Ask @frontdesk or the forum @healthforum."));
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(content)->child(0);
+        QVERIFY(row);
+        QCOMPARE(row->childCount(), 2);
+        QAccessibleInterface* first = row->child(0);
+        QAccessibleInterface* second = row->child(1);
+        QVERIFY(first && second);
+        QCOMPARE(first->role(), QAccessible::Link);
+        QCOMPARE(first->text(QAccessible::Name), QStringLiteral("@frontdesk"));
+        QCOMPARE(second->text(QAccessible::Name), QStringLiteral("@healthforum"));
+        QCOMPARE(second->parent(), row);
+        QCOMPARE(row->indexOfChild(second), 1);
+        QVERIFY(row->rect().contains(second->rect()));
+
+        const int mark = m_rig.mark();
+        if (byKeyboard) {
+            QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(content, &tabbedIn);
+            QCOMPARE(content->keyboardRow(), 0);
+            QCOMPARE(content->keyboardLink(), -1);
+            QTest::keyClick(content, Qt::Key_Right);
+            QCOMPARE(content->keyboardLink(), 0);
+            QTest::keyClick(content, Qt::Key_Right);
+            QTest::keyClick(content, Qt::Key_Right);
+            QCOMPARE(content->keyboardLink(), 1);
+            QTest::keyClick(content, Qt::Key_Left);
+            QTest::keyClick(content, Qt::Key_Left);
+            QCOMPARE(content->keyboardLink(), -1);
+            QTest::keyClick(content, Qt::Key_Right);
+            QTest::keyClick(content, Qt::Key_Right);
+            QTest::keyClick(content, Qt::Key_Return);
+        } else {
+            QAccessibleActionInterface* press = second->actionInterface();
+            QVERIFY(press != nullptr);
+            QVERIFY(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            press->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QVERIFY(m_rig.waitFor(tl::alias::TLPResolveAlias::TypeId, 1, mark));
+        const auto asked = m_rig.arrived(tl::alias::TLPResolveAlias::TypeId, mark);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(ApiRig::bytesOf(asked.first(), 256).contains("healthforum"));
     }
 
     void selectionBar()
