@@ -3,6 +3,8 @@
 #include "base/history/historymessage.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/historyrowaccessible.h"
+#include "gui/history/historytitlebar.h"
+#include "gui/history/historytitlebaraccessible.h"
 
 namespace cvd::gui {
 
@@ -13,6 +15,12 @@ QAccessibleInterface* historyFactory(const QString& className, QObject* object)
     if (className == QLatin1String(HistoryContent::staticMetaObject.className())) {
         if (auto* content = qobject_cast<HistoryContent*>(object)) {
             return new HistoryContentAccessible(content);
+        }
+    }
+    // Inside the call screen the bar is a plain title.
+    if (className == QLatin1String(HistoryTitleBar::staticMetaObject.className())) {
+        if (auto* bar = qobject_cast<HistoryTitleBar*>(object); bar != nullptr && !bar->isInCallScreen()) {
+            return new HistoryTitleBarAccessible(bar);
         }
     }
     return nullptr;

@@ -43,7 +43,7 @@ private:
 // Tells the bus what changed in the chat's offered rows, while a reader listens.
 void announceHistoryRowChanges(HistoryContent* content);
 
-// Installs the accessibility factory of the chat's rows; later calls do nothing.
+// Installs the accessibility factory of the chat's rows and title bar; later calls do nothing.
 void installHistoryAccessibility();
 
 } // namespace cvd::gui

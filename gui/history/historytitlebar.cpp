@@ -10,12 +10,14 @@
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvpeerdata.h"
 #include "core/globalconfig.h"
+#include "gui/history/historycontentaccessible.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -134,7 +136,9 @@ HistoryTitleBar::HistoryTitleBar(QWidget* parent, base::Context* context, bool i
 
     if (!inCallScreen) {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
     }
+    installHistoryAccessibility();
     setMouseTracking(true);
 }
 
@@ -346,6 +350,11 @@ void HistoryTitleBar::paintEvent(QPaintEvent* event)
     paintNameLine(painter, shown->displayName(), shown, textRect(), StyleFont(px(13), 0, 1),
                   StyleColor(Qt::black), status,
                   m_avatarShown ? NameLineAvatar | NameLineTwoLines : NameLineTwoLines);
+    if (hasFocus()) {
+        painter.setPen(QPen(brand().color(), px(1)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(textRect().adjusted(-px(8), 0, -1, -1));
+    }
 }
 
 void HistoryTitleBar::resizeEvent(QResizeEvent* event)
@@ -391,7 +400,38 @@ void HistoryTitleBar::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_backAreaPressed = false;
-    UiFacade::instance()->showPeerInfo(peer(), false);
+    openProfile();
+}
+
+void HistoryTitleBar::openProfile()
+{
+    if (!m_inCallScreen && peer() != nullptr) {
+        UiFacade::instance()->showPeerInfo(peer(), false);
+    }
+}
+
+void HistoryTitleBar::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (!m_inCallScreen && event->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        openProfile();
+        event->accept();
+        return;
+    }
+    AbstractHistoryTitleBar::keyPressEvent(event);
+}
+
+void HistoryTitleBar::focusInEvent(QFocusEvent* event)
+{
+    AbstractHistoryTitleBar::focusInEvent(event);
+    update();
+}
+
+void HistoryTitleBar::focusOutEvent(QFocusEvent* event)
+{
+    AbstractHistoryTitleBar::focusOutEvent(event);
+    update();
 }
 
 void HistoryTitleBar::mouseReleaseEvent(QMouseEvent* event)

@@ -16,8 +16,9 @@ namespace cvd::gui {
 class IconButton;
 
 // The bar above a chat: the peer's avatar, name and status (or what the others are doing) and
-// the back, search, call, suspend and close buttons. Inside the call screen only a title and
-// the close button.
+// the back, search, call, suspend and close buttons. Outside the call screen the bar is a button
+// that opens the peer's profile, by click, Return or Space. Inside the call screen only a title
+// and the close button.
 class HistoryTitleBar : public AbstractHistoryTitleBar, public base::ContextMember, public calls::CallWatcher
 {
     Q_OBJECT
@@ -52,6 +53,9 @@ public:
     const base::PeerStatusLine& statusLine() const { return m_status; }
     int rightReserve() const;
     QRect textRect() const;
+    bool isInCallScreen() const { return m_inCallScreen; }
+    // Shows the peer's profile, as a click on the bar does.
+    void openProfile();
 
     void onPeerUpdated(base::CVPeerData* peer, quint32 flags) override;
     void onRolesChanged() override { updateCallButtons(); }
@@ -63,6 +67,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:

@@ -47,6 +47,7 @@
 #include "tl/generated/conversation.h"
 #include "tl/generated/users.h"
 
+#include <QAccessible>
 #include <QTest>
 
 using namespace cvd;
@@ -196,12 +197,16 @@ private slots:
     }
 
     // Every door to a person's profile ends in view 3 with a user content, which asks the
-    // server for the user's full data and tells it what the user looks at.
+    // server for the user's full data and tells it what the user looks at. The chat's title bar
+    // opens it by click, by Return or Space once Tab reached it, and by a reader's press.
     void doorsOpenTheProfile_data()
     {
         QTest::addColumn<QString>("door");
         QTest::newRow("facade") << "facade";
         QTest::newRow("chat title bar") << "titlebar";
+        QTest::newRow("chat title bar, Return") << "titlebar Return";
+        QTest::newRow("chat title bar, Space") << "titlebar Space";
+        QTest::newRow("chat title bar, reader") << "titlebar reader";
         QTest::newRow("contacts page") << "contacts";
     }
 
@@ -218,7 +223,7 @@ private slots:
         const int mark = m_rig.mark();
         if (door == QLatin1String("facade")) {
             facade->showPeerInfo(m_colleague, false);
-        } else if (door == QLatin1String("titlebar")) {
+        } else if (door.startsWith(QLatin1String("titlebar"))) {
             facade->showPeerHistory(m_colleague);
             auto* history =
                 qobject_cast<gui::HistoryView*>(mainScreen()->view(gui::AbstractView::HistoryViewId));
@@ -226,8 +231,22 @@ private slots:
             QTRY_VERIFY(history->isVisible());
             QWidget* bar = history->titleBar();
             QVERIFY(bar);
-            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
-            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+            if (door == QLatin1String("titlebar")) {
+                QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+                QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+            } else if (door == QLatin1String("titlebar reader")) {
+                QAccessibleInterface* button = QAccessible::queryAccessibleInterface(bar);
+                QVERIFY(button);
+                QCOMPARE(button->role(), QAccessible::Button);
+                QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Colleague"));
+                QAccessibleActionInterface* press = button->actionInterface();
+                QVERIFY(press != nullptr);
+                QVERIFY(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
+                press->doAction(QAccessibleActionInterface::pressAction());
+            } else {
+                QVERIFY((bar->focusPolicy() & Qt::TabFocus) == Qt::TabFocus);
+                QTest::keyClick(bar, door.endsWith(QLatin1String("Space")) ? Qt::Key_Space : Qt::Key_Return);
+            }
         } else {
             mainScreen()->setCurrentPage(gui::MainScreenPage::ContactsPageId);
             auto* page =

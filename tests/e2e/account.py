@@ -50,7 +50,7 @@ def status_shown(program, name):
     """The status line the chat's title bar tells of the person, "" when it tells none; None
     while no title bar of that person shows."""
     bar = e2e.look_for_matching(program, lambda a: e2e.showing(a) and a.name == name
-                                and a.getRoleName() not in ("list item", "push button", "label"))
+                                and a.getRoleName() == "push button" and a.childCount > 0)
     if bar is None:
         return None
     status = bar.description or ""

@@ -60,10 +60,11 @@ def open_chat(program, name):
 
 
 def title_bar(program, name):
-    """The chat view's title bar, which tells whom the chat is with."""
+    """The chat view's title bar, which tells whom the chat is with: a button holding the chat's
+    own buttons."""
     return e2e.wait_for("the title bar of %r" % name, lambda: e2e.look_for_matching(
-        program, lambda a: a.name == name and a.getRoleName() not in ("list item", "label", "push button")
-        and e2e.showing(a) and a.parent is not None and a.parent.getRoleName() != "list"))
+        program, lambda a: a.name == name and a.getRoleName() == "push button" and a.childCount > 0
+        and e2e.showing(a)))
 
 
 def chat_row(program, name):
