@@ -53,8 +53,10 @@ SearchField::SearchField(QWidget* parent, const StylePixmap* searchIcon, const Q
     connect(m_clear, &AbstractButton::clicked, this, &SearchField::onClearClicked);
     m_backgroundAnimation.setColor(m_background);
     m_borderAnimation.setColor(m_border);
-    setFocusProxy(m_input);
+    // Set before the proxy: a focus policy set on a widget passes to its focus proxy, and the
+    // input keeps the Tab focus of its own.
     setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(m_input);
 }
 
 QString SearchField::text() const
