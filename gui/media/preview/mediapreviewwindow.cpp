@@ -87,8 +87,9 @@ MediaPreviewWindow::MediaPreviewWindow()
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MouseTracking);
-    setAccessibleName(tr("Media preview"));
+    // Before the name: while a reader listens, naming the window already makes its interface.
     PreviewWindowAccessible::install();
+    setAccessibleName(tr("Media preview"));
     setFocusPolicy(Qt::StrongFocus);
     hide();
     winId();

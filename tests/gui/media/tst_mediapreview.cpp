@@ -76,6 +76,26 @@ private slots:
         m_fixture.reset();
     }
 
+    // The first preview window of the process is on the bus with its buttons too: naming the
+    // window makes its interface, so the window's factory must be there before. First of the
+    // tests, so that no window made before has installed it.
+    void theFirstWindowIsOnTheBus()
+    {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_window.get());
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QStringList buttons;
+        for (int i = 0; i < window->childCount(); ++i) {
+            if (QAccessibleInterface* child = window->child(i);
+                child != nullptr && child->role() == QAccessible::Button) {
+                buttons.append(child->text(QAccessible::Name));
+            }
+        }
+        for (const char* name : {"Close", "Previous", "Next"}) {
+            QVERIFY2(buttons.contains(QLatin1String(name)), name);
+        }
+    }
+
     void pagingThroughMessagesAndGalleries()
     {
         base::HistoryMessage* oldest = photoMessage(10);
