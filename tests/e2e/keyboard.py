@@ -5,16 +5,27 @@ chat and Return opens it; the message is written and sent with Return. Shift+Tab
 chat's messages, the newest row has the focus, Shift+F10 opens its menu, the arrows choose
 "Reply" and Return takes it; the reply bar tells what it quotes, and the answer goes out as a
 reply. Tab and Space then open the calls and settings pages from the rail. The pointer is never
-used. Every screen passes the accessibility census on the way."""
+used. Every screen passes the accessibility census on the way.
+
+Signed in as the other scenarios sign in, the demo user reaches the rest by keys: the bot's chat
+from the chats list, its START and the "/forum" command; in the answer's row Right reaches the
+mention, a link on the bus, and Return follows it to the forum, whose title bar Tab reaches and
+Return opens as its profile. In the nurse's chat a click opens her newest photo in the preview
+(a photo is opened by the pointer only); the preview's previous, next and close buttons are on
+the bus with the keys that press them, and those keys page and close it."""
 
 import pyatspi
 
+import chat
+import chatpaths
 import e2e
+import media
 import signin
 
 COLLEAGUE = "Grace Hill"
 WRITTEN = "Written without a pointer"
 ANSWER = "And answered the same way"
+FORUM_ANSWER = "Questions about the clinic are answered in the public forum @healthforum."
 
 
 def focus_reaches(program, role, name):
@@ -108,13 +119,82 @@ def keyboard_only(back_end, program):
         e2e.census(program, "the %s page" % page.lower())
 
 
+def links_title_and_preview(back_end, program):
+    chat.sign_in_demo_user(back_end, program)
+    e2e.give_focus(program)
+
+    # The bot's answer, and the mention in it.
+    e2e.tab_to(program, "list", "Chats", within=True)
+    e2e.arrow_to(program, "list item", chatpaths.BOT)
+    e2e.key("Return")
+    e2e.tab_to(program, "push button", "START")
+    e2e.key("space")
+    e2e.tab_to(program, "text", "Message")
+    # The space closes the list of the bot's commands, which would take the Return.
+    e2e.key(*_keys_of("/forum "))
+    e2e.key("Return")
+    chat.message_row(program, FORUM_ANSWER)
+    e2e.tab_to(program, "list", "Messages", backwards=True, within=True)
+    e2e.arrow_to(program, "list item", FORUM_ANSWER, arrow="End")
+    e2e.key("Right")
+    focus_reaches(program, "link", "@healthforum")
+    e2e.census(program, "the bot's answer")
+    e2e.key("Return")
+    chat.shows_message(program, chatpaths.FORUM_NEWEST)
+
+    # The forum's title bar opens its profile.
+    e2e.tab_to(program, "push button", chatpaths.FORUM)
+    e2e.key("Return")
+    e2e.wait_for("the forum's profile", lambda: e2e.look_for_matching(
+        program, lambda a: a.getRoleName() == "push button" and a.name == "Back" and e2e.showing(a)
+        and a.parent is not None and a.parent.name == "Group Info"))
+    e2e.census(program, "the forum's profile")
+
+    # The preview's buttons, by the keys the bus tells for them.
+    e2e.tab_to(program, "list", "Chats", within=True)
+    e2e.arrow_to(program, "list item", media.NURSE)
+    e2e.key("Return")
+    photo = e2e.wait_for("the newest photo in view", lambda: media.last_showing_row(program, "Photo"))
+    e2e.click_at(*media.bubble_point(photo))
+    last = "Photo %d of %d" % (media.NURSE_PHOTOS, media.NURSE_PHOTOS)
+    media.preview_title(program, last)
+    window = media.preview(program)
+    buttons = {}
+    for index in range(window.childCount):
+        child = window.getChildAtIndex(index)
+        if child is not None and child.getRoleName() == "push button":
+            buttons[child.name] = child
+    missing = {"Close", "Previous", "Next"} - set(buttons)
+    if missing:
+        children = [(window.getChildAtIndex(i).getRoleName(), window.getChildAtIndex(i).name)
+                    for i in range(window.childCount)]
+        raise e2e.Failure("the preview %s %r has no buttons %r on the bus, only %r"
+                          % (window.getRoleName(), window.name, sorted(missing), children))
+
+    def press(name):
+        action = buttons[name].queryAction()
+        key = action.getKeyBinding(0) if action.nActions > 0 else ""
+        if not key:
+            raise e2e.Failure("the preview's %r tells no key" % name)
+        e2e.key(key)
+
+    press("Previous")
+    media.preview_title(program, "Photo %d of %d" % (media.NURSE_PHOTOS - 1, media.NURSE_PHOTOS))
+    press("Next")
+    media.preview_title(program, last)
+    press("Close")
+    e2e.wait_for("the preview closed", lambda: e2e.look_for_matching(
+        program, lambda a: a.name == "Media preview" and e2e.showing(a)) is None)
+
+
 def _keys_of(text):
     """xdotool's key names for the characters of a plain text."""
-    return ["space" if c == " " else c for c in text]
+    names = {" ": "space", "/": "slash"}
+    return [names.get(c, c) for c in text]
 
 
 def main():
-    e2e.main([keyboard_only])
+    e2e.main([keyboard_only, links_title_and_preview])
 
 
 if __name__ == "__main__":

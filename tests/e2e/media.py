@@ -248,7 +248,7 @@ def the_nurses_media(demo):
                  timeout=20)
 
     # The shared media from the profile, then by kind.
-    title = e2e.find(demo, "filler", NURSE)
+    title = chat.title_bar(demo, NURSE)
     x, y, w, h = title.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     e2e.click_at(x + 100, y + h // 2)
     e2e.press(demo, "push button", "Photos")
