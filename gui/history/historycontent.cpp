@@ -692,7 +692,10 @@ void HistoryContent::drawRow(QPainter& painter, HistoryItemView& view, int y)
     if (message->id() == m_draftTargetId || (message->serial() == m_keyboardSerial && hasFocus())) {
         state |= HistoryItemView::Outlined;
     }
-    const TextRange range = message->serial() == m_textSerial ? m_textRange : TextRange{};
+    TextRange range = message->serial() == m_textSerial ? m_textRange : TextRange{};
+    if (range.from == range.to && message->serial() == m_keyboardSerial && hasFocus()) {
+        range = keyboardLinkRange();
+    }
     view.paintWithComponents(painter, y, state, range);
 }
 

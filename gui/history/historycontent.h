@@ -130,6 +130,9 @@ public:
     QList<base::LinkPtr> rowLinks(int index) const;
     int keyboardLink() const;
     void setKeyboardLink(int link);
+    // The text of the keyboard's link, drawn as selected while the rows have the focus; empty
+    // without one.
+    TextRange keyboardLinkRange() const;
     void activateRowLink(int index, int link);
 
     // The message menu, opened by a right click on a message's bubble.

@@ -6,6 +6,7 @@
 #include "gui/history/items/historydocument.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/text/abstracttextlink.h"
+#include "gui/text/itextblock.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollarea.h"
 #include "mmedia/player.h"
@@ -648,6 +649,7 @@ void HistoryContent::setKeyboardLink(int link)
         return;
     }
     m_keyboardLink = qMax(link, -1);
+    updateBand(m_layout->rowTop(current), m_layout->rowTop(current) + m_layout->rowHeight(current));
     if (QAccessible::isActive() && hasFocus()) {
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
         QAccessibleInterface* row = list != nullptr ? list->child(current) : nullptr;
@@ -658,6 +660,27 @@ void HistoryContent::setKeyboardLink(int link)
             QAccessible::updateAccessibility(&event);
         }
     }
+}
+
+TextRange HistoryContent::keyboardLinkRange() const
+{
+    const int link = keyboardLink();
+    if (link < 0) {
+        return {};
+    }
+    const int current = keyboardRow();
+    const RichText& text = static_cast<const HistoryMessageView*>(m_layout->viewAt(current))->text();
+    // The text's blocks number their links from 1.
+    const auto index = quint16(text.links().indexOf(rowLinks(current).at(link)) + 1);
+    const QList<ITextBlock*>& blocks = text.blocks();
+    TextRange range{0xFFFF, 0};
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        if (blocks.at(i)->linkIndex() == index) {
+            range.from = qMin(range.from, blocks.at(i)->from());
+            range.to = i + 1 < blocks.size() ? blocks.at(i + 1)->from() : quint16(text.text().size());
+        }
+    }
+    return range.from < range.to ? range : TextRange{};
 }
 
 void HistoryContent::activateRowLink(int index, int link)

@@ -1642,8 +1642,17 @@ private slots:
             QTest::keyClick(content, Qt::Key_Left);
             QTest::keyClick(content, Qt::Key_Left);
             QCOMPARE(content->keyboardLink(), -1);
+            // A walk of the rows starts again at the row itself.
+            QTest::keyClick(content, Qt::Key_Right);
+            QTest::keyClick(content, Qt::Key_End);
+            QCOMPARE(content->keyboardLink(), -1);
+            QCOMPARE(content->keyboardLinkRange(), TextRange());
             QTest::keyClick(content, Qt::Key_Right);
             QTest::keyClick(content, Qt::Key_Right);
+            const TextRange drawn = content->keyboardLinkRange();
+            const auto* bubble = static_cast<const HistoryMessageView*>(content->layout()->viewAt(0));
+            QCOMPARE(bubble->text().text().mid(drawn.from, drawn.to - drawn.from).trimmed(),
+                     QStringLiteral("@healthforum"));
             QTest::keyClick(content, Qt::Key_Return);
         } else {
             QAccessibleActionInterface* press = second->actionInterface();
