@@ -26,6 +26,7 @@
 #include "gui/widgets/textbutton.h"
 #include "mmedia/player.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -231,6 +232,7 @@ void MediaPreviewWindow::stopGif()
 
 void MediaPreviewWindow::reset()
 {
+    m_focusedButton = -1;
     stopGif();
     m_gifItem.reset();
     m_large.reset();
@@ -672,6 +674,11 @@ void MediaPreviewWindow::paintEvent(QPaintEvent*)
     m_close.paint(&painter);
     m_previous.paint(&painter);
     m_next.paint(&painter);
+    if (const int focused = focusedButton(); focused >= 0 && hasFocus()) {
+        painter.setPen(QPen(QColor(255, 255, 255, 160), px(1)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(button(focused).rect.adjusted(0, 0, -1, -1));
+    }
 }
 
 void MediaPreviewWindow::mouseMoveEvent(QMouseEvent* event)
@@ -729,9 +736,94 @@ void MediaPreviewWindow::leaveEvent(QEvent*)
     m_next.release();
 }
 
+const PreviewButton& MediaPreviewWindow::button(int index) const
+{
+    return index == 0 ? m_close : (index == 1 ? m_previous : m_next);
+}
+
+int MediaPreviewWindow::focusedButton() const
+{
+    return m_focusedButton >= 0 && button(m_focusedButton).visible ? m_focusedButton : -1;
+}
+
+void MediaPreviewWindow::setFocusedButton(int index)
+{
+    m_focusedButton = index;
+    update();
+    if (index < 0 || !QAccessible::isActive()) {
+        return;
+    }
+    // The painted buttons are the window interface's last three children.
+    if (QAccessibleInterface* window = QAccessible::queryAccessibleInterface(this)) {
+        if (QAccessibleInterface* shown = window->child(window->childCount() - 3 + index)) {
+            QAccessibleEvent focused(shown, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focused);
+        }
+    }
+}
+
+void MediaPreviewWindow::pressButton(int index)
+{
+    if (index < 0 || index > 2 || !button(index).visible) {
+        return;
+    }
+    if (index == 0) {
+        closePreview();
+    } else if (index == 1) {
+        showPrevious();
+    } else {
+        showNext();
+    }
+}
+
+bool MediaPreviewWindow::focusNextPrevChild(bool next)
+{
+    // One ring: the shown painted buttons on the window's own focus, then the sender and the date.
+    QList<QWidget*> widgets;
+    QList<int> buttons;
+    for (int i = 0; i < 3; ++i) {
+        if (button(i).visible) {
+            widgets.append(this);
+            buttons.append(i);
+        }
+    }
+    for (QWidget* child : {static_cast<QWidget*>(m_sender), static_cast<QWidget*>(m_date)}) {
+        if (child->isVisibleTo(this) && (child->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            widgets.append(child);
+            buttons.append(-1);
+        }
+    }
+    if (widgets.isEmpty()) {
+        return false;
+    }
+    const QWidget* current = focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        if (widgets.at(i) == current && (current != this || buttons.at(i) == focusedButton())) {
+            at = i;
+        }
+    }
+    const qsizetype count = widgets.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    widgets.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    setFocusedButton(buttons.at(to));
+    return true;
+}
+
+void MediaPreviewWindow::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void MediaPreviewWindow::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && focusedButton() >= 0) {
+        pressButton(focusedButton());
+        return;
+    }
+    switch (key) {
     case Qt::Key_Escape:
         closePreview();
         break;

@@ -55,6 +55,10 @@ public:
     const PreviewButton& nextButton() const { return m_next; }
     TextButton* senderButton() const { return m_sender; }
     TextButton* dateButton() const { return m_date; }
+    // The painted button the keyboard is on (0 close, 1 previous, 2 next), -1 for none: Tab walks
+    // the shown ones before the sender and the date, Return and Space press it.
+    int focusedButton() const;
+    void pressButton(int button);
     QRect photoRect() const { return m_photoRect; }
     QRect mediaRect() const { return m_mediaRect; }
     const QPixmap& scaledPixmap() const { return m_scaled; }
@@ -91,8 +95,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    const PreviewButton& button(int index) const;
+    void setFocusedButton(int button);
     void reset();
     void showItem(qint32 messageId, int galleryIndex);
     void setTitle(const QString& title);
@@ -136,6 +144,7 @@ private:
     QPointer<ContextMenu> m_menu;
     TextButton* m_sender = nullptr;
     TextButton* m_date = nullptr;
+    int m_focusedButton = -1;
 };
 
 } // namespace cvd::gui

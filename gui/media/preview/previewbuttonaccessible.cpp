@@ -84,6 +84,8 @@ QAccessible::State PreviewButtonAccessible::state() const
     s.invisible = !m_window->isVisible() || !shown->visible;
     s.hotTracked = shown->hovered;
     s.pressed = shown->pressed;
+    s.focusable = true;
+    s.focused = m_window->hasFocus() && m_window->focusedButton() == int(m_which);
     return s;
 }
 

@@ -290,6 +290,46 @@ private slots:
         QVERIFY(!m_window->isVisible());
     }
 
+    // Tab walks the shown painted buttons and then the sender and the date; Return and Space
+    // press the button it is on, and a reader sees the buttons take the focus.
+    void theButtonsByTab()
+    {
+        photoMessage(10);
+        openOn(photoMessage(11));
+        QCOMPARE(m_window->focusedButton(), -1);
+        press(Qt::Key_Tab);
+        QCOMPARE(m_window->focusedButton(), 0);
+        press(Qt::Key_Tab);
+        QCOMPARE(m_window->focusedButton(), 1);
+        // Next is hidden at the newest photo.
+        press(Qt::Key_Tab);
+        QCOMPARE(m_window->focusedButton(), -1);
+        QCOMPARE(m_window->focusWidget(), m_window->senderButton());
+        QTest::keyClick(m_window->senderButton(), Qt::Key_Backtab);
+        QCOMPARE(m_window->focusWidget(), m_window.get());
+        QCOMPARE(m_window->focusedButton(), 1);
+        press(Qt::Key_Return);
+        QCOMPARE(m_window->messageId(), 10);
+        QVERIFY(m_window->nextButton().visible);
+        press(Qt::Key_Tab);
+        QCOMPARE(m_window->focusedButton(), 2);
+        press(Qt::Key_Space);
+        QCOMPARE(m_window->messageId(), 11);
+        // Next hid under the keyboard: it is on no button until Tab moves on.
+        QCOMPARE(m_window->focusedButton(), -1);
+        press(Qt::Key_Return);
+        QVERIFY(m_window->isVisible());
+
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_window.get());
+        QAccessibleInterface* close = window->child(window->childCount() - 3);
+        QCOMPARE(close->text(QAccessible::Name), QStringLiteral("Close"));
+        QVERIFY(close->state().focusable);
+        press(Qt::Key_Tab);
+        QCOMPARE(m_window->focusedButton(), 0);
+        press(Qt::Key_Return);
+        QVERIFY(!m_window->isVisible());
+    }
+
     void contextMenuOnThePhoto()
     {
         openOn(photoMessage(10, 400, 300));
