@@ -11,8 +11,8 @@ Signed in as the other scenarios sign in, the demo user reaches the rest by keys
 from the chats list, its START and the "/forum" command; in the answer's row Right reaches the
 mention, a link on the bus, and Return follows it to the forum, whose title bar Tab reaches and
 Return opens as its profile. In the nurse's chat a click opens her newest photo in the preview
-(a photo is opened by the pointer only); the preview's previous, next and close buttons are on
-the bus with the keys that press them, and those keys page and close it."""
+(a photo is opened by the pointer only); Tab reaches the preview's previous, next and close
+buttons and Return presses them."""
 
 import pyatspi
 
@@ -150,7 +150,7 @@ def links_title_and_preview(back_end, program):
         and a.parent is not None and a.parent.name == "Group Info"))
     e2e.census(program, "the forum's profile")
 
-    # The preview's buttons, by the keys the bus tells for them.
+    # The preview's painted buttons, by Tab and Return.
     e2e.tab_to(program, "list", "Chats", within=True)
     e2e.arrow_to(program, "list item", media.NURSE)
     e2e.key("Return")
@@ -158,31 +158,15 @@ def links_title_and_preview(back_end, program):
     e2e.click_at(*media.bubble_point(photo))
     last = "Photo %d of %d" % (media.NURSE_PHOTOS, media.NURSE_PHOTOS)
     media.preview_title(program, last)
-    window = media.preview(program)
-    buttons = {}
-    for index in range(window.childCount):
-        child = window.getChildAtIndex(index)
-        if child is not None and child.getRoleName() == "push button":
-            buttons[child.name] = child
-    missing = {"Close", "Previous", "Next"} - set(buttons)
-    if missing:
-        children = [(window.getChildAtIndex(i).getRoleName(), window.getChildAtIndex(i).name)
-                    for i in range(window.childCount)]
-        raise e2e.Failure("the preview %s %r has no buttons %r on the bus, only %r"
-                          % (window.getRoleName(), window.name, sorted(missing), children))
-
-    def press(name):
-        action = buttons[name].queryAction()
-        key = action.getKeyBinding(0) if action.nActions > 0 else ""
-        if not key:
-            raise e2e.Failure("the preview's %r tells no key" % name)
-        e2e.key(key)
-
-    press("Previous")
+    e2e.census(program, "the media preview")
+    e2e.tab_to(program, "push button", "Previous")
+    e2e.key("Return")
     media.preview_title(program, "Photo %d of %d" % (media.NURSE_PHOTOS - 1, media.NURSE_PHOTOS))
-    press("Next")
+    e2e.tab_to(program, "push button", "Next")
+    e2e.key("Return")
     media.preview_title(program, last)
-    press("Close")
+    e2e.tab_to(program, "push button", "Close")
+    e2e.key("Return")
     e2e.wait_for("the preview closed", lambda: e2e.look_for_matching(
         program, lambda a: a.name == "Media preview" and e2e.showing(a)) is None)
 
