@@ -9,8 +9,8 @@ namespace cvd {
 // active context's controller, reactions through the peer's context's controller, profiles and
 // message boxes through the wrapper's screens. Installed while it lives.
 //
-// The business profile and scrolling to a message wait on their screens: the profile click does
-// nothing yet, and a message link only makes its chat the current one.
+// A business anonymous sender opens its business profile; a message link opens its chat at the
+// message when the active context knows the chat, or only makes the chat current without its data.
 class AppLinkActions : public LinkActions
 {
 public:

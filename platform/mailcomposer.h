@@ -12,7 +12,7 @@ public:
     virtual ~MailComposer() = default;
 
     virtual bool isAvailable() = 0;
-    // True when the mail window was opened.
+    // True when the mail program was started with the mail; it runs on its own, unwaited for.
     virtual bool compose(const QString& to, const QString& subject, const QString& body,
                          const QString& attachmentPath) = 0;
 

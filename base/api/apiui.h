@@ -13,9 +13,9 @@ namespace anonymous {
 class CVAnonymousChat;
 }
 
-// The screens and boxes the wrapper opens. It stands in for the part of UiFacade the wrapper
-// uses until the main window's screens exist; the program sets one implementation, and without
-// one nothing is shown. GUI thread only.
+// The screens and boxes the wrapper opens: the part of UiFacade the wrapper uses, which this
+// library cannot reach; the program sets one implementation (AppApiUi), and without one nothing
+// is shown. GUI thread only.
 class ApiUi
 {
 public:

@@ -26,8 +26,8 @@ class ScheduledMeeting;
 // application object (lock, passcode, settings, quit), the screens and boxes of the main window,
 // and the neighbours that tear down with an account (the calls manager, the desktop notifications,
 // the file tasks, the player and recorder, the data cache, the crash-dump sender, the updater).
-// The application implements it; it stands in for those neighbours' own interfaces until each of
-// them exists, and every operation runs on the GUI thread.
+// The application implements it and reaches those neighbours for the managers; every operation
+// runs on the GUI thread.
 class AppManagerHost
 {
 public:

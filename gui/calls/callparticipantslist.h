@@ -25,10 +25,11 @@ class SearchField;
 
 // The connected participants of the current conference call on the call screen's side panel: a
 // header with their count and, when asked for, a close button, a search that brings the
-// participants it finds to the top, "Guest Invite" for those who may
-// invite into the call's chat and "Mute All" for the moderator who created the call, above the
-// ordered list of rows; a row opens the participant's menu, or, when it offers nothing, brings the
-// participant's video into the call screen's central tile. "Share Invite" copies the call's link.
+// participants it finds to the top, "Invite" (the chat's members to add) and "Guest Invite" for
+// those who may invite into the call's chat and "Mute All" for the moderator who created the
+// call, above the ordered list of rows; a row opens the participant's menu, or, when it offers
+// nothing, brings the participant's video into the call screen's central tile. "Share Invite"
+// copies the call's link.
 class CallParticipantsList : public CVWidget, public base::ConferenceCallSubscriber
 {
     Q_OBJECT

@@ -10,8 +10,8 @@ namespace cvd::gui {
 class LineInput;
 
 // Joins the anonymous group of a call invitation under a name of the user's choice, first the
-// user's own, after ending any call; once the group's chat arrives it opens and then the group's
-// running conference call.
+// user's own, after leaving any running call; once the group's chat arrives it opens and then the
+// group's running conference call.
 class JoinAnonymousCallDialog : public ContextDialog
 {
     Q_OBJECT

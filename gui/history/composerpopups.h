@@ -19,11 +19,11 @@ class MessageInput;
 class ScreenshotTimerPopup;
 
 // The composer's pop-ups over its chat: the attachments menu and the emoji selector, open while
-// the pointer rests on their buttons; the GIF browser of the "@gif " and "@sticker " commands; the
-// completion list right above the composer. The three boxes float on the main screen of the chat
-// view, the composer's parent, or else on its window; the completion list lies in the view. It also runs what
-// they pick: an emoji is typed, a GIF sent, an attachment picked and sent as files, a screenshot
-// taken after its countdown.
+// the pointer rests on their buttons (the selector also once its button is pressed); the GIF
+// browser of the "@gif " and "@sticker " commands; the completion list right above the composer.
+// The three boxes float on the main screen of the chat view, the composer's parent, or else on its
+// window; the completion list lies in the view. It also runs what they pick: an emoji is typed, a
+// GIF sent, an attachment picked and sent as files, a screenshot taken after its countdown.
 class ComposerPopups : public QObject
 {
     Q_OBJECT

@@ -9,7 +9,7 @@ class ScheduledMeeting;
 namespace cvd::gui {
 
 // A new mail in the desktop's mail program inviting to a quick meeting by its call link; false
-// when no mail program opened.
+// when no mail program started.
 bool shareCallInviteByEmail(qint32 organizationId, const QString& meetingName, const QString& inviteToken);
 // The same for a scheduled meeting by its join link, with its start in local time.
 bool shareMeetingInviteByEmail(const base::meetings::ScheduledMeeting* meeting);

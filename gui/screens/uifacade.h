@@ -104,9 +104,10 @@ public:
     bool isMainWindowActive() const;
     int callGuiMode() const { return m_callGuiMode; }
     // 0 no call interface, 1 the call screen, 2 the call dialog, 3 and 5 the main screen with the
-    // floating call window, 4 the floating window only. Nothing while locked; a call of another
-    // organization never takes the call screen. Mode 1 saves the draft of the main screen's chat
-    // and empties its view, since the call screen shows the chat beside the call.
+    // call window floating (3) or full screen (5), 4 the call window alone as the sharing strip.
+    // Nothing while locked; a call of another organization never takes the call screen. Mode 1
+    // saves the draft of the main screen's chat and empties its view, since the call screen shows
+    // the chat beside the call.
     void setCallGuiMode(int mode);
     int previousCallGuiMode() const { return m_previousCallGuiMode; }
     // The conference call announced to the user before joining it; null when none or when the

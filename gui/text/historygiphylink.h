@@ -7,8 +7,8 @@ namespace cvd::base {
 class GiphyItem;
 
 // The GIF of an item. A click cancels a running load, or loads a GIF that is not loaded, trying
-// its next source after a failed one. Showing a loaded GIF in the media preview waits on that
-// screen, so that click does nothing yet.
+// its next source after a failed one; a click on a loaded GIF stops its playback and shows it in
+// the media preview.
 class HistoryGiphyLink : public Link
 {
 public:
