@@ -251,7 +251,25 @@ public:
     // listeners as an invite-token change; the old link stops working.
     void renewInvitationToken(CVPeerData* chat, Done done);
 
+    // The account's own settings. These requests are made in no organization, so a wrapper
+    // without a context (a dialog's own) sends them too; onDone runs once the server took one.
+    AsyncOp setNewTwoAuthPasswordWithEmail(const QString& password, const QString& hint, const QString& email,
+                                           std::function<void()> onDone, ErrorHandler onError);
+    // An empty password and hint turn the two-step protection off.
+    AsyncOp updateTwoAuthPassword(const QString& currentPassword, const QString& password,
+                                  const QString& hint, std::function<void()> onDone, ErrorHandler onError);
+    AsyncOp updateTwoAuthPasswordRecoveryEmail(const QString& email, const QString& password,
+                                               std::function<void()> onDone, ErrorHandler onError);
+    AsyncOp requestTwoAuthPasswordRecovery(std::function<void()> onDone, ErrorHandler onError);
+    AsyncOp resetTwoAuthPassword(qint32 code, std::function<void()> onDone, ErrorHandler onError);
+    AsyncOp changeEmailPassword(const QString& currentPassword, const QString& password,
+                                std::function<void()> onDone, ErrorHandler onError);
+    // Who may see the own online status in the organization: 0 everybody, 1 the contacts, 2 nobody.
+    AsyncOp updateUserStatusPrivacy(int value, std::function<void()> onDone, ErrorHandler onError);
+
 private:
+    AsyncOp sendVoid(const tl::Ptr<tl::core::CVLRequest>& request, std::function<void()> onDone,
+                     ErrorHandler onError);
     AsyncOp sendRequest(const tl::Ptr<tl::core::CVLRequest>& request,
                         QSharedPointer<rpc::RpcAbstractCallback> callback);
     // A refusal is logged; done, when given, hears whether the server took the request.

@@ -8,10 +8,7 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
 #include "tl/core/error.h"
-#include "tl/generated/auth.h"
-#include "tl/generated/tl.h"
 
 namespace cvd::gui {
 
@@ -45,15 +42,13 @@ bool ChangeEmailPasswordDialog::apply()
         return false;
     }
     setBusy(true);
-    send(tl::Ptr<tl::auth::TLPChangeEmailPassword>::create(m_current->text(), m_new->text()),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) { finish(); },
-             [this](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPChangeEmailPassword", error.toString());
-                 UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-                 finish();
-             }),
-         {5000, 3}, 0, nullptr);
+    m_api.changeEmailPassword(
+        m_current->text(), m_new->text(), [this] { finish(); },
+        [this](const Error& error) {
+            AppLog::instance()->write(nullptr, 3, true, 0, "TLPChangeEmailPassword", error.toString());
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+            finish();
+        });
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
 
 namespace cvd::gui {
 
@@ -9,7 +9,7 @@ class LineInput;
 
 // Changes the account's e-mail password: the current one, the new one twice. Every field must
 // hold a password of the server's shortest length or more, without white space.
-class ChangeEmailPasswordDialog : public Dialog, public rpc::RpcSender
+class ChangeEmailPasswordDialog : public Dialog
 {
     Q_OBJECT
 
@@ -26,6 +26,8 @@ public:
     void layoutContent() override;
 
 private:
+    // Sends the account's request; its end cancels it.
+    base::ApiWrapper m_api{nullptr};
     LineInput* m_current;
     LineInput* m_new;
     LineInput* m_confirmation;

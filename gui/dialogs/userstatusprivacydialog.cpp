@@ -1,5 +1,6 @@
 #include "gui/dialogs/userstatusprivacydialog.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "core/applog.h"
@@ -9,28 +10,13 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
 #include "tl/core/error.h"
-#include "tl/generated/tl.h"
-#include "tl/generated/users.h"
 
 namespace cvd::gui {
 
 namespace {
 
 const QColor TitleColor(153, 153, 153);
-
-tl::Ptr<tl::TLUserStatusPrivacy> makeUserStatusPrivacy(int value)
-{
-    switch (value) {
-    case 1:
-        return tl::Ptr<tl::TL_userStatusPrivacyForContacts>::create();
-    case 2:
-        return tl::Ptr<tl::TL_userStatusPrivacyForNobody>::create();
-    default:
-        return tl::Ptr<tl::TL_userStatusPrivacyForAll>::create();
-    }
-}
 
 } // namespace
 
@@ -65,14 +51,14 @@ RadioButton* UserStatusPrivacyDialog::button(int value) const
     }
 }
 
-IOrganizationContext* UserStatusPrivacyDialog::context() const
+UserStatusPrivacyDialog::~UserStatusPrivacyDialog()
 {
-    return base::ContextMember::context();
+    m_save.cancel();
 }
 
 void UserStatusPrivacyDialog::onShown()
 {
-    if (base::Context* own = base::ContextMember::context()) {
+    if (base::Context* own = context()) {
         m_group->setCheckedId(own->model()->statusPrivacy());
     }
 }
@@ -88,20 +74,23 @@ bool UserStatusPrivacyDialog::apply()
     if (value >= 3) {
         value = 0;
     }
+    base::Context* own = context();
+    if (own == nullptr) {
+        UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+        return false;
+    }
     setBusy(true);
-    send(tl::Ptr<tl::users::TLPUpdateUserStatusPrivacy>::create(makeUserStatusPrivacy(value)),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) {
-                 setBusy(false);
-                 finish();
-             },
-             [this](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPUpdateUserStatusPrivacy",
-                                           error.toString());
-                 setBusy(false);
-                 UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-             }),
-         {5000, 3}, 0);
+    m_save = own->apiWrapper()->updateUserStatusPrivacy(
+        value,
+        [this] {
+            setBusy(false);
+            finish();
+        },
+        [this](const Error& error) {
+            AppLog::instance()->write(nullptr, 3, true, 0, "TLPUpdateUserStatusPrivacy", error.toString());
+            setBusy(false);
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+        });
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/asyncop.h"
 #include "gui/widgets/contextdialog.h"
-#include "rpc/rpcsenderincontext.h"
 
 namespace cvd::gui {
 
@@ -11,17 +11,17 @@ class RadioButton;
 
 // Who may see the user's online status in the active organization: 0 everybody, 1 the contacts,
 // 2 nobody. The choice shown follows the context; saving asks the server, whose update changes it.
-class UserStatusPrivacyDialog : public ContextDialog, public rpc::RpcSenderInContext
+class UserStatusPrivacyDialog : public ContextDialog
 {
     Q_OBJECT
 
 public:
     UserStatusPrivacyDialog();
+    ~UserStatusPrivacyDialog() override;
 
     ButtonsGroup* group() const { return m_group; }
     RadioButton* button(int value) const;
 
-    IOrganizationContext* context() const override;
     void onShown() override;
     bool apply() override;
     int contentHeight() const override;
@@ -34,6 +34,7 @@ private:
     RadioButton* m_contacts;
     RadioButton* m_nobody;
     ButtonsGroup* m_group;
+    AsyncOp m_save;
 };
 
 } // namespace cvd::gui

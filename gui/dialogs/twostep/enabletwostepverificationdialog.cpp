@@ -7,10 +7,6 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/account.h"
-#include "tl/generated/tl.h"
 
 #include <QRegularExpressionValidator>
 
@@ -96,18 +92,16 @@ bool EnableTwoStepVerificationDialog::apply()
         return false;
     }
     setBusy(true);
-    send(tl::Ptr<tl::account::TLPSetNewTwoAuthPasswordWithEmail>::create(
-             m_content->password->text(), m_content->hint->text(), m_content->email->text()),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) {
-                 UiFacade::instance()->showMessage(tr("Two-step verification enabled."), QString());
-                 finish();
-             },
-             [this](const Error&) {
-                 UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-                 finish();
-             }),
-         {5000, 3}, 0, nullptr);
+    m_api.setNewTwoAuthPasswordWithEmail(
+        m_content->password->text(), m_content->hint->text(), m_content->email->text(),
+        [this] {
+            UiFacade::instance()->showMessage(tr("Two-step verification enabled."), QString());
+            finish();
+        },
+        [this](const Error&) {
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+            finish();
+        });
     return false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "gui/widgets/cvwidget.h"
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
 
 namespace cvd::gui {
 
@@ -11,7 +11,7 @@ class LineInput;
 
 // Turns two-step verification on: the password twice, an optional hint and the recovery
 // address, all sent as typed.
-class EnableTwoStepVerificationDialog : public Dialog, public rpc::RpcSender
+class EnableTwoStepVerificationDialog : public Dialog
 {
     Q_OBJECT
 
@@ -42,6 +42,8 @@ public:
     void layoutContent() override;
 
 private:
+    // Sends the account's requests; its end cancels them.
+    base::ApiWrapper m_api{nullptr};
     Content* m_content;
 };
 

@@ -8,10 +8,7 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
 #include "tl/core/error.h"
-#include "tl/generated/account.h"
-#include "tl/generated/tl.h"
 
 #include <QRegularExpressionValidator>
 
@@ -44,16 +41,14 @@ bool RecoveryEmailDialog::validate()
 bool RecoveryEmailDialog::apply()
 {
     setBusy(true);
-    send(tl::Ptr<tl::account::TLPUpdateTwoAuthPasswordRecoveryEmail>::create(m_email->text(), m_password),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) { finish(); },
-             [this](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPUpdatePasswordRecoveryEmail",
-                                           error.toString());
-                 UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-                 finish();
-             }),
-         {5000, 3}, 0, nullptr);
+    m_api.updateTwoAuthPasswordRecoveryEmail(
+        m_email->text(), m_password, [this] { finish(); },
+        [this](const Error& error) {
+            AppLog::instance()->write(nullptr, 3, true, 0, "TLPUpdatePasswordRecoveryEmail",
+                                      error.toString());
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+            finish();
+        });
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
 
 namespace cvd::gui {
 
@@ -9,7 +9,7 @@ class Label;
 class LineInput;
 
 // Sets a new recovery address for the two-step password.
-class RecoveryEmailDialog : public Dialog, public rpc::RpcSender
+class RecoveryEmailDialog : public Dialog
 {
     Q_OBJECT
 
@@ -25,6 +25,8 @@ public:
     void layoutContent() override;
 
 private:
+    // Sends the account's requests; its end cancels them.
+    base::ApiWrapper m_api{nullptr};
     QString m_password;
     QString m_currentEmail;
     LineInput* m_email;

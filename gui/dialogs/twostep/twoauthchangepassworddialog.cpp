@@ -6,10 +6,6 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/account.h"
-#include "tl/generated/tl.h"
 
 namespace cvd::gui {
 
@@ -44,19 +40,18 @@ bool TwoAuthChangePasswordDialog::apply()
     }
     setBusy(true);
     const QString password = m_password->text();
-    send(tl::Ptr<tl::account::TLPUpdateTwoAuthPassword>::create(m_currentPassword, password, m_hint->text()),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this, password](const tl::CVLVoid&) {
-                 if (m_onChanged) {
-                     m_onChanged(password);
-                 }
-                 finish();
-             },
-             [this](const Error&) {
-                 UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-                 finish();
-             }),
-         {5000, 3}, 0, nullptr);
+    m_api.updateTwoAuthPassword(
+        m_currentPassword, password, m_hint->text(),
+        [this, password] {
+            if (m_onChanged) {
+                m_onChanged(password);
+            }
+            finish();
+        },
+        [this](const Error&) {
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+            finish();
+        });
     return false;
 }
 

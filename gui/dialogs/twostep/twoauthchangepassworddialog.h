@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ class Label;
 class LineInput;
 
 // Sets a new two-step password and hint in place of the current one.
-class TwoAuthChangePasswordDialog : public Dialog, public rpc::RpcSender
+class TwoAuthChangePasswordDialog : public Dialog
 {
     Q_OBJECT
 
@@ -29,6 +29,8 @@ public:
     void layoutContent() override;
 
 private:
+    // Sends the account's requests; its end cancels them.
+    base::ApiWrapper m_api{nullptr};
     QString m_currentPassword;
     std::function<void(const QString&)> m_onChanged;
     LineInput* m_password;

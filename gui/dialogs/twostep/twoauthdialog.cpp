@@ -6,10 +6,6 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/account.h"
-#include "tl/generated/tl.h"
 
 #include <QPointer>
 
@@ -86,17 +82,16 @@ void TwoAuthDialog::withPassword(std::function<void(const QString&)> action)
 void TwoAuthDialog::turnPasswordOff(const QString& password)
 {
     setBusy(true);
-    send(tl::Ptr<tl::account::TLPUpdateTwoAuthPassword>::create(password, QString(), QString()),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) {
-                 UiFacade::instance()->showMessage(tr("Two-step verification disabled"), QString());
-                 finish();
-             },
-             [this](const Error&) {
-                 UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-                 setBusy(false);
-             }),
-         {5000, 3}, 0, nullptr);
+    m_api.updateTwoAuthPassword(
+        password, QString(), QString(),
+        [this] {
+            UiFacade::instance()->showMessage(tr("Two-step verification disabled"), QString());
+            finish();
+        },
+        [this](const Error&) {
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+            setBusy(false);
+        });
 }
 
 int TwoAuthDialog::contentHeight() const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "base/manager/accountpasswordsettings.h"
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class TextButton;
 
 // The two-step verification menu once a password is set: change it, change the recovery
 // address, turn it off. Turning it off asks the current password first and sends what was typed.
-class TwoAuthDialog : public Dialog, public rpc::RpcSender
+class TwoAuthDialog : public Dialog
 {
     Q_OBJECT
 
@@ -31,6 +31,8 @@ public:
     void layoutContent() override;
 
 private:
+    // Sends the account's requests; its end cancels them.
+    base::ApiWrapper m_api{nullptr};
     QString m_password;
     TextButton* m_changePassword;
     TextButton* m_changeEmail;

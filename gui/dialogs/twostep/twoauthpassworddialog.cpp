@@ -8,10 +8,6 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/core/error.h"
-#include "tl/generated/account.h"
-#include "tl/generated/tl.h"
 
 namespace cvd::gui {
 
@@ -60,17 +56,15 @@ bool TwoAuthPasswordDialog::apply()
 void TwoAuthPasswordDialog::requestRecovery()
 {
     setBusy(true);
-    send(tl::Ptr<tl::account::TLPRequestTwoAuthPasswordRecovery>::create(),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) {
-                 UiFacade::instance()->showDialog(new TwoAuthRecoverPasswordDialog(), 1, 0);
-                 finish();
-             },
-             [this](const Error&) {
-                 UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-                 setBusy(false);
-             }),
-         {5000, 3}, 0, nullptr);
+    m_api.requestTwoAuthPasswordRecovery(
+        [this] {
+            UiFacade::instance()->showDialog(new TwoAuthRecoverPasswordDialog(), 1, 0);
+            finish();
+        },
+        [this](const Error&) {
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+            setBusy(false);
+        });
 }
 
 int TwoAuthPasswordDialog::minimumContentHeight(int, int) const

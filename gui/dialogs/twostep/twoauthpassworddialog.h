@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "base/manager/accountpasswordsettings.h"
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class TextButton;
 
 // Asks for the account's two-step password and hands it, as typed, to the callback on accept;
 // "Forgot password" mails a recovery code when the recovery address is confirmed.
-class TwoAuthPasswordDialog : public Dialog, public rpc::RpcSender
+class TwoAuthPasswordDialog : public Dialog
 {
     Q_OBJECT
 
@@ -34,6 +34,8 @@ public:
     void layoutContent() override;
 
 private:
+    // Sends the account's requests; its end cancels them.
+    base::ApiWrapper m_api{nullptr};
     std::function<void(const QString&)> m_onPassword;
     base::AccountPasswordSettings m_settings;
     LineInput* m_password;

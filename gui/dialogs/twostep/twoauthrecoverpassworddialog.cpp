@@ -7,10 +7,7 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
 #include "tl/core/error.h"
-#include "tl/generated/account.h"
-#include "tl/generated/tl.h"
 
 namespace cvd::gui {
 
@@ -47,19 +44,18 @@ bool TwoAuthRecoverPasswordDialog::apply()
         return false;
     }
     setBusy(true);
-    send(tl::Ptr<tl::account::TLPResetTwoAuthPassword>::create(code),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) {
-                 UiFacade::instance()->showMessage(tr("Two-step verification was disabled."), QString());
-                 finish();
-             },
-             [this](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPResetPassword", error.toString());
-                 setBusy(false);
-                 m_code->setError(true, QString());
-                 UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-             }),
-         {5000, 3}, 0, nullptr);
+    m_api.resetTwoAuthPassword(
+        code,
+        [this] {
+            UiFacade::instance()->showMessage(tr("Two-step verification was disabled."), QString());
+            finish();
+        },
+        [this](const Error& error) {
+            AppLog::instance()->write(nullptr, 3, true, 0, "TLPResetPassword", error.toString());
+            setBusy(false);
+            m_code->setError(true, QString());
+            UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
+        });
     return false;
 }
 

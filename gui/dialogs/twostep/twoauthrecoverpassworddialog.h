@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
 
 namespace cvd::gui {
 
@@ -10,7 +10,7 @@ class LineInput;
 
 // The code mailed to the recovery address turns two-step verification off. Only digits can be
 // typed; a refused code leaves the dialog open with the error for another try.
-class TwoAuthRecoverPasswordDialog : public Dialog, public rpc::RpcSender
+class TwoAuthRecoverPasswordDialog : public Dialog
 {
     Q_OBJECT
 
@@ -25,6 +25,8 @@ public:
     void layoutContent() override;
 
 private:
+    // Sends the account's requests; its end cancels them.
+    base::ApiWrapper m_api{nullptr};
     LineInput* m_code;
     Label* m_explanation;
 };

@@ -271,6 +271,8 @@ private:
     void release(quint32 typeId) { m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create()); }
 
     static QHash<QString, std::function<void(TestApiWrapper*)>> calls();
+    // The account's requests, which a wrapper without a context sends as well.
+    static QHash<QString, std::function<void(ApiWrapper*, std::function<void()>)>> accountCalls();
 
 private slots:
     void initTestCase()
@@ -279,7 +281,12 @@ private slots:
         for (const quint32 typeId :
              {tl::bot::TLPStopBot::TypeId, tl::account::TLPBlock::TypeId, tl::account::TLPUnblock::TypeId,
               tl::business::TLPUpgradeToBusiness::TypeId, tl::invites::TLPDeclineInvitation::TypeId,
-              tl::organization::TLPRequestNewOrganization::TypeId}) {
+              tl::organization::TLPRequestNewOrganization::TypeId,
+              tl::account::TLPSetNewTwoAuthPasswordWithEmail::TypeId,
+              tl::account::TLPUpdateTwoAuthPassword::TypeId,
+              tl::account::TLPUpdateTwoAuthPasswordRecoveryEmail::TypeId,
+              tl::account::TLPRequestTwoAuthPasswordRecovery::TypeId,
+              tl::account::TLPResetTwoAuthPassword::TypeId, tl::auth::TLPChangeEmailPassword::TypeId}) {
             m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         for (const quint32 typeId :
@@ -296,6 +303,8 @@ private slots:
 
     void sendsItsRequest_data();
     void sendsItsRequest();
+    void accountRequestsNeedNoContext_data();
+    void accountRequestsNeedNoContext();
     void sendsNothingWithoutATarget_data();
     void sendsNothingWithoutATarget();
     void appliesTheAnswer_data();
@@ -327,10 +336,37 @@ private slots:
     void availabilityStatusAnswer();
 };
 
+QHash<QString, std::function<void(ApiWrapper*, std::function<void()>)>> TestApiWrapper::accountCalls()
+{
+    using Done = std::function<void()>;
+    return {
+        {"setNewTwoAuthPasswordWithEmail",
+         [](ApiWrapper* api, Done done) {
+             api->setNewTwoAuthPasswordWithEmail("pw", "hint", "a@b.c", done, {});
+         }},
+        {"updateTwoAuthPassword",
+         [](ApiWrapper* api, Done done) { api->updateTwoAuthPassword("old", "new", "hint", done, {}); }},
+        {"two-step password off",
+         [](ApiWrapper* api, Done done) {
+             api->updateTwoAuthPassword("old", QString(), QString(), done, {});
+         }},
+        {"updateTwoAuthPasswordRecoveryEmail",
+         [](ApiWrapper* api, Done done) {
+             api->updateTwoAuthPasswordRecoveryEmail("a@b.c", "pw", done, {});
+         }},
+        {"requestTwoAuthPasswordRecovery",
+         [](ApiWrapper* api, Done done) { api->requestTwoAuthPasswordRecovery(done, {}); }},
+        {"resetTwoAuthPassword",
+         [](ApiWrapper* api, Done done) { api->resetTwoAuthPassword(123456789, done, {}); }},
+        {"changeEmailPassword",
+         [](ApiWrapper* api, Done done) { api->changeEmailPassword("old", "new", done, {}); }},
+    };
+}
+
 QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
 {
     using T = TestApiWrapper;
-    return {
+    QHash<QString, std::function<void(T*)>> all{
         {"block", [](T* t) { t->api()->block(UserId); }},
         {"unblock", [](T* t) { t->api()->unblock(UserId); }},
         {"getBlocked", [](T* t) { t->api()->getBlocked({}); }},
@@ -490,7 +526,15 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
              t->api()->clearPeerHistory(t->peer(PeerId::Chat, PublicChatId));
          }},
         {"submitChoice", [](T* t) { t->api()->submitChoice(t->peer(PeerId::Chat, PublicChatId), 0, 2, {}); }},
+        {"status privacy everybody", [](T* t) { t->api()->updateUserStatusPrivacy(0, {}, {}); }},
+        {"status privacy contacts", [](T* t) { t->api()->updateUserStatusPrivacy(1, {}, {}); }},
+        {"status privacy nobody", [](T* t) { t->api()->updateUserStatusPrivacy(2, {}, {}); }},
     };
+    const auto account = accountCalls();
+    for (auto it = account.cbegin(); it != account.cend(); ++it) {
+        all.insert(it.key(), [call = it.value()](T* t) { call(t->api(), {}); });
+    }
+    return all;
 }
 
 void TestApiWrapper::sendsItsRequest_data()
@@ -502,6 +546,24 @@ void TestApiWrapper::sendsItsRequest_data()
     QTest::newRow("block") << 0xf13c3406u << false << le32(0xf13c3406) + le32(UserId);
     QTest::newRow("unblock") << 0x975c4b9bu << false << le32(0x975c4b9b) + le32(UserId);
     QTest::newRow("getBlocked") << 0x81133ad3u << true << le32(0x81133ad3);
+    QTest::newRow("setNewTwoAuthPasswordWithEmail")
+        << 0xd7884a1bu << false << le32(0xd7884a1b) + str("pw") + str("hint") + str("a@b.c");
+    QTest::newRow("updateTwoAuthPassword")
+        << 0x82cd4480u << false << le32(0x82cd4480) + str("old") + str("new") + str("hint");
+    QTest::newRow("two-step password off")
+        << 0x82cd4480u << false << le32(0x82cd4480) + str("old") + str("") + str("");
+    QTest::newRow("updateTwoAuthPasswordRecoveryEmail")
+        << 0xcac7222bu << false << le32(0xcac7222b) + str("a@b.c") + str("pw");
+    QTest::newRow("requestTwoAuthPasswordRecovery") << 0x5058de23u << false << le32(0x5058de23);
+    QTest::newRow("resetTwoAuthPassword") << 0x6997d075u << false << le32(0x6997d075) + le32(123456789);
+    QTest::newRow("changeEmailPassword")
+        << 0x839955e5u << false << le32(0x839955e5) + str("old") + str("new");
+    QTest::newRow("status privacy everybody")
+        << 0xf6ef5213u << true << le32(0xf6ef5213) + le32(0x91b8d475) + vector(0);
+    QTest::newRow("status privacy contacts")
+        << 0xf6ef5213u << true << le32(0xf6ef5213) + le32(0x88726432) + vector(0);
+    QTest::newRow("status privacy nobody")
+        << 0xf6ef5213u << true << le32(0xf6ef5213) + le32(0xcb270150) + vector(0);
     QTest::newRow("renewInvitationToken of a chat")
         << 0x2ef747edu << true << le32(0x2ef747ed) + le32(PrivateChatId);
     QTest::newRow("renewInvitationToken of an anonymous chat")
@@ -650,6 +712,31 @@ void TestApiWrapper::sendsItsRequest()
     calls().value(QString::fromLatin1(QTest::currentDataTag()))(this);
     QCOMPARE(sent(typeId, mark, qint32(bytes.size())).toHex(), bytes.toHex());
     QCOMPARE(m_rig.arrived(typeId, mark).first().organizationId, inOrganization ? ApiRig::ActiveId : 0);
+}
+
+void TestApiWrapper::accountRequestsNeedNoContext_data()
+{
+    QTest::addColumn<quint32>("typeId");
+    QTest::newRow("setNewTwoAuthPasswordWithEmail") << tl::account::TLPSetNewTwoAuthPasswordWithEmail::TypeId;
+    QTest::newRow("updateTwoAuthPassword") << tl::account::TLPUpdateTwoAuthPassword::TypeId;
+    QTest::newRow("updateTwoAuthPasswordRecoveryEmail")
+        << tl::account::TLPUpdateTwoAuthPasswordRecoveryEmail::TypeId;
+    QTest::newRow("requestTwoAuthPasswordRecovery") << tl::account::TLPRequestTwoAuthPasswordRecovery::TypeId;
+    QTest::newRow("resetTwoAuthPassword") << tl::account::TLPResetTwoAuthPassword::TypeId;
+    QTest::newRow("changeEmailPassword") << tl::auth::TLPChangeEmailPassword::TypeId;
+}
+
+// A dialog's own wrapper has no context: the request goes out bare and its answer arrives.
+void TestApiWrapper::accountRequestsNeedNoContext()
+{
+    QFETCH(quint32, typeId);
+    ApiWrapper own(nullptr);
+    bool done = false;
+    const int mark = m_rig.mark();
+    accountCalls().value(QString::fromLatin1(QTest::currentDataTag()))(&own, [&done] { done = true; });
+    QVERIFY(m_rig.waitFor(typeId, 1, mark));
+    QCOMPARE(m_rig.arrived(typeId, mark).first().organizationId, 0);
+    QTRY_VERIFY(done);
 }
 
 void TestApiWrapper::sendsNothingWithoutATarget_data()
