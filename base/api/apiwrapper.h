@@ -54,8 +54,10 @@ class CVPeerData;
 class CVUser;
 class CVUserAction;
 class CVUserInfo;
+class GiphyMediaOwner;
 class InvitationInfo;
 struct CallSnapshot;
+struct FoundGifs;
 struct NavigationState;
 struct NotifySettingState;
 
@@ -267,7 +269,21 @@ public:
     // Who may see the own online status in the organization: 0 everybody, 1 the contacts, 2 nobody.
     AsyncOp updateUserStatusPrivacy(int value, std::function<void()> onDone, ErrorHandler onError);
 
+    // Pages of the GIF service: its GIFs or stickers for a query in a language, or the trending
+    // ones. Each result becomes a media of the owner; a refusal is the caller's to log.
+    using GifsHandler = std::function<void(FoundGifs&)>;
+    AsyncOp searchGifs(const QString& query, const QString& language, qint32 limit, qint32 offset,
+                       GiphyMediaOwner* owner, GifsHandler onResult, ErrorHandler onError);
+    AsyncOp searchStickers(const QString& query, const QString& language, qint32 limit, qint32 offset,
+                           GiphyMediaOwner* owner, GifsHandler onResult, ErrorHandler onError);
+    AsyncOp searchTrendingGifs(qint32 limit, qint32 offset, GiphyMediaOwner* owner, GifsHandler onResult,
+                               ErrorHandler onError);
+    AsyncOp searchTrendingStickers(qint32 limit, qint32 offset, GiphyMediaOwner* owner, GifsHandler onResult,
+                                   ErrorHandler onError);
+
 private:
+    AsyncOp sendGifSearch(const tl::Ptr<tl::core::CVLRequest>& request, bool stickers, GiphyMediaOwner* owner,
+                          GifsHandler onResult, ErrorHandler onError);
     AsyncOp sendVoid(const tl::Ptr<tl::core::CVLRequest>& request, std::function<void()> onDone,
                      ErrorHandler onError);
     AsyncOp sendRequest(const tl::Ptr<tl::core::CVLRequest>& request,

@@ -1,5 +1,7 @@
 #include "gui/history/giphybrowsercontent.h"
 
+#include "base/api/apiwrapper.h"
+#include "base/api/foundgifs.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/files/httploadmanager.h"
@@ -11,8 +13,7 @@
 #include "gui/history/giphyitem.h"
 #include "gui/style/guistyle.h"
 #include "mmedia/player.h"
-#include "rpc/rpccallbackex.h"
-#include "tl/generated/gif.h"
+#include "tl/core/error.h"
 
 #include <QLocale>
 #include <QPaintEvent>
@@ -25,8 +26,8 @@ namespace {
 constexpr int RowHeight = 80;
 constexpr int SideMargin = 3;
 constexpr int AvailableWidth = 350;
-constexpr int RequestTimeoutMs = 2000;
-constexpr int RequestSendings = 3;
+// As long as the wrapper's three sendings of two seconds.
+constexpr int SearchTimeoutMs = 3 * 2000;
 constexpr int LogoSlot = 5;
 
 const StylePixmap* logo()
@@ -63,11 +64,6 @@ GiphyBrowserContent::~GiphyBrowserContent()
 {
     reset();
     m_request.cancel();
-}
-
-IOrganizationContext* GiphyBrowserContent::context() const
-{
-    return m_context;
 }
 
 void GiphyBrowserContent::search(int type, const QString& query)
@@ -111,47 +107,37 @@ void GiphyBrowserContent::loadMoreItems(int count)
         return;
     }
     const qint32 limit = firstPage ? FirstPage : count;
-    const rpc::RpcSendOptions options{RequestTimeoutMs, RequestSendings};
     const QString query = m_query;
-    auto answered = [this, query](const tl::gif::TLFoundGifs& found) { onResults(found, query); };
+    auto answered = [this, query](base::FoundGifs& found) { onResults(found, query); };
     m_lastQuery = query;
+    base::ApiWrapper* api = m_context->apiWrapper();
     if (!query.isEmpty()) {
         if (firstPage) {
             setState(Searching, tr("Searching..."));
-            m_searchTimer->start(RequestSendings * RequestTimeoutMs);
+            m_searchTimer->start(SearchTimeoutMs);
         }
-        tl::Ptr<tl::core::CVLRequest> request;
+        auto failed = [this](const Error& error) {
+            m_searchTimer->stop();
+            onFailed(QStringLiteral("TLPSearchGifs"), error.toString());
+        };
         if (m_searchType == Gifs) {
-            request = tl::Ptr<tl::gif::TLPSearchGifs>::create(query, searchLanguage(), limit, m_offset);
+            m_request = api->searchGifs(query, searchLanguage(), limit, m_offset, this, answered, failed);
         } else {
-            request = tl::Ptr<tl::gif::TLPSearchStickers>::create(query, searchLanguage(), limit, m_offset);
+            m_request = api->searchStickers(query, searchLanguage(), limit, m_offset, this, answered, failed);
         }
-        m_request = send(request,
-                         rpc::RpcCallbackEx<tl::gif::TLFoundGifs>::create(
-                             answered,
-                             [this](const Error& error) {
-                                 m_searchTimer->stop();
-                                 onFailed(QStringLiteral("TLPSearchGifs"), error.toString());
-                             }),
-                         options, 0);
         return;
     }
     if (firstPage && m_history != nullptr) {
         addSentGifs();
     }
-    tl::Ptr<tl::core::CVLRequest> request;
+    auto failed = [this](const Error& error) {
+        onFailed(QStringLiteral("TLPSearchTrendingGifs"), error.toString());
+    };
     if (m_searchType == Gifs) {
-        request = tl::Ptr<tl::gif::TLPSearchTrendingGifs>::create(limit, m_offset);
+        m_request = api->searchTrendingGifs(limit, m_offset, this, answered, failed);
     } else {
-        request = tl::Ptr<tl::gif::TLPSearchTrendingStickers>::create(limit, m_offset);
+        m_request = api->searchTrendingStickers(limit, m_offset, this, answered, failed);
     }
-    m_request = send(request,
-                     rpc::RpcCallbackEx<tl::gif::TLFoundGifs>::create(
-                         answered,
-                         [this](const Error& error) {
-                             onFailed(QStringLiteral("TLPSearchTrendingGifs"), error.toString());
-                         }),
-                     options, 0);
 }
 
 void GiphyBrowserContent::addSentGifs()
@@ -179,7 +165,7 @@ void GiphyBrowserContent::addTile(base::CVGiphyMedia* media)
     addItem(media->id(), new GiphyItem(this, media, size->width, size->height));
 }
 
-void GiphyBrowserContent::onResults(const tl::gif::TLFoundGifs& found, const QString& query)
+void GiphyBrowserContent::onResults(base::FoundGifs& found, const QString& query)
 {
     m_searchTimer->stop();
     if (query != m_query) {
@@ -187,16 +173,14 @@ void GiphyBrowserContent::onResults(const tl::gif::TLFoundGifs& found, const QSt
     }
     m_totalCount = found.totalCount;
     // The next page starts after what arrived, whatever was asked for.
-    m_offset += int(found.gifs.size());
+    m_offset += found.pageSize;
     if (m_totalCount < 1) {
         setState(NothingFound, tr("No GIFs found."));
         return;
     }
     setState(Results, QString());
-    for (const auto& gif : found.gifs) {
-        if (gif != nullptr) {
-            addTile(new base::CVGiphyMedia(*gif, m_searchType == Stickers, this, m_context->model()));
-        }
+    for (auto& gif : found.gifs) {
+        addTile(gif.release());
     }
     update();
 }

@@ -3,18 +3,14 @@
 #include "base/objects/giphymediaowner.h"
 #include "core/asyncop.h"
 #include "gui/widgets/tiles/tilelayoutwidget.h"
-#include "rpc/rpcsenderincontext.h"
 
 #include <QTimer>
-
-namespace tl::gif {
-class TLFoundGifs;
-}
 
 namespace cvd::base {
 class CVGiphyMedia;
 class Context;
 class History;
+struct FoundGifs;
 } // namespace cvd::base
 
 namespace cvd::gui {
@@ -22,9 +18,7 @@ namespace cvd::gui {
 // The grid of GIFs or stickers the service's GIF search finds, a page at a time: the state of
 // the search as a centred text while it shows no tiles, and tiles that load and play their
 // animations while they are in view.
-class GiphyBrowserContent : public TileLayoutWidget,
-                            public rpc::RpcSenderInContext,
-                            public base::GiphyMediaOwner
+class GiphyBrowserContent : public TileLayoutWidget, public base::GiphyMediaOwner
 {
     Q_OBJECT
 
@@ -51,8 +45,6 @@ public:
     GiphyBrowserContent(QWidget* parent, base::Context* context);
     ~GiphyBrowserContent() override;
 
-    IOrganizationContext* context() const override;
-
     // A new search from the top unless the grid already shows this query.
     void search(int type, const QString& query);
     // The next page, unless one is in flight or every result is shown.
@@ -76,7 +68,7 @@ private:
     void setState(int state, const QString& text);
     void addSentGifs();
     void addTile(base::CVGiphyMedia* media);
-    void onResults(const tl::gif::TLFoundGifs& found, const QString& query);
+    void onResults(base::FoundGifs& found, const QString& query);
     void onFailed(const QString& requestName, const QString& error);
 
     base::Context* m_context;

@@ -1,5 +1,6 @@
 #include "apirig.h"
 #include "base/api/apiwrapper.h"
+#include "base/api/foundgifs.h"
 #include "base/api/navigationstate.h"
 #include "base/api/scopedrequest.h"
 #include "base/context/context.h"
@@ -17,11 +18,13 @@
 #include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
+#include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvphotomediacollection.h"
 #include "base/objects/cvphotomediacollectionsubscriber.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuserinfo.h"
+#include "base/objects/giphymediaowner.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/errorregistry.h"
@@ -38,6 +41,7 @@
 #include "tl/generated/categories.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
+#include "tl/generated/gif.h"
 #include "tl/generated/invites.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/organization.h"
@@ -211,6 +215,13 @@ CVBusinessInfo businessInfo()
     return info;
 }
 
+// The picker side of the GIF media a search makes.
+class TileOwner : public GiphyMediaOwner
+{
+public:
+    void updateTile(qint64) override {}
+};
+
 // Writes down what a gallery tells its subscribers.
 class GalleryJournal : public CVPhotoMediaCollectionSubscriber
 {
@@ -293,6 +304,11 @@ private slots:
              {tl::auth::TLPRegisterUser::TypeId, tl::categories::TLPGetOrganizationCategories::TypeId}) {
             m_rig.fixtures->fail(typeId, cvd::errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
         }
+        for (const quint32 typeId :
+             {tl::gif::TLPSearchGifs::TypeId, tl::gif::TLPSearchStickers::TypeId,
+              tl::gif::TLPSearchTrendingGifs::TypeId, tl::gif::TLPSearchTrendingStickers::TypeId}) {
+            m_rig.fixtures->answer(typeId, tl::Ptr<tl::gif::TL_foundGifs>::create());
+        }
         fillRegistry(m_rig.active());
         fillRegistry(m_rig.other());
     }
@@ -305,6 +321,8 @@ private slots:
     void sendsItsRequest();
     void accountRequestsNeedNoContext_data();
     void accountRequestsNeedNoContext();
+    void gifPageBecomesMedia_data();
+    void gifPageBecomesMedia();
     void sendsNothingWithoutATarget_data();
     void sendsNothingWithoutATarget();
     void appliesTheAnswer_data();
@@ -526,6 +544,10 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
              t->api()->clearPeerHistory(t->peer(PeerId::Chat, PublicChatId));
          }},
         {"submitChoice", [](T* t) { t->api()->submitChoice(t->peer(PeerId::Chat, PublicChatId), 0, 2, {}); }},
+        {"searchGifs", [](T* t) { t->api()->searchGifs("cat", "en", 20, 0, nullptr, {}, {}); }},
+        {"searchStickers", [](T* t) { t->api()->searchStickers("cat", "zh_TW", 10, 20, nullptr, {}, {}); }},
+        {"searchTrendingGifs", [](T* t) { t->api()->searchTrendingGifs(20, 40, nullptr, {}, {}); }},
+        {"searchTrendingStickers", [](T* t) { t->api()->searchTrendingStickers(10, 0, nullptr, {}, {}); }},
         {"status privacy everybody", [](T* t) { t->api()->updateUserStatusPrivacy(0, {}, {}); }},
         {"status privacy contacts", [](T* t) { t->api()->updateUserStatusPrivacy(1, {}, {}); }},
         {"status privacy nobody", [](T* t) { t->api()->updateUserStatusPrivacy(2, {}, {}); }},
@@ -558,6 +580,12 @@ void TestApiWrapper::sendsItsRequest_data()
     QTest::newRow("resetTwoAuthPassword") << 0x6997d075u << false << le32(0x6997d075) + le32(123456789);
     QTest::newRow("changeEmailPassword")
         << 0x839955e5u << false << le32(0x839955e5) + str("old") + str("new");
+    QTest::newRow("searchGifs") << 0x25b06c6fu << false
+                                << le32(0x25b06c6f) + str("cat") + str("en") + le32(20) + le32(0);
+    QTest::newRow("searchStickers") << 0xff89087fu << false
+                                    << le32(0xff89087f) + str("cat") + str("zh_TW") + le32(10) + le32(20);
+    QTest::newRow("searchTrendingGifs") << 0xc497125cu << false << le32(0xc497125c) + le32(20) + le32(40);
+    QTest::newRow("searchTrendingStickers") << 0xa14b96dbu << false << le32(0xa14b96db) + le32(10) + le32(0);
     QTest::newRow("status privacy everybody")
         << 0xf6ef5213u << true << le32(0xf6ef5213) + le32(0x91b8d475) + vector(0);
     QTest::newRow("status privacy contacts")
@@ -737,6 +765,71 @@ void TestApiWrapper::accountRequestsNeedNoContext()
     QVERIFY(m_rig.waitFor(typeId, 1, mark));
     QCOMPARE(m_rig.arrived(typeId, mark).first().organizationId, 0);
     QTRY_VERIFY(done);
+}
+
+void TestApiWrapper::gifPageBecomesMedia_data()
+{
+    QTest::addColumn<quint32>("typeId");
+    QTest::addColumn<bool>("stickers");
+    QTest::newRow("searchGifs") << tl::gif::TLPSearchGifs::TypeId << false;
+    QTest::newRow("searchStickers") << tl::gif::TLPSearchStickers::TypeId << true;
+    QTest::newRow("searchTrendingGifs") << tl::gif::TLPSearchTrendingGifs::TypeId << false;
+    QTest::newRow("searchTrendingStickers") << tl::gif::TLPSearchTrendingStickers::TypeId << true;
+}
+
+// Each result of a page is a media of the picker, of the kind searched; the counts come along.
+void TestApiWrapper::gifPageBecomesMedia()
+{
+    QFETCH(quint32, typeId);
+    QFETCH(bool, stickers);
+    auto answer = tl::Ptr<tl::gif::TL_foundGifs>::create();
+    for (const char* id : {"g1", "g2"}) {
+        auto size = tl::Ptr<tl::gif::TL_foundGifSize>::create();
+        size->type = "fixed_height";
+        size->url = "https://gifs.invalid/1.mp4";
+        size->gifUrl = "https://gifs.invalid/1.gif";
+        size->width = 200;
+        size->height = 100;
+        auto gif = tl::Ptr<tl::gif::TL_foundGif>::create();
+        gif->id = id;
+        gif->sizes.append(size);
+        answer->gifs.append(gif);
+    }
+    answer->offset = 2;
+    answer->totalCount = 9;
+    m_rig.fixtures->answer(typeId, answer);
+
+    TileOwner owner;
+    qint32 total = -1;
+    int pageSize = -1;
+    QStringList ids;
+    QList<bool> kinds;
+    QList<GiphyMediaOwner*> owners;
+    const auto taken = [&](FoundGifs& found) {
+        total = found.totalCount;
+        pageSize = found.pageSize;
+        for (const auto& media : found.gifs) {
+            owners.append(media->owner());
+            ids.append(media->idString());
+            kinds.append(media->isSticker());
+        }
+    };
+    const QHash<quint32, std::function<cvd::AsyncOp()>> searches{
+        {tl::gif::TLPSearchGifs::TypeId,
+         [&] { return api()->searchGifs("q", "en", 20, 0, &owner, taken, {}); }},
+        {tl::gif::TLPSearchStickers::TypeId,
+         [&] { return api()->searchStickers("q", "en", 20, 0, &owner, taken, {}); }},
+        {tl::gif::TLPSearchTrendingGifs::TypeId,
+         [&] { return api()->searchTrendingGifs(20, 0, &owner, taken, {}); }},
+        {tl::gif::TLPSearchTrendingStickers::TypeId,
+         [&] { return api()->searchTrendingStickers(20, 0, &owner, taken, {}); }},
+    };
+    const cvd::AsyncOp search = searches.value(typeId)();
+    QTRY_COMPARE(total, 9);
+    QCOMPARE(pageSize, 2);
+    QCOMPARE(ids, QStringList({"g1", "g2"}));
+    QCOMPARE(kinds, QList<bool>({stickers, stickers}));
+    QCOMPARE(owners, QList<GiphyMediaOwner*>({&owner, &owner}));
 }
 
 void TestApiWrapper::sendsNothingWithoutATarget_data()
