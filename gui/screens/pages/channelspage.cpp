@@ -1,10 +1,10 @@
 #include "gui/screens/pages/channelspage.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvorganization.h"
-#include "core/applog.h"
 #include "core/globalconfig.h"
 #include "gui/delegates/commondelegate.h"
 #include "gui/screens/uifacade.h"
@@ -17,10 +17,9 @@
 #include "models/modeldialogsproxy.h"
 #include "models/modellistedchannels.h"
 #include "models/modelmessagessearch.h"
-#include "rpc/rpcresultcallback.h"
 #include "tl/core/error.h"
-#include "tl/generated/conversation.h"
-#include "tl/generated/tl.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -31,10 +30,6 @@ constexpr int ChannelsCategory = 1;
 constexpr int MaxRetries = 3;
 constexpr int NewChannelSlot = 309;
 constexpr qint32 CreateChannelsPermission = 4;
-constexpr rpc::RpcSendOptions Options{5000, 3};
-
-using ListedCallback =
-    rpc::RpcResultCallback<PageChannels, void, tl::conversation::TLGetListedChannelsResponse>;
 
 ModelListedChannels* listedChannelsOf(base::Context* context)
 {
@@ -99,11 +94,6 @@ void PageChannels::onRolesChanged()
     updateActions();
 }
 
-IOrganizationContext* PageChannels::context() const
-{
-    return base::ContextMember::context();
-}
-
 void PageChannels::initialize()
 {
     m_list->setEmptyText(tr("No channels found"));
@@ -113,33 +103,37 @@ void PageChannels::initialize()
 
 void PageChannels::requestListedChannels()
 {
-    send(tl::Ptr<tl::conversation::TLPGetListedChannels>::create(),
-         QSharedPointer<ListedCallback>::create(this, &PageChannels::onListedChannels,
-                                                &PageChannels::onListedChannelsError),
-         Options, 0);
+    base::Context* own = base::ContextMember::context();
+    if (own == nullptr) {
+        return;
+    }
+    QPointer<PageChannels> self(this);
+    own->apiWrapper()->getListedChannels(
+        [self](const QList<base::CVChannel*>& channels) {
+            if (self) {
+                self->onListedChannels(channels);
+            }
+        },
+        [self](const Error& error) {
+            if (self) {
+                self->onListedChannelsError(error);
+            }
+        });
 }
 
-void PageChannels::onListedChannels(const tl::conversation::TLGetListedChannelsResponse& answer)
+void PageChannels::onListedChannels(const QList<base::CVChannel*>& channels)
 {
     m_retries = 0;
     m_backoff.reset();
-    const auto* response = dynamic_cast<const tl::conversation::TL_getListedChannelsResponse*>(&answer);
-    base::Context* own = base::ContextMember::context();
-    ModelListedChannels* listed = listedChannelsOf(own);
-    if (response == nullptr || own == nullptr) {
-        return;
-    }
-    for (const tl::Ptr<tl::TLChannel>& channel : response->channels) {
-        base::CVChannel* added = own->model()->addChannel(channel);
-        if (added != nullptr && listed != nullptr) {
-            listed->addChannel(added);
+    if (ModelListedChannels* listed = listedChannelsOf(base::ContextMember::context())) {
+        for (base::CVChannel* channel : channels) {
+            listed->addChannel(channel);
         }
     }
 }
 
 void PageChannels::onListedChannelsError(const Error& error)
 {
-    AppLog::instance()->write("", 3, true, 0, "TLPGetListedChannels", error.toString());
     // Asked again after the shared back-off a few times, never at once: a flood wait would only
     // grow, and a server that keeps timing out would be asked forever.
     if (error.isRetryable() && m_retries < MaxRetries) {

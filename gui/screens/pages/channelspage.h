@@ -2,14 +2,13 @@
 
 #include "base/manager/retrybackoff.h"
 #include "gui/screens/pages/mainscreenpagewithsearch.h"
-#include "rpc/rpcsenderincontext.h"
 
 #include <QTimer>
 
 class Error;
 
-namespace tl::conversation {
-class TLGetListedChannelsResponse;
+namespace cvd::base {
+class CVChannel;
 }
 
 namespace cvd {
@@ -26,7 +25,7 @@ class SegmentedButton;
 
 // The organization's channels: the user's own and the listed ones in two tabs, and a search for
 // messages in channels; choosing a row opens its channel.
-class PageChannels : public MainScreenPageWithSearch, public rpc::RpcSenderInContext
+class PageChannels : public MainScreenPageWithSearch
 {
     Q_OBJECT
 
@@ -35,7 +34,6 @@ public:
 
     int pageId() const override { return 2; }
     void initialize() override;
-    IOrganizationContext* context() const override;
 
     void setSearchMode(bool on);
     bool isSearchMode() const { return m_searchMode; }
@@ -56,7 +54,7 @@ protected:
 
 private:
     void requestListedChannels();
-    void onListedChannels(const tl::conversation::TLGetListedChannelsResponse& answer);
+    void onListedChannels(const QList<base::CVChannel*>& channels);
     void onListedChannelsError(const Error& error);
     void showTab(int index);
 

@@ -321,6 +321,7 @@ private slots:
     void sendsItsRequest();
     void accountRequestsNeedNoContext_data();
     void accountRequestsNeedNoContext();
+    void listedChannelsAreRegistered();
     void gifPageBecomesMedia_data();
     void gifPageBecomesMedia();
     void sendsNothingWithoutATarget_data();
@@ -580,6 +581,7 @@ void TestApiWrapper::sendsItsRequest_data()
     QTest::newRow("resetTwoAuthPassword") << 0x6997d075u << false << le32(0x6997d075) + le32(123456789);
     QTest::newRow("changeEmailPassword")
         << 0x839955e5u << false << le32(0x839955e5) + str("old") + str("new");
+    QTest::newRow("getListedChannels") << 0xcd0c0542u << true << le32(0xcd0c0542);
     QTest::newRow("searchGifs") << 0x25b06c6fu << false
                                 << le32(0x25b06c6f) + str("cat") + str("en") + le32(20) + le32(0);
     QTest::newRow("searchStickers") << 0xff89087fu << false
@@ -695,7 +697,6 @@ void TestApiWrapper::sendsItsRequest_data()
         << 0x57786872u << true << le32(0x57786872) + str("tok") + str("Guest");
     QTest::newRow("joinPublicAnonymousConversation")
         << 0xd253528eu << true << le32(0xd253528e) + le64(AnonymousChatId) + str("Guest");
-    QTest::newRow("getListedChannels") << 0xcd0c0542u << true << le32(0xcd0c0542);
     QTest::newRow("declineInvitation")
         << 0x8e36f707u << false << le32(0x8e36f707) + le32(40) + boolean(false);
     QTest::newRow("registerUser") << 0x973f7265u << false
@@ -765,6 +766,30 @@ void TestApiWrapper::accountRequestsNeedNoContext()
     QVERIFY(m_rig.waitFor(typeId, 1, mark));
     QCOMPARE(m_rig.arrived(typeId, mark).first().organizationId, 0);
     QTRY_VERIFY(done);
+}
+
+// The listed channels reach the registry and the caller, in the server's order.
+void TestApiWrapper::listedChannelsAreRegistered()
+{
+    auto answer = tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create();
+    for (const qint32 id : {52, 51}) {
+        answer->channels.append(tlChannel(id, 1));
+    }
+    m_rig.fixtures->answer(tl::conversation::TLPGetListedChannels::TypeId, answer);
+    QList<qint64> heard;
+    bool answered = false;
+    api()->getListedChannels(
+        [&](const QList<CVChannel*>& channels) {
+            answered = true;
+            for (const CVChannel* channel : channels) {
+                heard.append(channel->peerId().id);
+            }
+        },
+        {});
+    QTRY_VERIFY(answered);
+    QCOMPARE(heard, QList<qint64>({52, 51}));
+    QVERIFY(model()->channel(51) != nullptr);
+    QVERIFY(model()->channel(52) != nullptr);
 }
 
 void TestApiWrapper::gifPageBecomesMedia_data()
