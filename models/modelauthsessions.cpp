@@ -2,7 +2,6 @@
 
 #include "core/datetimeutils.h"
 #include "core/globalconfig.h"
-#include "tl/generated/auth.h"
 
 #include <QDateTime>
 
@@ -22,7 +21,7 @@ void ModelAuthSessions::setSessions(const Sessions& sessions)
     const qint64 currentId = current.key ? qint64(current.key->id()) : 0;
     if (currentId != 0 && current.expiresAt > 0) {
         for (qsizetype i = 0; i < m_sessions.size(); ++i) {
-            if (m_sessions[i] && m_sessions[i]->authKeyId.value == currentId) {
+            if (m_sessions[i].authKeyId == currentId) {
                 m_sessions.removeAt(i);
                 break;
             }
@@ -38,28 +37,28 @@ int ModelAuthSessions::rowCount(const QModelIndex& parent) const
 
 QVariant ModelAuthSessions::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_sessions.size() || !m_sessions[index.row()]) {
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_sessions.size()) {
         return {};
     }
-    const tl::auth::TLAuthSession& session = *m_sessions[index.row()];
+    const base::AuthSession& session = m_sessions[index.row()];
     switch (role) {
     case AuthKeyIdRole:
-        return qint64(session.authKeyId.value);
+        return session.authKeyId;
     case AppTitleRole: {
-        const QString title = session.appTitle.toQString();
+        const QString title = session.appTitle;
         return title.isEmpty() ? tr("unknown app") : title;
     }
     case DeviceTitleRole: {
-        const QString title = session.deviceTitle.toQString();
+        const QString title = session.deviceTitle;
         return title.isEmpty() ? tr("unknown device") : title;
     }
     case AuthTimeRole:
-        return qint32(session.authTime.value);
+        return session.authTime;
     case AuthTimeTextRole:
-        return formatDateTime(QDateTime::fromSecsSinceEpoch(session.authTime.value),
+        return formatDateTime(QDateTime::fromSecsSinceEpoch(session.authTime),
                               QStringLiteral("dd.MM.yy hh:mm"));
     case LocationRole:
-        return session.authLocation.toQString();
+        return session.authLocation;
     case Qt::AccessibleTextRole:
         // A screen reader tells one session from another by its program and device.
         return data(index, AppTitleRole).toString() + QStringLiteral(", ") +

@@ -1,16 +1,9 @@
 #pragma once
 
-#include "tl/core/tlptr.h"
-#include "tl/core/tlptrvector.h"
-#include "tl/core/tltypeboxed.h"
+#include "base/api/authsession.h"
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QSharedPointer>
-
-namespace tl::auth {
-class TLAuthSession;
-}
 
 namespace cvd {
 
@@ -21,7 +14,7 @@ class ModelAuthSessions : public QAbstractListModel
     Q_OBJECT
 
 public:
-    using Sessions = tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::auth::TLAuthSession>>;
+    using Sessions = QList<base::AuthSession>;
 
     enum Role
     {
@@ -42,7 +35,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<tl::Ptr<tl::auth::TLAuthSession>> m_sessions;
+    Sessions m_sessions;
 };
 
 } // namespace cvd

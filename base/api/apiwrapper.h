@@ -56,6 +56,7 @@ class CVUserAction;
 class CVUserInfo;
 class GiphyMediaOwner;
 class InvitationInfo;
+struct AuthSession;
 struct CallSnapshot;
 struct FoundGifs;
 struct NavigationState;
@@ -266,6 +267,10 @@ public:
     AsyncOp resetTwoAuthPassword(qint32 code, std::function<void()> onDone, ErrorHandler onError);
     AsyncOp changeEmailPassword(const QString& currentPassword, const QString& password,
                                 std::function<void()> onDone, ErrorHandler onError);
+    // The account's signed-in sessions in the server's order; ending one by its key, or all but this one.
+    AsyncOp getActiveSessions(std::function<void(const QList<AuthSession>&)> onResult, ErrorHandler onError);
+    AsyncOp terminateSession(qint64 authKeyId, std::function<void()> onDone, ErrorHandler onError);
+    AsyncOp resetAuthorizations(std::function<void()> onDone, ErrorHandler onError);
     // Who may see the own online status in the organization: 0 everybody, 1 the contacts, 2 nobody.
     AsyncOp updateUserStatusPrivacy(int value, std::function<void()> onDone, ErrorHandler onError);
 

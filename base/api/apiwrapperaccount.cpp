@@ -1,7 +1,8 @@
-// The account operations of ApiWrapper: the two-step password, the e-mail password and the own
-// status privacy.
+// The account operations of ApiWrapper: the two-step password, the e-mail password, the
+// signed-in sessions and the own status privacy.
 
 #include "base/api/apiwrapper.h"
+#include "base/api/authsession.h"
 #include "rpc/rpccallbackex.h"
 #include "tl/core/error.h"
 #include "tl/generated/account.h"
@@ -83,6 +84,46 @@ AsyncOp ApiWrapper::changeEmailPassword(const QString& currentPassword, const QS
 {
     return sendVoid(tl::Ptr<tl::auth::TLPChangeEmailPassword>::create(currentPassword, password),
                     std::move(onDone), std::move(onError));
+}
+
+AsyncOp ApiWrapper::getActiveSessions(std::function<void(const QList<AuthSession>&)> onResult,
+                                      ErrorHandler onError)
+{
+    return sendRequest(tl::Ptr<tl::auth::TLPGetActiveSessions>::create(),
+                       rpc::RpcCallbackEx<tl::auth::TLActiveSessions>::create(
+                           [onResult](const tl::auth::TLActiveSessions& answer) {
+                               const auto* list = dynamic_cast<const tl::auth::TL_activeSessions*>(&answer);
+                               if (list == nullptr || !onResult) {
+                                   return;
+                               }
+                               QList<AuthSession> sessions;
+                               for (const auto& listed : list->sessions) {
+                                   if (const auto* session =
+                                           dynamic_cast<const tl::auth::TL_authSession*>(listed.data())) {
+                                       sessions.append({session->authKeyId, session->appTitle.toQString(),
+                                                        session->deviceTitle.toQString(), session->authTime,
+                                                        session->authLocation.toQString()});
+                                   }
+                               }
+                               onResult(sessions);
+                           },
+                           [onError](const Error& error) {
+                               if (onError) {
+                                   onError(error);
+                               }
+                           }));
+}
+
+AsyncOp ApiWrapper::terminateSession(qint64 authKeyId, std::function<void()> onDone, ErrorHandler onError)
+{
+    return sendVoid(tl::Ptr<tl::auth::TLPTerminateSession>::create(authKeyId), std::move(onDone),
+                    std::move(onError));
+}
+
+AsyncOp ApiWrapper::resetAuthorizations(std::function<void()> onDone, ErrorHandler onError)
+{
+    return sendVoid(tl::Ptr<tl::auth::TLPResetAuthorizations>::create(), std::move(onDone),
+                    std::move(onError));
 }
 
 AsyncOp ApiWrapper::updateUserStatusPrivacy(int value, std::function<void()> onDone, ErrorHandler onError)

@@ -12,10 +12,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 #include "models/modelauthsessions.h"
-#include "rpc/rpccallbackex.h"
 #include "tl/core/error.h"
-#include "tl/generated/auth.h"
-#include "tl/generated/tl.h"
 
 #include <QPainter>
 #include <QSortFilterProxyModel>
@@ -80,34 +77,27 @@ void ActiveSessionsDialog::onShown()
 
 void ActiveSessionsDialog::loadSessions()
 {
-    if (hasPendingRequests()) {
+    if (m_api.hasPendingRequests()) {
         return;
     }
     m_list->setEmptyText(tr("Loading..."));
-    send(tl::Ptr<tl::auth::TLPGetActiveSessions>::create(),
-         rpc::RpcCallbackEx<tl::auth::TLActiveSessions>::create(
-             [this](const tl::auth::TLActiveSessions& sessions) { onSessionsLoaded(sessions); },
-             [](const Error& error) {
-                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPGetActiveSessions", error.toString());
-             }),
-         {5000, 3}, 0, nullptr);
+    m_api.getActiveSessions([this](const QList<base::AuthSession>& sessions) { onSessionsLoaded(sessions); },
+                            [](const Error& error) {
+                                AppLog::instance()->write(nullptr, 3, true, 0, "TLPGetActiveSessions",
+                                                          error.toString());
+                            });
 }
 
-void ActiveSessionsDialog::onSessionsLoaded(const tl::auth::TLActiveSessions& answer)
+void ActiveSessionsDialog::onSessionsLoaded(const QList<base::AuthSession>& sessions)
 {
-    const auto* list = dynamic_cast<const tl::auth::TL_activeSessions*>(&answer);
-    if (list == nullptr) {
-        return;
-    }
     m_current.reset();
     const quint64 current = currentKeyId();
-    for (const auto& session : list->sessions) {
-        auto known = session.dynamicCast<tl::auth::TL_authSession>();
-        if (known && quint64(qint64(known->authKeyId)) == current) {
-            m_current = known;
+    for (const base::AuthSession& session : sessions) {
+        if (quint64(session.authKeyId) == current) {
+            m_current = session;
         }
     }
-    m_model->setSessions(list->sessions);
+    m_model->setSessions(sessions);
     m_list->setEmptyText(tr("No other sessions"));
     const bool others = m_model->rowCount() > 0;
     m_list->setVisible(others);
@@ -126,19 +116,17 @@ void ActiveSessionsDialog::askTerminateSession(const QModelIndex& index)
 
 void ActiveSessionsDialog::terminateSession(quint64 authKeyId)
 {
-    if (hasPendingRequests() || authKeyId == 0) {
+    if (m_api.hasPendingRequests() || authKeyId == 0) {
         return;
     }
-    send(tl::Ptr<tl::auth::TLPTerminateSession>::create(qint64(authKeyId)),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create([this](const tl::CVLVoid&) { loadSessions(); },
-                                                 [this](const Error& error) {
-                                                     showTerminationError(
-                                                         "TLPTerminateSession", error,
-                                                         tr("Unable to terminate session, because you just "
-                                                            "logged in. Please repeat later."),
-                                                         QStringLiteral("dlg_unable_terminate_session"));
-                                                 }),
-         {5000, 3}, 0, nullptr);
+    m_api.terminateSession(
+        qint64(authKeyId), [this] { loadSessions(); },
+        [this](const Error& error) {
+            showTerminationError(
+                "TLPTerminateSession", error,
+                tr("Unable to terminate session, because you just logged in. Please repeat later."),
+                QStringLiteral("dlg_unable_terminate_session"));
+        });
 }
 
 void ActiveSessionsDialog::onTerminateAllClicked()
@@ -151,24 +139,22 @@ void ActiveSessionsDialog::onTerminateAllClicked()
 
 void ActiveSessionsDialog::terminateAll()
 {
-    if (hasPendingRequests()) {
+    if (m_api.hasPendingRequests()) {
         return;
     }
     m_terminateAll->setActive(false);
-    send(tl::Ptr<tl::auth::TLPResetAuthorizations>::create(),
-         rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [this](const tl::CVLVoid&) {
-                 m_terminateAll->setActive(true);
-                 loadSessions();
-             },
-             [this](const Error& error) {
-                 m_terminateAll->setActive(true);
-                 showTerminationError("TLPResetAuthorizations", error,
-                                      tr("Unable to terminate all sessions, because you just logged in. "
-                                         "Please repeat later."),
-                                      QStringLiteral("dlg_unable_terminate_all_session"));
-             }),
-         {5000, 3}, 0, nullptr);
+    m_api.resetAuthorizations(
+        [this] {
+            m_terminateAll->setActive(true);
+            loadSessions();
+        },
+        [this](const Error& error) {
+            m_terminateAll->setActive(true);
+            showTerminationError("TLPResetAuthorizations", error,
+                                 tr("Unable to terminate all sessions, because you just logged in. "
+                                    "Please repeat later."),
+                                 QStringLiteral("dlg_unable_terminate_all_session"));
+        });
 }
 
 void ActiveSessionsDialog::showTerminationError(const char* request, const Error& error, const QString& text,
@@ -198,9 +184,9 @@ void ActiveSessionsDialog::paintContent(QPainter& painter)
 {
     if (m_current) {
         const QRect row = QRect(0, 0, width(), px(RowHeight)).adjusted(0, px(5), -px(8), -px(5));
-        const QString location = m_current->authLocation.toQString();
-        const QString app = m_current->appTitle.toQString();
-        const QString device = m_current->deviceTitle.toQString();
+        const QString location = m_current->authLocation;
+        const QString app = m_current->appTitle;
+        const QString device = m_current->deviceTitle;
         paintAuthSessionRow(painter, row, app.isEmpty() ? tr("unknown app") : app,
                             device.isEmpty() ? tr("unknown device") : device, tr("current session"),
                             location.isEmpty() ? tr("unknown location") : location, true);

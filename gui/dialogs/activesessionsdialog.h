@@ -1,18 +1,14 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
+#include "base/api/authsession.h"
 #include "gui/widgets/dialog.h"
-#include "rpc/rpcsender.h"
-#include "tl/core/error.h"
-#include "tl/core/tlptr.h"
 
 #include <QModelIndex>
 
-class QSortFilterProxyModel;
+#include <optional>
 
-namespace tl::auth {
-class TL_authSession;
-class TLActiveSessions;
-} // namespace tl::auth
+class QSortFilterProxyModel;
 
 namespace cvd {
 class ModelAuthSessions;
@@ -26,7 +22,7 @@ class TextButton;
 
 // The account's signed-in sessions: this one on top, the others newest first with "Terminate",
 // and a button that ends all the others. It sends its own account requests, one at a time.
-class ActiveSessionsDialog : public Dialog, public rpc::RpcSender
+class ActiveSessionsDialog : public Dialog
 {
     Q_OBJECT
 
@@ -42,7 +38,7 @@ public:
     AuthSessionDelegate* delegate() const { return m_delegate; }
     TextButton* terminateAllButton() const { return m_terminateAll; }
     // Null until the list arrived.
-    const tl::auth::TL_authSession* currentSession() const { return m_current.data(); }
+    const base::AuthSession* currentSession() const { return m_current ? &*m_current : nullptr; }
 
     void loadSessions();
     void terminateSession(quint64 authKeyId);
@@ -58,12 +54,14 @@ public slots:
     void askTerminateSession(const QModelIndex& index);
 
 private:
-    void onSessionsLoaded(const tl::auth::TLActiveSessions& sessions);
+    void onSessionsLoaded(const QList<base::AuthSession>& sessions);
     void showTerminationError(const char* request, const Error& error, const QString& text,
                               const QString& dialogId);
 
+    // Sends the account's requests; its end cancels them.
+    base::ApiWrapper m_api{nullptr};
     ModelAuthSessions* m_model;
-    tl::Ptr<tl::auth::TL_authSession> m_current;
+    std::optional<base::AuthSession> m_current;
     ListView* m_list;
     QSortFilterProxyModel* m_sorted;
     AuthSessionDelegate* m_delegate;

@@ -720,7 +720,7 @@ private slots:
         QCOMPARE(dialog->listView()->emptyText(), QStringLiteral("Loading..."));
         QTRY_VERIFY_WITH_TIMEOUT(dialog->currentSession() != nullptr, WaitMs);
         QCOMPARE(quint64(qint64(dialog->currentSession()->authKeyId)), own);
-        QVERIFY(!dialog->currentSession()->appTitle.toQString().isEmpty());
+        QVERIFY(!dialog->currentSession()->appTitle.isEmpty());
         QCOMPARE(dialog->model()->rowCount(), 2);
         QVERIFY(dialog->listView()->isVisibleTo(dialog));
         QVERIFY(dialog->terminateAllButton()->isVisibleTo(dialog));

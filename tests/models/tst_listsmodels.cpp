@@ -8,7 +8,6 @@
 #include "models/modelphonedevices.h"
 #include "tests/base/support/contextfixture.h"
 #include "tests/search/person.h"
-#include "tl/generated/auth.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/tl.h"
 
@@ -24,15 +23,9 @@ using cvd::ModelMessageReadStatus;
 
 namespace {
 
-tl::Ptr<tl::auth::TL_authSession> session(qint64 keyId, const QString& app, const QString& device)
+cvd::base::AuthSession session(qint64 keyId, const QString& app, const QString& device)
 {
-    auto value = tl::Ptr<tl::auth::TL_authSession>::create();
-    value->authKeyId = keyId;
-    value->appTitle = app;
-    value->deviceTitle = device;
-    value->authTime = 1700000000;
-    value->authLocation = QStringLiteral("Oslo, NO");
-    return value;
+    return {keyId, app, device, 1700000000, QStringLiteral("Oslo, NO")};
 }
 
 tl::Ptr<tl::TL_userBot> bot(qint32 id, const QStringList& commands)

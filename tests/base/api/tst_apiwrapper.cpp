@@ -1,5 +1,6 @@
 #include "apirig.h"
 #include "base/api/apiwrapper.h"
+#include "base/api/authsession.h"
 #include "base/api/foundgifs.h"
 #include "base/api/navigationstate.h"
 #include "base/api/scopedrequest.h"
@@ -215,6 +216,24 @@ CVBusinessInfo businessInfo()
     return info;
 }
 
+// Two sessions as the server lists them: one of them untitled.
+tl::Ptr<tl::auth::TL_activeSessions> tlActiveSessions()
+{
+    auto sessions = tl::Ptr<tl::auth::TL_activeSessions>::create();
+    auto desktop = tl::Ptr<tl::auth::TL_authSession>::create();
+    desktop->authKeyId = qint64(0x8000000000000011ULL);
+    desktop->appTitle = "Desktop";
+    desktop->deviceTitle = "PC";
+    desktop->authTime = 1700000000;
+    desktop->authLocation = "Oslo, NO";
+    sessions->sessions.append(desktop);
+    auto untitled = tl::Ptr<tl::auth::TL_authSession>::create();
+    untitled->authKeyId = 0x22;
+    untitled->authTime = 1600000000;
+    sessions->sessions.append(untitled);
+    return sessions;
+}
+
 // The picker side of the GIF media a search makes.
 class TileOwner : public GiphyMediaOwner
 {
@@ -297,9 +316,11 @@ private slots:
               tl::account::TLPUpdateTwoAuthPassword::TypeId,
               tl::account::TLPUpdateTwoAuthPasswordRecoveryEmail::TypeId,
               tl::account::TLPRequestTwoAuthPasswordRecovery::TypeId,
-              tl::account::TLPResetTwoAuthPassword::TypeId, tl::auth::TLPChangeEmailPassword::TypeId}) {
+              tl::account::TLPResetTwoAuthPassword::TypeId, tl::auth::TLPChangeEmailPassword::TypeId,
+              tl::auth::TLPTerminateSession::TypeId, tl::auth::TLPResetAuthorizations::TypeId}) {
             m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
+        m_rig.fixtures->answer(tl::auth::TLPGetActiveSessions::TypeId, tlActiveSessions());
         for (const quint32 typeId :
              {tl::auth::TLPRegisterUser::TypeId, tl::categories::TLPGetOrganizationCategories::TypeId}) {
             m_rig.fixtures->fail(typeId, cvd::errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
@@ -321,6 +342,7 @@ private slots:
     void sendsItsRequest();
     void accountRequestsNeedNoContext_data();
     void accountRequestsNeedNoContext();
+    void activeSessionsAnswer();
     void listedChannelsAreRegistered();
     void gifPageBecomesMedia_data();
     void gifPageBecomesMedia();
@@ -379,6 +401,19 @@ QHash<QString, std::function<void(ApiWrapper*, std::function<void()>)>> TestApiW
          [](ApiWrapper* api, Done done) { api->resetTwoAuthPassword(123456789, done, {}); }},
         {"changeEmailPassword",
          [](ApiWrapper* api, Done done) { api->changeEmailPassword("old", "new", done, {}); }},
+        {"getActiveSessions",
+         [](ApiWrapper* api, Done done) {
+             api->getActiveSessions(
+                 [done](const QList<AuthSession>&) {
+                     if (done) {
+                         done();
+                     }
+                 },
+                 {});
+         }},
+        {"terminateSession",
+         [](ApiWrapper* api, Done done) { api->terminateSession(qint64(0x8000000000000011ULL), done, {}); }},
+        {"resetAuthorizations", [](ApiWrapper* api, Done done) { api->resetAuthorizations(done, {}); }},
     };
 }
 
@@ -581,6 +616,10 @@ void TestApiWrapper::sendsItsRequest_data()
     QTest::newRow("resetTwoAuthPassword") << 0x6997d075u << false << le32(0x6997d075) + le32(123456789);
     QTest::newRow("changeEmailPassword")
         << 0x839955e5u << false << le32(0x839955e5) + str("old") + str("new");
+    QTest::newRow("getActiveSessions") << 0xd34cc518u << false << le32(0xd34cc518);
+    QTest::newRow("terminateSession")
+        << 0xc406e343u << false << le32(0xc406e343) + le64(0x8000000000000011ULL);
+    QTest::newRow("resetAuthorizations") << 0x9c9d18cbu << false << le32(0x9c9d18cb);
     QTest::newRow("getListedChannels") << 0xcd0c0542u << true << le32(0xcd0c0542);
     QTest::newRow("searchGifs") << 0x25b06c6fu << false
                                 << le32(0x25b06c6f) + str("cat") + str("en") + le32(20) + le32(0);
@@ -753,6 +792,9 @@ void TestApiWrapper::accountRequestsNeedNoContext_data()
     QTest::newRow("requestTwoAuthPasswordRecovery") << tl::account::TLPRequestTwoAuthPasswordRecovery::TypeId;
     QTest::newRow("resetTwoAuthPassword") << tl::account::TLPResetTwoAuthPassword::TypeId;
     QTest::newRow("changeEmailPassword") << tl::auth::TLPChangeEmailPassword::TypeId;
+    QTest::newRow("getActiveSessions") << tl::auth::TLPGetActiveSessions::TypeId;
+    QTest::newRow("terminateSession") << tl::auth::TLPTerminateSession::TypeId;
+    QTest::newRow("resetAuthorizations") << tl::auth::TLPResetAuthorizations::TypeId;
 }
 
 // A dialog's own wrapper has no context: the request goes out bare and its answer arrives.
@@ -766,6 +808,29 @@ void TestApiWrapper::accountRequestsNeedNoContext()
     QVERIFY(m_rig.waitFor(typeId, 1, mark));
     QCOMPARE(m_rig.arrived(typeId, mark).first().organizationId, 0);
     QTRY_VERIFY(done);
+}
+
+// The listed sessions reach the caller as plain values, in the server's order.
+void TestApiWrapper::activeSessionsAnswer()
+{
+    QList<AuthSession> heard;
+    bool answered = false;
+    const cvd::AsyncOp request = api()->getActiveSessions(
+        [&](const QList<AuthSession>& sessions) {
+            answered = true;
+            heard = sessions;
+        },
+        {});
+    QTRY_VERIFY(answered);
+    QCOMPARE(heard.size(), 2);
+    QCOMPARE(heard[0].authKeyId, qint64(0x8000000000000011ULL));
+    QCOMPARE(heard[0].appTitle, QStringLiteral("Desktop"));
+    QCOMPARE(heard[0].deviceTitle, QStringLiteral("PC"));
+    QCOMPARE(heard[0].authTime, 1700000000);
+    QCOMPARE(heard[0].authLocation, QStringLiteral("Oslo, NO"));
+    QCOMPARE(heard[1].authKeyId, qint64(0x22));
+    QVERIFY(heard[1].appTitle.isEmpty());
+    QCOMPARE(heard[1].authTime, 1600000000);
 }
 
 // The listed channels reach the registry and the caller, in the server's order.
