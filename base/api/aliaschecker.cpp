@@ -50,6 +50,10 @@ AliasChecker::AliasChecker(NewConversation conversation, QObject* parent)
     : AliasChecker(newConversationAlias(conversation), QString(), parent)
 {}
 
+AliasChecker::AliasChecker(const QString& currentUsername, QObject* parent)
+    : AliasChecker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), currentUsername, parent)
+{}
+
 void AliasChecker::check(const QString& alias)
 {
     if (alias == m_pending && !alias.isEmpty()) {

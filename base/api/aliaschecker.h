@@ -50,6 +50,8 @@ public:
     AliasChecker(tl::Ptr<tl::alias::TLAliasType> aliasType, const QString& currentAlias,
                  QObject* parent = nullptr);
     explicit AliasChecker(NewConversation conversation, QObject* parent = nullptr);
+    // The checker of the own username.
+    explicit AliasChecker(const QString& currentUsername, QObject* parent = nullptr);
 
     qint32 state() const { return m_state; }
     bool isValid() const { return m_state == Cleared || m_state == Unchanged || m_state == Available; }

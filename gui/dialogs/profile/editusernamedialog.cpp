@@ -12,7 +12,6 @@
 #include "gui/dialogs/profile/requestoutcome.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
-#include "tl/generated/alias.h"
 
 #include <QRegularExpressionValidator>
 
@@ -20,7 +19,7 @@ namespace cvd::gui {
 
 EditUsernameDialog::EditUsernameDialog(const QString& currentUsername)
     : ContextDialog(tr("Edit Username"), tr("Save"), tr("Close"), makeDialogStyle(guiStyle(), 300, 0, 30, 30))
-    , m_checker(new AliasChecker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), currentUsername, this))
+    , m_checker(new AliasChecker(currentUsername, this))
     , m_input(makeDialogInput(this, tr("Username"), false, config::serverConfig().maxAliasLength))
 {
     m_input->setValidator(

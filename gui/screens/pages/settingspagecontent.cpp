@@ -32,7 +32,6 @@
 #include "gui/widgets/switchbar.h"
 #include "gui/widgets/textbutton.h"
 #include "platform/registry.h"
-#include "tl/generated/tl.h"
 
 #include <QContextMenuEvent>
 #include <QLocale>
@@ -630,7 +629,7 @@ void PageSettingsContent::contextMenuEvent(QContextMenuEvent* event)
     ContextMenuAction* remove = menu->addAction(tr("Delete Photo"));
     connect(remove, &QAction::toggled, this, [this] {
         if (context() != nullptr) {
-            context()->apiWrapper()->editProfilePhoto(tl::Ptr<tl::TL_inputPhotoEmpty>::create());
+            context()->apiWrapper()->editProfilePhoto(nullptr);
         }
     });
     ContextMenu::popup(menu, event->globalPos());

@@ -176,6 +176,26 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return checker.state() == AliasChecker::Available; }, ApiRig::WaitMs));
     }
 
+    // The own username's checker: its current name is no change, another is asked for as a user's.
+    void usernameChecker()
+    {
+        AliasChecker checker(QStringLiteral("mine5"));
+        checker.check("mine5");
+        checker.onTimerTimeout();
+        QCOMPARE(checker.state(), qint32(AliasChecker::Unchanged));
+        const int mark = m_rig.mark();
+        checker.check("fresh1");
+        checker.onTimerTimeout();
+        QVERIFY(waitHeld(1));
+        QCOMPARE(aliasOf(m_held.first()), QStringLiteral("fresh1"));
+        const QByteArray bytes =
+            wire::le32(tl::alias::TLPCheckAlias::TypeId) + wire::str("fresh1") + wire::le32(0x0806b293);
+        QCOMPARE(ApiRig::bytesOf(m_rig.arrived(tl::alias::TLPCheckAlias::TypeId, mark).first(), 16).toHex(),
+                 bytes.toHex());
+        answer(m_held.first(), "fresh1", true);
+        QVERIFY(QTest::qWaitFor([&] { return checker.state() == AliasChecker::Available; }, ApiRig::WaitMs));
+    }
+
     void answerForAnOlderTextIsNotApplied()
     {
         AliasChecker checker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), QString());
