@@ -142,6 +142,8 @@ private:
     std::unique_ptr<devserver::UploadStore> m_uploads;
     std::unique_ptr<devserver::FileServer> m_files;
     qint32 m_nextChat = 100;
+    // The clock of the clicks where a test gives the content its own.
+    qint64 m_clickNow = 1000;
 
     base::Context* context() { return m_rig.active(); }
     base::ContextModel* model() { return context()->model(); }
@@ -249,6 +251,38 @@ private:
             }
         }
         return QPoint(-1, -1);
+    }
+
+    // A point of the row's bubble, in the content's coordinates, where the text cursor falls at
+    // the position; (-1, -1) when none.
+    static QPoint textPoint(const HistoryContent* content, int index, int position)
+    {
+        const HistoryLayout* rows = content->layout();
+        const auto* row = dynamic_cast<const HistoryMessageView*>(rows->viewAt(index));
+        const QRect bubble =
+            row != nullptr ? row->bubbleRect().translated(0, row->componentsHeight()) : QRect();
+        for (int y = bubble.top(); y <= bubble.bottom(); ++y) {
+            for (int x = bubble.left(); x <= bubble.right(); ++x) {
+                if (row->itemContains(x, y) && row->itemTextCursorAt(x, y) == position) {
+                    return QPoint(x, y + rows->rowTop(index) + content->topOffset());
+                }
+            }
+        }
+        return QPoint(-1, -1);
+    }
+
+    // A user's double click: a click, then the second press and its release.
+    static void doubleClick(QWidget* widget, const QPoint& at)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    }
+
+    static void copyByKeyboard(HistoryContent* content)
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(content, Qt::Key_C, Qt::ControlModifier);
     }
 
     // A chat with one message of the user's or of the author, opened and loaded.
@@ -1695,6 +1729,220 @@ private slots:
         }
         content->deselectAction();
         QVERIFY(!view->forwardButton()->isVisible());
+    }
+
+    void selectingText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("selected");
+        const QString words = QStringLiteral("Hello there world %1");
+        const QString lines = QStringLiteral("first line\nsecond line\nthird line %1");
+        QTest::newRow("characters, dragged forward") << words << "drag" << 6 << 11 << "there";
+        QTest::newRow("characters, dragged back") << words << "drag" << 11 << 7 << "here";
+        QTest::newRow("a word by a double click") << words << "double" << 8 << 8 << "there";
+        QTest::newRow("a line by a triple click") << lines << "triple" << 15 << 15 << "second line";
+    }
+
+    // Text is selected inside a bubble by characters, words or lines, and Ctrl+C copies it; with
+    // nothing selected Ctrl+C leaves the clipboard alone.
+    void selectingText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, gesture);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, selected);
+        History* history = chatWith(3, text);
+        HistoryView* view = openLoaded(history, 3);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        content->setClock([this] { return m_clickNow; });
+        const int row = rowOf(content, 2);
+        copyByKeyboard(content);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        const QPoint start = textPoint(content, row, from);
+        const QPoint end = textPoint(content, row, to);
+        QVERIFY(start.x() >= 0 && end.x() >= 0);
+        if (gesture == "drag") {
+            QTest::mousePress(content, Qt::LeftButton, {}, start);
+            QTest::mouseMove(content, end);
+            QTest::mouseRelease(content, Qt::LeftButton, {}, end);
+        } else {
+            doubleClick(content, start);
+            if (gesture == "triple") {
+                QTest::mouseClick(content, Qt::LeftButton, {}, start + QPoint(1, 1));
+            }
+        }
+        QCOMPARE(content->textSelectedMessage(), history->cachedMessage(2));
+        QCOMPARE(content->selectedCount(), 0);
+        QCOMPARE(content->window()->focusWidget(), content);
+        copyByKeyboard(content);
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        // A press elsewhere drops the range, and the keyboard goes back to the composer.
+        m_clickNow += QApplication::doubleClickInterval() * 2;
+        QTest::mouseClick(content, Qt::LeftButton, {}, textPoint(content, rowOf(content, 1), 3));
+        QVERIFY(content->textSelection().from == content->textSelection().to);
+        QVERIFY(content->window()->focusWidget() != content);
+        copyByKeyboard(content);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        content->setClock({});
+    }
+
+    // After a triple click the presses of the next 1.5 double-click intervals keep the line, and
+    // a drag then extends it by whole lines; later presses, and one near a double click once its
+    // pause ran out, select by characters again.
+    void theTripleClickPause()
+    {
+        History* history = chatWith(2, QStringLiteral("first line\nsecond line\nthird line %1"));
+        HistoryView* view = openLoaded(history, 2);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        content->setClock([this] { return m_clickNow; });
+        const int pause = QApplication::doubleClickInterval() * 3 / 2;
+        const int row = rowOf(content, 2);
+        const QPoint second = textPoint(content, row, 15);
+        const QPoint first = textPoint(content, row, 2);
+        const QPoint firstEnd = textPoint(content, row, 5);
+        doubleClick(content, second);
+        QTest::mouseClick(content, Qt::LeftButton, {}, second);
+        const TextRange line = content->textSelection();
+        QCOMPARE(line.to - line.from, 11);
+        m_clickNow += pause;
+        QTest::mouseClick(content, Qt::LeftButton, {}, first);
+        QCOMPARE(content->textSelection(), line);
+        QTest::mousePress(content, Qt::LeftButton, {}, second);
+        QTest::mouseMove(content, firstEnd);
+        QTest::mouseRelease(content, Qt::LeftButton, {}, firstEnd);
+        QCOMPARE(content->textSelection(), (TextRange{0, line.to}));
+        m_clickNow += 1;
+        QTest::mousePress(content, Qt::LeftButton, {}, first);
+        QTest::mouseMove(content, firstEnd);
+        QTest::mouseRelease(content, Qt::LeftButton, {}, firstEnd);
+        QCOMPARE(content->textSelection(), (TextRange{2, 5}));
+
+        // The double click's own pause: once its timer ran out, a press at its point selects
+        // from there.
+        doubleClick(content, second);
+        QVERIFY(content->tripleClickTimer().isActive());
+        QMetaObject::invokeMethod(&content->tripleClickTimer(), "timeout");
+        QTest::mouseClick(content, Qt::LeftButton, {}, second);
+        QCOMPARE(content->textSelection().to - content->textSelection().from, 0);
+        QCOMPARE(content->textSelectedMessage(), history->cachedMessage(2));
+        content->setClock({});
+    }
+
+    // A drag that leaves the bubble whose text it selects turns into a message selection and drops
+    // the text; a drag that starts on a selected message removes the messages it passes.
+    void aDragOutOfTheTextSelectsMessages()
+    {
+        History* history = chatWith(10, QStringLiteral("Hello there world %1"));
+        HistoryView* view = openLoaded(history, 10);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        const int last = content->layout()->count() - 1;
+        QTest::mousePress(content, Qt::LeftButton, {}, textPoint(content, last - 2, 2));
+        QTest::mouseMove(content, textPoint(content, last - 2, 9));
+        QCOMPARE(content->textSelection(), (TextRange{2, 9}));
+        QCOMPARE(content->dragSelectionMode(), int(HistoryContent::NoDragSelection));
+        QTest::mouseMove(content, bubbleCentre(content, last));
+        QCOMPARE(content->dragSelectionMode(), int(HistoryContent::DragSelect));
+        QCOMPARE(content->textSelectedMessage(), nullptr);
+        QCOMPARE(content->textSelection(), TextRange());
+        QTest::mouseRelease(content, Qt::LeftButton, {}, bubbleCentre(content, last));
+        QCOMPARE(content->dragSelectionMode(), int(HistoryContent::NoDragSelection));
+        QCOMPARE(content->selectedMessages(),
+                 (QList<HistoryMessage*>{history->cachedMessage(8), history->cachedMessage(9),
+                                         history->cachedMessage(10)}));
+        copyByKeyboard(content);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        QTest::mousePress(content, Qt::LeftButton, {}, bubbleCentre(content, last - 1));
+        QTest::mouseMove(content, bubbleCentre(content, last - 3));
+        QCOMPARE(content->dragSelectionMode(), int(HistoryContent::DragDeselect));
+        QTest::mouseRelease(content, Qt::LeftButton, {}, bubbleCentre(content, last - 3));
+        QCOMPARE(content->selectedMessages(), QList<HistoryMessage*>{history->cachedMessage(10)});
+        content->deselectAction();
+    }
+
+    void aDragPastTheEdgeScrolls_data()
+    {
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<int>("beyond");
+        QTest::addColumn<int>("step");
+        QTest::newRow("a pixel above") << true << 1 << -1;
+        QTest::newRow("40 pixels above") << true << 40 << -10;
+        QTest::newRow("far above") << true << 500 << -20;
+        QTest::newRow("a pixel below") << false << 1 << 1;
+        QTest::newRow("40 pixels below") << false << 40 << 10;
+        QTest::newRow("far below") << false << 500 << 20;
+    }
+
+    // A message selection dragged past the visible part scrolls every tick by a pixel for every 4
+    // the pointer is outside, at least 1 and at most 20, and selects what scrolls under it; back
+    // inside, at the release or when the pointer leaves, the scrolling stops.
+    void aDragPastTheEdgeScrolls()
+    {
+        QFETCH(bool, above);
+        QFETCH(int, beyond);
+        QFETCH(int, step);
+        History* history = chatWith(120);
+        HistoryView* view = openLoaded(history, 120);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        const int area = view->scrollArea()->height();
+        if (!above) {
+            // Rows stay under the pointer below the visible part while it scrolls.
+            bar->setValue(bar->maximum() - 3 * area);
+            QVERIFY(settled(history));
+        }
+        const int middle = content->layout()->indexAt(bar->value() + area / 2 - content->topOffset());
+        QVERIFY(middle > 0);
+        const int next = above ? middle - 1 : middle + 1;
+        QTest::mousePress(content, Qt::LeftButton, {}, bubbleCentre(content, middle));
+        QTest::mouseMove(content, bubbleCentre(content, next));
+        QCOMPARE(content->selectedCount(), 2);
+        QVERIFY(!content->autoScrollTimer().isActive());
+
+        const int x = bubbleCentre(content, middle).x();
+        const QPoint outside(x, above ? bar->value() - beyond : bar->value() + area + beyond);
+        QTest::mouseMove(content, outside);
+        QCOMPARE(content->autoScrollStep(), step);
+        QVERIFY(content->autoScrollTimer().isActive());
+        QCOMPARE(content->autoScrollTimer().interval(), 10);
+        const int start = bar->value();
+        const int ticks = 200 / std::abs(step);
+        for (int tick = 0; tick < ticks; ++tick) {
+            QMetaObject::invokeMethod(&content->autoScrollTimer(), "timeout");
+        }
+        QCOMPARE(bar->value(), start + ticks * step);
+        QVERIFY(content->selectedCount() > 3);
+
+        const int inside = content->layout()->indexAt(bar->value() + area / 2 - content->topOffset());
+        QTest::mouseMove(content, bubbleCentre(content, inside));
+        QCOMPARE(content->autoScrollStep(), 0);
+        QVERIFY(!content->autoScrollTimer().isActive());
+        QTest::mouseMove(content, QPoint(x, above ? bar->value() - beyond : bar->value() + area + beyond));
+        QVERIFY(content->autoScrollTimer().isActive());
+        QEvent left(QEvent::Leave);
+        QCoreApplication::sendEvent(content, &left);
+        QCOMPARE(content->autoScrollStep(), 0);
+        QVERIFY(!content->autoScrollTimer().isActive());
+        QCOMPARE(content->dragSelectionMode(), int(HistoryContent::NoDragSelection));
+        QTest::mouseRelease(content, Qt::LeftButton, {}, outside);
+
+        QTest::mousePress(content, Qt::LeftButton, {}, bubbleCentre(content, middle));
+        QTest::mouseMove(content, bubbleCentre(content, next));
+        QTest::mouseMove(content, QPoint(x, above ? bar->value() - beyond : bar->value() + area + beyond));
+        QVERIFY(content->autoScrollTimer().isActive());
+        QTest::mouseRelease(content, Qt::LeftButton, {}, outside);
+        QCOMPARE(content->autoScrollStep(), 0);
+        QVERIFY(!content->autoScrollTimer().isActive());
+        content->deselectAction();
     }
 
     void aMessageThatLeavesIsNoLongerTheMenusMessage()
