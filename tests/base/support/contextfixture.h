@@ -29,12 +29,16 @@ public:
     void saveDataCache() override {}
     void cleanupDataCache() override {}
     void notifyOrganizationUpdated() override { ++organizationUpdates; }
+    cvd::base::CVOrganization* organization() const override { return m_organization; }
+    // The organization, with its roles, that the context answers for; none unless a test gives one.
+    void setOrganization(cvd::base::CVOrganization* organization) { m_organization = organization; }
 
     int organizationUpdates = 0;
 
 private:
     qint32 m_organizationId;
     bool m_temporary;
+    cvd::base::CVOrganization* m_organization = nullptr;
 };
 
 // A member that records the peer changes and additions it hears.

@@ -6,11 +6,13 @@
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/manager/accountrole.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvgiphymedia.h"
+#include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/objects/photolocal.h"
@@ -45,6 +47,7 @@
 #include "gui/history/messageinput.h"
 #include "gui/history/receivedfilecheck.h"
 #include "gui/history/reportspambar.h"
+#include "gui/history/unreadcounterwidget.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
@@ -56,6 +59,7 @@
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
+#include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
@@ -71,12 +75,14 @@
 #include "platform/notifications/notificationsmanager.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
+#include "tests/base/support/contextfixture.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/gui/animationclock.h"
 #include "tests/gui/history/schemamedia.h"
 #include "tests/gui/history/twoframegif.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/mmedia/testtrack.h"
+#include "tl/generated/abuse.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/bot.h"
@@ -144,6 +150,8 @@ private:
     qint32 m_nextChat = 100;
     // The clock of the clicks where a test gives the content its own.
     qint64 m_clickNow = 1000;
+    // The organization of the active context where a test grants it permissions.
+    base::CVOrganization m_organization{nullptr, ApiRig::ActiveId, "org", {}, {}, {}, false, {}, {}, {}, 0};
 
     base::Context* context() { return m_rig.active(); }
     base::ContextModel* model() { return context()->model(); }
@@ -285,6 +293,22 @@ private:
         QTest::keyClick(content, Qt::Key_C, Qt::ControlModifier);
     }
 
+    // The chat of a user who is no contact, listed among the chats; the active organization lets the
+    // user report spam.
+    History* strangersChat(qint32 stranger)
+    {
+        model()->addUser(fixtures::user(stranger), true);
+        History* history = model()->history(PeerId(PeerId::User, stranger), true);
+        history->addToDialogs();
+        m_organization.clearRoles();
+        auto role = QSharedPointer<base::AccountRole>::create();
+        role->id = 1;
+        role->permissions = {HistoryView::ReportSpamPermission};
+        m_organization.addRole(role);
+        static_cast<TestContext*>(context())->setOrganization(&m_organization);
+        return history;
+    }
+
     // A chat with one message of the user's or of the author, opened and loaded.
     HistoryView* openWithOne(bool out, History** opened,
                              const tl::Ptr<tl::TLMessageMedia>& media = tl::Ptr<tl::TLMessageMedia>(),
@@ -407,6 +431,7 @@ private slots:
 
     void cleanup()
     {
+        static_cast<TestContext*>(context())->setOrganization(nullptr);
         config::setServerConfig(config::ServerConfig());
         config::overrideFeature(14, std::nullopt);
         base::FilesLoader::setFactory({});
@@ -2145,6 +2170,151 @@ private slots:
         QCOMPARE(int(checkReceivedFile(path, kind)), verdict);
         QFile::remove(path);
         QCOMPARE(int(checkReceivedFile(path, kind)), int(ReceivedFileVerdict::Missing));
+    }
+
+    void theSpamBarAsksBeforeReporting_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    // A click on the bar asks first, and only the confirmation reports the user to the server.
+    void theSpamBarAsksBeforeReporting()
+    {
+        QFETCH(bool, confirmed);
+        const qint32 stranger = confirmed ? 81 : 82;
+        History* history = strangersChat(stranger);
+        HistoryView* view = open(history);
+        QVERIFY(view);
+        ReportSpamBar* bar = view->reportSpamBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(view->scrollArea()->y(), view->titleRect().height() + 1 + ReportSpamBar::BarHeight);
+        QCOMPARE(bar->geometry().bottom() + 1, view->scrollArea()->y());
+        const int mark = m_rig.mark();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 3, bar->height() / 2));
+        MessageBox* box = shownBox();
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Are you sure, you want to delete conversation and report the "
+                                             "content as inappropriate?"));
+        if (confirmed) {
+            box->holder()->accept();
+            QVERIFY(m_rig.waitFor(tl::abuse::TLPReportSpam::TypeId, 1, mark));
+            QCOMPARE(ApiRig::bytesOf(m_rig.arrived(tl::abuse::TLPReportSpam::TypeId, mark).first(), 8),
+                     wire::le32(0x3c9ce2a2) + wire::le32(quint32(stranger)));
+        } else {
+            box->holder()->cancel();
+            QVERIFY(m_rig.fence());
+            QCOMPARE(m_rig.arrived(tl::abuse::TLPReportSpam::TypeId, mark).size(), 0);
+        }
+        m_clock.settle();
+        QCOMPARE(shownBox(), nullptr);
+    }
+
+    // The bar's close button dismisses it for good, without the question or a report, and the
+    // history takes its room.
+    void theSpamBarsCloseButtonDismissesIt()
+    {
+        History* history = strangersChat(83);
+        HistoryView* view = open(history);
+        QVERIFY(view);
+        ReportSpamBar* bar = view->reportSpamBar();
+        // The context tells its members of changes on the next turn: those of the new user first.
+        QCoreApplication::processEvents();
+        QVERIFY(bar->isVisible());
+        const int mark = m_rig.mark();
+        QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+        QCOMPARE(shownBox(), nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(view->scrollArea()->y(), view->titleRect().height() + 1);
+        QVERIFY(open(chatWith(1)));
+        QCOMPARE(open(history), view);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(view->scrollArea()->y(), view->titleRect().height() + 1);
+        QVERIFY(m_rig.fence());
+        QCOMPARE(m_rig.arrived(tl::abuse::TLPReportSpam::TypeId, mark).size(), 0);
+    }
+
+    void theJumpButton_data()
+    {
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("beyond");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("nothing unread, up less than the view's height") << 0 << 100 << -10 << false;
+        QTest::newRow("nothing unread, up more than the view's height") << 0 << 100 << 10 << true;
+        QTest::newRow("unread, up less than 5 % of it") << 3 << 5 << -5 << false;
+        QTest::newRow("unread, up more than 5 % of it") << 3 << 5 << 10 << true;
+    }
+
+    // The round button shows once the chat is scrolled up past a view's height, or past 5 % of it
+    // with unread messages; a click brings the newest message back and the button goes.
+    void theJumpButton()
+    {
+        QFETCH(int, unread);
+        QFETCH(int, percent);
+        QFETCH(int, beyond);
+        QFETCH(bool, shown);
+        History* history = chatWith(120);
+        history->setTopMessage(120, unread);
+        HistoryView* view = openLoaded(history, 120);
+        QVERIFY(view);
+        JumpToBottomButton* jump = view->jumpToBottomButton();
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        m_clock.settle();
+        QVERIFY(!jump->isVisible());
+        const int area = view->scrollArea()->height();
+        bar->setValue(bar->maximum() - (area * percent / 100 + beyond));
+        QVERIFY(settled(history));
+        m_clock.settle();
+        QCOMPARE(jump->isVisible(), shown);
+        if (!shown) {
+            return;
+        }
+        QVERIFY(view->scrollArea()->geometry().contains(jump->geometry()));
+        // What is left unread once the rows in view were read.
+        QVERIFY(history->unreadCount() > 0 || unread == 0);
+        QCOMPARE(jump->counter()->text(), unread > 0 ? QString::number(history->unreadCount()) : QString());
+        QTest::mouseClick(jump->button(), Qt::LeftButton);
+        QVERIFY(settled(history));
+        m_clock.settle();
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(!jump->isVisible());
+    }
+
+    void theJumpButtonCountsTheUnread_data()
+    {
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "";
+        QTest::newRow("one") << 1 << "1";
+        QTest::newRow("999") << 999 << "999";
+        QTest::newRow("1000") << 1000 << "999+";
+        QTest::newRow("25000") << 25000 << "999+";
+    }
+
+    // The counter over the button reads the chat's unread count up to 999, then "999+", on a
+    // green badge as wide as its text; with nothing unread it shows nothing.
+    void theJumpButtonCountsTheUnread()
+    {
+        QFETCH(int, unread);
+        QFETCH(QString, text);
+        History* history = chatWith(120);
+        history->setTopMessage(120, unread);
+        HistoryView* view = openLoaded(history, 120);
+        QVERIFY(view);
+        JumpToBottomButton* jump = view->jumpToBottomButton();
+        UnreadCounterWidget* counter = jump->counter();
+        QCOMPARE(counter->text(), text);
+        QVERIFY(counter->width() >= counter->height());
+        QVERIFY(std::abs(counter->geometry().center().x() - jump->width() / 2) <= 1);
+        QCOMPARE(counter->y(), 0);
+        const QImage badge = counter->grab().toImage();
+        const QColor left = badge.pixelColor(counter->height() / 4, counter->height() / 2);
+        const QColor right =
+            badge.pixelColor(counter->width() - 1 - counter->height() / 4, counter->height() / 2);
+        QCOMPARE(left == QColor(45, 180, 103) && right == QColor(45, 180, 103), unread > 0);
     }
 
     void aStrangersChatWithoutThePermissionKeepsNoRoomForTheSpamBar()
