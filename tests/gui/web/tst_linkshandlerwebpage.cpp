@@ -1,5 +1,5 @@
-// The pages a web page opens as browser tabs: a clicked link goes to the desktop's browser, and
-// the tab's page goes once it has handed the link over.
+// The pages a web page opens as browser tabs: a clicked web link goes to the desktop's browser and
+// a link of another scheme nowhere, and the tab's page goes once it has dealt with its link.
 #include "gui/web/engine/linkshandlerwebpage.h"
 #include "gui/web/engine/webenginepage.h"
 
@@ -10,6 +10,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using cvd::gui::LinksHandlerWebPage;
@@ -18,6 +20,7 @@ using cvd::gui::WebEnginePage;
 namespace {
 
 constexpr int WaitMs = 30000;
+constexpr const char* Schemes[] = {"https", "http", "corvani", "mailto", "file"};
 
 // The desktop's browser as the test sees it: the links it is handed.
 class Browser : public QObject
@@ -41,9 +44,22 @@ private:
     Browser m_browser;
 
 private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open"); }
+    // Whatever the page hands over stays in the test, of every scheme a link below has.
+    void initTestCase()
+    {
+        for (const char* scheme : Schemes) {
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_browser, "open");
+        }
+    }
 
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    void cleanupTestCase()
+    {
+        for (const char* scheme : Schemes) {
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        }
+    }
+
+    void init() { m_browser.opened.clear(); }
 
     void aLinkOpenedInANewTabGoesToTheBrowser()
     {
@@ -61,6 +77,54 @@ private slots:
         }
         QCOMPARE(m_browser.opened.first(), QUrl(QStringLiteral("https://example.org/terms")));
         // Each tab's page goes once its link is handed over, not with the page that opened it.
+        QTRY_VERIFY_WITH_TIMEOUT(page.findChildren<LinksHandlerWebPage*>().isEmpty(), WaitMs);
+    }
+
+    void onlyWebLinksLeaveByANewTab_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.org/terms" << true;
+        QTest::newRow("http") << "http://example.org/privacy" << true;
+        QTest::newRow("the program's own scheme") << "corvani:///org/3/x" << false;
+        QTest::newRow("mail") << "mailto:help@example.org" << false;
+        QTest::newRow("a file") << "file:///etc/passwd" << false;
+    }
+
+    // A page made as the captcha page makes its own hands only web links that it opens in a new
+    // tab to the desktop's browser; it stays where it is, and no tab's page is kept.
+    void onlyWebLinksLeaveByANewTab()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opened);
+        QWebEngineProfile profile;
+        // The engine asks about a link of another scheme only when a user clicked it; these
+        // clicks are the script's.
+        profile.settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+        WebEnginePage page(&profile, {}, true, nullptr);
+        page.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        const QUrl base(QStringLiteral("https://example.org/"));
+        page.setHtml(QStringLiteral("<a id='link' href='%1' target='_blank'>Link</a>"
+                                    "<a id='last' href='https://example.org/last' target='_blank'>Last</a>")
+                         .arg(link.toHtmlEscaped()),
+                     base);
+        QVERIFY(loaded.wait(WaitMs));
+        // The last link, handed over after the first, tells that the first was dealt with.
+        page.runJavaScript(QStringLiteral(
+            "document.getElementById('link').click(); document.getElementById('last').click()"));
+        const QUrl last(QStringLiteral("https://example.org/last"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_browser.opened.contains(last) && (!opened || m_browser.opened.size() == 2),
+                                 WaitMs);
+        QList<QUrl> expected{last};
+        if (opened) {
+            expected.prepend(QUrl(link));
+        }
+        QList<QUrl> handed = m_browser.opened;
+        std::sort(handed.begin(), handed.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(handed, expected);
+        QCOMPARE(page.url(), base);
         QTRY_VERIFY_WITH_TIMEOUT(page.findChildren<LinksHandlerWebPage*>().isEmpty(), WaitMs);
     }
 };
