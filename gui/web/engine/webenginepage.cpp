@@ -1,6 +1,7 @@
 #include "gui/web/engine/webenginepage.h"
 
 #include "gui/web/engine/linkshandlerwebpage.h"
+#include "gui/web/webview.h"
 
 #include <QCryptographicHash>
 #include <QWebEngineCertificateError>
@@ -32,6 +33,16 @@ QWebEnginePage* WebEnginePage::createWindow(WebWindowType type)
         return new LinksHandlerWebPage(profile(), this);
     }
     return QWebEnginePage::createWindow(type);
+}
+
+bool WebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    // The engine hands a clicked link of a scheme it cannot show to the desktop's handler of that
+    // scheme, the program's own included.
+    if (m_linksToBrowser && type == NavigationTypeLinkClicked && !isOpenableWebLink(url)) {
+        return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
 } // namespace cvd::gui

@@ -6,7 +6,8 @@
 namespace cvd::gui {
 
 // The page of an EngineWebView: certificate errors accepted for pinned certificates only, pages
-// opened as browser tabs made as LinksHandlerWebPage where asked.
+// opened as browser tabs made as LinksHandlerWebPage where asked, and then a clicked link that is
+// no web link refused.
 class WebEnginePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
 
 protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
     bool m_linksToBrowser;

@@ -127,6 +127,38 @@ private slots:
         QCOMPARE(page.url(), base);
         QTRY_VERIFY_WITH_TIMEOUT(page.findChildren<LinksHandlerWebPage*>().isEmpty(), WaitMs);
     }
+
+    void aLinkInThePageLeavesOnlyForTheWeb_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("the program's own scheme") << "corvani:///org/3/x";
+        QTest::newRow("mail") << "mailto:help@example.org";
+        QTest::newRow("a file") << "file:///etc/passwd";
+    }
+
+    // A link of another scheme clicked in the page itself goes nowhere either: the engine would
+    // hand it to the desktop's handler of its scheme.
+    void aLinkInThePageLeavesOnlyForTheWeb()
+    {
+        QFETCH(QString, link);
+        QWebEngineProfile profile;
+        profile.settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+        WebEnginePage page(&profile, {}, true, nullptr);
+        page.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        const QUrl base(QStringLiteral("https://example.org/"));
+        page.setHtml(QStringLiteral("<a id='link' href='%1'>Link</a>"
+                                    "<a id='last' href='https://example.org/last' target='_blank'>Last</a>")
+                         .arg(link.toHtmlEscaped()),
+                     base);
+        QVERIFY(loaded.wait(WaitMs));
+        page.runJavaScript(QStringLiteral(
+            "document.getElementById('link').click(); document.getElementById('last').click()"));
+        const QUrl last(QStringLiteral("https://example.org/last"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_browser.opened.contains(last), WaitMs);
+        QCOMPARE(m_browser.opened, QList<QUrl>{last});
+        QCOMPARE(page.url(), base);
+    }
 };
 
 int main(int argc, char** argv)
