@@ -21,9 +21,14 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         if (m_events) {
+            ++s_delivering;
             event(*m_events);
+            --s_delivering;
         }
     }
+
+    // The calling thread delivers an event of some connection.
+    static bool delivering() { return s_delivering > 0; }
 
     void shut()
     {
@@ -38,6 +43,7 @@ public:
     }
 
 private:
+    static inline thread_local int s_delivering = 0;
     std::recursive_mutex m_mutex;
     IRtcConnectionEvents* m_events;
 };

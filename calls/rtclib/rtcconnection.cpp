@@ -588,8 +588,8 @@ void RtcConnection::rebuild()
 
 void RtcConnection::setTurnConfiguration(TurnConfigurationPtr configuration)
 {
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
-    applyTurnConfiguration(configuration);
+    withMedia(
+        [configuration](RtcConnection& connection) { connection.applyTurnConfiguration(configuration); });
 }
 
 void RtcConnection::applyTurnConfiguration(const TurnConfigurationPtr& configuration)
@@ -623,7 +623,11 @@ void RtcConnection::applyTurnConfiguration(const TurnConfigurationPtr& configura
 
 void RtcConnection::close()
 {
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    withMedia([](RtcConnection& connection) { connection.closeMedia(); });
+}
+
+void RtcConnection::closeMedia()
+{
     if (m_closed) {
         return;
     }
@@ -638,6 +642,16 @@ RtcConnection::LivenessPtr RtcConnection::transport()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_liveness;
+}
+
+void RtcConnection::withMedia(std::function<void(RtcConnection&)> task)
+{
+    if (EventGate::delivering()) {
+        runLocked(std::move(task));
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    task(*this);
 }
 
 void RtcConnection::runLocked(std::function<void(RtcConnection&)> task)
@@ -709,7 +723,11 @@ void RtcConnection::makeOffer()
 
 void RtcConnection::createAnswer()
 {
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    withMedia([](RtcConnection& connection) { connection.makeAnswer(); });
+}
+
+void RtcConnection::makeAnswer()
+{
     if (!hasNegotiation("create answer")) {
         return;
     }
@@ -727,7 +745,11 @@ void RtcConnection::createAnswer()
 void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
 {
     // After a restart's rebuild on the task thread, never amid it.
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    withMedia([sdp, isOffer](RtcConnection& connection) { connection.applyRemoteDescription(sdp, isOffer); });
+}
+
+void RtcConnection::applyRemoteDescription(const std::string& sdp, bool isOffer)
+{
     if (!hasNegotiation("remote description")) {
         return;
     }
@@ -783,7 +805,13 @@ bool RtcConnection::hasLocalOffer() const
 
 void RtcConnection::addIceCandidate(const std::string& candidate, int32_t mediaIndex)
 {
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    withMedia([candidate, mediaIndex](RtcConnection& connection) {
+        connection.addCandidate(candidate, mediaIndex);
+    });
+}
+
+void RtcConnection::addCandidate(const std::string& candidate, int32_t mediaIndex)
+{
     if (!hasNegotiation("add candidate")) {
         return;
     }
@@ -818,20 +846,17 @@ void setBlack(GstElement* balance, bool black)
 
 void RtcConnection::muteAudio(bool muted)
 {
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
-    applyAudioMute(muted);
+    withMedia([muted](RtcConnection& connection) { connection.applyAudioMute(muted); });
 }
 
 void RtcConnection::muteCamera(bool muted)
 {
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
-    applyCameraMute(muted);
+    withMedia([muted](RtcConnection& connection) { connection.applyCameraMute(muted); });
 }
 
 void RtcConnection::muteScreen(bool muted)
 {
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
-    applyScreenMute(muted);
+    withMedia([muted](RtcConnection& connection) { connection.applyScreenMute(muted); });
 }
 
 void RtcConnection::applyAudioMute(bool muted)
@@ -863,8 +888,7 @@ VideoRendererPtr RtcConnection::renderer(VideoRendererType type)
 
 void RtcConnection::startDesktopCapture(const DesktopCaptureSourceId& source, int64_t)
 {
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
-    captureDesktop(source);
+    withMedia([source](RtcConnection& connection) { connection.captureDesktop(source); });
 }
 
 void RtcConnection::captureDesktop(const DesktopCaptureSourceId& source)

@@ -89,9 +89,11 @@ private:
     // Its own offer waits for the peer's answer, or is still being made.
     bool hasLocalOffer() const;
     LivenessPtr transport();
-    // Runs the task on the task thread under m_mediaMutex while the connection lives. An event
-    // in delivery holds the gate, which a rebuild's teardown waits on under m_mediaMutex: what
-    // such an event may call takes the lock only this way, never where it is called.
+    // Runs the task under m_mediaMutex: at once, or through runLocked when the calling thread
+    // delivers an event. A rebuild under the lock waits for the threads that deliver events (its
+    // teardown stops them), so a thread in delivery never waits for the lock.
+    void withMedia(std::function<void(RtcConnection&)> task);
+    // Runs the task on the task thread under m_mediaMutex while the connection lives.
     void runLocked(std::function<void(RtcConnection&)> task);
     struct Life;
     // As above, for what holds no connection (a description in flight on webrtcbin's thread).
@@ -106,6 +108,11 @@ private:
     void linkPayloader(GstElement* payloader, const char* media, bool sendOnly);
     void addReceiveOnly(const char* media);
     void teardown();
+    // The operations, under m_mediaMutex (withMedia).
+    void closeMedia();
+    void makeAnswer();
+    void applyRemoteDescription(const std::string& sdp, bool isOffer);
+    void addCandidate(const std::string& candidate, int32_t mediaIndex);
     // An ICE restart: webrtcbin cannot restart its ICE agent, so the media are built anew on a
     // new transport, with the servers, the shared screen and the mutes they had.
     void rebuild();
@@ -164,8 +171,8 @@ private:
     TurnConfigurationPtr m_turn;
     std::string m_remoteUfrag; // of the last remote description
     // A rebuild replaces the media, on the task thread or the caller's, while every operation
-    // uses them: each holds this over what it uses (an offer and a renegotiation through
-    // runLocked).
+    // uses them: each holds this over what it uses (withMedia; an offer and a renegotiation
+    // always through runLocked).
     std::mutex m_mediaMutex;
     bool m_audioMuted = false;
     bool m_cameraMuted = false;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -168,11 +169,13 @@ public:
     // How many answers this side had handed out when each of its offers was ready.
     QList<int> answersAtOffers;
 
-    // The next statistics report holds the thread that delivers it, webrtcbin's.
-    void holdNextStatistics(std::shared_ptr<ThreadHold> hold)
+    // The next statistics report holds the thread that delivers it, webrtcbin's; once opened,
+    // that thread does what is given, still in the delivery.
+    void holdNextStatistics(std::shared_ptr<ThreadHold> hold, std::function<void()> then = {})
     {
         const std::lock_guard<std::mutex> lock(m_holdMutex);
         m_statisticsHold = std::move(hold);
+        m_afterStatisticsHold = std::move(then);
     }
 
     void onOfferReady(const std::string& sdp) override
@@ -268,12 +271,17 @@ public:
     {
         note();
         std::shared_ptr<ThreadHold> hold;
+        std::function<void()> then;
         {
             const std::lock_guard<std::mutex> lock(m_holdMutex);
             hold = std::exchange(m_statisticsHold, {});
+            then = std::exchange(m_afterStatisticsHold, {});
         }
         if (hold) {
             hold->reach();
+        }
+        if (then) {
+            then();
         }
         later([this, report] { statsReports.append(QString::fromStdString(report)); });
     }
@@ -328,6 +336,7 @@ private:
 
     std::mutex m_holdMutex;
     std::shared_ptr<ThreadHold> m_statisticsHold;
+    std::function<void()> m_afterStatisticsHold;
     std::shared_ptr<ThreadHold> m_answerHold;
 };
 

@@ -1568,6 +1568,70 @@ private slots:
         }
     }
 
+    void operationsAmidAnEvent_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("answer") << QStringLiteral("answer");
+        QTest::newRow("candidate") << QStringLiteral("candidate");
+        QTest::newRow("close") << QStringLiteral("close");
+    }
+
+    // An answer, a candidate or a close asked while an event is delivered (a statistics report, on
+    // webrtcbin's thread) as the connection builds its media anew for a new peer's offer, whose
+    // teardown waits for that thread: the operation waits for the new media, and is done on them.
+    void operationsAmidAnEvent()
+    {
+        QFETCH(QString, operation);
+        IRtcManager* manager = GetRtcManager();
+        PeerPair pair(manager);
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        QVERIFY(connectsRedToBlue(pair));
+        RtcPeer c;
+        c.connection = manager->createConnection(&c, ConnectionOptions());
+        const ReleaseOnExit releaseC{&c};
+        QVERIFY(holdsItsOwnOffer(c, "cam-red", "cam-blue"));
+        QTRY_VERIFY_WITH_TIMEOUT(!c.candidates.isEmpty(), MediaTimeoutMs);
+        a.other = nullptr;
+        b.other = &c;
+        c.other = &b;
+
+        const std::string candidate = c.candidates.first().toStdString();
+        const auto hold = std::make_shared<ThreadHold>();
+        const auto release = qScopeGuard([&] { hold->open(); });
+        b.holdNextStatistics(hold, [&b, operation, candidate] {
+            if (operation == QLatin1String("answer")) {
+                b.connection->createAnswer();
+            } else if (operation == QLatin1String("candidate")) {
+                b.connection->addIceCandidate(candidate, 0);
+            } else {
+                b.connection->close();
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(hold->reached(), MediaTimeoutMs);
+        const auto disarm = qScopeGuard([] { ElementHook::disarm(); });
+        ElementHook::once(ElementHook::Stopping, "webrtcbin", [hold] { hold->open(); });
+        const int answers = b.answers.load();
+        const int seenByB = b.remoteFrames.frames();
+        b.connection->setRemoteDescription(c.heldOffers.last().toStdString(), true);
+
+        if (operation == QLatin1String("close")) {
+            QTRY_VERIFY_WITH_TIMEOUT(b.connection->renderer(LocalCameraRenderer) == nullptr, MediaTimeoutMs);
+            return;
+        }
+        if (operation == QLatin1String("candidate")) {
+            b.connection->createAnswer();
+        }
+        for (const QString& gathered : std::as_const(c.candidates)) {
+            b.connection->addIceCandidate(gathered.toStdString(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.connected && c.connected && c.remoteFrames.dominates(0) &&
+                                     b.remoteFrames.frames() > seenByB + 10 && b.remoteFrames.dominates(2),
+                                 MediaTimeoutMs);
+        QVERIFY2(b.errors.isEmpty() && c.errors.isEmpty(), qPrintable((b.errors + c.errors).join('\n')));
+    }
+
     // A screen shared once the call is up is a new track: the sharing side asks for a new
     // negotiation, the camera goes on meanwhile, and after it the other side shows the screen and
     // the sharing side is connected again.
