@@ -96,13 +96,21 @@ void freeRequest(gpointer data)
     delete request;
 }
 
+// Its transport was replaced (the peer's offer won) or closed: the peer must never get it.
+bool isOfReplacedTransport(const DescriptionRequest& request)
+{
+    if (!request.transport->retired.load()) {
+        return false;
+    }
+    logInfo(request.offer ? "rtclib: an offer of a replaced transport is dropped"
+                          : "rtclib: an answer of a replaced transport is dropped");
+    return true;
+}
+
 void onDescriptionCreated(GstPromise* promise, gpointer data)
 {
     auto* request = static_cast<DescriptionRequest*>(data);
-    if (request->transport->retired.load()) {
-        // Its transport was replaced (the peer's offer won) or closed: the peer must never get it.
-        logInfo(request->offer ? "rtclib: an offer of a replaced transport is dropped"
-                               : "rtclib: an answer of a replaced transport is dropped");
+    if (isOfReplacedTransport(*request)) {
         return;
     }
     const GstStructure* reply =
@@ -133,6 +141,12 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
     }
     // webrtcbin's answer, a refusal too, is owned by the promise it gets; without one it is lost.
     emitWithPromise(request->webrtc, "set-local-description", description, gst_promise_new());
+    // The peer's offer may have replaced the transport since the check above.
+    const std::lock_guard<std::mutex> handOut(request->transport->handOut);
+    if (isOfReplacedTransport(*request)) {
+        gst_webrtc_session_description_free(description);
+        return;
+    }
     // webrtcbin sets the answer before any offer asked from now on, those that waited too.
     if (!request->offer) {
         request->transport->answering = false;
@@ -563,7 +577,7 @@ void RtcConnection::rebuild()
     logInfo("rtclib: ICE restarts on a new transport");
     const DesktopCaptureSourceId screen = m_screenSource;
     // Before the old webrtcbin stops: a description it finishes meanwhile stays here.
-    m_liveness->retired = true;
+    m_liveness->retire();
     teardown();
     m_cameraBalance = nullptr;
     m_screenBalance = nullptr;
@@ -633,7 +647,7 @@ void RtcConnection::closeMedia()
     }
     m_closed = true;
     m_connected = false;
-    transport()->retired = true;
+    transport()->retire();
     teardown();
     post([](IRtcConnectionEvents& events) { events.onClosed(); });
 }

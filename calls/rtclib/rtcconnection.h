@@ -51,6 +51,13 @@ public:
         std::atomic<int> offerWaits{0};
         // Replaced by a rebuild, or closed: what it still makes never leaves.
         std::atomic<bool> retired{false};
+        // Held over a description's hand-out and over retiring: once retired, none is in hand-out.
+        std::mutex handOut;
+        void retire()
+        {
+            const std::lock_guard<std::mutex> lock(handOut);
+            retired = true;
+        }
         uint64_t seen = 0; // the statistics timer's thread only
         int silentIntervals = 0;
     };

@@ -411,6 +411,22 @@ bool connectsRedToBlue(PeerPair& pair)
         MediaTimeoutMs);
 }
 
+// Once armed, holds the thread that asks a webrtcbin to set its local description: webrtcbin's
+// own, with the description made and not yet handed out.
+struct LocalDescriptionHold
+{
+    std::atomic<bool> armed{false};
+    const std::shared_ptr<ThreadHold> hold = std::make_shared<ThreadHold>();
+
+    static void onSet(GstElement*, gpointer, gpointer, gpointer data)
+    {
+        auto* self = static_cast<LocalDescriptionHold*>(data);
+        if (self->armed.exchange(false)) {
+            self->hold->reach();
+        }
+    }
+};
+
 // Both sides keep their offers back and offering makes one; then b's next statistics report is held
 // in delivery, so that b's webrtcbin operations wait behind it. Null, the hold open, when either
 // does not come.
@@ -1288,6 +1304,48 @@ private slots:
         b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
         b.connection->createAnswer();
         hold->open();
+        a.holdOffers = false;
+        QVERIFY(flowsAgainAfterARestart(pair));
+        QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way sent its own offer");
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
+    // The peer's offer is taken while this side's own offer, made already, is on its way out (its
+    // thread held as it asks webrtcbin to set it): this side gives way on a new transport and its
+    // own offer never leaves; the other side restarts as the calls engine makes it do, and the
+    // call goes on both ways.
+    void anOfferTakenWhileTheOwnGoesOut()
+    {
+        PeerPair pair(GetRtcManager());
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        LocalDescriptionHold held;
+        const auto release = qScopeGuard([&] { held.hold->open(); });
+        const auto disarm = qScopeGuard([] { ElementHook::disarm(); });
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        ElementHook::onElement(ElementHook::Made, "webrtcbin", [&held](GstElement* webrtc) {
+            g_signal_connect(webrtc, "set-local-description", G_CALLBACK(&LocalDescriptionHold::onSet),
+                             &held);
+        });
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2) &&
+                                     a.remoteFrames.dominates(0),
+                                 MediaTimeoutMs);
+
+        a.holdOffers = true;
+        b.holdOffers = true;
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty(), MediaTimeoutMs);
+        held.armed = true;
+        b.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(held.hold->reached(), MediaTimeoutMs);
+        // Giving way, b takes its old webrtcbin down: the offer's thread goes on from there.
+        ElementHook::once(ElementHook::Stopping, "webrtcbin", [&held] { held.hold->open(); });
+        b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
+        b.connection->createAnswer();
         a.holdOffers = false;
         QVERIFY(flowsAgainAfterARestart(pair));
         QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way sent its own offer");
