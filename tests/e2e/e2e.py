@@ -517,12 +517,19 @@ def focused(program):
             return True
         except Exception:
             return False
+    def role(a):
+        try:
+            return a.getRoleName()
+        except Exception:
+            # Gone since it was found.
+            return None
     try:
-        found = pyatspi.findAllDescendants(app, has_focus)
+        found = [(a, role(a)) for a in pyatspi.findAllDescendants(app, has_focus)]
     except Exception:
         return None
-    controls = [a for a in found if a.getRoleName() not in ("filler", "panel", "frame", "scroll pane")]
-    return controls[-1] if controls else (found[-1] if found else None)
+    present = [a for a, name in found if name is not None]
+    controls = [a for a, name in found if name not in (None, "filler", "panel", "frame", "scroll pane")]
+    return controls[-1] if controls else (present[-1] if present else None)
 
 
 def tab_to(program, role, name, backwards=False, limit=80, within=False):
