@@ -8,16 +8,13 @@
 #include "models/basemeetingsmodel.h"
 
 #include <QDateTime>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace cvd::gui {
 
 MeetingDelegate::MeetingDelegate(bool compact, QObject* parent)
-    : QAbstractItemDelegate(parent)
+    : RowButtonsDelegate(parent)
     , m_compact(compact)
-    , m_acceptButtonRect(-px(14) - px(70), px(9), px(70), px(25))
-    , m_moreButtonRect(-px(14) - px(30), px(9), px(30), px(25))
 {}
 
 bool MeetingDelegate::hasAcceptButton(const QModelIndex& index)
@@ -31,15 +28,9 @@ bool MeetingDelegate::hasAcceptButton(const QModelIndex& index)
     return index.data(BaseMeetingsModel::PendingRequestRole).toBool();
 }
 
-QRect MeetingDelegate::acceptRect(const QRect& row) const
+bool MeetingDelegate::showsAccept(const QModelIndex& index) const
 {
-    return rows::atTopRight(m_acceptButtonRect, row);
-}
-
-QRect MeetingDelegate::moreRect(const QRect& row, const QModelIndex& index) const
-{
-    const int shift = hasAcceptButton(index) ? px(70) + px(4) : 0;
-    return rows::atTopRight(m_moreButtonRect.translated(-shift, 0), row);
+    return hasAcceptButton(index);
 }
 
 QSize MeetingDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
@@ -108,56 +99,18 @@ void MeetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
-bool MeetingDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index)
+bool MeetingDelegate::press(const QRect& row, const QModelIndex& index, const QPoint& position)
 {
-    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (mouse == nullptr) {
-        return false;
-    }
-    const QPoint position = mouse->position().toPoint();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (!index.data(BaseMeetingsModel::HasChatRole).toBool() &&
-            acceptRect(option.rect).contains(position) && hasAcceptButton(index)) {
-            m_acceptPressed = true;
-            m_morePressed = false;
-        } else {
-            m_acceptPressed = false;
-            m_morePressed = moreRect(option.rect, index).contains(position);
-        }
-        m_pressedIndex = index;
-        return true;
-    case QEvent::MouseMove:
-        if (m_acceptPressed && !acceptRect(option.rect).contains(position)) {
-            m_acceptPressed = false;
-            m_pressedIndex = QModelIndex();
-        }
-        if (m_morePressed && !moreRect(option.rect, index).contains(position)) {
-            m_morePressed = false;
-            m_pressedIndex = QModelIndex();
-        }
-        return false;
-    case QEvent::MouseButtonRelease: {
-        const bool sameRow = m_pressedIndex.isValid() && QModelIndex(m_pressedIndex) == index;
-        const bool acceptPressed = std::exchange(m_acceptPressed, false);
-        const bool morePressed = std::exchange(m_morePressed, false);
-        m_pressedIndex = QModelIndex();
-        if (!sameRow) {
-            return false;
-        }
-        if (acceptPressed && acceptRect(option.rect).contains(position) && hasAcceptButton(index)) {
-            emit accepted(index);
-        } else if (morePressed && moreRect(option.rect, index).contains(position)) {
-            emit more(index);
-        } else {
-            emit clicked(index);
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
+    const bool accept = !index.data(BaseMeetingsModel::HasChatRole).toBool() &&
+                        acceptRect(row).contains(position) && hasAcceptButton(index);
+    setPressed(index, accept, !accept && moreRect(row, index).contains(position));
+    return true;
+}
+
+bool MeetingDelegate::releaseOnRow(const QModelIndex& index)
+{
+    emit clicked(index);
+    return true;
 }
 
 } // namespace cvd::gui

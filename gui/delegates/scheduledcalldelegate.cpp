@@ -10,15 +10,12 @@
 #include "models/modelscheduledcalls.h"
 
 #include <QDateTime>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace cvd::gui {
 
 ScheduledCallDelegate::ScheduledCallDelegate(QObject* parent)
-    : QAbstractItemDelegate(parent)
-    , m_acceptButtonRect(-px(14) - px(70), px(9), px(70), px(25))
-    , m_moreButtonRect(-px(14) - px(30), px(9), px(30), px(25))
+    : RowButtonsDelegate(parent)
 {}
 
 bool ScheduledCallDelegate::hasAcceptButton(const QModelIndex& index)
@@ -32,15 +29,9 @@ bool ScheduledCallDelegate::hasMoreButton(const QModelIndex& index)
     return index.data(ModelScheduledCalls::ScheduledCallRole).toBool();
 }
 
-QRect ScheduledCallDelegate::acceptRect(const QRect& row) const
+bool ScheduledCallDelegate::showsAccept(const QModelIndex& index) const
 {
-    return rows::atTopRight(m_acceptButtonRect, row);
-}
-
-QRect ScheduledCallDelegate::moreRect(const QRect& row, const QModelIndex& index) const
-{
-    const int shift = hasAcceptButton(index) ? px(70) + px(4) : 0;
-    return rows::atTopRight(m_moreButtonRect.translated(-shift, 0), row);
+    return hasAcceptButton(index);
 }
 
 QSize ScheduledCallDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
@@ -125,58 +116,18 @@ void ScheduledCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->restore();
 }
 
-bool ScheduledCallDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
-                                        const QStyleOptionViewItem& option, const QModelIndex& index)
+bool ScheduledCallDelegate::press(const QRect& row, const QModelIndex& index, const QPoint& position)
 {
-    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (mouse == nullptr) {
-        return false;
-    }
-    const QPoint position = mouse->position().toPoint();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_acceptPressed = false;
-        m_morePressed = false;
-        if (!index.data(ModelScheduledCalls::CancelledRole).toBool() &&
-            acceptRect(option.rect).contains(position) && hasAcceptButton(index)) {
-            m_acceptPressed = true;
-        } else if (hasMoreButton(index) && moreRect(option.rect, index).contains(position)) {
-            m_morePressed = true;
-        } else {
-            m_pressedIndex = QModelIndex();
-            return false;
-        }
-        m_pressedIndex = index;
-        return true;
-    case QEvent::MouseMove:
-        if (m_acceptPressed && !acceptRect(option.rect).contains(position)) {
-            m_acceptPressed = false;
-            m_pressedIndex = QModelIndex();
-        }
-        if (m_morePressed && !moreRect(option.rect, index).contains(position)) {
-            m_morePressed = false;
-            m_pressedIndex = QModelIndex();
-        }
-        return false;
-    case QEvent::MouseButtonRelease: {
-        const bool sameRow = m_pressedIndex.isValid() && QModelIndex(m_pressedIndex) == index;
-        const bool acceptPressed = std::exchange(m_acceptPressed, false);
-        const bool morePressed = std::exchange(m_morePressed, false);
-        m_pressedIndex = QModelIndex();
-        if (sameRow && acceptPressed && acceptRect(option.rect).contains(position) &&
-            hasAcceptButton(index)) {
-            emit accepted(index);
-            return true;
-        }
-        if (sameRow && morePressed && moreRect(option.rect, index).contains(position)) {
-            emit more(index);
-            return true;
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
+    const bool accept = !index.data(ModelScheduledCalls::CancelledRole).toBool() &&
+                        acceptRect(row).contains(position) && hasAcceptButton(index);
+    const bool more = !accept && hasMoreButton(index) && moreRect(row, index).contains(position);
+    setPressed(accept || more ? index : QModelIndex(), accept, more);
+    return accept || more;
+}
+
+bool ScheduledCallDelegate::releaseOnRow(const QModelIndex&)
+{
+    return false;
 }
 
 } // namespace cvd::gui
