@@ -147,14 +147,12 @@ bool isWhiteboardShared()
 } // namespace
 
 CallControlPanel::CallControlPanel(CallWidget* callWidget)
-    : CVWidget(callWidget)
-    , base::ContextMember(nullptr)
+    : CallPeerWidget(callWidget)
     , m_mode(callWidget->mode())
     , m_callWidget(callWidget)
     , m_margin(px(10))
     , m_invitationExtraHeight(px(36))
     , m_defaultStatusColor(Qt::white)
-    , m_statusColor(Qt::white)
     , m_spacing(px(1))
     , m_visible(ButtonCount, true)
     , m_overflow(ButtonCount, false)
@@ -340,11 +338,7 @@ void CallControlPanel::initialize(base::CVPeerData* peer)
 
 void CallControlPanel::reset()
 {
-    if (!m_initialized) {
-        return;
-    }
-    m_initialized = false;
-    m_peer = nullptr;
+    resetPeer();
 }
 
 void CallControlPanel::relayout(int width)

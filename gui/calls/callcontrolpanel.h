@@ -1,22 +1,14 @@
 #pragma once
 
-#include "base/calls/callwatcher.h"
-#include "base/context/contextmember.h"
 #include "base/objects/callparticipantid.h"
-#include "base/objects/conferencecallsubscriber.h"
 #include "calls/rtclib/rtctypes.h"
-#include "gui/style/stylecolor.h"
-#include "gui/widgets/cvwidget.h"
+#include "gui/calls/callpeerwidget.h"
 
 #include <QBitArray>
 #include <QList>
 
 #include <array>
 #include <functional>
-
-namespace cvd::base {
-class CVPeerData;
-}
 
 namespace cvd::gui {
 
@@ -29,10 +21,7 @@ class MenuToolBox;
 // record, raise the hand, open the side panels and more; slots that do not fit go into a
 // "More..." menu. Which slots show, act and look checked follows the current call, the
 // announced conference invitation and the call widget's mode.
-class CallControlPanel : public CVWidget,
-                         public base::ContextMember,
-                         public calls::CallWatcher,
-                         public base::ConferenceCallSubscriber
+class CallControlPanel : public CallPeerWidget
 {
     Q_OBJECT
 
@@ -70,7 +59,6 @@ public:
 
     void initialize(base::CVPeerData* peer);
     void reset();
-    bool isInitialized() const { return m_initialized; }
     void relayout(int width);
     int panelHeight() const;
     int buttonsWidth() const;
@@ -84,8 +72,6 @@ public:
     void setWebViewChecked(bool checked);
     void setCornerRadius(int radius);
     void setStatus(const QString& text, const StyleColor& color);
-    const QString& statusText() const { return m_statusText; }
-    QColor statusColor() const { return m_statusColor.color(); }
     base::CVPeerData* shownPeer() const { return m_speakingPeer != nullptr ? m_speakingPeer : m_peer; }
     int spacing() const { return m_spacing; }
 
@@ -178,15 +164,10 @@ private:
     int m_invitationExtraHeight;
     int m_buttonSize;
     int m_buttonWidth;
-    bool m_initialized = false;
-    base::CVPeerData* m_peer = nullptr;
     base::CVPeerData* m_speakingPeer = nullptr;
     StyleColor m_defaultStatusColor;
-    StyleColor m_statusColor;
-    QString m_statusText;
     bool m_avatarShown = false;
     int m_spacing;
-    int m_cornerRadius = 0;
     QBitArray m_visible;
     QBitArray m_overflow;
     QList<base::CallParticipantId> m_speakers;

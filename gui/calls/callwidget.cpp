@@ -67,12 +67,10 @@ FlatButton* makeBadge(QWidget* parent, const QString& text, const StyleColor& ba
 } // namespace
 
 CallWidget::CallWidget(QWidget* parent, int mode, const QSize& localVideoSize)
-    : CVWidget(parent)
-    , base::ContextMember(nullptr)
+    : CallPeerWidget(parent)
     , m_mode(mode)
     , m_localVideoSize(localVideoSize)
     , m_panelVisibleHeight(0, easeOutCircular, [this] { layoutContent(); })
-    , m_statusColor(Qt::white)
 {
     setAccessibleName(tr("Call"));
     m_hidePanelTimer.setInterval(HidePanelMs);
@@ -193,11 +191,9 @@ void CallWidget::onInvitationTimeout()
 
 void CallWidget::reset()
 {
-    if (!m_initialized) {
+    if (!resetPeer()) {
         return;
     }
-    m_initialized = false;
-    m_peer = nullptr;
     m_invitationTimer.stop();
     m_invitationCallId = 0;
     for (const QMetaObject::Connection& c : std::as_const(m_panelConnections)) {

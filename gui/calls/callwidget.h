@@ -1,19 +1,11 @@
 #pragma once
 
-#include "base/calls/callwatcher.h"
-#include "base/context/contextmember.h"
 #include "base/objects/callparticipantid.h"
-#include "base/objects/conferencecallsubscriber.h"
 #include "calls/rtclib/rtctypes.h"
-#include "gui/style/stylecolor.h"
+#include "gui/calls/callpeerwidget.h"
 #include "gui/widgets/animatedvalue.h"
-#include "gui/widgets/cvwidget.h"
 
 #include <QTimer>
-
-namespace cvd::base {
-class CVPeerData;
-}
 
 namespace cvd::gui {
 
@@ -30,10 +22,7 @@ class IconButton;
 // view or slid away in full screen. It serves the current call and an announced conference
 // invitation. Its mode is fixed: 1 call screen, 2 call dialog, 3 floating window, 4 sharing
 // strip (controls only), 5 full screen.
-class CallWidget : public CVWidget,
-                   public base::ContextMember,
-                   public calls::CallWatcher,
-                   public base::ConferenceCallSubscriber
+class CallWidget : public CallPeerWidget
 {
     Q_OBJECT
 
@@ -48,7 +37,6 @@ public:
     int mode() const { return m_mode; }
     void initialize();
     void reset();
-    bool isInitialized() const { return m_initialized; }
     void setFullScreenMode(bool on);
     void setOpacity(double opacity) { m_opacity = opacity; }
     void setCornerRadius(int radius);
@@ -69,8 +57,6 @@ public:
     qint32 subscriptionIdOf(const base::CallParticipantId& participant) const;
 
     base::CVPeerData* peer() const { return m_peer; }
-    const QString& statusText() const { return m_statusText; }
-    QColor statusColor() const { return m_statusColor.color(); }
     CallVideoSurface* videoSurface() const { return m_videoSurface; }
     CallControlPanel* controlPanel() const { return m_controlPanel; }
     CallMicrophoneMonitor* microphoneMonitor() const { return m_microphone; }
@@ -125,14 +111,9 @@ private:
 
     int m_mode;
     QSize m_localVideoSize;
-    base::CVPeerData* m_peer = nullptr;
-    int m_cornerRadius = 0;
     double m_opacity = 1.0;
-    bool m_initialized = false;
     AnimatedValue<int> m_panelVisibleHeight;
     QTimer m_hidePanelTimer;
-    QString m_statusText;
-    StyleColor m_statusColor;
     int m_lastCallState = 0;
     CallVideoSurface* m_videoSurface;
     CallControlPanel* m_controlPanel;
