@@ -167,6 +167,13 @@ public:
         }
     }
 
+    // Joins the call and publishes the camera named, or the screen beside it.
+    bool joinWithCamera(qint64 call, const char* camera, bool screen = false)
+    {
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice(camera);
+        return join(call) && publish(screen);
+    }
+
     bool join(qint64 call)
     {
         callId = call;
@@ -373,6 +380,48 @@ private:
     int m_offersTaken = 0;
 };
 
+// Points each renderer the engine gives a subscription at its probe while it lives: a remote
+// camera's by subscription, or any renderer's by its type or by both.
+class RendererProbes
+{
+public:
+    RendererProbes(cvd::calls::CallsEngine* engine, std::map<qint32, FrameProbe>& bySubscription)
+        : RendererProbes(engine, [&bySubscription](cvd::tsubscriptionid id, rtclib::VideoRendererType type) {
+            return type == rtclib::RemoteVideoRenderer ? &bySubscription[id] : nullptr;
+        })
+    {}
+    RendererProbes(cvd::calls::CallsEngine* engine, std::map<rtclib::VideoRendererType, FrameProbe>& byType)
+        : RendererProbes(engine, [&byType](cvd::tsubscriptionid, rtclib::VideoRendererType type) {
+            return &byType[type];
+        })
+    {}
+    RendererProbes(cvd::calls::CallsEngine* engine,
+                   std::map<std::pair<cvd::tsubscriptionid, rtclib::VideoRendererType>, FrameProbe>& byBoth)
+        : RendererProbes(engine, [&byBoth](cvd::tsubscriptionid id, rtclib::VideoRendererType type) {
+            return &byBoth[{id, type}];
+        })
+    {}
+
+private:
+    using ProbeFor = std::function<FrameProbe*(cvd::tsubscriptionid, rtclib::VideoRendererType)>;
+
+    RendererProbes(cvd::calls::CallsEngine* engine, ProbeFor probeFor)
+    {
+        QObject::connect(engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &m_context,
+                         [probeFor = std::move(probeFor)](cvd::tsubscriptionid id,
+                                                          rtclib::VideoRendererPtr renderer,
+                                                          rtclib::VideoRendererType type) {
+                             if (renderer) {
+                                 if (FrameProbe* probe = probeFor(id, type)) {
+                                     renderer->setSink(probe);
+                                 }
+                             }
+                         });
+    }
+
+    QObject m_context;
+};
+
 } // namespace
 
 // A conference through the loopback back end and a real media server: the client starts a
@@ -478,24 +527,13 @@ private slots:
         std::map<qint32, FrameProbe> seen;
         // The renderers draw into these probes: a failed check leaves the call before they go.
         const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        QObject context;
-        connect(
-            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
-            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
-                if (renderer && type == rtclib::RemoteVideoRenderer) {
-                    renderer->setSink(&seen[id]);
-                }
-            });
+        const RendererProbes probes(engine, seen);
 
         // Ann (blue) and Bob (green) join and publish.
         Guest ann(m_service.get(), CallsRig::PeerUser);
         Guest bob(m_service.get(), CallsRig::PeerUser + 1);
-        devices->selectVideoCaptureDevice("cam-blue");
-        QVERIFY(ann.join(callId));
-        QVERIFY(ann.publish());
-        devices->selectVideoCaptureDevice("cam-green");
-        QVERIFY(bob.join(callId));
-        QVERIFY(bob.publish());
+        QVERIFY(ann.joinWithCamera(callId, "cam-blue"));
+        QVERIFY(bob.joinWithCamera(callId, "cam-green"));
         QVERIFY2(waitMedia(
                      [&] {
                          return ann.audio->connected && bob.audio->connected && ann.video->connected &&
@@ -693,14 +731,7 @@ private slots:
         std::map<qint32, FrameProbe> seen;
         // The renderers draw into these probes: a failed check leaves the call before they go.
         const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        QObject context;
-        connect(
-            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
-            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
-                if (renderer && type == rtclib::RemoteVideoRenderer) {
-                    renderer->setSink(&seen[id]);
-                }
-            });
+        const RendererProbes probes(engine, seen);
 
         // Six red cameras, then a blue one.
         const qint32 seventh = CallsRig::PeerUser + 6;
@@ -789,15 +820,12 @@ private slots:
     // not bring the subscription back into the call, which would hold one of the six slots.
     void releasedSubscriptionStaysReleased()
     {
-        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
         cvd::calls::CallsEngine* engine = m_rig.engine();
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
         const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
         Guest ann(m_service.get(), CallsRig::PeerUser);
-        devices->selectVideoCaptureDevice("cam-blue");
-        QVERIFY(ann.join(callId));
-        QVERIFY(ann.publish());
+        QVERIFY(ann.joinWithCamera(callId, "cam-blue"));
         const auto subscribed = [&] {
             return engine->subscriptions().size() == 1 &&
                    engine->subscriptionRtc(engine->subscriptions().first())->state() ==
@@ -831,29 +859,17 @@ private slots:
     // server offers it anew and its picture arrives.
     void switchedAfterItsPublisherLeft()
     {
-        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
         cvd::calls::CallsEngine* engine = m_rig.engine();
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
         std::map<qint32, FrameProbe> seen;
         // The renderers draw into these probes: a failed check leaves the call before they go.
         const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        QObject context;
-        connect(
-            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
-            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
-                if (renderer && type == rtclib::RemoteVideoRenderer) {
-                    renderer->setSink(&seen[id]);
-                }
-            });
+        const RendererProbes probes(engine, seen);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         Guest bob(m_service.get(), CallsRig::PeerUser + 1);
-        devices->selectVideoCaptureDevice("cam-blue");
-        QVERIFY(ann.join(callId));
-        QVERIFY(ann.publish());
-        devices->selectVideoCaptureDevice("cam-green");
-        QVERIFY(bob.join(callId));
-        QVERIFY(bob.publish());
+        QVERIFY(ann.joinWithCamera(callId, "cam-blue"));
+        QVERIFY(bob.joinWithCamera(callId, "cam-green"));
         const auto subscriptionOf = [&](qint32 user) {
             return m_rig.call().subscriptionOf(CallParticipantId::forUser(user));
         };
@@ -886,7 +902,6 @@ private slots:
     // subscriptions show the publishers, and one of them is switched to the other publisher.
     void joinByTokenAndSwitchVideo()
     {
-        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
         cvd::calls::CallsEngine* engine = m_rig.engine();
         Guest ann(m_service.get(), CallsRig::PeerUser);
         Guest bob(m_service.get(), CallsRig::PeerUser + 1);
@@ -899,24 +914,13 @@ private slots:
         QCOMPARE(made.kind, cvd::devserver::DevServer::Reply::Result);
         const qint64 callId = made.object.dynamicCast<conference::TL_conferenceCallCreateResponse>()->callId;
         m_service->setToken(callId, QStringLiteral("invitation-token"));
-        devices->selectVideoCaptureDevice("cam-blue");
-        QVERIFY(ann.join(callId));
-        QVERIFY(ann.publish());
-        devices->selectVideoCaptureDevice("cam-green");
-        QVERIFY(bob.join(callId));
-        QVERIFY(bob.publish());
+        QVERIFY(ann.joinWithCamera(callId, "cam-blue"));
+        QVERIFY(bob.joinWithCamera(callId, "cam-green"));
 
         std::map<qint32, FrameProbe> seen;
         // The renderers draw into these probes: a failed check leaves the call before they go.
         const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        QObject context;
-        connect(
-            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
-            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
-                if (renderer && type == rtclib::RemoteVideoRenderer) {
-                    renderer->setSink(&seen[id]);
-                }
-            });
+        const RendererProbes probes(engine, seen);
         cvd::base::ConferenceCall* call = m_rig.registry()->addConferenceCall(
             Chat, callId, CallParticipantId::forUser(ann.user), cvd::base::ConferenceCallType(0, true, true));
         const int mark = m_rig.mark();
@@ -1010,13 +1014,7 @@ private slots:
         std::map<rtclib::VideoRendererType, FrameProbe> seen;
         // The renderers draw into these probes: a failed check leaves the call before they go.
         const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        QObject context;
-        connect(engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
-                [&](cvd::tsubscriptionid, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
-                    if (renderer) {
-                        renderer->setSink(&seen[type]);
-                    }
-                });
+        const RendererProbes probes(engine, seen);
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
@@ -1129,13 +1127,7 @@ private slots:
         std::map<rtclib::VideoRendererType, FrameProbe> seen;
         // The renderers draw into these probes: a failed check leaves the call before they go.
         const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        QObject context;
-        connect(engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
-                [&](cvd::tsubscriptionid, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
-                    if (renderer) {
-                        renderer->setSink(&seen[type]);
-                    }
-                });
+        const RendererProbes probes(engine, seen);
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
@@ -1171,25 +1163,13 @@ private slots:
         std::map<std::pair<cvd::tsubscriptionid, rtclib::VideoRendererType>, FrameProbe> seen;
         // The renderers draw into these probes: a failed check leaves the call before they go.
         const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        QObject context;
-        connect(
-            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
-            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
-                if (renderer) {
-                    renderer->setSink(&seen[{id, type}]);
-                }
-            });
+        const RendererProbes probes(engine, seen);
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         Guest bob(m_service.get(), CallsRig::PeerUser + 1);
-        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
-        devices->selectVideoCaptureDevice("cam-blue");
-        QVERIFY(ann.join(callId));
-        QVERIFY(ann.publish(true));
-        devices->selectVideoCaptureDevice("cam-green");
-        QVERIFY(bob.join(callId));
-        QVERIFY(bob.publish());
+        QVERIFY(ann.joinWithCamera(callId, "cam-blue", true));
+        QVERIFY(bob.joinWithCamera(callId, "cam-green"));
         const CallParticipantId seesBob = CallParticipantId::forUser(bob.user);
         QVERIFY(waitMedia([&] { return m_rig.call().subscriptionOf(seesBob) != 0; }, {&ann, &bob}));
         const cvd::tsubscriptionid showsBob = m_rig.call().subscriptionOf(seesBob);
