@@ -5,6 +5,7 @@
 #include "devserver/demoaccount.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/account.h"
 #include "tl/generated/administration.h"
 #include "tl/generated/auth.h"
@@ -25,21 +26,6 @@ namespace {
 constexpr int HashIterations = 10000;
 constexpr int HashLength = 32;
 constexpr int CodeLength = 5;
-
-template <typename T> DevServer::Reply fault()
-{
-    return DevServer::Reply::error(tl::Ptr<T>::create());
-}
-
-DevServer::Reply unauthorized()
-{
-    return fault<tl::TL_errorUnauthorizedAccount>();
-}
-
-DevServer::Reply done()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
 
 QByteArray randomBytesOf(int length)
 {
@@ -641,7 +627,7 @@ void AccountBook::install(FixtureTable* table)
             return fault<tl::TL_errorNotFound>();
         }
         declining->organizations.erase(invitation);
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        return done();
     });
 
     table->setHandler(tl::account::TLPGetCurrentAccount::TypeId, [this](const DevServer::Call& call) {

@@ -3,6 +3,7 @@
 #include "devserver/accountbook.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
@@ -32,7 +33,7 @@ void AccountDialogs::relayTyping(
                 deliver(member, typing);
             }
         }
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        return done();
     });
 }
 

@@ -1,9 +1,9 @@
-#include "core/errorregistry.h"
 #include "core/randomutils.h"
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
@@ -19,16 +19,6 @@ namespace {
 
 // Ids of the anonymous groups start apart from the chats'.
 constexpr qint64 FirstAnonymousGroupId = 0x500000001LL;
-
-DevServer::Reply refused(quint32 errorTypeId)
-{
-    return DevServer::Reply::error(FixtureTable::errorObject(errorCodeForTypeId(errorTypeId)));
-}
-
-DevServer::Reply done()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
 
 QString newToken()
 {

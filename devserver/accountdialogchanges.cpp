@@ -1,8 +1,8 @@
-#include "core/errorregistry.h"
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "devserver/sentmedia.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
@@ -14,20 +14,6 @@
 #include <QDateTime>
 
 namespace cvd::devserver {
-
-namespace {
-
-DevServer::Reply refused(quint32 errorTypeId)
-{
-    return DevServer::Reply::error(FixtureTable::errorObject(errorCodeForTypeId(errorTypeId)));
-}
-
-DevServer::Reply done()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
-
-} // namespace
 
 void AccountDialogs::handleChanges(FixtureTable* fixtures)
 {

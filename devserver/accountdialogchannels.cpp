@@ -1,8 +1,7 @@
-#include "core/errorregistry.h"
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
-#include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/server/tlserver.h"
@@ -17,11 +16,6 @@ namespace {
 
 // Channel ids start above the group chats'.
 constexpr qint32 FirstChannelId = 300;
-
-DevServer::Reply refused(quint32 errorTypeId)
-{
-    return DevServer::Reply::error(FixtureTable::errorObject(errorCodeForTypeId(errorTypeId)));
-}
 
 qint64 accessHashOf(qint32 id)
 {
@@ -283,7 +277,7 @@ DevServer::Reply AccountDialogs::addToChannel(const DevServer::Call& call)
     event.action = action;
     // The newcomers find the channel among their chats with the message that adds them.
     postInChannel(id, event, 0);
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 } // namespace cvd::devserver

@@ -1,8 +1,8 @@
-#include "core/errorregistry.h"
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/server/tlserver.h"
@@ -20,11 +20,6 @@ namespace {
 constexpr int MinAliasLength = 5;
 // Ids of the chats members make start above the demo's own.
 constexpr qint32 FirstCreatedChatId = 100;
-
-DevServer::Reply refused(quint32 errorTypeId)
-{
-    return DevServer::Reply::error(FixtureTable::errorObject(errorCodeForTypeId(errorTypeId)));
-}
 
 bool isWellFormedAlias(const QString& alias)
 {

@@ -1,8 +1,8 @@
-#include "core/errorregistry.h"
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "devserver/sentmedia.h"
 #include "tl/generated/account.h"
 #include "tl/generated/alias.h"
@@ -21,16 +21,6 @@
 namespace cvd::devserver {
 
 namespace {
-
-DevServer::Reply refused(quint32 errorTypeId)
-{
-    return DevServer::Reply::error(FixtureTable::errorObject(errorCodeForTypeId(errorTypeId)));
-}
-
-DevServer::Reply done()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
 
 // What the server takes as an alias.
 const QRegularExpression AliasPattern(QStringLiteral("^[a-zA-Z0-9_]{5,32}$"));

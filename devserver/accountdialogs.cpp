@@ -1,9 +1,9 @@
 #include "devserver/accountdialogs.h"
 
-#include "core/errorregistry.h"
 #include "devserver/accountbook.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "devserver/sentmedia.h"
 #include "devserver/sharedmediakinds.h"
 #include "tl/generated/calls.h"
@@ -100,9 +100,8 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
                         });
     });
     // Delivery confirmations change nothing the demo shows.
-    fixtures->setHandler(tl::messages::TLPReceiveMessages::TypeId, [](const DevServer::Call&) {
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-    });
+    fixtures->setHandler(tl::messages::TLPReceiveMessages::TypeId,
+                         [](const DevServer::Call&) { return done(); });
     fixtures->setHandler(tl::conversation::TLPGetMedia::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::conversation::TLPGetMedia>(call);
         qint32 account = 0;
@@ -141,7 +140,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         } else if (dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
             read(account, other, request.maxId.value);
         }
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        return done();
     });
     handleChanges(fixtures);
     handleProfiles(fixtures);
@@ -176,8 +175,7 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     qint64 anonymous = 0;
     Channel* channel = request.content ? channelOf(call, request.peer.get(), &account, &other) : nullptr;
     if (channel != nullptr && account != channel->creator) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     Group* group = request.content && channel == nullptr ? groupOf(call, request.peer.get(), &account, &other)
                                                          : nullptr;
@@ -199,8 +197,7 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
                            : anonymousGroup != nullptr ? &anonymousGroup->dialog
                                                        : dialog;
     if (replyTo != 0 && (replyTo < 0 || target == nullptr || !target->messages.contains(replyTo))) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
     tl::Ptr<tl::messages::TLRichText> written;
@@ -209,8 +206,7 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
         written = text->text;
     } else if (auto* withMedia = request.content ? request.content->asInputMessageContentMedia() : nullptr) {
         if (m_media == nullptr) {
-            return DevServer::Reply::error(FixtureTable::errorObject(
-                errorCodeForTypeId(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId)));
+            return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
         }
         if (DevServer::Reply verdict = m_media->keep(withMedia->media, date, &media);
             verdict.kind != DevServer::Reply::Result) {
@@ -230,7 +226,7 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     } else if (dialog != nullptr) {
         send(account, other, text, request.randomId.value, media, replyTo);
     }
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 void AccountDialogs::read(qint32 account, qint32 other, qint32 maxId)

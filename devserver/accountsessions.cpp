@@ -1,6 +1,7 @@
 #include "devserver/accountbook.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/tl.h"
 
@@ -9,16 +10,6 @@ namespace cvd::devserver {
 namespace {
 
 constexpr auto Location = "Loopback, 127.0.0.1";
-
-DevServer::Reply done()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
-
-DevServer::Reply unauthorized()
-{
-    return DevServer::Reply::error(tl::Ptr<tl::TL_errorUnauthorizedAccount>::create());
-}
 
 QString joined(const QStringList& parts, const QString& separator)
 {

@@ -4,6 +4,7 @@
 #include "devserver/accountdialogs.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
@@ -14,16 +15,6 @@
 namespace cvd::devserver {
 
 namespace {
-
-DevServer::Reply done()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
-
-DevServer::Reply unauthorized()
-{
-    return DevServer::Reply::error(tl::Ptr<tl::TL_errorUnauthorizedAccount>::create());
-}
 
 qint32 privacyValueOf(const tl::Ptr<tl::TLUserStatusPrivacy>& privacy)
 {

@@ -1,6 +1,7 @@
 #include "devserver/accountbook.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/account.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/tl.h"
@@ -11,16 +12,6 @@ namespace {
 
 // The shortest e-mail password the server takes, as its configuration tells the client.
 constexpr int MinPasswordLength = 6;
-
-template <typename T> DevServer::Reply fault()
-{
-    return DevServer::Reply::error(tl::Ptr<T>::create());
-}
-
-DevServer::Reply done()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
 
 // "a***@example.org": the first letter and the domain.
 QString obfuscated(const QString& email)

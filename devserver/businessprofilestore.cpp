@@ -2,6 +2,7 @@
 
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/business.h"
 #include "tl/generated/photos.h"
 #include "tl/generated/tl.h"
@@ -29,16 +30,6 @@ tl::Ptr<tl::TL_dateTime> now()
     auto time = tl::Ptr<tl::TL_dateTime>::create();
     time->timestamp = QDateTime::currentSecsSinceEpoch();
     return time;
-}
-
-template <typename Error> DevServer::Reply refuse()
-{
-    return DevServer::Reply::error(tl::Ptr<Error>::create());
-}
-
-DevServer::Reply done()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
 tl::Ptr<TL_businessProfile> emptyProfile()
@@ -165,7 +156,7 @@ BusinessProfileStore::BusinessProfileStore(FixtureTable* fixtures, QList<qint64>
         const auto request = readRequest<TLPGetBusinessProfile>(call);
         const tl::Ptr<TL_businessProfile> found = profile(userIdOf(request.user, m_hooks.accountOf(call)));
         if (found.isNull()) {
-            return refuse<TL_businessProfileErrorNotFound>();
+            return fault<TL_businessProfileErrorNotFound>();
         }
         return DevServer::Reply::result(found);
     });
@@ -173,7 +164,7 @@ BusinessProfileStore::BusinessProfileStore(FixtureTable* fixtures, QList<qint64>
         const auto request = readRequest<TLPGetBusinessCurrentAvailability>(call);
         const tl::Ptr<TL_businessProfile> found = profile(userIdOf(request.user, m_hooks.accountOf(call)));
         if (found.isNull()) {
-            return refuse<TL_businessProfileErrorNotFound>();
+            return fault<TL_businessProfileErrorNotFound>();
         }
         return DevServer::Reply::result(currentAvailability(*found));
     });
@@ -187,7 +178,7 @@ BusinessProfileStore::BusinessProfileStore(FixtureTable* fixtures, QList<qint64>
         const auto request = readRequest<TLPGetExtendedUserProfile>(call);
         const qint32 userId = userIdOf(request.user, m_hooks.accountOf(call));
         if (profile(userId).isNull()) {
-            return refuse<tl::TL_errorNotFoundSsoId>();
+            return fault<tl::TL_errorNotFoundSsoId>();
         }
         auto answer = tl::Ptr<TL_extendedUserProfile>::create();
         answer->json = practitionerJson(userId);
@@ -345,7 +336,7 @@ DevServer::Reply BusinessProfileStore::setAvailabilityStatus(const DevServer::Ca
     const auto request = readRequest<tl::users::availability::TLPSetAvailabilityStatus>(call);
     const TL_availabilityStatus* given = request.status ? request.status->asAvailabilityStatus() : nullptr;
     if (given == nullptr || given->type.isNull()) {
-        return refuse<TL_businessProfileErrorForbiddenWrongInput>();
+        return fault<TL_businessProfileErrorForbiddenWrongInput>();
     }
     const qint32 account = m_hooks.accountOf(call);
     auto status = tl::Ptr<TL_availabilityStatus>::create(*given);
@@ -376,7 +367,7 @@ TL_businessProfile* BusinessProfileStore::active(const DevServer::Call& call, qi
 {
     *account = m_hooks.accountOf(call);
     if (!isActive(*account)) {
-        *refusal = refuse<TL_businessProfileErrorForbiddenNotUpgraded>();
+        *refusal = fault<TL_businessProfileErrorForbiddenNotUpgraded>();
         return nullptr;
     }
     return m_profiles.value(*account).data();
@@ -413,7 +404,7 @@ DevServer::Reply BusinessProfileStore::upgrade(const DevServer::Call& call)
     qint32 account = 0;
     TL_businessProfile& profile = own(call, &account);
     if (isActive(account)) {
-        return refuse<TL_businessProfileErrorAlreadyUpgraded>();
+        return fault<TL_businessProfileErrorAlreadyUpgraded>();
     }
     const QStringList wrong = input != nullptr ? wrongFields(*input) : QStringList{QStringLiteral("info")};
     if (!wrong.isEmpty()) {
@@ -467,7 +458,7 @@ DevServer::Reply BusinessProfileStore::downgrade(const DevServer::Call& call)
 {
     qint32 account = m_hooks.accountOf(call);
     if (!isActive(account)) {
-        return refuse<TL_businessProfileErrorAlreadyDowngraded>();
+        return fault<TL_businessProfileErrorAlreadyDowngraded>();
     }
     m_profiles.value(account)->status = tl::Ptr<TL_businessProfileStatusInactive>::create();
     if (m_hooks.statusChanged) {
@@ -510,7 +501,7 @@ DevServer::Reply BusinessProfileStore::setAvailability(const DevServer::Call& ca
         return refusal;
     }
     if (request.availability.isNull()) {
-        return refuse<TL_businessProfileErrorForbiddenWrongInput>();
+        return fault<TL_businessProfileErrorForbiddenWrongInput>();
     }
     profile->availability = request.availability;
     const tl::Ptr<TLBusinessAvailability> availability = request.availability;
@@ -537,7 +528,7 @@ DevServer::Reply BusinessProfileStore::addPhoto(const DevServer::Call& call)
     const tl::Ptr<tl::TLPhoto> photo =
         m_hooks.photoOf ? m_hooks.photoOf(request.photo) : tl::Ptr<tl::TLPhoto>();
     if (photo.isNull()) {
-        return refuse<TL_businessProfileErrorForbiddenWrongInput>();
+        return fault<TL_businessProfileErrorForbiddenWrongInput>();
     }
     m_galleries[account].append(photo);
     announce(account, [account, photo](qint32 organizationId, qint32 seq) {
@@ -566,7 +557,7 @@ DevServer::Reply BusinessProfileStore::deletePhoto(const DevServer::Call& call)
         return photo->typeId() == tl::TL_photo::TypeId && photo->asPhoto()->id.value == id;
     });
     if (removed == photos.end()) {
-        return refuse<TL_businessProfileErrorNotFound>();
+        return fault<TL_businessProfileErrorNotFound>();
     }
     photos.erase(removed);
     announce(account, [account, id](qint32 organizationId, qint32 seq) {
@@ -593,7 +584,7 @@ DevServer::Reply BusinessProfileStore::editPhoto(const DevServer::Call& call)
     const tl::Ptr<tl::TLPhoto> photo =
         m_hooks.photoOf ? m_hooks.photoOf(request.photo) : tl::Ptr<tl::TLPhoto>();
     if (photo.isNull()) {
-        return refuse<TL_businessProfileErrorForbiddenWrongInput>();
+        return fault<TL_businessProfileErrorForbiddenWrongInput>();
     }
     profile->photo = photo;
     announce(account, [account, photo](qint32 organizationId, qint32 seq) {

@@ -1,6 +1,8 @@
 #include "devserver/callrelay.h"
 
+#include "devserver/readrequest.h"
 #include "devserver/recentcallstore.h"
+#include "devserver/replies.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_recent.h"
 #include "tl/generated/calls_stats.h"
@@ -30,18 +32,6 @@ tl::Ptr<tl::calls::TLCallParticipant> participant(qint32 userId)
     auto user = tl::Ptr<tl::calls::TL_callParticipantUser>::create();
     user->userId = userId;
     return user;
-}
-
-tl::Ptr<tl::CVLVoid> done()
-{
-    return tl::Ptr<tl::CVL_void>::create();
-}
-
-template <typename Request> Request readRequest(const DevServer::Call& call)
-{
-    Request request;
-    tl::server::read(*call.body, request);
-    return request;
 }
 
 } // namespace
@@ -399,7 +389,7 @@ DevServer::Reply CallRelay::onAnswer(const DevServer::Call& call)
     const QString payload = answered != nullptr ? answered->payload.toQString() : QString();
     m_sent.append({from, QStringLiteral("answer"), payload});
     pushAnswer(request.callId, from, payload, answered != nullptr && answered->audioOnly);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply CallRelay::onCandidate(const DevServer::Call& call)
@@ -412,7 +402,7 @@ DevServer::Reply CallRelay::onCandidate(const DevServer::Call& call)
     const qint32 from = userOf(call.sessionId);
     m_sent.append({from, QStringLiteral("candidate"), request.message.toQString()});
     candidate(request.callId, from, request.message.toQString());
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply CallRelay::onDrop(const DevServer::Call& call)
@@ -424,14 +414,14 @@ DevServer::Reply CallRelay::onDrop(const DevServer::Call& call)
         note(QStringLiteral("drop of an unknown call"), request.callId, from, 0);
     }
     pushDrop(request.callId, from, request.reason);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply CallRelay::onPing(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::calls::TLPPing>(call);
     m_events.append(QStringLiteral("ping %1 %2").arg(qint64(request.callId)).arg(userOf(call.sessionId)));
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply CallRelay::onConnectionState(const DevServer::Call& call)
@@ -441,7 +431,7 @@ DevServer::Reply CallRelay::onConnectionState(const DevServer::Call& call)
                         .arg(qint64(request.callId))
                         .arg(userOf(call.sessionId))
                         .arg(bool(request.connected) ? 1 : 0));
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply CallRelay::onDisableVideo(const DevServer::Call& call)
@@ -458,7 +448,7 @@ DevServer::Reply CallRelay::onDisableVideo(const DevServer::Call& call)
         update->disabled = request.disabled;
         deliver(otherSide(*it, from), update);
     }
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply CallRelay::onDisableScreenSharing(const DevServer::Call& call)
@@ -475,7 +465,7 @@ DevServer::Reply CallRelay::onDisableScreenSharing(const DevServer::Call& call)
         update->disabled = request.disabled;
         deliver(otherSide(*it, from), update);
     }
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply CallRelay::onTurnConfig(const DevServer::Call& call)
@@ -495,7 +485,7 @@ DevServer::Reply CallRelay::onStatsAndRating(const DevServer::Call& call)
     if (m_rated) {
         m_rated(rating);
     }
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 } // namespace cvd::devserver

@@ -3,6 +3,8 @@
 #include "devserver/callrelay.h"
 #include "devserver/janusclient.h"
 #include "devserver/janusprocess.h"
+#include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/audit.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/conversation.h"
@@ -34,16 +36,6 @@ constexpr quint32 ScreenMuted = 16;
 constexpr quint32 AllowedToSpeak = 32;
 constexpr quint32 RequestedToSpeak = 64;
 constexpr quint32 Speaking = 128;
-
-tl::Ptr<tl::CVLVoid> done()
-{
-    return tl::Ptr<tl::CVL_void>::create();
-}
-
-template <typename Error> DevServer::Reply refuse()
-{
-    return DevServer::Reply::error(tl::Ptr<Error>::create());
-}
 
 // The SDP of a signaling payload, and the payload of an SDP.
 QString sdpOf(const QString& payload)
@@ -101,13 +93,6 @@ template <typename Leg> void takeVideoMids(Leg& leg, const QJsonObject& data)
     }
 }
 
-template <typename Request> Request readRequest(const DevServer::Call& call)
-{
-    Request request;
-    tl::server::read(*call.body, request);
-    return request;
-}
-
 } // namespace
 
 template <typename Request>
@@ -152,7 +137,7 @@ ConferenceService::ConferenceService(DevServer* server, FixtureTable* fixtures, 
         return DevServer::Reply::result(tl::Ptr<conference::TL_pingResultOk>::create());
     });
     fixtures->setHandler(conference::TLPUpdateConnectionState::TypeId,
-                         [](const DevServer::Call&) { return DevServer::Reply::result(done()); });
+                         [](const DevServer::Call&) { return done(); });
 }
 
 ConferenceService::~ConferenceService() = default;
@@ -445,13 +430,13 @@ ConferenceService::begin(qint32 user, const ConferencePeer& peer,
                          bool bySystem)
 {
     if (peer.isNull()) {
-        return refuse<tl::TL_errorBadRequest>();
+        return fault<tl::TL_errorBadRequest>();
     }
     if (!mayTakePart(peer, user)) {
-        return refuse<tl::TL_errorForbidden>();
+        return fault<tl::TL_errorForbidden>();
     }
     if (!m_ready) {
-        return refuse<tl::TL_errorInternalServerError>();
+        return fault<tl::TL_errorInternalServerError>();
     }
     if (const qint64 running = conferenceIn(peer)) {
         auto error = tl::Ptr<tl::TL_errorBadRequestOtherCallExists>::create();
@@ -512,7 +497,7 @@ DevServer::Reply ConferenceService::join(qint32 user, const conference::TLPJoinC
     const auto* janus =
         request.parameters ? request.parameters->asInputJoinConferenceCallParametersJanus() : nullptr;
     if (janus == nullptr) {
-        return refuse<tl::TL_errorBadRequest>();
+        return fault<tl::TL_errorBadRequest>();
     }
     return joinWith(user, find(request.peer, janus->callId), request.parameters);
 }
@@ -524,7 +509,7 @@ DevServer::Reply ConferenceService::joinByToken(qint32 user,
         request.parameters ? request.parameters->asInputJoinConferenceCallParametersJanus() : nullptr;
     Conference* found = janus != nullptr ? find(request.peer, janus->callId) : nullptr;
     if (found != nullptr && (found->token.isEmpty() || found->token != request.token.toQString())) {
-        return refuse<tl::TL_errorForbidden>();
+        return fault<tl::TL_errorForbidden>();
     }
     return joinWith(user, found, request.parameters);
 }
@@ -535,7 +520,7 @@ ConferenceService::joinChat(qint32 user, qint32 chatId,
 {
     const auto* janus = parameters ? parameters->asInputJoinConferenceCallParametersJanus() : nullptr;
     if (janus == nullptr) {
-        return refuse<tl::TL_errorBadRequest>();
+        return fault<tl::TL_errorBadRequest>();
     }
     const auto found = m_conferences.find(janus->callId);
     const bool inChat =
@@ -548,10 +533,10 @@ ConferenceService::joinWith(qint32 user, Conference* found,
                             const tl::Ptr<conference::TLInputJoinConferenceCallParameters>& parameters)
 {
     if (found == nullptr) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     if (!mayTakePart(found->peer, user)) {
-        return refuse<tl::TL_errorForbidden>();
+        return fault<tl::TL_errorForbidden>();
     }
     if (found->participants.contains(user)) {
         auto error = tl::Ptr<tl::TL_errorBadRequestAlreadyInCall>::create();
@@ -596,7 +581,7 @@ ConferenceService::joinWith(qint32 user, Conference* found,
     if (offer == nullptr) {
         // A broadcast viewer has no audio room.
         joinedWith(QString());
-        return DevServer::Reply::result(done());
+        return done();
     }
     const QString sdp = offer->offer.toQString();
     const qint64 room = found->room;
@@ -618,7 +603,7 @@ ConferenceService::joinWith(qint32 user, Conference* found,
             jsepOf(QStringLiteral("offer"), sdp),
             [joinedWith](const QJsonObject&, const QJsonObject& jsep) { joinedWith(payloadOf(jsep)); });
     });
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 void ConferenceService::negotiate(qint64 callId, qint32 user, Locate locate, const QString& plugin,
@@ -694,23 +679,23 @@ DevServer::Reply ConferenceService::candidate(qint32 user, const conference::TLP
     Participant* sender = found != nullptr ? participant(found->callId, user) : nullptr;
     Leg* leg = sender != nullptr ? legOf(*sender, request.candidateType) : nullptr;
     if (leg == nullptr) {
-        return refuse<tl::TL_errorNotFoundCallSession>();
+        return fault<tl::TL_errorNotFoundCallSession>();
     }
     const QJsonObject payload = QJsonDocument::fromJson(request.candidate.toQString().toUtf8()).object();
     leg->candidates.append({payload.value(QStringLiteral("sdpCandidateAttribute")).toString(),
                             payload.value(QStringLiteral("sdpMediaIndex")).toInt()});
     flushCandidates(*leg);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::publishVideo(qint32 user, const conference::TLPPublishVideo& request)
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || !found->participants.contains(user)) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     if (!found->videoAllowed && found->kind != 2) {
-        return refuse<tl::TL_errorForbiddenVideoNotAllowed>();
+        return fault<tl::TL_errorForbiddenVideoNotAllowed>();
     }
     const qint64 callId = found->callId;
     const ConferencePeer where = found->peer;
@@ -731,24 +716,24 @@ DevServer::Reply ConferenceService::publishVideo(qint32 user, const conference::
                 deliver(user, update);
             });
     });
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::subscribeVideo(qint32 user, const conference::TLPSubscribeVideo& request)
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || !found->participants.contains(user)) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     const qint32 publisher = userIn(*found, request.participant, user);
     const Participant* feed = participant(found->callId, publisher);
     if (feed == nullptr || (feed->state & VideoPublished) == 0 || feed->publisher.handle == 0) {
-        return refuse<tl::TL_errorBadRequestUserNotPublisher>();
+        return fault<tl::TL_errorBadRequestUserNotPublisher>();
     }
     const qint32 subscriptionId = m_nextSubscription++;
     note(QStringLiteral("subscribe %1 to").arg(subscriptionId), found->callId, publisher);
     subscribeLeg(*found, user, subscriptionId, publisher, {});
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 void ConferenceService::subscribeLeg(Conference& conference, qint32 user, qint32 subscriptionId,
@@ -793,12 +778,12 @@ DevServer::Reply ConferenceService::startSubscription(qint32 user,
     const auto it = subscriber != nullptr ? subscriber->subscriptions.find(request.subscriptionId.value)
                                           : QMap<qint32, Leg>::iterator();
     if (subscriber == nullptr || it == subscriber->subscriptions.end() || it->handle == 0) {
-        return refuse<tl::TL_errorNotFoundCallSubscription>();
+        return fault<tl::TL_errorNotFoundCallSubscription>();
     }
     note(QStringLiteral("start %1").arg(request.subscriptionId.value), found->callId, user);
     m_client->message(it->handle, {{QStringLiteral("request"), QStringLiteral("start")}},
                       jsepOf(QStringLiteral("answer"), request.sdp.toQString()), {});
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::stopSubscription(qint32 user,
@@ -807,7 +792,7 @@ DevServer::Reply ConferenceService::stopSubscription(qint32 user,
     Conference* found = find(request.peer, request.callId);
     Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
     if (subscriber == nullptr || !subscriber->subscriptions.contains(request.subscriptionId.value)) {
-        return refuse<tl::TL_errorNotFoundCallSubscription>();
+        return fault<tl::TL_errorNotFoundCallSubscription>();
     }
     const Leg leg = subscriber->subscriptions.take(request.subscriptionId.value);
     subscriber->subscribedTo.remove(request.subscriptionId.value);
@@ -815,7 +800,7 @@ DevServer::Reply ConferenceService::stopSubscription(qint32 user,
         m_client->detach(leg.handle);
     }
     note(QStringLiteral("stop %1").arg(request.subscriptionId.value), found->callId, user);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 void ConferenceService::onMediaUp(qint64 handle)
@@ -894,31 +879,31 @@ DevServer::Reply ConferenceService::muteAudio(qint32 user, const conference::TLP
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || !found->participants.contains(user)) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     audioMute(*found, user, request.muted);
     setState(*found, user, AudioMuted, request.muted);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::muteVideo(qint32 user, const conference::TLPMuteVideo& request)
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || !found->participants.contains(user)) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     setState(*found, user, VideoMuted, request.muted);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::muteScreen(qint32 user, const conference::TLPMuteScreen& request)
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || !found->participants.contains(user)) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     setState(*found, user, ScreenMuted, request.muted);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::TLPSwitchVideo& request)
@@ -929,10 +914,10 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
     const qint32 publisher = found != nullptr ? userIn(*found, request.participant, user) : 0;
     const Participant* feed = found != nullptr ? participant(found->callId, publisher) : nullptr;
     if (subscriber == nullptr || !subscriber->subscriptions.contains(subscriptionId)) {
-        return refuse<tl::TL_errorNotFoundCallSubscription>();
+        return fault<tl::TL_errorNotFoundCallSubscription>();
     }
     if (feed == nullptr || (feed->state & VideoPublished) == 0) {
-        return refuse<tl::TL_errorBadRequestUserNotPublisher>();
+        return fault<tl::TL_errorBadRequestUserNotPublisher>();
     }
     const qint64 callId = found->callId;
     const ConferencePeer where = found->peer;
@@ -955,7 +940,7 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
         }
         note(QStringLiteral("resubscribe %1 to").arg(subscriptionId), callId, publisher);
         subscribeLeg(*found, user, subscriptionId, publisher, switched);
-        return DevServer::Reply::result(done());
+        return done();
     }
     // Each stream of the subscription takes the new publisher's stream of its kind: camera to
     // camera, screen to screen.
@@ -972,7 +957,7 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
         leg.handle,
         {{QStringLiteral("request"), QStringLiteral("switch")}, {QStringLiteral("streams"), streams}}, {},
         [switched](const JanusClient::Answer&) { switched(); });
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::switchSubstream(qint32 user,
@@ -981,7 +966,7 @@ DevServer::Reply ConferenceService::switchSubstream(qint32 user,
     Conference* found = find(request.peer, request.callId);
     Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
     if (subscriber == nullptr || subscriber->subscriptions.value(request.subscriptionId.value).handle == 0) {
-        return refuse<tl::TL_errorNotFoundCallSubscription>();
+        return fault<tl::TL_errorNotFoundCallSubscription>();
     }
     // The subscription's handle takes the layers asked for; the media server acts on them for a
     // feed of several layers and keeps sending the one layer of any other.
@@ -1016,17 +1001,17 @@ DevServer::Reply ConferenceService::switchSubstream(qint32 user,
             update->temporalLayer = temporal;
             deliver(user, update);
         });
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::requestToSpeak(qint32 user, const conference::TLPRequestToSpeak& request)
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || !found->participants.contains(user)) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     setState(*found, user, RequestedToSpeak, true);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::setAllowedToSpeak(qint32 user,
@@ -1035,12 +1020,12 @@ DevServer::Reply ConferenceService::setAllowedToSpeak(qint32 user,
     Conference* found = find(request.peer, request.callId);
     const qint32 target = found != nullptr ? userIn(*found, request.participant, user) : 0;
     if (found == nullptr || found->createdBy != user || !found->participants.contains(target)) {
-        return refuse<tl::TL_errorForbidden>();
+        return fault<tl::TL_errorForbidden>();
     }
     audioMute(*found, target, !request.allowed);
     setState(*found, target, RequestedToSpeak, false);
     setState(*found, target, AllowedToSpeak, request.allowed);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::setParticipantsMuted(qint32 user,
@@ -1048,7 +1033,7 @@ DevServer::Reply ConferenceService::setParticipantsMuted(qint32 user,
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || found->createdBy != user || found->kind != 1) {
-        return refuse<tl::TL_errorForbidden>();
+        return fault<tl::TL_errorForbidden>();
     }
     note(QStringLiteral("mute all %1").arg(int(request.muted)), found->callId, user);
     const QList<qint32> users = found->participants.keys();
@@ -1064,21 +1049,21 @@ DevServer::Reply ConferenceService::setParticipantsMuted(qint32 user,
         }
         setState(*found, other, AllowedToSpeak, !request.muted);
     }
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::setType(qint32 user, const conference::TLPSetConferenceCallType& request)
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || found->createdBy != user) {
-        return refuse<tl::TL_errorForbidden>();
+        return fault<tl::TL_errorForbidden>();
     }
     if (const auto* moderated = request.type ? request.type->asInputConferenceCallTypeModerated() : nullptr) {
         changeType(*found, 1, moderated->defaultAllowedToSpeak);
     } else {
         changeType(*found, 0, found->defaultAllowedToSpeak);
     }
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 bool ConferenceService::moderate(qint64 callId, bool defaultAllowedToSpeak)
@@ -1107,7 +1092,7 @@ DevServer::Reply ConferenceService::fullInfo(qint32 user,
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || !mayTakePart(found->peer, user)) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     auto info = tl::Ptr<conference::TL_conferenceCallFullInfo>::create();
     auto basic = describe(found->callId);
@@ -1126,10 +1111,10 @@ DevServer::Reply ConferenceService::drop(qint32 user, const conference::TLPDropC
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || !found->participants.contains(user)) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     leave(*found, user);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply
@@ -1137,7 +1122,7 @@ ConferenceService::inviteGuests(qint32 user, const tl::conversation::TLPSendConf
 {
     const qint64 callId = conferenceIn(ConferencePeer::of(request.peer));
     if (callId == 0 || participant(callId, user) == nullptr) {
-        return refuse<tl::TL_errorForbidden>();
+        return fault<tl::TL_errorForbidden>();
     }
     QStringList phones;
     QStringList emails;
@@ -1148,14 +1133,14 @@ ConferenceService::inviteGuests(qint32 user, const tl::conversation::TLPSendConf
         emails.append(email.toQString());
     }
     if (phones.isEmpty() && emails.isEmpty()) {
-        return refuse<tl::TL_errorBadRequest>();
+        return fault<tl::TL_errorBadRequest>();
     }
     m_guestInvitations.append(QStringLiteral("%1 %2 %3 %4")
                                   .arg(callId)
                                   .arg(user)
                                   .arg(phones.join(QLatin1Char(',')), emails.join(QLatin1Char(','))));
     m_events.append(QStringLiteral("invite %1 %2").arg(callId).arg(user));
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::saveSnapshot(qint32 user, const tl::audit::TLPSaveCallSnapshot& request)
@@ -1165,7 +1150,7 @@ DevServer::Reply ConferenceService::saveSnapshot(qint32 user, const tl::audit::T
     const qint32 pictured = found != nullptr ? userIn(*found, request.participant, user) : 0;
     if (found == nullptr || participant(callId, user) == nullptr ||
         participant(callId, pictured) == nullptr || !request.file) {
-        return refuse<tl::TL_errorForbidden>();
+        return fault<tl::TL_errorForbidden>();
     }
     m_snapshots.append(QStringLiteral("%1 %2 %3 %4")
                            .arg(callId)
@@ -1173,7 +1158,7 @@ DevServer::Reply ConferenceService::saveSnapshot(qint32 user, const tl::audit::T
                            .arg(pictured)
                            .arg(request.description.toQString()));
     m_events.append(QStringLiteral("snapshot %1 %2").arg(callId).arg(user));
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 DevServer::Reply ConferenceService::removeParticipant(qint32 user,
@@ -1183,11 +1168,11 @@ DevServer::Reply ConferenceService::removeParticipant(qint32 user,
     const qint32 target = found != nullptr ? userIn(*found, request.participant, user) : 0;
     if (found == nullptr || found->createdBy != user || target == user ||
         !found->participants.contains(target)) {
-        return refuse<tl::TL_errorForbidden>();
+        return fault<tl::TL_errorForbidden>();
     }
     note(QStringLiteral("remove %1").arg(target), found->callId, user);
     leave(*found, target, true);
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 void ConferenceService::leave(Conference& conference, qint32 user, bool kicked)
@@ -1247,10 +1232,10 @@ DevServer::Reply ConferenceService::renegotiate(qint32 user,
     const bool publication =
         request.connectionType && request.connectionType->asInputConnectionTypeVideoPub() != nullptr;
     if (sender == nullptr) {
-        return refuse<tl::TL_errorNotFoundCall>();
+        return fault<tl::TL_errorNotFoundCall>();
     }
     if (!publication || offer == nullptr || sender->publisher.handle == 0) {
-        return refuse<tl::TL_errorBadRequest>();
+        return fault<tl::TL_errorBadRequest>();
     }
     // The publisher's new offer configures its handle; the streams it adds go to its subscribers.
     const qint64 callId = found->callId;
@@ -1281,7 +1266,7 @@ DevServer::Reply ConferenceService::renegotiate(qint32 user,
                           deliver(user, update);
                           offerNewStreams(callId, user, added);
                       });
-    return DevServer::Reply::result(done());
+    return done();
 }
 
 void ConferenceService::offerNewStreams(qint64 callId, qint32 publisher, const QStringList& mids)

@@ -1,10 +1,10 @@
 #include "devserver/contactbook.h"
 
-#include "core/errorregistry.h"
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
@@ -12,17 +12,6 @@
 namespace cvd::devserver {
 
 namespace {
-
-DevServer::Reply refused()
-{
-    return DevServer::Reply::error(
-        FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
-}
-
-DevServer::Reply done()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
 
 QString digitsOf(const QString& phone)
 {
@@ -101,7 +90,7 @@ DevServer::Reply ContactBook::add(const DevServer::Call& call)
     const qint32 account = m_accounts->accountOf(call);
     const qint32 user = request.userId.value;
     if (account == 0 || user == account || !m_describe(account, user)) {
-        return refused();
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     take(account, user, request.firstName.toQString(), request.lastName.toQString());
     return done();
@@ -114,7 +103,7 @@ DevServer::Reply ContactBook::edit(const DevServer::Call& call)
     const qint32 user = request.userId.value;
     const QString firstName = request.firstName.toQString();
     if (account == 0 || user == account || firstName.trimmed().isEmpty() || !m_describe(account, user)) {
-        return refused();
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     m_names[account].insert(user, {firstName, request.lastName.toQString()});
     m_dialogs->announceUpdate(account, [&](qint32 organizationId, qint32 seq) {
@@ -134,7 +123,7 @@ DevServer::Reply ContactBook::remove(const DevServer::Call& call)
     const auto request = readRequest<tl::contacts::TLPDeleteContacts>(call);
     const qint32 account = m_accounts->accountOf(call);
     if (account == 0 || request.userIds.isEmpty()) {
-        return refused();
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     for (const auto& id : request.userIds) {
         const qint32 user = id.value;
@@ -151,7 +140,7 @@ DevServer::Reply ContactBook::import(const DevServer::Call& call)
     const auto request = readRequest<tl::contacts::TLPImportContacts>(call);
     const qint32 account = m_accounts->accountOf(call);
     if (account == 0) {
-        return refused();
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     auto answer = tl::Ptr<tl::contacts::TL_importedContacts>::create();
     for (const auto& entry : request.contacts) {

@@ -1,11 +1,11 @@
 #include "devserver/demoaccount.h"
 
-#include "core/errorregistry.h"
 #include "devserver/conferenceservice.h"
 #include "devserver/demophotos.h"
 #include "devserver/demorecordings.h"
 #include "devserver/readrequest.h"
 
+#include "devserver/replies.h"
 #include "tl/generated/account.h"
 #include "tl/generated/administration.h"
 #include "tl/generated/alias.h"
@@ -1068,8 +1068,7 @@ DevServer::Reply DemoAccount::callLink(const DevServer::Call& call) const
         return DevServer::Reply::result(info);
     }
     if (chatId == 0) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequestTokenExpired::TypeId)));
+        return refused(tl::TL_errorBadRequestTokenExpired::TypeId);
     }
     auto chat = tl::Ptr<conference::TL_conferencePeerChat>::create();
     chat->chatId = chatId;
@@ -1085,8 +1084,7 @@ DevServer::Reply DemoAccount::createQuickCall(const DevServer::Call& call, qint3
     const auto request = readRequest<tl::calls::conference::TLPCreateQuickCall>(call);
     const qint32 account = m_accounts.accountOf(call);
     if (organizationId != ClinicId || account == 0) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     QList<qint32> members{account};
     for (const auto& user : request.users) {
@@ -1122,10 +1120,9 @@ DevServer::Reply DemoAccount::joinByLink(const DevServer::Call& call)
     }
     const qint32 chatId = m_callLinks.value(request.token.toQString());
     if (chatId == 0 || !m_dialogs.joinByCallLink(chatId, m_accounts.accountOf(call))) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequestTokenExpired::TypeId)));
+        return refused(tl::TL_errorBadRequestTokenExpired::TypeId);
     }
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 tl::Ptr<tl::calls::conference::TLConferenceCallInfo>
@@ -1167,15 +1164,14 @@ DevServer::Reply DemoAccount::startBot(const DevServer::Call& call)
     const auto request = readRequest<tl::bot::TLPStartBot>(call);
     const qint32 account = m_accounts.accountOf(call);
     if (request.botId.value != BotId || !m_dialogs.partnersOf(account).contains(BotId)) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     if (!m_botStarted.contains(account)) {
         m_botStarted.insert(account);
         m_dialogs.announceBotStarted(account, BotId);
         m_dialogs.send(BotId, account, botAnswer(true, QStringLiteral("/help")));
     }
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 DevServer::Reply DemoAccount::resolveAlias(const DevServer::Call& call) const
@@ -1206,8 +1202,7 @@ DevServer::Reply DemoAccount::resolveAlias(const DevServer::Call& call) const
             return DevServer::Reply::result(answer);
         }
     }
-    return DevServer::Reply::error(
-        FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFound::TypeId)));
+    return refused(tl::TL_errorNotFound::TypeId);
 }
 
 std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)>
@@ -1234,8 +1229,7 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
                                       ? m_dialogs.membersOf(chat->chatId.value)
                                       : QList<qint32>();
     if (!members.contains(account)) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFoundConversation::TypeId)));
+        return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
     const tl::Ptr<tl::TLChat> info = m_dialogs.groupChatFor(chat->chatId.value, account);
     auto full = tl::Ptr<tl::conversation::TL_conversationFullChat>::create();
@@ -1299,8 +1293,7 @@ void DemoAccount::answerSearches(FixtureTable* table)
         tl::search::TLPSearchConversationMessages::TypeId, [this, table](const DevServer::Call& call) {
             const auto request = readRequest<tl::search::TLPSearchConversationMessages>(call);
             if (!request.peer) {
-                return DevServer::Reply::error(
-                    FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+                return refused(tl::TL_errorBadRequest::TypeId);
             }
             return foundMessages(call, organizationOf(table), request.query.toQString(), request.peer.get(),
                                  request.offset.value, request.limit.value);

@@ -1,6 +1,6 @@
 #include "devserver/fileserver.h"
 
-#include "core/errorregistry.h"
+#include "devserver/replies.h"
 #include "devserver/uploadstore.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/storage.h"
@@ -75,8 +75,7 @@ DevServer::Reply FileServer::answer(const DevServer::Call& call)
     }
     if (!known || location->accessHash.value != accessHash(id)) {
         m_events.append(QStringLiteral("refused %1").arg(id));
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     const qint32 offset = request.offset.value;
     const qint32 limit = request.limit.value;

@@ -1,4 +1,5 @@
 #include "devserver/historystore.h"
+#include "devserver/replies.h"
 #include "devserver/updatestreams.h"
 
 #include "tl/generated/conversation.h"
@@ -65,11 +66,6 @@ tl::Ptr<tl::reactions::TLMessageReactions> reactionsOf(const tl::TLMessage& mess
     return {};
 }
 
-tl::Ptr<tl::CVL_void> done()
-{
-    return tl::Ptr<tl::CVL_void>::create();
-}
-
 } // namespace
 
 template <typename U> void HistoryStore::publish(const tl::Ptr<U>& update)
@@ -105,7 +101,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
             update->unreadDelta = std::max(old, 0) - maxId;
             publish(update);
         }
-        return DevServer::Reply::result(done());
+        return done();
     });
     fixtures->setHandler(tl::conversation::TLPUpdateDraft::TypeId, [this](const DevServer::Call& call) {
         tl::conversation::TLPUpdateDraft request;
@@ -119,7 +115,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
             return failed;
         }
         if (!request.draft) {
-            return DevServer::Reply::result(done());
+            return done();
         }
         const tl::Ptr<tl::messages::TLMessageDraft> saved = savedDraft(chat, *request.draft);
         m_drafts.insert(chat, saved);
@@ -127,7 +123,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         update->peer = peerOf(*request.peer);
         update->draft = saved;
         publish(update);
-        return DevServer::Reply::result(done());
+        return done();
     });
     // The two requests carry the same fields.
     const auto removal = [this](auto kind, bool forEveryone) {
@@ -148,7 +144,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
                 }
             }
             if (removed.isEmpty()) {
-                return DevServer::Reply::result(done());
+                return done();
             }
             if (forEveryone) {
                 auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteMessages>::create();
@@ -161,7 +157,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
                 update->messages = removed;
                 publish(update);
             }
-            return DevServer::Reply::result(done());
+            return done();
         };
     };
     fixtures->setHandler(tl::messages::TLPDeleteMessages::TypeId,
@@ -207,7 +203,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         const auto& messages = m_chats.value(chat);
         const auto found = messages.find(id);
         if (found == messages.end()) {
-            return DevServer::Reply::result(done());
+            return done();
         }
         m_ownReactions[chat].insert(id, chosen);
         auto update = tl::Ptr<tl::updates::TL_userUpdateMessageReactions>::create();
@@ -215,7 +211,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         update->messageId = id;
         update->reactions = reactions(chat, **found);
         publish(update);
-        return DevServer::Reply::result(done());
+        return done();
     });
     fixtures->setHandler(tl::messages::TLPGetMessageReadStatus::TypeId, [this](const DevServer::Call& call) {
         tl::messages::TLPGetMessageReadStatus request;

@@ -2,6 +2,7 @@
 
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/replies.h"
 #include "tl/generated/categories.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/tl.h"
@@ -9,15 +10,6 @@
 #include <algorithm>
 
 namespace cvd::devserver {
-
-namespace {
-
-template <typename T> DevServer::Reply fault()
-{
-    return DevServer::Reply::error(tl::Ptr<T>::create());
-}
-
-} // namespace
 
 OrganizationRequestStore::OrganizationRequestStore(FixtureTable* fixtures, AccountOf accountOf)
     : m_accountOf(std::move(accountOf))
@@ -114,7 +106,7 @@ DevServer::Reply OrganizationRequestStore::request(const DevServer::Call& call)
         return fault<tl::TL_errorNotFoundOrganizationCategory>();
     }
     m_requests.append(kept);
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 } // namespace cvd::devserver

@@ -1,6 +1,6 @@
 #include "devserver/scheduledcallstore.h"
 
-#include "core/errorregistry.h"
+#include "devserver/replies.h"
 #include "tl/generated/calls_scheduled.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
@@ -83,15 +83,14 @@ DevServer::Reply ScheduledCallStore::answerRequest(qint32 asker, qint64 id, Answ
                                     [id](const Scheduled& scheduled) { return scheduled.id == id; });
     // Only the callee answers a request, and only once.
     if (found == m_scheduled.end() || found->callee != asker || found->accepted) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     m_actions.append(QStringLiteral("%1 %2").arg(answer == Accept ? "accept" : "decline").arg(id));
     if (answer == Decline) {
         const Scheduled declined = *found;
         m_scheduled.erase(found);
         announceCancel(declined, asker);
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        return done();
     }
     found->accepted = true;
     if (m_announce) {
@@ -106,7 +105,7 @@ DevServer::Reply ScheduledCallStore::answerRequest(qint32 asker, qint64 id, Answ
             });
         }
     }
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 DevServer::Reply ScheduledCallStore::cancel(qint32 asker,
@@ -130,7 +129,7 @@ DevServer::Reply ScheduledCallStore::cancel(qint32 asker,
         m_scheduled.erase(found);
         announceCancel(cancelled, asker);
     }
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 void ScheduledCallStore::announceCancel(const Scheduled& call, qint32 by)
@@ -186,8 +185,7 @@ DevServer::Reply ScheduledCallStore::schedule(qint32 asker,
     }
     const auto* user = request.peer ? request.peer->asInputPeerUser() : nullptr;
     if (user == nullptr) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     Scheduled created;
     created.id = ++m_lastCallId;

@@ -1,6 +1,6 @@
 #include "devserver/scheduledmeetingstore.h"
 
-#include "core/errorregistry.h"
+#include "devserver/replies.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/server/tlserver.h"
@@ -164,7 +164,7 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
                              if (answer(id, asker, true)) {
                                  announceAccept(id, asker);
                              }
-                             return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+                             return done();
                          });
     fixtures->setHandler(meeting::TLPScheduleMeeting::TypeId, [this](const DevServer::Call& call) {
         meeting::TLPScheduleMeeting request;
@@ -197,7 +197,7 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
             }
             m_actions.append(
                 QStringLiteral("invite %1 %2").arg(request.scheduledMeetingId.value).arg(names.join(' ')));
-            return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+            return done();
         });
 }
 
@@ -216,7 +216,7 @@ void ScheduledMeetingStore::actionHandler(FixtureTable* fixtures, const char* na
         if (leaving == LeavesAll) {
             announceCancel(id, asker);
         } else if (leaving == LeavesRequests && answer(id, asker, false)) {
-            return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+            return done();
         }
         if (leaving == LeavesAll) {
             for (int list = Requests; list <= Previous; ++list) {
@@ -225,7 +225,7 @@ void ScheduledMeetingStore::actionHandler(FixtureTable* fixtures, const char* na
         } else if (leaving == LeavesRequests) {
             remove(Requests, id);
         }
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        return done();
     });
 }
 
@@ -263,8 +263,7 @@ DevServer::Reply ScheduledMeetingStore::invitationInfo(const DevServer::Call& ca
     }
     const meeting::TL_scheduledMeeting* found = byToken(request.token.toQString());
     if (found == nullptr) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId)));
+        return refused(tl::TL_errorNotFoundMeeting::TypeId);
     }
     const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
     auto info = tl::Ptr<meeting::TL_invitationInfo>::create();
@@ -290,8 +289,7 @@ DevServer::Reply ScheduledMeetingStore::join(const DevServer::Call& call)
     }
     const meeting::TL_scheduledMeeting* found = byToken(request.token.toQString());
     if (found == nullptr) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId)));
+        return refused(tl::TL_errorNotFoundMeeting::TypeId);
     }
     const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
     QList<qint32>& joined = m_joined[found->id.value];
@@ -299,7 +297,7 @@ DevServer::Reply ScheduledMeetingStore::join(const DevServer::Call& call)
         joined.append(asker);
     }
     m_actions.append(QStringLiteral("join %1").arg(found->id.value));
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 DevServer::Reply ScheduledMeetingStore::schedule(qint32 asker, const meeting::TLPScheduleMeeting& request)
@@ -368,12 +366,11 @@ DevServer::Reply ScheduledMeetingStore::start(qint32 asker, qint64 id)
     }
     // Only its scheduler starts a meeting.
     if (m_accountOf && (found == nullptr || found->scheduledBy.value != asker)) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId)));
+        return refused(tl::TL_errorNotFoundMeeting::TypeId);
     }
     m_actions.append(QStringLiteral("start %1").arg(id));
     if (found == nullptr || !m_start || !m_announce) {
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        return done();
     }
     QList<qint32> members{asker};
     for (const auto& participant : m_participants.value(id)) {
@@ -393,7 +390,7 @@ DevServer::Reply ScheduledMeetingStore::start(qint32 asker, qint64 id)
     }
     const qint32 chatId = found->chatId.value;
     if (chatId == 0) {
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        return done();
     }
     for (const qint32 member : std::as_const(members)) {
         m_announce(member, [this, id, chatId](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
@@ -405,7 +402,7 @@ DevServer::Reply ScheduledMeetingStore::start(qint32 asker, qint64 id)
             return update;
         });
     }
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 void ScheduledMeetingStore::remove(List list, qint64 meetingId)

@@ -1,9 +1,8 @@
 #include "devserver/sentmedia.h"
 
-#include "core/errorregistry.h"
 #include "devserver/fileserver.h"
-#include "devserver/fixturetable.h"
 #include "devserver/gifcatalogue.h"
+#include "devserver/replies.h"
 #include "devserver/uploadstore.h"
 #include "devserver/webpagepreviews.h"
 #include "tl/generated/gif.h"
@@ -23,16 +22,6 @@ namespace {
 constexpr int SmallSide = 90;
 // Files the server makes itself (the small sizes, the demo's photos) are numbered from here.
 constexpr qint64 FirstThumbId = 0x7ffe000000000000;
-
-DevServer::Reply refusal(quint32 errorTypeId)
-{
-    return DevServer::Reply::error(FixtureTable::errorObject(errorCodeForTypeId(errorTypeId)));
-}
-
-DevServer::Reply taken()
-{
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
 
 bool isTaken(const DevServer::Reply& reply)
 {
@@ -77,13 +66,13 @@ DevServer::Reply SentMedia::keep(const tl::Ptr<tl::TLInputMedia>& input, qint32 
                                  tl::Ptr<tl::TLMessageMedia>* kept)
 {
     if (!input) {
-        return refusal(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
+        return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
     }
     if (const auto* gif = input->asInputMediaGiphy()) {
         const tl::Ptr<tl::gif::TL_foundGif> found =
             m_gifs != nullptr ? m_gifs->find(gif->id.toQString(), gif->isSticker.value) : nullptr;
         if (!found) {
-            return refusal(tl::TL_errorBadRequest::TypeId);
+            return refused(tl::TL_errorBadRequest::TypeId);
         }
         auto media = tl::Ptr<tl::TL_messageMediaGiphy>::create();
         media->id = gif->id;
@@ -99,20 +88,20 @@ DevServer::Reply SentMedia::keep(const tl::Ptr<tl::TLInputMedia>& input, qint32 
             media->sizes.append(size);
         }
         *kept = media;
-        return taken();
+        return done();
     }
     if (const auto* link = input->asInputMediaWebPage()) {
         const tl::Ptr<tl::opengraph::TLWebPage> page =
             m_pages != nullptr ? m_pages->page(link->webPageId.value) : nullptr;
         if (!page) {
-            return refusal(tl::TL_errorBadRequest::TypeId);
+            return refused(tl::TL_errorBadRequest::TypeId);
         }
         auto media = tl::Ptr<tl::TL_messageMediaWebPage>::create();
         media->webPage = page;
         *kept = media;
-        return taken();
+        return done();
     }
-    DevServer::Reply verdict = taken();
+    DevServer::Reply verdict = done();
     if (const auto* photo = input->asInputMediaUploadedPhotoExt()) {
         auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
         media->photo =
@@ -128,7 +117,7 @@ DevServer::Reply SentMedia::keep(const tl::Ptr<tl::TLInputMedia>& input, qint32 
     }
     if (const auto* gallery = input->asInputMediaUploadedPhotoGallery()) {
         if (gallery->files.isEmpty()) {
-            return refusal(tl::TL_errorBadRequest::TypeId);
+            return refused(tl::TL_errorBadRequest::TypeId);
         }
         auto media = tl::Ptr<tl::TL_messageMediaPhotoGallery>::create();
         for (const auto& file : std::as_const(gallery->files)) {
@@ -190,7 +179,7 @@ DevServer::Reply SentMedia::keep(const tl::Ptr<tl::TLInputMedia>& input, qint32 
     if (const auto* place = input->asInputMediaGeoPoint()) {
         const tl::Ptr<tl::TLGeoPoint> geo = geoOf(place->geoPoint);
         if (geo->asGeoPoint() == nullptr) {
-            return refusal(tl::TL_errorBadRequest::TypeId);
+            return refused(tl::TL_errorBadRequest::TypeId);
         }
         auto media = tl::Ptr<tl::TL_messageMediaGeo>::create();
         media->geo = geo;
@@ -229,14 +218,14 @@ DevServer::Reply SentMedia::storedMedia(const tl::Ptr<tl::TLInputMedia>& input,
         accessHash = audio->accessHash.value;
         kind = tl::TL_messageMediaAudio::TypeId;
     } else {
-        return refusal(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
+        return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
     }
     const tl::Ptr<tl::TLMessageMedia> found = m_kept.value(id);
     if (!found || found->typeId() != kind || accessHash != FileServer::accessHash(id)) {
-        return refusal(tl::TL_errorBadRequest::TypeId);
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     *kept = found;
-    return taken();
+    return done();
 }
 
 tl::Ptr<tl::TLPhoto> SentMedia::photoOf(const tl::Ptr<tl::TLInputFile>& file, const QString& caption,
@@ -251,7 +240,7 @@ tl::Ptr<tl::TLPhoto> SentMedia::photoOf(const tl::Ptr<tl::TLInputFile>& file, co
     const QByteArray bytes = m_uploads->files().value(id).bytes();
     const QImage picture = QImage::fromData(bytes);
     if (picture.isNull()) {
-        *verdict = refusal(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
+        *verdict = refused(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
         return nullptr;
     }
     return storedPhoto(id, bytes, picture, caption, geo, date);
@@ -366,15 +355,15 @@ DevServer::Reply SentMedia::keepProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& in
     } else if (const auto* named = input ? input->asInputPhoto() : nullptr) {
         const qint64 id = named->id.value;
         if (!m_pictures.contains(id) || named->accessHash.value != FileServer::accessHash(id)) {
-            return refusal(tl::TL_errorBadRequest::TypeId);
+            return refused(tl::TL_errorBadRequest::TypeId);
         }
         bytes = m_pictures.value(id);
     } else {
-        return refusal(tl::TL_errorBadRequest::TypeId);
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
     const QImage picture = QImage::fromData(bytes);
     if (picture.isNull()) {
-        return refusal(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
+        return refused(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
     }
     auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = m_nextThumbId++;
@@ -389,14 +378,14 @@ DevServer::Reply SentMedia::keepProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& in
         QBuffer buffer(&written);
         buffer.open(QIODevice::WriteOnly);
         if (!scaled.save(&buffer, "JPEG", 85)) {
-            return refusal(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
+            return refused(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
         }
         const qint64 fileId = m_nextThumbId++;
         m_files->add(fileId, written);
         photo->sizes.append(sizeOf(QString::fromLatin1(type), fileId, scaled.size(), written.size()));
     }
     *kept = photo;
-    return taken();
+    return done();
 }
 
 tl::Ptr<tl::TLPhotoSize> SentMedia::pictureSize(qint64 fileId, const QString& type) const

@@ -1,6 +1,6 @@
 #include "devserver/uploadstore.h"
 
-#include "core/errorregistry.h"
+#include "devserver/replies.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/storage.h"
@@ -34,7 +34,7 @@ UploadStore::UploadStore(FixtureTable* fixtures)
         file = File();
         file.totalSize = request.totalSize.value;
         file.partSize = request.partSize.value;
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        return done();
     });
     fixtures->setHandler(tl::storage::TLPSaveFilePart::TypeId, [this](const DevServer::Call& call) {
         tl::storage::TLPSaveFilePart request;
@@ -46,11 +46,10 @@ UploadStore::UploadStore(FixtureTable* fixtures)
             return fault;
         }
         if (!m_files.contains(id)) {
-            return DevServer::Reply::error(FixtureTable::errorObject(
-                errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId)));
+            return refused(tl::TL_errorBadRequestUploadNotInitialized::TypeId);
         }
         m_files[id].parts.insert(part, request.bytes.toByteArray());
-        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        return done();
     });
 }
 
@@ -59,20 +58,17 @@ DevServer::Reply UploadStore::check(const tl::Ptr<tl::TLInputFile>& file) const
     const auto* uploaded = file ? file->asInputFile() : nullptr;
     const auto found = uploaded ? m_files.constFind(uploaded->id.value) : m_files.constEnd();
     if (found == m_files.constEnd() || !found->isComplete()) {
-        return DevServer::Reply::error(FixtureTable::errorObject(
-            errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId)));
+        return refused(tl::TL_errorBadRequestUploadNotInitialized::TypeId);
     }
     const qint32 parts = qint32((qint64(found->totalSize) + found->partSize - 1) / found->partSize);
     if (uploaded->parts.value != parts || found->parts.size() != parts) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequestMissingParts::TypeId)));
+        return refused(tl::TL_errorBadRequestMissingParts::TypeId);
     }
     if (uploaded->md5Checksum.toByteArray() !=
         QCryptographicHash::hash(found->bytes(), QCryptographicHash::Md5)) {
-        return DevServer::Reply::error(
-            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+        return refused(tl::TL_errorBadRequest::TypeId);
     }
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 QList<tl::Ptr<tl::TLInputFile>> UploadStore::uploadedFiles(const tl::Ptr<tl::TLInputMedia>& media)
@@ -102,7 +98,7 @@ DevServer::Reply UploadStore::checkMedia(const tl::Ptr<tl::TLInputMedia>& media)
             return verdict;
         }
     }
-    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    return done();
 }
 
 void UploadStore::checkSentMessages(FixtureTable* fixtures, tl::Ptr<tl::core::CVLObject> reply)
