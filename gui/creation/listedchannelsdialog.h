@@ -20,6 +20,8 @@ namespace cvd::gui {
 class SearchableList;
 
 // The organization's listed channels with a search; a click opens the channel's history.
+// Nothing in the program opens it: the dialog is defined in full but no screen has a control
+// that leads to it, so it is kept with its tests.
 class ListedChannelsDialog : public ContextDialog
 {
     Q_OBJECT

@@ -4,7 +4,8 @@
 
 namespace cvd::gui {
 
-// A channel offered among the organization's listed channels.
+// A channel offered among the organization's listed channels. Only ListedChannelsDialog paints
+// with it, and nothing in the program opens that dialog.
 class ListedChannelDelegate : public QAbstractItemDelegate
 {
     Q_OBJECT

@@ -10,7 +10,8 @@ class FlatButton;
 
 // The four back-end environments; choosing another one than the current drops the stored server
 // configuration and endpoints, saves the unsecure settings and logs out. The environment itself
-// stays: the choice is handed to the debug option, which changes nothing.
+// stays: the choice is handed to the debug option, which changes nothing. Nothing in the program
+// opens it: no screen has a control that leads to it, so it is kept with its tests.
 class BackendEnvDialog : public Dialog
 {
     Q_OBJECT

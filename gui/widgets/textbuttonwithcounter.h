@@ -4,7 +4,8 @@
 
 namespace cvd::gui {
 
-// A text button with a counter badge after its text.
+// A text button with a counter badge after its text. Nothing in the program makes one: the
+// toolkit defines it but no screen uses it, so it is kept with its test.
 class TextButtonWithCounter : public TextButton
 {
     Q_OBJECT

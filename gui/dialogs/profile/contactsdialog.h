@@ -16,6 +16,8 @@ class UsersList;
 
 // The contacts of the active context, the private ones or (where the organization lists them)
 // the public ones; a click opens the contact's profile, "Add Contact" the new-contact dialog.
+// Nothing in the program opens it: the dialog is defined in full but no screen has a control
+// that leads to it, so it is kept with its tests.
 class ContactsDialog : public ContextDialog
 {
     Q_OBJECT
