@@ -43,6 +43,16 @@
 
 inline constexpr int WaitMs = 15000;
 
+// The network of a test program against the demo, with the rig's connection timings.
+inline bool startNetwork(TestPlatform& platform)
+{
+    if (!cvd::net::initializeNetwork(&platform)) {
+        return false;
+    }
+    cvd::net::ConnectionImpl::setTimings(rigTimings());
+    return true;
+}
+
 // The loopback back end with the demo account and a configuration pointing at itself.
 struct DemoBackEnd
 {

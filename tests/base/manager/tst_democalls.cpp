@@ -32,11 +32,7 @@ class TestDemoCalls : public QObject
     TestPlatform m_platform;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(cvd::net::initializeNetwork(&m_platform));
-        cvd::net::ConnectionImpl::setTimings(rigTimings());
-    }
+    void initTestCase() { QVERIFY(startNetwork(m_platform)); }
 
     void cleanupTestCase() { cvd::net::cleanupNetwork(); }
 
