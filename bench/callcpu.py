@@ -70,7 +70,7 @@ def video_call(back_end, caller, callee):
     measure((caller, callee), "at rest")
     e2e.click(e2e.find(caller, "list item", chat.COLLEAGUE))
     e2e.press(caller, "push button", "Video call")
-    e2e.press(callee, "push button", "Accept")
+    e2e.press(callee, "push button", "Accept call")
     calls.call_state(caller, "ACTIVE")
     calls.call_state(callee, "ACTIVE")
     calls.shows_peer_camera(caller, calls.BLUE)
