@@ -421,7 +421,7 @@ void RtcProxy::onRenegotiationNeeded(const rtclib::OfferOptions& options)
     if (m_state.load() != Negotiating) {
         return;
     }
-    m_remoteSdpSet = false;
+    // negotiateAgain cleared the remote description; one the peer set since stands.
     if (m_rtcType == CallRtc::VideoSubscription) {
         QMetaObject::invokeMethod(this, "sendSubscribtionRenegotiationRequest", Qt::QueuedConnection);
     } else {
