@@ -216,7 +216,7 @@ bool DefaultStartupSteps::createMainWindow()
                                       });
     gui::MainScreen::setPageFactory(
         0, [](gui::MainScreen* screen) { return new gui::PageChats(screen, false); });
-    if (config::hasFeature(13)) {
+    if (config::hasFeature(config::Feature::SeparateAnonymousChats)) {
         gui::MainScreen::setPageFactory(
             1, [](gui::MainScreen* screen) { return new gui::PageChats(screen, true); });
     }

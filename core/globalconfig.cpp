@@ -39,7 +39,7 @@ struct Records
     TurnConfig customTurnServer;
     QString medicalPanelToken;
     bool reactionsEnabled = false;
-    QMap<int, bool> featureOverrides;
+    QMap<Feature, bool> featureOverrides;
 };
 
 Records& records()
@@ -318,7 +318,7 @@ bool allowSecondInstance()
     return false;
 }
 
-void overrideFeature(int feature, std::optional<bool> on)
+void overrideFeature(Feature feature, std::optional<bool> on)
 {
     if (on.has_value()) {
         records().featureOverrides.insert(feature, *on);
@@ -327,24 +327,24 @@ void overrideFeature(int feature, std::optional<bool> on)
     }
 }
 
-bool hasFeature(int feature)
+bool hasFeature(Feature feature)
 {
     if (const auto forced = records().featureOverrides.constFind(feature);
         forced != records().featureOverrides.cend()) {
         return *forced;
     }
     switch (feature) {
-    case 1:
-    case 2:
-    case 3:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
+    case Feature::PublicContacts:
+    case Feature::ChannelTabs:
+    case Feature::BusinessProfiles:
+    case Feature::ScheduledCalls:
+    case Feature::Broadcasts:
+    case Feature::Meetings:
+    case Feature::CallRecording:
         return true;
-    case 11:
+    case Feature::OAuthSignIn:
         return !DeploymentSettings::current().oauthProvider.isEmpty();
-    case 14:
+    case Feature::Reactions:
         return records().reactionsEnabled;
     default:
         return false;

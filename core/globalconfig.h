@@ -4,6 +4,7 @@
 #include "core/callsconfig.h"
 #include "core/currentauthkey.h"
 #include "core/dcendpoints.h"
+#include "core/feature.h"
 #include "core/serverconfig.h"
 #include "core/turnconfig.h"
 #include "core/windowgeometry.h"
@@ -83,8 +84,8 @@ void setReactionsEnabled(bool enabled);
 bool isAutoConferencesMode();
 bool allowSecondInstance();
 
-// The build's fixed feature switches by number.
-bool hasFeature(int feature);
+// Whether a fixed feature switch of the build is on.
+bool hasFeature(Feature feature);
 
 // Puts every record back to its start-up value; called once before the settings load.
 void resetGlobalConfig();

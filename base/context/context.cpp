@@ -427,7 +427,7 @@ HistoriesManager* Context::historiesManager()
 
 bool Context::feature8Enabled() const
 {
-    return config::hasFeature(8);
+    return config::hasFeature(config::Feature::Meetings);
 }
 
 void Context::clear()

@@ -206,7 +206,7 @@ public:
     // Empty and null in a guest's context.
     virtual QString organizationName() const { return {}; }
     virtual CVOrganization* organization() const { return nullptr; }
-    // The build's meetings switch (feature 8), the same for every kind of context.
+    // The build's Feature::Meetings switch, the same for every kind of context.
     bool feature8Enabled() const;
     virtual bool isTemporary() const = 0;
     virtual void reload() = 0;

@@ -10,13 +10,6 @@
 
 namespace cvd {
 
-namespace {
-
-// The feature switch of the meeting documents: with it the user chooses how the files go.
-constexpr int MeetingDocumentsFeature = 0;
-
-} // namespace
-
 FilesUploadTask::FilesUploadTask(base::Context* context, const base::PeerId& peer, const QStringList& paths,
                                  int mode)
     : FileTask(context)
@@ -60,7 +53,7 @@ void FilesUploadTask::onReady()
         }
         return;
     }
-    if (config::hasFeature(MeetingDocumentsFeature)) {
+    if (config::hasFeature(config::Feature::MeetingDocuments)) {
         if (base::PhotoDialogs* dialogs = base::PhotoDialogs::instance()) {
             dialogs->showAttachmentTypes(owner, m_peer, m_readers);
         }

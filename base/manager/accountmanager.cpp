@@ -206,7 +206,7 @@ void AccountManager::setAccount(const tl::TLAccount& account)
     }
     getNotifySettings();
     getBusinessProfileStatus();
-    if (config::hasFeature(11)) {
+    if (config::hasFeature(config::Feature::OAuthSignIn)) {
         getOAuthToken();
     }
 }

@@ -26,7 +26,6 @@ namespace cvd::base {
 namespace {
 
 constexpr qint32 Registered = 3;
-constexpr int MeetingsFeature = 8;
 constexpr qint32 NotFoundMeetingCode = 129;
 constexpr qint32 TokenExpiredCode = 62;
 
@@ -38,7 +37,7 @@ template <typename... Parts> void log(int level, quint8 verbosity, const Parts&.
 bool isCallLink(const AppLink& link)
 {
     return link.kind() == AppLink::Call ||
-           (link.kind() == AppLink::JoinMeeting && config::hasFeature(MeetingsFeature));
+           (link.kind() == AppLink::JoinMeeting && config::hasFeature(config::Feature::Meetings));
 }
 
 bool isRegistered(const CVOrganization* organization)

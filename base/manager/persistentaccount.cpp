@@ -65,23 +65,23 @@ PersistentAccount::~PersistentAccount()
 bool PersistentAccount::canUseMeetings() const
 {
     const CVOrganization* organization = this->organization(config::serverConfig().defaultOrganizationId);
-    return config::hasFeature(8) && organization != nullptr &&
+    return config::hasFeature(config::Feature::Meetings) && organization != nullptr &&
            organization->registrationState() == CVOrganization::Registered;
 }
 
 bool PersistentAccount::canUseBusinessProfiles() const
 {
-    return config::hasFeature(3);
+    return config::hasFeature(config::Feature::BusinessProfiles);
 }
 
 bool PersistentAccount::canUseCalls() const
 {
-    return config::hasFeature(5);
+    return config::hasFeature(config::Feature::ScheduledCalls);
 }
 
 bool PersistentAccount::hasHomeScreen() const
 {
-    return config::hasFeature(9);
+    return config::hasFeature(config::Feature::HomeScreen);
 }
 
 qint32 PersistentAccount::registrationStateOf(quint32 registrationStateTypeId)
@@ -284,7 +284,7 @@ void PersistentAccount::addGlobalRole(const QSharedPointer<AccountRole>& role)
 
 bool PersistentAccount::isBusinessProfileActive() const
 {
-    return config::hasFeature(3) && m_businessProfileActive;
+    return config::hasFeature(config::Feature::BusinessProfiles) && m_businessProfileActive;
 }
 
 void PersistentAccount::setBusinessProfileActive(bool active)

@@ -23,7 +23,7 @@ TempAccount::~TempAccount()
 
 bool TempAccount::canUseMeetings() const
 {
-    return config::hasFeature(8);
+    return config::hasFeature(config::Feature::Meetings);
 }
 
 void TempAccount::addPermissionSets(const QList<tl::Ptr<tl::acl::TLTempPermissionSet>>& sets)

@@ -14,8 +14,6 @@ namespace cvd::base::anonymous {
 
 namespace {
 
-constexpr int BroadcastsFeature = 7;
-
 template <typename Chat> bool isSuspendedState(const Chat& chat)
 {
     return chat.state && chat.state->asAnonymousChatStateSuspended();
@@ -69,7 +67,8 @@ bool CVAnonymousChat::canJoinConference() const
 
 bool CVAnonymousChat::canStartBroadcast() const
 {
-    return !m_inPrivate && !m_suspended && !hasConferenceCall() && config::hasFeature(BroadcastsFeature);
+    return !m_inPrivate && !m_suspended && !hasConferenceCall() &&
+           config::hasFeature(config::Feature::Broadcasts);
 }
 
 bool CVAnonymousChat::isReadOnly() const

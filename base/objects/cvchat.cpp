@@ -12,10 +12,6 @@
 
 namespace cvd::base {
 
-namespace {
-constexpr int BroadcastsFeature = 7;
-}
-
 CVChat::CVChat(ContextModel* model, const PeerId& peerId)
     : CVChatPeer(model, peerId)
 {
@@ -52,7 +48,7 @@ bool CVChat::canJoinBroadcast() const
 
 bool CVChat::canStartBroadcast() const
 {
-    return !isReadOnly() && !hasConferenceCall() && config::hasFeature(BroadcastsFeature) &&
+    return !isReadOnly() && !hasConferenceCall() && config::hasFeature(config::Feature::Broadcasts) &&
            role() == Creator;
 }
 

@@ -13,7 +13,6 @@
 namespace cvd::base {
 
 namespace {
-constexpr int SeparateAnonymousChatsFeature = 13;
 constexpr int AvatarWidth = 160;
 } // namespace
 
@@ -105,7 +104,7 @@ int dialogsListIndex(const CVPeerData* peer)
     if (peer->isChannel()) {
         return 1;
     }
-    if (peer->isAnonymousChat() && config::hasFeature(SeparateAnonymousChatsFeature)) {
+    if (peer->isAnonymousChat() && config::hasFeature(config::Feature::SeparateAnonymousChats)) {
         return 2;
     }
     return 0;

@@ -6,10 +6,6 @@
 
 namespace cvd::base {
 
-namespace {
-constexpr int SeparateAnonymousChatsFeature = 13;
-}
-
 tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::conversation::TLConversationsFilter>>
 conversationsFilters(int category)
 {
@@ -22,7 +18,7 @@ conversationsFilters(int category)
     } else {
         filters.append(tl::Ptr<TL_conversationsFilterDialogs>::create());
         filters.append(tl::Ptr<TL_conversationsFilterRegularChats>::create());
-        if (!config::hasFeature(SeparateAnonymousChatsFeature)) {
+        if (!config::hasFeature(config::Feature::SeparateAnonymousChats)) {
             filters.append(tl::Ptr<TL_conversationsFilterAnonymousChats>::create());
         }
         filters.append(tl::Ptr<TL_conversationsFilterBots>::create());
@@ -42,7 +38,7 @@ searchMessagesFilters(int category)
     } else {
         filters.append(tl::Ptr<TL_searchMessagesFilterDialogs>::create());
         filters.append(tl::Ptr<TL_searchMessagesFilterRegularChats>::create());
-        if (!config::hasFeature(SeparateAnonymousChatsFeature)) {
+        if (!config::hasFeature(config::Feature::SeparateAnonymousChats)) {
             filters.append(tl::Ptr<TL_searchMessagesFilterAnonymousChats>::create());
         }
     }

@@ -173,7 +173,7 @@ BusinessProfileView::Content::Content(QWidget* parent, base::Context* peerContex
     m_sharedMediaSection->setFlags(BaseSection::Divider | BaseSection::ShowTitle);
     m_sharedMediaSection->setTitleStyle(StyleColor(104, 104, 104), StyleFont(px(12), 0, 0));
     for (const SharedMediaKind& entry : SharedMediaKinds) {
-        if (entry.needsFeature && !config::hasFeature(0)) {
+        if (entry.needsFeature && !config::hasFeature(config::Feature::MeetingDocuments)) {
             continue;
         }
         const int kind = entry.kind;

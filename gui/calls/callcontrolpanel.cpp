@@ -51,7 +51,6 @@ constexpr int Button = 76;
 constexpr int CompactRow = 58;
 constexpr int Row = 74;
 constexpr int ReservedWidth = 300;
-constexpr int RecordFeature = 10;
 constexpr int SharingStripMode = 4;
 constexpr int FullScreenMode = 5;
 
@@ -521,7 +520,8 @@ void CallControlPanel::updateButtons(bool silent)
         accepted && canShareScreen(),
         isRaiseHandAllowed(),
         !announced && moderated && !createdBySelf && canSpeak && !strip,
-        c != nullptr && c->state() == CallStates::ACTIVE && config::hasFeature(RecordFeature) && !strip,
+        c != nullptr && c->state() == CallStates::ACTIVE &&
+            config::hasFeature(config::Feature::CallRecording) && !strip,
         isMicrophoneButtonAllowed(),
         c != nullptr && c->canUseCamera() && isCameraConditionMet(),
         accepted && !multiparty && !strip,

@@ -12,8 +12,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int SnapshotFeature = 12;
-
 constexpr int SpeakIcon = 135;
 constexpr int MutedIcon = 125;
 constexpr int SnapshotIcon = 146;
@@ -62,8 +60,8 @@ void CallParticipantMenu::refresh(const Participant& participant)
     setItemVisible(AllowToSpeak, manager && participant->isRequestedToSpeak());
     setItemVisible(DeclineRequest, manager && participant->isRequestedToSpeak());
     setItemVisible(Mute, manager && participant->isAllowedToSpeak());
-    setItemVisible(Snapshot, config::hasFeature(SnapshotFeature) && participant->isVideoPublished() &&
-                                 conversation != nullptr &&
+    setItemVisible(Snapshot, config::hasFeature(config::Feature::CallSnapshots) &&
+                                 participant->isVideoPublished() && conversation != nullptr &&
                                  conversation->role() == base::CVConversationPeer::Creator &&
                                  subscriptionOf(participant->id()) != 0);
     setItemVisible(Remove, conversation != nullptr && conversation->canRemoveCallParticipants());

@@ -88,7 +88,7 @@ void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     int badge = rows::NoIcon;
     if (m_showRoles) {
         badge = index.data(ModelUsers::AdminRole).toBool() ? rows::AdminBadge : rows::NoIcon;
-    } else if (config::hasFeature(1) && user->isPublicContact()) {
+    } else if (config::hasFeature(config::Feature::PublicContacts) && user->isPublicContact()) {
         badge = rows::PublicContactBadge;
     }
 

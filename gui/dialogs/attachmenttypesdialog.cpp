@@ -18,8 +18,6 @@ constexpr int MinutesSlot = 93;
 constexpr int PresentationSlot = 94;
 constexpr int ReportSlot = 95;
 constexpr int KpiSlot = 96;
-// The feature switch of the meeting documents.
-constexpr int MeetingDocumentsFeature = 0;
 
 StylePixmap styleIcon(int slot)
 {
@@ -74,7 +72,7 @@ void AttachmentTypesDialog::onShown()
         m_menu->addItem(Photos, tr("Photos"), styleIcon(ImageSlot), iconBox);
     }
     m_menu->addItem(Files, tr("Files"), styleIcon(FileSlot), iconBox);
-    if (config::hasFeature(MeetingDocumentsFeature)) {
+    if (config::hasFeature(config::Feature::MeetingDocuments)) {
         m_menu->addItem(MeetingMinutes, tr("Meetings Minutes"), styleIcon(MinutesSlot), iconBox);
         m_menu->addItem(MeetingPresentation, tr("Meeting Presentation"), styleIcon(PresentationSlot),
                         iconBox);

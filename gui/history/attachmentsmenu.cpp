@@ -17,8 +17,6 @@ constexpr int MinutesSlot = 93;
 constexpr int PresentationSlot = 94;
 constexpr int ReportSlot = 95;
 constexpr int KpiSlot = 96;
-// The feature switch of the meeting documents.
-constexpr int MeetingDocumentsFeature = 0;
 
 StylePixmap styleIcon(int slot)
 {
@@ -40,7 +38,7 @@ AttachmentsMenu::AttachmentsMenu(QWidget* parent)
     }
     addItem(Photo, tr("Photo"), styleIcon(ImageSlot), iconBox, badge);
     addItem(File, tr("File"), styleIcon(FileSlot), iconBox, badge);
-    if (config::hasFeature(MeetingDocumentsFeature)) {
+    if (config::hasFeature(config::Feature::MeetingDocuments)) {
         addItem(MeetingMinutes, tr("Meetings Minutes"), styleIcon(MinutesSlot), iconBox, badge);
         addItem(MeetingPresentation, tr("Meeting Presentation"), styleIcon(PresentationSlot), iconBox, badge);
         addItem(Kpi, tr("KPI"), styleIcon(KpiSlot), iconBox, badge);

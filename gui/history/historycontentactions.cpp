@@ -55,9 +55,6 @@ enum LinkKind
     AudioLinkKind = 5,
 };
 
-// The switch of the message reactions.
-constexpr int ReactionsFeature = 14;
-
 base::CVMediaData* linkMedia(const base::Link* link)
 {
     if (const auto* document = dynamic_cast<const base::HistoryDocumentLink*>(link)) {
@@ -206,7 +203,7 @@ void HistoryContent::showPopupMenu(const QPoint& globalPos, base::HistoryMessage
     const bool inSelection = isSelected(message);
     if (!selection && !message->isLocal()) {
         if (m_history->peer() != nullptr && !m_history->peer()->isReadOnly()) {
-            if (config::hasFeature(ReactionsFeature)) {
+            if (config::hasFeature(config::Feature::Reactions)) {
                 add(tr("React"), &HistoryContent::reactAction);
             }
             add(tr("Reply"), &HistoryContent::replyAction);

@@ -39,7 +39,6 @@ constexpr int CloseSlot = 26;
 
 constexpr qint32 CallPermission = 8;
 constexpr qint32 ConferencePermission = 10;
-constexpr int ScheduledCallsFeature = 5;
 constexpr qint32 CreatorRole = 6;
 
 constexpr quint32 EveryChange = 0x1FFFFFF;
@@ -215,7 +214,7 @@ void HistoryTitleBar::onPeerUpdated(base::CVPeerData* updated, quint32 flags)
     if ((flags & SuspendedChange) != 0 && anonymous != nullptr) {
         m_buttons[Suspend]->setChecked(!anonymous->isSuspended());
     }
-    setButtonVisible(ScheduledCall, config::hasFeature(ScheduledCallsFeature) && shown->isUser() &&
+    setButtonVisible(ScheduledCall, config::hasFeature(config::Feature::ScheduledCalls) && shown->isUser() &&
                                         shown->canCall() && hasPermission(CallPermission));
     if ((flags & CallChanges) != 0) {
         updateCallButtons();

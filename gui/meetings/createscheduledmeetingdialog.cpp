@@ -25,7 +25,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CallTypeFeature = 7;
 constexpr qint64 FirstStartSeconds = 1800;
 constexpr qint64 StartMarginSeconds = 5;
 
@@ -66,7 +65,8 @@ CreateScheduledMeetingDialog::CreateScheduledMeetingDialog(base::Context* contex
                            QDateTime::currentDateTime().addSecs(FirstStartSeconds)))
     , m_time(dateTimeInput(this, tr("Start time"), QStringLiteral("hh:mm"), m_date->dateTime()))
     , m_guests(new Checkbox(this, tr("Non-registered users are allowed"), StyleFont(px(14), 0, 0), px(16)))
-    , m_callSettings(new ConferenceCallParamsWidget(this, config::hasFeature(CallTypeFeature), false, true))
+    , m_callSettings(
+          new ConferenceCallParamsWidget(this, config::hasFeature(config::Feature::Broadcasts), false, true))
     , m_participants(new UsersList(m_contacts, UsersList::ShowSearch | UsersList::Selectable, this, context))
 {
     m_participants->listView()->setAccessibleName(tr("Participants"));

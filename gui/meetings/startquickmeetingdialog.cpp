@@ -20,7 +20,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CallTypeFeature = 7;
 // A leaving user: the call goes on for the others, also a meeting the user leads.
 constexpr int LeaveCall = 1;
 
@@ -37,7 +36,8 @@ StartQuickMeetingDialog::StartQuickMeetingDialog()
                     makeDialogStyle(guiStyle(), 400, 320, 30, 30))
     , m_topic(new LineInput(this, tr("Meeting topic"), config::serverConfig().maxChatTitleLength,
                             StyleFont(px(14), 0, 0), StyleFont(px(11), 0, 0), 0, LineInput::AnyText))
-    , m_preferences(new ConferenceCallParamsWidget(this, config::hasFeature(CallTypeFeature), false, true))
+    , m_preferences(
+          new ConferenceCallParamsWidget(this, config::hasFeature(config::Feature::Broadcasts), false, true))
 {
     m_topic->setText(
         tr("Quick meeting with %0").replace(QLatin1String("%0"), selfName(ContextMember::context())));

@@ -97,7 +97,8 @@ void AnonymousChatMembersSection::onUserClicked(const QModelIndex& index)
 {
     auto* participant = static_cast<base::anonymous::CVAnonymousUser*>(
         index.data(ModelAnonymousChatParticipants::ParticipantRole).value<void*>());
-    if (participant != nullptr && config::hasFeature(4) && participant->accountType() == 1) {
+    if (participant != nullptr && config::hasFeature(config::Feature::BusinessProfileView) &&
+        participant->accountType() == 1) {
         UiFacade::instance()->showAnonymousBusinessProfile(participant);
     }
 }

@@ -132,7 +132,7 @@ ProfileContent::ProfileContent(ProfileView* view, int titleIndent, int contentIn
         return peer != nullptr && peer->history() != nullptr && peer->history()->inPersistentContext();
     };
     for (const SharedMediaKind& entry : SharedMediaKinds) {
-        if (entry.needsFeature && !config::hasFeature(0)) {
+        if (entry.needsFeature && !config::hasFeature(config::Feature::MeetingDocuments)) {
             continue;
         }
         const int kind = entry.kind;

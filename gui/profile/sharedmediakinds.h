@@ -8,7 +8,7 @@ namespace cvd::gui {
 
 // The shared-media entries of a profile, in the order they are listed: the text (translated in
 // the context "SharedMediaKinds"), the media kind the shared-media view opens on, and whether the entry
-// needs feature switch 0.
+// needs Feature::MeetingDocuments.
 struct SharedMediaKind
 {
     const char* text;

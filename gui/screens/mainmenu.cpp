@@ -27,7 +27,6 @@ namespace {
 constexpr int HomeSlot = 220;
 constexpr int TooltipShowMs = 250;
 constexpr int TooltipHideMs = 200;
-constexpr int VisitsFeature = 13;
 
 struct PageEntry
 {
@@ -74,7 +73,7 @@ MainMenu::MainMenu(MainScreen* screen)
     connect(m_homeButton, &AbstractButton::clicked, this,
             [] { UiFacade::instance()->showScreen(MainWindow::HomeScreenId); });
     for (const PageEntry& entry : Pages) {
-        if (entry.pageId == 1 && !config::hasFeature(VisitsFeature)) {
+        if (entry.pageId == 1 && !config::hasFeature(config::Feature::SeparateAnonymousChats)) {
             continue;
         }
         m_buttons.append(

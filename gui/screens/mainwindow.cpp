@@ -107,7 +107,7 @@ MainWindow::MainWindow(QWidget* parent)
     auto* reactions = new QShortcut(QKeySequence(QStringLiteral("CTRL+SHIFT+E")), this);
     reactions->setContext(Qt::ApplicationShortcut);
     connect(reactions, &QShortcut::activated, this,
-            [] { config::setReactionsEnabled(!config::hasFeature(14)); });
+            [] { config::setReactionsEnabled(!config::hasFeature(config::Feature::Reactions)); });
     auto* callDiagnostics = new QShortcut(QKeySequence(QStringLiteral("CTRL+SHIFT+D")), this);
     callDiagnostics->setContext(Qt::ApplicationShortcut);
     connect(callDiagnostics, &QShortcut::activated, this,

@@ -424,7 +424,8 @@ void UiFacade::showBusinessProfile(base::CVUser* user)
         !base::isActiveContext(user->context())) {
         return;
     }
-    if (config::hasFeature(4) && user->accountType() == BusinessAccountType) {
+    if (config::hasFeature(config::Feature::BusinessProfileView) &&
+        user->accountType() == BusinessAccountType) {
         showBusinessProfileView([user](BusinessProfileView* view) { view->showUser(user); });
         return;
     }
@@ -436,8 +437,9 @@ void UiFacade::showBusinessProfile(base::CVUser* user)
 
 void UiFacade::showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user)
 {
-    if (user != nullptr && config::hasFeature(4) && user->context() != nullptr &&
-        user->context() == base::activeContext() && user->accountType() == BusinessAccountType) {
+    if (user != nullptr && config::hasFeature(config::Feature::BusinessProfileView) &&
+        user->context() != nullptr && user->context() == base::activeContext() &&
+        user->accountType() == BusinessAccountType) {
         showBusinessProfileView([user](BusinessProfileView* view) { view->showAnonymousUser(user); });
     }
 }

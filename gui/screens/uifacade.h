@@ -145,8 +145,8 @@ public:
     // The main screen's audio bar takes the track, when the main screen shows.
     void showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track);
     // The business profile of a user of the active context, for an account with business features.
-    // With feature 4 a business account opens the main screen's business profile view, else a
-    // loaded business profile opens its dialog.
+    // With Feature::BusinessProfileView a business account opens the main screen's business
+    // profile view, else a loaded business profile opens its dialog.
     void showBusinessProfile(base::CVUser* user);
     void showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user);
     void showHistoryView();

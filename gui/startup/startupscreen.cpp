@@ -42,7 +42,7 @@ StartupScreen::StartupScreen(QWidget* parent)
 
 int StartupScreen::startPageId()
 {
-    return config::hasFeature(11) ? OAuthPage : QrCodePage;
+    return config::hasFeature(config::Feature::OAuthSignIn) ? OAuthPage : QrCodePage;
 }
 
 bool StartupScreen::isAuthorized()
@@ -56,7 +56,7 @@ StartupPage* StartupScreen::makePage(int id)
     switch (id) {
     case OAuthPage:
         // Only a deployment that names an identity provider signs in through it.
-        return config::hasFeature(11) ? new StartupOAuthPage(this) : nullptr;
+        return config::hasFeature(config::Feature::OAuthSignIn) ? new StartupOAuthPage(this) : nullptr;
     case QrCodePage:
         return new StartupQrCodeAuthPage(this);
     case PhonePage:

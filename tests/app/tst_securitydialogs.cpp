@@ -179,7 +179,7 @@ private slots:
             backEnd.demo.accounts()->account(devserver::DemoAccount::AccountId);
         LogCapture log(1);
         config::currentAuthKey().kind = 1;
-        config::overrideFeature(6, true);
+        config::overrideFeature(config::Feature::TwoStepVerification, true);
         TestContext context;
         gui::MainScreen screen(nullptr, &context);
         gui::PageSettings page(&screen);
@@ -247,7 +247,7 @@ private slots:
             QVERIFY2(!line.contains(QStringLiteral("s3cret")) && !line.contains(QStringLiteral("n3w-pass")),
                      qPrintable(line));
         }
-        config::overrideFeature(6, std::nullopt);
+        config::overrideFeature(config::Feature::TwoStepVerification, std::nullopt);
     }
 
     // "Forgot password" mails a code; only digits can be typed, a wrong code keeps the dialog

@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(describe(fallbackEndpoints()), QStringLiteral("192.0.2.1:18085:0"));
         QCOMPARE(serverPublicKeyModulus(), QStringLiteral("00c0ffee"));
         QCOMPARE(DeploymentSettings::current().endpointListPort, 8090);
-        QVERIFY(hasFeature(11));
+        QVERIFY(hasFeature(Feature::OAuthSignIn));
         // The log names what is still a placeholder, never a key; what the override switched off
         // (empty) is no placeholder, and nothing asks for the override already loaded.
         const QString joined = m_log->lines().join(u'\n');
@@ -325,18 +325,24 @@ private slots:
 
     void features_data()
     {
-        QTest::addColumn<int>("feature");
+        QTest::addColumn<Feature>("feature");
         QTest::addColumn<bool>("enabled");
-        for (int f : {1, 2, 3, 5, 7, 8, 10}) {
-            QTest::addRow("%d", f) << f << true;
+        for (Feature f :
+             {Feature::PublicContacts, Feature::ChannelTabs, Feature::BusinessProfiles,
+              Feature::ScheduledCalls, Feature::Broadcasts, Feature::Meetings, Feature::CallRecording}) {
+            QTest::addRow("%d", int(f)) << f << true;
         }
-        for (int f : {0, 4, 6, 9, 11, 12, 13, 14, 15, -1}) {
-            QTest::addRow("%d", f) << f << false;
+        // 15 and -1 are numbers no switch has.
+        for (Feature f :
+             {Feature::MeetingDocuments, Feature::BusinessProfileView, Feature::TwoStepVerification,
+              Feature::HomeScreen, Feature::OAuthSignIn, Feature::CallSnapshots,
+              Feature::SeparateAnonymousChats, Feature::Reactions, Feature(15), Feature(-1)}) {
+            QTest::addRow("%d", int(f)) << f << false;
         }
     }
     void features()
     {
-        QFETCH(int, feature);
+        QFETCH(Feature, feature);
         QFETCH(bool, enabled);
         QCOMPARE(hasFeature(feature), enabled);
     }
@@ -344,9 +350,9 @@ private slots:
     void reactionsSwitch()
     {
         setReactionsEnabled(true);
-        QVERIFY(hasFeature(14));
+        QVERIFY(hasFeature(Feature::Reactions));
         setReactionsEnabled(false);
-        QVERIFY(!hasFeature(14));
+        QVERIFY(!hasFeature(Feature::Reactions));
     }
 
     void oauthClient_data()

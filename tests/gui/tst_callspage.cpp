@@ -318,11 +318,11 @@ private slots:
     // Without public contacts the picker has no tabs and its list starts at the top.
     void thePickerWithoutPublicContacts()
     {
-        config::overrideFeature(1, false);
+        config::overrideFeature(config::Feature::PublicContacts, false);
         ContactsPickerDialog picker(m_rig.active(), QStringLiteral("Select a user"), {});
         picker.resize(320, 400);
         picker.layoutContent();
-        config::overrideFeature(1, std::nullopt);
+        config::overrideFeature(config::Feature::PublicContacts, std::nullopt);
         QVERIFY(picker.tabs()->isHidden());
         QCOMPARE(picker.list()->y(), 0);
         QCOMPARE(picker.contentHeight(), picker.list()->preferredHeight());

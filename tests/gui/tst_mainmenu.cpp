@@ -59,7 +59,7 @@ private slots:
         }
     }
 
-    void cleanup() { config::overrideFeature(13, std::nullopt); }
+    void cleanup() { config::overrideFeature(config::Feature::SeparateAnonymousChats, std::nullopt); }
 
     void pagesFollowTheVisitsSwitch_data()
     {
@@ -73,7 +73,7 @@ private slots:
     {
         QFETCH(bool, visits);
         QFETCH(QList<int>, ids);
-        config::overrideFeature(13, visits);
+        config::overrideFeature(config::Feature::SeparateAnonymousChats, visits);
         ContextFixture fixture;
         MainScreen screen(nullptr, &fixture.context);
         screen.resize(1000, 700);

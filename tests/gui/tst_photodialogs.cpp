@@ -409,11 +409,11 @@ private slots:
         QFETCH(quint32, sent);
         AnimationClock clock;
         ScreenPhotoDialogs screens;
-        config::overrideFeature(0, true);
+        config::overrideFeature(config::Feature::MeetingDocuments, true);
         QVERIFY(UiFacade::instance()->createMainWindow());
         UiFacade::instance()->mainWindow()->show();
         const auto restore = qScopeGuard([this] {
-            config::overrideFeature(0, std::nullopt);
+            config::overrideFeature(config::Feature::MeetingDocuments, std::nullopt);
             UiFacade::instance()->destroyWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             base::PhotoDialogs::setInstance(&m_photos);

@@ -922,11 +922,11 @@ private slots:
         QCOMPARE(AppLog::instance()->threshold() > 0, threshold == 0);
         emit log->activated();
         QCOMPARE(AppLog::instance()->threshold() > 0, threshold > 0);
-        const bool feature = config::hasFeature(14);
+        const bool feature = config::hasFeature(config::Feature::Reactions);
         emit reactions->activated();
-        QCOMPARE(config::hasFeature(14), !feature);
+        QCOMPARE(config::hasFeature(config::Feature::Reactions), !feature);
         emit reactions->activated();
-        QCOMPARE(config::hasFeature(14), feature);
+        QCOMPARE(config::hasFeature(config::Feature::Reactions), feature);
         UiFacade::instance()->setMainWindow(nullptr);
     }
 

@@ -291,7 +291,7 @@ private slots:
         QFETCH(bool, twoStep);
         QFETCH(bool, password);
         config::currentAuthKey().kind = kind;
-        config::overrideFeature(6, twoStepSwitch);
+        config::overrideFeature(config::Feature::TwoStepVerification, twoStepSwitch);
         TestContext context;
         MainScreen screen(nullptr, &context);
         screen.show();
@@ -305,7 +305,7 @@ private slots:
         const int row = content->passcodeButton()->height() + 8;
         QCOMPARE(content->logOutButton()->y(),
                  content->passcodeButton()->y() + row * (2 + int(twoStep) + int(password)));
-        config::overrideFeature(6, std::nullopt);
+        config::overrideFeature(config::Feature::TwoStepVerification, std::nullopt);
     }
 
     void leavingTheBusinessAccountAsksFirst()

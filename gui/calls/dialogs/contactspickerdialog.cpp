@@ -17,7 +17,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int PublicContactsSwitch = 1;
 constexpr int TabsGap = 16;
 
 } // namespace
@@ -35,7 +34,7 @@ ContactsPickerDialog::ContactsPickerDialog(base::Context* context, const QString
     m_contacts->setUserFilter(true, false);
     m_list->setEmptyText(tr("No contacts found"));
     m_list->listView()->setAccessibleName(tr("Contacts"));
-    if (config::hasFeature(PublicContactsSwitch)) {
+    if (config::hasFeature(config::Feature::PublicContacts)) {
         connect(m_tabs, &SegmentedButton::segmentSelected, this, [this](int index) {
             if (index == 1) {
                 m_contacts->setUserFilter(false, true);

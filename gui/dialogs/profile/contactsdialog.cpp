@@ -17,7 +17,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int PublicContactsFeature = 1;
 constexpr int Spacing = 16;
 constexpr int MinimumRows = 4;
 
@@ -40,7 +39,7 @@ ContactsDialog::ContactsDialog()
     m_list->setEmptyText(tr("No contacts found"));
     m_list->setAccessibleName(tr("Contacts"));
     m_list->listView()->setAccessibleName(m_list->accessibleName());
-    m_kinds->setVisible(config::hasFeature(PublicContactsFeature));
+    m_kinds->setVisible(config::hasFeature(config::Feature::PublicContacts));
     connect(m_kinds, &SegmentedButton::segmentSelected, this,
             [this](int index) { m_contacts->setUserFilter(index == 0, index == 1); });
     connect(m_list, &UsersList::peerClicked, this, &ContactsDialog::onPeerClicked);

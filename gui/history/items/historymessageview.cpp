@@ -31,8 +31,7 @@ using namespace messagemetrics;
 
 namespace {
 
-// The business profiles switch, and the account type of a business.
-constexpr int BusinessProfilesFeature = 4;
+// The account type of a business.
 constexpr qint32 BusinessAccountType = 1;
 
 int ceilWidth(qint32 fixed)
@@ -279,7 +278,7 @@ base::LinkPtr HistoryMessageView::senderLink()
             m_senderLink = base::LinkPtr(new base::PeerLink(peer));
         } else if (base::anonymous::CVAnonymousUser* user =
                        sender != nullptr ? sender->asAnonymousUser() : nullptr;
-                   user != nullptr && config::hasFeature(BusinessProfilesFeature) &&
+                   user != nullptr && config::hasFeature(config::Feature::BusinessProfileView) &&
                    user->accountType() == BusinessAccountType) {
             m_senderLink = base::LinkPtr(new base::AnonymousUserLink(user));
         }

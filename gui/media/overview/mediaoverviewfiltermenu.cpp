@@ -11,7 +11,7 @@ MediaOverviewFilterMenu::MediaOverviewFilterMenu(QWidget* parent)
 {
     addItem(1, mediaTypeName(1));
     // The meeting documents' lists come with the meetings feature.
-    if (config::hasFeature(0)) {
+    if (config::hasFeature(config::Feature::MeetingDocuments)) {
         for (int type = 2; type <= 5; ++type) {
             addItem(type, mediaTypeName(type));
         }

@@ -25,7 +25,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ChannelTabsSwitch = 2;
 constexpr int ChannelsCategory = 1;
 constexpr int MaxRetries = 3;
 constexpr int NewChannelSlot = 309;
@@ -59,7 +58,7 @@ PageChannels::PageChannels(MainScreen* screen, base::Context* context)
 
     base::Context* own = base::ContextMember::context();
     const bool temporary = own == nullptr || own->isTemporary();
-    if (!config::hasFeature(ChannelTabsSwitch) || temporary) {
+    if (!config::hasFeature(config::Feature::ChannelTabs) || temporary) {
         m_tabs->hide();
     } else {
         connect(m_tabs, &SegmentedButton::segmentSelected, this, [this](int index) {
@@ -160,7 +159,7 @@ void PageChannels::setSearchMode(bool on)
         return;
     }
     m_list->setEmptyText(tr("No channels found"));
-    showTab(config::hasFeature(ChannelTabsSwitch) ? m_tabs->selectedIndex() : 0);
+    showTab(config::hasFeature(config::Feature::ChannelTabs) ? m_tabs->selectedIndex() : 0);
 }
 
 void PageChannels::onListItemPressed(const QModelIndex& index)
@@ -208,7 +207,7 @@ void PageChannels::onActivePeerChanged(base::CVPeerData* peer, bool flag)
 void PageChannels::layoutContent()
 {
     const QRect r = contentRect();
-    if (!config::hasFeature(ChannelTabsSwitch)) {
+    if (!config::hasFeature(config::Feature::ChannelTabs)) {
         m_list->setGeometry(r);
         return;
     }

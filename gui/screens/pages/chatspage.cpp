@@ -39,7 +39,6 @@ namespace {
 constexpr int BookmarksSlot = 304;
 constexpr int NewGroupSlot = 307;
 constexpr int NewAnonymousGroupSlot = 308;
-constexpr int VisitsFeature = 13;
 
 base::Account* currentAccount()
 {
@@ -129,7 +128,7 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
     if (!visitsMode && context() != nullptr && !context()->isTemporary()) {
         addAction(tr("New Group"), *guiStyle().icon(NewGroupSlot),
                   [] { UiFacade::instance()->showCreateChat(); });
-        if (!config::hasFeature(VisitsFeature)) {
+        if (!config::hasFeature(config::Feature::SeparateAnonymousChats)) {
             addAction(tr("New Anonymous Group"), *guiStyle().icon(NewAnonymousGroupSlot),
                       [] { UiFacade::instance()->showCreateAnonymousChat(); });
         }

@@ -13,12 +13,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int PublicContactsSwitch = 1;
-
-} // namespace
-
 PageContacts::PageContacts(MainScreen* screen, base::Context* context)
     : MainScreenPageWithSearch(screen, context)
     , m_contacts(new ModelContacts(
@@ -31,7 +25,7 @@ PageContacts::PageContacts(MainScreen* screen, base::Context* context)
     m_list->setEmptyText(tr("No contacts found"));
     addAction(tr("Add Contact"), StylePixmap(), [] { UiFacade::instance()->showAddContact(); });
     m_list->listView()->setAccessibleName(tr("Contacts"));
-    if (config::hasFeature(PublicContactsSwitch)) {
+    if (config::hasFeature(config::Feature::PublicContacts)) {
         connect(m_tabs, &SegmentedButton::segmentSelected, this, [this](int index) {
             if (index == 1) {
                 m_contacts->setUserFilter(false, true);

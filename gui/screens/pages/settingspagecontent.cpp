@@ -43,8 +43,6 @@ namespace {
 
 constexpr int BusinessProfileSlot = 185;
 constexpr int QrIconSlot = 335;
-constexpr int TwoStepFeature = 6;
-constexpr int UpgradeFeature = 4;
 constexpr int AvatarMenuWidth = 160;
 // The name, photo, alias, phone and status bits of a peer change.
 constexpr quint32 UserChangeFlags = 0x6b;
@@ -338,7 +336,7 @@ void PageSettingsContent::updateUser()
         }
     }
     const qint32 kind = config::currentAuthKey().kind;
-    m_twoStep->setVisible(kind == 1 && config::hasFeature(TwoStepFeature));
+    m_twoStep->setVisible(kind == 1 && config::hasFeature(config::Feature::TwoStepVerification));
     m_changePassword->setVisible(kind == 2);
     base::CVUser* user = ownUser();
     if (user == nullptr) {
@@ -390,7 +388,7 @@ void PageSettingsContent::updateAccountType()
     m_businessProfile->setVisible(active);
     m_accountTypeTitle->setVisible(business);
     m_accountType->setVisible(business);
-    m_upgrade->setVisible(business && !config::hasFeature(UpgradeFeature));
+    m_upgrade->setVisible(business && !config::hasFeature(config::Feature::BusinessProfileView));
     m_upgrade->setLabel(active ? tr("Downgrade to Basic") : tr("Upgrade to Business"),
                         StyleColor(AccentColor), rowFont(), px(8));
     m_upgrade->adjustSize();

@@ -142,7 +142,7 @@ private slots:
 
     void init()
     {
-        config::overrideFeature(4, true);
+        config::overrideFeature(config::Feature::BusinessProfileView, true);
         QVERIFY(m_rig.reset());
         UiFacade::instance()->mainWindow()->resize(1200, 800);
         UiFacade::instance()->mainWindow()->show();
@@ -151,7 +151,7 @@ private slots:
 
     void cleanup()
     {
-        config::overrideFeature(4, std::nullopt);
+        config::overrideFeature(config::Feature::BusinessProfileView, std::nullopt);
         m_rig.closeWindows();
     }
 
@@ -174,7 +174,7 @@ private slots:
         QFETCH(bool, feature);
         QFETCH(int, accountType);
         QFETCH(bool, view);
-        config::overrideFeature(4, feature);
+        config::overrideFeature(config::Feature::BusinessProfileView, feature);
         base::CVUser* user = businessUser();
         user->setAccountType(accountType);
         QVERIFY(m_rig.load(user));
@@ -206,7 +206,7 @@ private slots:
     void aFoundBusinessOpensItsProfile()
     {
         QFETCH(bool, feature);
-        config::overrideFeature(4, feature);
+        config::overrideFeature(config::Feature::BusinessProfileView, feature);
         businessUser();
         auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
         QVERIFY(window != nullptr && window->mainScreen() != nullptr);
@@ -248,7 +248,7 @@ private slots:
     {
         QFETCH(bool, feature);
         QFETCH(bool, activeContext);
-        config::overrideFeature(4, feature);
+        config::overrideFeature(config::Feature::BusinessProfileView, feature);
         auto participant = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
         participant->id = 9001;
         participant->name = QStringLiteral("Guest Doctor");

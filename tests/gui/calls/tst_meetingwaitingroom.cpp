@@ -154,7 +154,7 @@ private slots:
         m_rig.reset();
         m_calls.calls.clear();
         m_app.locked = false;
-        config::overrideFeature(8, std::nullopt);
+        config::overrideFeature(config::Feature::Meetings, std::nullopt);
         MainScreen::setPageFactory(MainScreenPage::CallsPageId, {});
         MainScreen::setPageFactory(MainScreenPage::MeetingsPageId, {});
         AnimationManager::instance()->stopAll();
@@ -381,7 +381,7 @@ private slots:
                                    [](MainScreen* screen) { return new PageMeetings(screen); });
         MainWindow* window = startSignedIn();
         QVERIFY(window != nullptr);
-        config::overrideFeature(8, meetings);
+        config::overrideFeature(config::Feature::Meetings, meetings);
         UiFacade::instance()->showScreen(MainWindow::PlaceholderScreenId);
         if (kind == 0) {
             UiFacade::instance()->showMeetingRequests();

@@ -29,7 +29,7 @@ private slots:
     void cleanup()
     {
         cvd::base::setVideoCaptureProbe({});
-        cvd::config::overrideFeature(0, std::nullopt);
+        cvd::config::overrideFeature(cvd::config::Feature::MeetingDocuments, std::nullopt);
     }
 
     void rowsFollowTheCamera_data()
@@ -55,7 +55,7 @@ private slots:
     void iconsStayInTheirColumn()
     {
         cvd::base::setVideoCaptureProbe([] { return true; });
-        cvd::config::overrideFeature(0, true);
+        cvd::config::overrideFeature(cvd::config::Feature::MeetingDocuments, true);
         AttachmentsMenu menu(nullptr);
         QCOMPARE(menu.items().size(), 8);
         const QRect column(9, 9, 32, 32);

@@ -302,8 +302,9 @@ private slots:
         QFETCH(bool, feature);
         QFETCH(bool, business);
         QFETCH(int, kind);
-        config::overrideFeature(4, feature);
-        const auto restore = qScopeGuard([] { config::overrideFeature(4, std::nullopt); });
+        config::overrideFeature(config::Feature::BusinessProfileView, feature);
+        const auto restore =
+            qScopeGuard([] { config::overrideFeature(config::Feature::BusinessProfileView, std::nullopt); });
         ItemFixture f;
         auto participant = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
         participant->id = 9001;

@@ -433,7 +433,7 @@ private slots:
     {
         static_cast<TestContext*>(context())->setOrganization(nullptr);
         config::setServerConfig(config::ServerConfig());
-        config::overrideFeature(14, std::nullopt);
+        config::overrideFeature(config::Feature::Reactions, std::nullopt);
         base::FilesLoader::setFactory({});
     }
 
@@ -1382,7 +1382,7 @@ private slots:
         QFETCH(qint32, age);
         QFETCH(tl::Ptr<tl::TLMessageMedia>, media);
         QFETCH(QStringList, entries);
-        config::overrideFeature(14, reactions);
+        config::overrideFeature(config::Feature::Reactions, reactions);
         History* history = chatWith(0);
         auto message = schemaMessage(1, out ? 1 : AuthorId, history->peerId(), QStringLiteral("Hello there"));
         message->isOutgoing = out;
@@ -1463,7 +1463,7 @@ private slots:
     // message's reaction and the picker closes.
     void aPickedReactionIsSent()
     {
-        config::overrideFeature(14, true);
+        config::overrideFeature(config::Feature::Reactions, true);
         History* history = nullptr;
         HistoryView* view = openWithOne(false, &history);
         QVERIFY(view);
