@@ -230,7 +230,7 @@ void AppHost::refreshCallGui()
     gui::UiFacade::instance()->updateCallGuiMode();
 }
 
-void AppHost::setCallGuiMode(int mode)
+void AppHost::setCallGuiMode(CallGuiMode mode)
 {
     gui::UiFacade::instance()->setCallGuiMode(mode);
 }

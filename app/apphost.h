@@ -46,7 +46,7 @@ public:
                             bool anonymousChat) override;
     void showCallScreen(base::Context* context, const base::PeerId& peer) override;
     void askGuestName(base::Context* context, std::function<void(const QString&)> entered) override;
-    void setCallGuiMode(int mode) override;
+    void setCallGuiMode(CallGuiMode mode) override;
     void showScheduledCall(base::Context* context, const base::ScheduledCallKey& call) override;
     void showScheduledMeeting(base::Context* context, quint64 meetingId) override;
     void askAccountPassword(std::function<void(const QString&)> entered) override;

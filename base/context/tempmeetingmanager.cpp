@@ -188,7 +188,7 @@ void TempMeetingManager::onCallStateChanged(CallStates state)
             }
         }
         if (h != nullptr) {
-            h->setCallGuiMode(1);
+            h->setCallGuiMode(CallGuiMode::Screen);
         }
     } else if (state == CallStates::DISCONNECTING) {
         const ConferenceCall* call = conferenceCall();

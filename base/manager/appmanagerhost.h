@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/calls/callguimode.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -72,8 +74,7 @@ public:
     virtual void showCallScreen(Context* context, const PeerId& chat) = 0;
     // The guest's name dialog of a meeting; the entered name goes to the function.
     virtual void askGuestName(Context* context, std::function<void(const QString&)> entered) = 0;
-    // The call interface's mode: 1 the call screen in the main window.
-    virtual void setCallGuiMode(int mode) = 0;
+    virtual void setCallGuiMode(CallGuiMode mode) = 0;
     // The context becomes the active one and shows the scheduled call's peer or the meeting.
     virtual void showScheduledCall(Context* context, const ScheduledCallKey& call) = 0;
     virtual void showScheduledMeeting(Context* context, quint64 meetingId) = 0;

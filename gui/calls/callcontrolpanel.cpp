@@ -51,8 +51,6 @@ constexpr int Button = 76;
 constexpr int CompactRow = 58;
 constexpr int Row = 74;
 constexpr int ReservedWidth = 300;
-constexpr int SharingStripMode = 4;
-constexpr int FullScreenMode = 5;
 
 // Icon slots of the style's call icons.
 enum IconSlot : int
@@ -201,7 +199,7 @@ CallControlPanel::CallControlPanel(CallWidget* callWidget)
     connect(button(AddUsers)->iconButton(), &IconButton::clicked, this,
             &CallControlPanel::showUpgradeCallDialog);
     connect(UiFacade::instance(), &UiFacade::callGuiModeChanged, this,
-            [this](int mode) { button(FullScreen)->setChecked(mode == FullScreenMode); });
+            [this](CallGuiMode mode) { button(FullScreen)->setChecked(mode == CallGuiMode::FullScreen); });
     callslink::connect("audioMuteChanged(bool)", this, "onAudioMuteChanged(bool)");
     callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
                        "onVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
@@ -290,7 +288,7 @@ void CallControlPanel::createButtons()
 
 bool CallControlPanel::isCompactLayout() const
 {
-    if (m_mode != 2 && m_mode != 3) {
+    if (m_mode != CallGuiMode::Dialog && m_mode != CallGuiMode::Window) {
         return false;
     }
     const calls::CallEntity* c = call();
@@ -321,7 +319,7 @@ void CallControlPanel::initialize(base::CVPeerData* peer)
     }
     button(Microphone)->setChecked(callFlag(calls::CallEntity::MicrophoneMuted));
     button(Camera)->setChecked(callFlag(calls::CallEntity::CameraMuted));
-    button(FullScreen)->setChecked(m_mode == FullScreenMode);
+    button(FullScreen)->setChecked(m_mode == CallGuiMode::FullScreen);
     showRecordingState();
     if (isMultiparty()) {
         button(EndCall)->setText(tr("Leave call"));
@@ -457,7 +455,7 @@ bool CallControlPanel::isRaiseHandAllowed() const
 {
     const calls::CallEntity* c = call();
     return c != nullptr && invitation() == nullptr && c->isModerated() && !c->isInitiator() &&
-           !c->canSpeak() && m_mode != SharingStripMode;
+           !c->canSpeak() && m_mode != CallGuiMode::SharingStrip;
 }
 
 bool CallControlPanel::canShareScreen() const
@@ -490,8 +488,8 @@ void CallControlPanel::updateButtons(bool silent)
     const bool moderated = c != nullptr && c->isModerated();
     const bool createdBySelf = c != nullptr && c->isInitiator();
     const bool canSpeak = c != nullptr && c->canSpeak();
-    const bool strip = m_mode == SharingStripMode;
-    const bool sidePanelMode = m_mode == 1 || m_mode == FullScreenMode;
+    const bool strip = m_mode == CallGuiMode::SharingStrip;
+    const bool sidePanelMode = m_mode == CallGuiMode::Screen || m_mode == CallGuiMode::FullScreen;
 
     button(Accept)->iconButton()->setActive(active || announced);
     button(EndCall)->iconButton()->setActive(active || announced);
@@ -571,7 +569,7 @@ void CallControlPanel::layoutButtons(int width)
         width = this->width();
     }
     int x = 0;
-    if (isAccepted() && m_mode != SharingStripMode) {
+    if (isAccepted() && m_mode != CallGuiMode::SharingStrip) {
         const int reserved = px(ReservedWidth) + (m_avatarShown ? px(74) - m_margin : 0) + m_buttonWidth / 2;
         m_overflow.fill(false);
         updateButtons(true);
@@ -795,7 +793,7 @@ void CallControlPanel::onMediaMutedChanged(const Participant&)
 
 void CallControlPanel::onSpeakingChanged(const Participant& participant)
 {
-    if (m_mode != SharingStripMode || participant->isSelf()) {
+    if (m_mode != CallGuiMode::SharingStrip || participant->isSelf()) {
         return;
     }
     if (participant->isSpeaking()) {
@@ -808,7 +806,7 @@ void CallControlPanel::onSpeakingChanged(const Participant& participant)
 
 void CallControlPanel::onConferenceCallChanged()
 {
-    if (m_mode != SharingStripMode) {
+    if (m_mode != CallGuiMode::SharingStrip) {
         return;
     }
     // A strip bound while others speak shows them from the start.
@@ -890,14 +888,14 @@ void CallControlPanel::onShareDesktopButtonClicked()
 {
     if (button(Screencast)->iconButton()->isChecked()) {
         withManager([](calls::CallsManager& m) { m.disableDesktopSharing(); });
-        UiFacade::instance()->setCallGuiMode(1);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
         return;
     }
     // The user chooses what the others see.
     auto* dialog = new ScreenSharingDialog();
     connect(dialog, &ScreenSharingDialog::sourceSelected, this, [](rtclib::DesktopCaptureSourceId source) {
         if (withManager([&source](calls::CallsManager& m) { m.enableDesktopSharing(source); })) {
-            UiFacade::instance()->setCallGuiMode(SharingStripMode);
+            UiFacade::instance()->setCallGuiMode(CallGuiMode::SharingStrip);
             UiFacade::instance()->closeMainWindow();
         }
     });
@@ -1102,16 +1100,16 @@ void CallControlPanel::onOverflowItemSelected(int id)
 void CallControlPanel::toggleFullScreen()
 {
     UiFacade* ui = UiFacade::instance();
-    if (ui->callGuiMode() == FullScreenMode) {
-        if (ui->previousCallGuiMode() == 1) {
-            ui->setCallGuiMode(1);
+    if (ui->callGuiMode() == CallGuiMode::FullScreen) {
+        if (ui->previousCallGuiMode() == CallGuiMode::Screen) {
+            ui->setCallGuiMode(CallGuiMode::Screen);
         } else {
-            ui->setCallGuiMode(3);
+            ui->setCallGuiMode(CallGuiMode::Window);
             ui->closeMainWindow();
         }
         return;
     }
-    ui->setCallGuiMode(FullScreenMode);
+    ui->setCallGuiMode(CallGuiMode::FullScreen);
     ui->closeMainWindow();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/callguimode.h"
 #include "base/objects/callparticipantid.h"
 #include "calls/rtclib/rtctypes.h"
 #include "gui/calls/callpeerwidget.h"
@@ -158,7 +159,7 @@ private:
     // With three or more participants the user picks one, or all videos combined.
     void chooseRecordedVideo(base::ConferenceCall* conference, const QString& path);
 
-    int m_mode;
+    CallGuiMode m_mode;
     CallWidget* m_callWidget;
     int m_margin;
     int m_invitationExtraHeight;

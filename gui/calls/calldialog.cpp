@@ -8,13 +8,12 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int DialogMode = 2;
 
 } // namespace
 
 CallDialog::CallDialog()
     : Dialog(guiStyle().dialogStyle(DialogKind::Call))
-    , m_callWidget(new CallWidget(this, DialogMode, QSize(120, 90)))
+    , m_callWidget(new CallWidget(this, CallGuiMode::Dialog, QSize(120, 90)))
 {
     setDialogId(QStringLiteral("dlg_call"));
     setFlag(NotDismissable, true);

@@ -6,7 +6,7 @@ namespace cvd::gui {
 
 class CallWidget;
 
-// The call shown as a dialog over the main window (call GUI mode 2): a call widget in its
+// The call shown as a dialog over the main window (CallGuiMode::Dialog): a call widget in its
 // dialog mode with a 120 x 90 local preview, for a call that rings or is being started.
 class CallDialog : public Dialog
 {

@@ -19,7 +19,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int MicrophoneOnIcon = 264;
-constexpr int SharingStripMode = 4;
 
 // The one open notice, whichever monitor opened it; it clears itself when the dialog goes, also
 // after its monitor has gone.
@@ -90,7 +89,7 @@ bool CallMicrophoneMonitor::isCallActive() const
 
 bool CallMicrophoneMonitor::isSharingStrip() const
 {
-    return UiFacade::instance()->callGuiMode() == SharingStripMode;
+    return UiFacade::instance()->callGuiMode() == CallGuiMode::SharingStrip;
 }
 
 void CallMicrophoneMonitor::onAudioMuteChanged(bool isMuted)

@@ -35,8 +35,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int FullScreenMode = 5;
-constexpr int SharingStripMode = 4;
 constexpr int Margin = 16;
 
 const calls::CallEntity* call()
@@ -49,7 +47,7 @@ bool isAccepted()
     return call() != nullptr && call()->isAccepted();
 }
 
-int callGuiMode()
+CallGuiMode callGuiMode()
 {
     return UiFacade::instance()->callGuiMode();
 }
@@ -66,7 +64,7 @@ FlatButton* makeBadge(QWidget* parent, const QString& text, const StyleColor& ba
 
 } // namespace
 
-CallWidget::CallWidget(QWidget* parent, int mode, const QSize& localVideoSize)
+CallWidget::CallWidget(QWidget* parent, CallGuiMode mode, const QSize& localVideoSize)
     : CallPeerWidget(parent)
     , m_mode(mode)
     , m_localVideoSize(localVideoSize)
@@ -104,14 +102,14 @@ CallWidget::CallWidget(QWidget* parent, int mode, const QSize& localVideoSize)
     connect(m_controlPanel, &CallControlPanel::backClicked, this, &CallWidget::goBack);
     callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
                        "onManagerVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
-    connect(UiFacade::instance(), &UiFacade::callGuiModeChanged, this, [this](int mode) {
-        setFullScreenMode(mode == FullScreenMode);
+    connect(UiFacade::instance(), &UiFacade::callGuiModeChanged, this, [this](CallGuiMode mode) {
+        setFullScreenMode(mode == CallGuiMode::FullScreen);
         updateBroadcastBadges();
         layoutContent();
     });
     connect(&m_hidePanelTimer, &QTimer::timeout, this, &CallWidget::hideControlPanelAnim);
     connect(&m_invitationTimer, &QTimer::timeout, this, &CallWidget::onInvitationTimeout);
-    setFullScreenMode(callGuiMode() == FullScreenMode);
+    setFullScreenMode(callGuiMode() == CallGuiMode::FullScreen);
 }
 
 CallWidget::~CallWidget()
@@ -167,7 +165,7 @@ void CallWidget::initialize()
         m_panelConnections.append(
             connect(m_controlPanel, &CallControlPanel::callDropClicked, this, &CallWidget::onDropCall));
     }
-    if (m_mode == SharingStripMode) {
+    if (m_mode == CallGuiMode::SharingStrip) {
         m_videoSurface->hide();
     } else {
         m_videoSurface->start();
@@ -203,7 +201,7 @@ void CallWidget::reset()
     setContext(nullptr);
     setConferenceCall(nullptr);
     m_controlPanel->reset();
-    if (m_mode != SharingStripMode) {
+    if (m_mode != CallGuiMode::SharingStrip) {
         m_videoSurface->stop();
     }
     m_microphone->reset();
@@ -238,7 +236,7 @@ void CallWidget::onCallStateChanged(CallStates state)
                 }
             }
         }
-        if (m_mode == 1 || m_mode == FullScreenMode) {
+        if (m_mode == CallGuiMode::Screen || m_mode == CallGuiMode::FullScreen) {
             m_eventManager->setConferenceCall(conferenceCall());
         }
         m_microphone->onCallActive();
@@ -310,10 +308,11 @@ void CallWidget::updateStatusText()
 void CallWidget::updateBroadcastBadges()
 {
     const calls::CallEntity* c = call();
-    const int mode = callGuiMode();
+    const CallGuiMode mode = callGuiMode();
     const bool running =
         c != nullptr && (c->state() == CallStates::ACTIVE || c->state() == CallStates::RECONNECTING);
-    if (conferenceCall() != nullptr && (mode == 1 || mode == FullScreenMode) && running) {
+    if (conferenceCall() != nullptr && (mode == CallGuiMode::Screen || mode == CallGuiMode::FullScreen) &&
+        running) {
         const bool broadcast = conferenceCall()->isBroadcast();
         m_liveBadge->setVisible(broadcast);
         m_viewersBadge->setVisible(broadcast);
@@ -337,16 +336,17 @@ void CallWidget::layoutContent()
         const int rowWidth = m_controlPanel->buttonsWidth();
         m_videoSurface->setGeometry(rect().adjusted(margin, margin, -margin, -(row + 3 * margin)));
         m_controlPanel->setGeometry((w - rowWidth) / 2, h - 2 * margin - row, rowWidth, row);
-    } else if (m_mode == SharingStripMode) {
+    } else if (m_mode == CallGuiMode::SharingStrip) {
         m_controlPanel->setGeometry(0, 0, w, m_controlPanel->panelHeight());
     } else {
         const int row = m_controlPanel->panelHeight();
-        const int f = callGuiMode() == FullScreenMode ? qMin(row, m_panelVisibleHeight.value()) : row;
+        const int f =
+            callGuiMode() == CallGuiMode::FullScreen ? qMin(row, m_panelVisibleHeight.value()) : row;
         m_videoSurface->setGeometry(0, 0, w, h - f);
         m_controlPanel->setGeometry(0, h - f, w, row);
         m_microphone->mutedHint()->setGeometry(px(1), h - px(44) - px(1) - row, w - px(2), px(44));
     }
-    if (callGuiMode() != FullScreenMode) {
+    if (callGuiMode() != CallGuiMode::FullScreen) {
         updatePeerAvatar();
     }
     m_liveBadge->move(px(12), px(8));
@@ -361,7 +361,8 @@ void CallWidget::updatePeerAvatar()
         return;
     }
     const bool remoteOff = call() != nullptr && call()->hasFlag(calls::CallEntity::RemoteVideoOff) &&
-                           call()->hasFlag(calls::CallEntity::RemoteDesktopOff) && m_mode != SharingStripMode;
+                           call()->hasFlag(calls::CallEntity::RemoteDesktopOff) &&
+                           m_mode != CallGuiMode::SharingStrip;
     const bool shown = isAccepted() && !remoteOff;
     if (shown != m_controlPanel->isAvatarShown()) {
         m_controlPanel->setAvatarShown(shown);
@@ -374,7 +375,7 @@ void CallWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setOpacity(m_opacity);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_mode == 3) {
+    if (m_mode == CallGuiMode::Window) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0));
         p.drawRoundedRect(rect(), m_cornerRadius, m_cornerRadius);
@@ -463,7 +464,7 @@ bool CallWidget::coversVideo() const
 
 void CallWidget::hideControlPanelAnim()
 {
-    if (callGuiMode() == FullScreenMode && coversVideo()) {
+    if (callGuiMode() == CallGuiMode::FullScreen && coversVideo()) {
         m_panelVisibleHeight.animate(m_panelVisibleHeight.value(), 0, PanelSlideMs);
     }
 }
@@ -475,7 +476,7 @@ void CallWidget::showControlPanelAnim()
 
 void CallWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (callGuiMode() != FullScreenMode) {
+    if (callGuiMode() != CallGuiMode::FullScreen) {
         return;
     }
     if (event->position().y() <= height() - 2 * m_controlPanel->panelHeight() && coversVideo()) {
@@ -488,7 +489,7 @@ void CallWidget::mouseMoveEvent(QMouseEvent* event)
 
 void CallWidget::onVideoClicked()
 {
-    if (callGuiMode() == FullScreenMode && coversVideo()) {
+    if (callGuiMode() == CallGuiMode::FullScreen && coversVideo()) {
         showControlPanelAnim();
         m_hidePanelTimer.start();
     }
@@ -497,19 +498,19 @@ void CallWidget::onVideoClicked()
 void CallWidget::goBack()
 {
     UiFacade* ui = UiFacade::instance();
-    const int mode = ui->callGuiMode();
-    if (mode == 3 || mode == SharingStripMode) {
+    const CallGuiMode mode = ui->callGuiMode();
+    if (mode == CallGuiMode::Window || mode == CallGuiMode::SharingStrip) {
         ui->activateMainWindow();
-        ui->setCallGuiMode(1);
+        ui->setCallGuiMode(CallGuiMode::Screen);
         return;
     }
-    if (mode == FullScreenMode) {
+    if (mode == CallGuiMode::FullScreen) {
         ui->activateMainWindow();
     }
     if (call() != nullptr && base::CVAppManager::instance() != nullptr) {
         base::CVAppManager::instance()->activateContext(call()->organizationId(), call()->peerId(), true);
     }
-    ui->setCallGuiMode(3);
+    ui->setCallGuiMode(CallGuiMode::Window);
 }
 
 void CallWidget::acceptConferenceInvitation()
@@ -573,11 +574,11 @@ void CallWidget::setParticipantsChecked(bool checked)
 
 bool CallWidget::isDragArea(const QPoint& point) const
 {
-    if (callGuiMode() == FullScreenMode) {
+    if (callGuiMode() == CallGuiMode::FullScreen) {
         return false;
     }
     const bool emptyVideo =
-        m_mode == SharingStripMode ||
+        m_mode == CallGuiMode::SharingStrip ||
         m_videoSurface->isEmptyAreaAt(m_videoSurface->mapFromParent(mapFromParent(point)));
     return emptyVideo && m_controlPanel->isOutsideButtons(mapFromParent(point));
 }

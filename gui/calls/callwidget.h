@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/callguimode.h"
 #include "base/objects/callparticipantid.h"
 #include "calls/rtclib/rtctypes.h"
 #include "gui/calls/callpeerwidget.h"
@@ -31,10 +32,10 @@ public:
     static constexpr int HidePanelMs = 1000;
     static constexpr int PanelSlideMs = 300;
 
-    CallWidget(QWidget* parent, int mode, const QSize& localVideoSize);
+    CallWidget(QWidget* parent, CallGuiMode mode, const QSize& localVideoSize);
     ~CallWidget() override;
 
-    int mode() const { return m_mode; }
+    CallGuiMode mode() const { return m_mode; }
     void initialize();
     void reset();
     void setFullScreenMode(bool on);
@@ -109,7 +110,7 @@ private:
     void acceptConferenceInvitation();
     void onInvitationTimeout();
 
-    int m_mode;
+    CallGuiMode m_mode;
     QSize m_localVideoSize;
     double m_opacity = 1.0;
     AnimatedValue<int> m_panelVisibleHeight;

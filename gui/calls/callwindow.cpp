@@ -17,9 +17,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int SharingStripMode = 4;
-constexpr int FullScreenMode = 5;
-
 bool isAccepted()
 {
     const calls::CallEntity* call = callslink::currentCall();
@@ -28,7 +25,7 @@ bool isAccepted()
 
 } // namespace
 
-CallWindow::CallWindow(int mode)
+CallWindow::CallWindow(CallGuiMode mode)
     : CVFloatingWindow(12, Qt::Tool | Qt::WindowStaysOnTopHint, nullptr)
     , m_mode(mode)
     , m_callWidget(new CallWidget(this, mode, QSize(px(64), px(64))))
@@ -62,7 +59,7 @@ void CallWindow::activate()
     m_callWidget->setChatChecked(false);
     m_callWidget->initialize();
     updateSize();
-    setFullScreen(m_mode == FullScreenMode);
+    setFullScreen(m_mode == CallGuiMode::FullScreen);
 }
 
 void CallWindow::deactivate()
@@ -88,12 +85,13 @@ void CallWindow::updateSize()
 {
     const int minimumWidth = m_callWidget->minimumPanelWidth();
     if (isAccepted()) {
-        const int extra = m_mode == SharingStripMode ? px(120) : 0;
-        const int height = m_mode == SharingStripMode ? m_callWidget->controlPanelHeight()
-                                                      : m_callWidget->minimumCallHeight() + px(16) + px(260);
+        const int extra = m_mode == CallGuiMode::SharingStrip ? px(120) : 0;
+        const int height = m_mode == CallGuiMode::SharingStrip
+                               ? m_callWidget->controlPanelHeight()
+                               : m_callWidget->minimumCallHeight() + px(16) + px(260);
         const QSize minimum(extra + minimumWidth, height);
         setMinimumContentSize(minimum);
-        setMaximumSize(QWIDGETSIZE_MAX, m_mode == SharingStripMode ? height : QWIDGETSIZE_MAX);
+        setMaximumSize(QWIDGETSIZE_MAX, m_mode == CallGuiMode::SharingStrip ? height : QWIDGETSIZE_MAX);
         setNormalSize(minimum);
         return;
     }
@@ -145,15 +143,15 @@ void CallWindow::onWebViewClicked()
 
 void CallWindow::openSidePanel(void (*open)(CallScreen* screen))
 {
-    if (m_mode != FullScreenMode) {
+    if (m_mode != CallGuiMode::FullScreen) {
         return;
     }
     // Back to the call screen: the facade retires this window on the way, so nothing of it is
     // touched after the switch.
     UiFacade* ui = UiFacade::instance();
-    ui->setCallGuiMode(1);
+    ui->setCallGuiMode(CallGuiMode::Screen);
     auto* main = qobject_cast<MainWindow*>(ui->mainWindow());
-    if (ui->callGuiMode() == 1 && main != nullptr && main->callScreen() != nullptr) {
+    if (ui->callGuiMode() == CallGuiMode::Screen && main != nullptr && main->callScreen() != nullptr) {
         open(main->callScreen());
     }
 }
@@ -168,17 +166,17 @@ void CallWindow::closeEvent(QCloseEvent* event)
     if (ui->isMainWindowHidden()) {
         ui->activateMainWindow();
     } else if (call != nullptr && (call->isAccepted() || call->isMultiparty())) {
-        ui->setCallGuiMode(1);
+        ui->setCallGuiMode(CallGuiMode::Screen);
     }
     // Nothing else shows the call when this window still does: full screen gives way to the
     // floating window, and the floating window stays.
     if (ui->callWindow() == this && call != nullptr && call->isValid() &&
         call->state() != CallStates::INACTIVE) {
-        if (m_mode != FullScreenMode) {
+        if (m_mode != CallGuiMode::FullScreen) {
             event->ignore();
             return;
         }
-        ui->setCallGuiMode(3);
+        ui->setCallGuiMode(CallGuiMode::Window);
     }
     m_callWidget->hide();
     update();

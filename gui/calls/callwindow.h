@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/callguimode.h"
 #include "base/calls/callwatcher.h"
 #include "gui/widgets/floating/cvfloatingwindow.h"
 
@@ -9,17 +10,17 @@ class CallScreen;
 class CallWidget;
 
 // The top-level window that carries a call outside the main window: floating with video
-// (mode 3), the strip shown while the user shares the screen (mode 4) or full screen (mode 5).
-// It lives for one mode.
+// (CallGuiMode::Window), the strip shown while the user shares the screen
+// (CallGuiMode::SharingStrip) or full screen (CallGuiMode::FullScreen). It lives for one mode.
 class CallWindow : public CVFloatingWindow, public calls::CallWatcher
 {
     Q_OBJECT
 
 public:
-    explicit CallWindow(int mode);
+    explicit CallWindow(CallGuiMode mode);
     ~CallWindow() override;
 
-    int mode() const { return m_mode; }
+    CallGuiMode mode() const { return m_mode; }
     CallWidget* callWidget() const { return m_callWidget; }
     void activate();
     void deactivate();
@@ -48,7 +49,7 @@ private:
     void updateSize();
     void openSidePanel(void (*open)(CallScreen* screen));
 
-    int m_mode;
+    CallGuiMode m_mode;
     CallWidget* m_callWidget;
 };
 

@@ -15,8 +15,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ScreenMode = 1;
-
 bool isMultiparty(const calls::CallEntity* call)
 {
     return call != nullptr && call->isMultiparty();
@@ -27,7 +25,7 @@ bool isMultiparty(const calls::CallEntity* call)
 CallScreen::CallScreen(QWidget* parent, base::Context* context)
     : AbstractScreen(parent)
     , base::ContextMember(context)
-    , m_callWidget(new CallWidget(this, ScreenMode, QSize(px(120), px(120))))
+    , m_callWidget(new CallWidget(this, CallGuiMode::Screen, QSize(px(120), px(120))))
     , m_joinWidget(new CallJoinWidget(this))
     , m_sidePanel(new CallSidePanel(this))
     , m_splitter(new Splitter(this, Splitter::SideBySide, nullptr, nullptr, px(10), 0))
@@ -67,7 +65,8 @@ CallScreen::CallScreen(QWidget* parent, base::Context* context)
     connect(m_splitter, &Splitter::moved, this, &CallScreen::relayout);
     connect(UiFacade::instance(), &UiFacade::mainWndStateChanged, this, [this] {
         const calls::CallEntity* call = callslink::currentCall();
-        if (call != nullptr && call->isActive() && UiFacade::instance()->callGuiMode() == 1) {
+        if (call != nullptr && call->isActive() &&
+            UiFacade::instance()->callGuiMode() == CallGuiMode::Screen) {
             m_callWidget->initialize();
         }
     });
@@ -206,8 +205,10 @@ void CallScreen::leave()
         m_callWidget->reset();
         const calls::CallEntity* call = callslink::currentCall();
         UiFacade* ui = UiFacade::instance();
-        if (call != nullptr && call->isActive() && ui->callGuiMode() != 3 && ui->callGuiMode() != 5) {
-            ui->setCallGuiMode(call->desktopCaptureSource().isNone() ? 3 : 4);
+        if (call != nullptr && call->isActive() && ui->callGuiMode() != CallGuiMode::Window &&
+            ui->callGuiMode() != CallGuiMode::FullScreen) {
+            ui->setCallGuiMode(call->desktopCaptureSource().isNone() ? CallGuiMode::Window
+                                                                     : CallGuiMode::SharingStrip);
         }
     }
     setMode(Idle);

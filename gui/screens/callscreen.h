@@ -19,7 +19,7 @@ class CallWidget;
 class Splitter;
 
 // Screen 5 of the main window: the join page of a conference the user is about to enter, or the
-// current call inside the main window (call GUI mode 1), its call widget and, at its right behind a
+// current call inside the main window (CallGuiMode::Screen), its call widget and, at its right behind a
 // splitter, the side panel with the call's chat, participants or medical console. Idle until it
 // is given a conference to join or the window switches to it with a call running.
 class CallScreen : public AbstractScreen,

@@ -244,7 +244,7 @@ void MainWindow::showNewVersionNotification(const QString& version)
 void MainWindow::askAboutUpdate(const QString& version, bool isMandatoryUpdate)
 {
     m_newVersion = version;
-    if (UiFacade::instance()->callGuiMode() != 0) {
+    if (UiFacade::instance()->callGuiMode() != CallGuiMode::Hidden) {
         return;
     }
     showFromTray();

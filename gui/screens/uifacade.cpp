@@ -206,7 +206,7 @@ void UiFacade::refreshUnreadCounters()
 
 void UiFacade::reset()
 {
-    setCallGuiMode(0);
+    setCallGuiMode(CallGuiMode::Hidden);
     closeConferenceInvitation();
     if (m_previewWindow) {
         m_previewWindow->closePreview();
@@ -646,7 +646,7 @@ base::ConferenceCall* UiFacade::conferenceInvitation() const
 
 void UiFacade::showConferenceInvitation(base::ConferenceCall* call, bool ring)
 {
-    if (call == nullptr || isLocked() || hasConferenceInvitation() || m_callGuiMode != 0) {
+    if (call == nullptr || isLocked() || hasConferenceInvitation() || m_callGuiMode != CallGuiMode::Hidden) {
         return;
     }
     const base::OrgPeerId address = call->orgPeerId();
@@ -665,8 +665,8 @@ void UiFacade::showConferenceInvitation(base::ConferenceCall* call, bool ring)
     if (ring) {
         mmedia::Player::instance()->playSound(mmedia::Player::RingTone, true);
     }
-    m_callGuiMode = 3;
-    showCallWindow(3);
+    m_callGuiMode = CallGuiMode::Window;
+    showCallWindow(CallGuiMode::Window);
 }
 
 void UiFacade::closeConferenceInvitation()
@@ -678,12 +678,12 @@ void UiFacade::closeConferenceInvitation()
     m_invitationPeer = base::PeerId();
     m_invitationOrganization = 0;
     emit conferenceInvitationChanged();
-    setCallGuiMode(0);
+    setCallGuiMode(CallGuiMode::Hidden);
     mmedia::Player::instance()->stopSound(mmedia::Player::RingTone);
     mmedia::Player::instance()->playSound(mmedia::Player::NewMessage, false);
 }
 
-void UiFacade::showCallWindow(int mode)
+void UiFacade::showCallWindow(CallGuiMode mode)
 {
     if (!m_callWindow) {
         m_callWindow = std::make_unique<CallWindow>(mode);
@@ -692,7 +692,7 @@ void UiFacade::showCallWindow(int mode)
     m_callWindow->show();
     const calls::CallsManager* manager = calls::CallsManager::instance();
     const bool connecting = manager != nullptr && manager->currentCall().isConnecting();
-    if ((mode == 3 || mode == 4) && !connecting) {
+    if ((mode == CallGuiMode::Window || mode == CallGuiMode::SharingStrip) && !connecting) {
         const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
         const int width = screen != nullptr ? screen->geometry().width() : 0;
         m_callWindow->move(width - px(8) - m_callWindow->width(), px(8));
@@ -722,7 +722,7 @@ void UiFacade::updateCallGuiMode()
     const bool noCall = manager == nullptr || !manager->currentCall().isValid() ||
                         manager->currentCall().state() == CallStates::INACTIVE;
     if (noCall && !hasConferenceInvitation()) {
-        setCallGuiMode(0);
+        setCallGuiMode(CallGuiMode::Hidden);
         return;
     }
     if (manager == nullptr) {
@@ -736,14 +736,17 @@ void UiFacade::updateCallGuiMode()
         // them must not turn them back into the floating window.
         const bool ownWindow =
             call.isActive() &&
-            (m_callGuiMode == 5 || (m_callGuiMode == 4 && !call.desktopCaptureSource().isNone()));
+            (m_callGuiMode == CallGuiMode::FullScreen ||
+             (m_callGuiMode == CallGuiMode::SharingStrip && !call.desktopCaptureSource().isNone()));
         if (!ownWindow) {
-            setCallGuiMode(3);
+            setCallGuiMode(CallGuiMode::Window);
         }
     } else if (m_mainWindow == nullptr || !isMainWindowHidden()) {
-        setCallGuiMode(1);
-    } else if (m_callGuiMode != 3 && m_callGuiMode != 4 && m_callGuiMode != 5) {
-        setCallGuiMode(call.desktopCaptureSource().isNone() ? 3 : 4);
+        setCallGuiMode(CallGuiMode::Screen);
+    } else if (m_callGuiMode != CallGuiMode::Window && m_callGuiMode != CallGuiMode::SharingStrip &&
+               m_callGuiMode != CallGuiMode::FullScreen) {
+        setCallGuiMode(call.desktopCaptureSource().isNone() ? CallGuiMode::Window
+                                                            : CallGuiMode::SharingStrip);
     }
 }
 
@@ -755,13 +758,14 @@ void UiFacade::onCallStateChanged(CallStates state)
     case CallStates::INACTIVE:
         player->stopSound(mmedia::Player::CallReconnecting);
         player->stopSound(mmedia::Player::RingTone);
-        setCallGuiMode(0);
+        setCallGuiMode(CallGuiMode::Hidden);
         break;
     case CallStates::CONNECTING:
         closeConferenceInvitation();
         player->pause();
         player->playSound(mmedia::Player::RingTone, true);
-        setCallGuiMode(manager != nullptr && manager->currentCall().isMultiparty() ? 1 : 3);
+        setCallGuiMode(manager != nullptr && manager->currentCall().isMultiparty() ? CallGuiMode::Screen
+                                                                                   : CallGuiMode::Window);
         break;
     case CallStates::PREACTIVE:
     case CallStates::ACTIVE: {
@@ -769,7 +773,7 @@ void UiFacade::onCallStateChanged(CallStates state)
         player->stopSound(mmedia::Player::RingTone);
         const bool hiddenNotMinimized =
             m_mainWindow != nullptr && m_mainWindow->isHidden() && !m_mainWindow->isMinimized();
-        setCallGuiMode(hiddenNotMinimized ? 3 : 1);
+        setCallGuiMode(hiddenNotMinimized ? CallGuiMode::Window : CallGuiMode::Screen);
         break;
     }
     case CallStates::RECONNECTING:
@@ -786,18 +790,18 @@ void UiFacade::onCallStateChanged(CallStates state)
     }
 }
 
-void UiFacade::setCallGuiMode(int mode)
+void UiFacade::setCallGuiMode(CallGuiMode mode)
 {
     // Closing the call interface is never refused.
-    if (isLocked() && mode != 0) {
+    if (isLocked() && mode != CallGuiMode::Hidden) {
         return;
     }
-    if (mode == 1) {
+    if (mode == CallGuiMode::Screen) {
         const calls::CallsManager* manager = calls::CallsManager::instance();
         const base::Context* active = base::activeContext();
         const qint64 activeId = active != nullptr ? active->organizationId() : 0;
         if (manager != nullptr && manager->currentCall().organizationId() != activeId) {
-            mode = 3;
+            mode = CallGuiMode::Window;
         }
     }
     if (mode == m_callGuiMode) {
@@ -812,12 +816,12 @@ void UiFacade::setCallGuiMode(int mode)
         retired->deactivate();
         retired->deleteLater();
     }
-    if (mode != 2) {
+    if (mode != CallGuiMode::Dialog) {
         closeCallDialog();
     }
     MainWindow* main = window();
     switch (mode) {
-    case 0:
+    case CallGuiMode::Hidden:
         if (m_highlightWindow) {
             m_highlightWindow->setHighlighted(false);
         }
@@ -827,7 +831,7 @@ void UiFacade::setCallGuiMode(int mode)
             activateMainWindow();
         }
         break;
-    case 1:
+    case CallGuiMode::Screen:
         if (MainScreen* screen = main != nullptr ? main->mainScreen() : nullptr) {
             // The chat moves to the call screen's panel: its draft is kept and the view lets go.
             if (auto* history = qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId))) {
@@ -843,23 +847,21 @@ void UiFacade::setCallGuiMode(int mode)
         showScreen(MainWindow::CallScreenId);
         activateMainWindow();
         break;
-    case 2:
+    case CallGuiMode::Dialog:
         if (main != nullptr && m_callDialog == nullptr) {
             auto* dialog = new CallDialog();
             m_callDialog = dialog;
             showDialog(dialog, 0, 0);
         }
         break;
-    case 3:
-    case 5:
+    case CallGuiMode::Window:
+    case CallGuiMode::FullScreen:
         showScreen(MainWindow::MainScreenId);
         restoreChatBeforeCall();
         showCallWindow(mode);
         break;
-    case 4:
+    case CallGuiMode::SharingStrip:
         showCallWindow(mode);
-        break;
-    default:
         break;
     }
     emit callGuiModeChanged(mode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/callguimode.h"
 #include "base/calls/callwatcher.h"
 #include "base/objects/peerid.h"
 #include "calls/phonedevice.h"
@@ -102,14 +103,12 @@ public:
     bool isMainWindowHidden() const;
     // The main window exists, is shown and the application has the active window.
     bool isMainWindowActive() const;
-    int callGuiMode() const { return m_callGuiMode; }
-    // 0 no call interface, 1 the call screen, 2 the call dialog, 3 and 5 the main screen with the
-    // call window floating (3) or full screen (5), 4 the call window alone as the sharing strip.
-    // Nothing while locked; a call of another organization never takes the call screen. Mode 1
-    // saves the draft of the main screen's chat and empties its view, since the call screen shows
+    CallGuiMode callGuiMode() const { return m_callGuiMode; }
+    // Nothing while locked; a call of another organization never takes the call screen. The
+    // call screen saves the draft of the main screen's chat and empties its view, since it shows
     // the chat beside the call.
-    void setCallGuiMode(int mode);
-    int previousCallGuiMode() const { return m_previousCallGuiMode; }
+    void setCallGuiMode(CallGuiMode mode);
+    CallGuiMode previousCallGuiMode() const { return m_previousCallGuiMode; }
     // The conference call announced to the user before joining it; null when none or when the
     // call has gone from its context.
     base::ConferenceCall* conferenceInvitation() const;
@@ -120,7 +119,7 @@ public:
     void closeConferenceInvitation();
     // The call interface the current call and the main window's state call for.
     void updateCallGuiMode();
-    // The floating call window of modes 3, 4 and 5, and the call dialog of mode 2; null otherwise.
+    // The floating call window of the floating modes, and the call dialog; null otherwise.
     CallWindow* callWindow() const { return m_callWindow.get(); }
     // The frame around a shared screen; made with the main window.
     ScreensharingHighlightWindow* highlightWindow() const { return m_highlightWindow.get(); }
@@ -274,7 +273,7 @@ signals:
     // The application's local passcode or language changed; the application tells the facade.
     void passcodeChanged();
     void languageChanged();
-    void callGuiModeChanged(int mode);
+    void callGuiModeChanged(CallGuiMode mode);
     void conferenceInvitationChanged();
 
 private:
@@ -297,11 +296,11 @@ private:
     std::unique_ptr<AbstractMediaPreview> m_previewWindow;
     DialogFactory m_aboutFactory;
     DialogFactory m_organizationsFactory;
-    int m_callGuiMode = 0;
-    int m_previousCallGuiMode = 0;
+    CallGuiMode m_callGuiMode = CallGuiMode::Hidden;
+    CallGuiMode m_previousCallGuiMode = CallGuiMode::Hidden;
     // The chat the main screen showed when the call screen took its place: organization, peer.
     std::pair<qint64, base::PeerId> m_chatBeforeCall{0, base::PeerId()};
-    void showCallWindow(int mode);
+    void showCallWindow(CallGuiMode mode);
     void closeCallDialog();
     // Gives the history view back the chat the call screen took, unless another one took its place.
     void restoreChatBeforeCall();

@@ -36,6 +36,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+using cvd::CallGuiMode;
 using cvd::base::CallParticipantId;
 using cvd::base::ConferenceCallType;
 using cvd::base::PeerId;
@@ -71,7 +72,7 @@ private slots:
     void cleanup()
     {
         UiFacade::instance()->closeConferenceInvitation();
-        UiFacade::instance()->setCallGuiMode(0);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Hidden);
         UiFacade::instance()->destroyWindows();
         model()->removeConferenceCall(Chat);
         cvd::AnimationManager::instance()->stopAll();
@@ -85,7 +86,7 @@ private slots:
             Chat, 100, CallParticipantId::forUser(10), ConferenceCallType(0, true, true));
         m_host.showConferenceInvitation(m_rig.active(), Chat, false);
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), conference);
-        QCOMPARE(UiFacade::instance()->callGuiMode(), 3);
+        QCOMPARE(UiFacade::instance()->callGuiMode(), CallGuiMode::Window);
         QVERIFY(UiFacade::instance()->callWindow() != nullptr);
         QCOMPARE(calls.calls, QStringList{QStringLiteral("joinable 100")});
 
@@ -99,7 +100,7 @@ private slots:
 
         m_host.closeConferenceInvitation();
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
-        QCOMPARE(UiFacade::instance()->callGuiMode(), 0);
+        QCOMPARE(UiFacade::instance()->callGuiMode(), CallGuiMode::Hidden);
     }
 
     // The managers choose the presentation through the host: a mode asked for is taken, and a
@@ -111,14 +112,14 @@ private slots:
         calls.record().setCallType(0);
         calls.record().setMediaRole(cvd::calls::CallEntity::Participant);
         calls.setCallState(cvd::CallStates::PREACTIVE);
-        m_host.setCallGuiMode(4);
-        QCOMPARE(UiFacade::instance()->callGuiMode(), 4);
+        m_host.setCallGuiMode(CallGuiMode::SharingStrip);
+        QCOMPARE(UiFacade::instance()->callGuiMode(), CallGuiMode::SharingStrip);
         m_host.refreshCallGui();
-        QCOMPARE(UiFacade::instance()->callGuiMode(), 3);
+        QCOMPARE(UiFacade::instance()->callGuiMode(), CallGuiMode::Window);
         calls.setCallState(cvd::CallStates::INACTIVE);
-        m_host.setCallGuiMode(3);
+        m_host.setCallGuiMode(CallGuiMode::Window);
         m_host.refreshCallGui();
-        QCOMPARE(UiFacade::instance()->callGuiMode(), 0);
+        QCOMPARE(UiFacade::instance()->callGuiMode(), CallGuiMode::Hidden);
     }
 
     // A guest's name is asked in its dialog, which a click beside it does not close; "Join" hands
@@ -253,7 +254,7 @@ private slots:
         RecordingCallsManager calls;
         m_host.showConferenceInvitation(m_rig.active(), Chat, false);
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
-        QCOMPARE(UiFacade::instance()->callGuiMode(), 0);
+        QCOMPARE(UiFacade::instance()->callGuiMode(), CallGuiMode::Hidden);
         QVERIFY(calls.calls.isEmpty());
     }
 };

@@ -277,7 +277,7 @@ private slots:
         startConference();
         m_rig.setCall(Organization, PeerId(PeerId::Chat, CallsRig::ChatId + 1), 5, CallStates::ACTIVE, 0,
                       true);
-        UiFacade::instance()->setCallGuiMode(1);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
         settle();
         QCOMPARE(window()->currentScreenId(), int(MainWindow::CallScreenId));
         QCOMPARE(window()->callScreen()->mode(), int(CallScreen::Call));

@@ -134,10 +134,10 @@ private slots:
         QCOMPARE(view->peer(), m_peer);
         QTRY_VERIFY(view->titleBar() != nullptr && view->titleBar()->isVisible());
 
-        facade->setCallGuiMode(1);
+        facade->setCallGuiMode(CallGuiMode::Screen);
         QCOMPARE(mainWindow()->currentScreenId(), int(gui::MainWindow::CallScreenId));
         QCOMPARE(view->peer(), nullptr);
-        facade->setCallGuiMode(0);
+        facade->setCallGuiMode(CallGuiMode::Hidden);
         QCOMPARE(mainWindow()->currentScreenId(), int(gui::MainWindow::MainScreenId));
         QCOMPARE(view->peer(), m_peer);
         QTRY_VERIFY(view->titleBar()->isVisible());

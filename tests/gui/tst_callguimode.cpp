@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using cvd::CallGuiMode;
 using cvd::CallStates;
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
@@ -114,7 +115,7 @@ private slots:
         m_app.locked = false;
         m_calls->setCallState(CallStates::INACTIVE);
         facade()->closeConferenceInvitation();
-        facade()->setCallGuiMode(0);
+        facade()->setCallGuiMode(CallGuiMode::Hidden);
         window()->showNormal();
         m_calls.reset();
         model()->removeConferenceCall(Chat);
@@ -124,43 +125,47 @@ private slots:
     void setMode_data()
     {
         QTest::addColumn<qint32>("organization");
-        QTest::addColumn<int>("requested");
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<CallGuiMode>("requested");
+        QTest::addColumn<CallGuiMode>("mode");
         QTest::addColumn<int>("screen");
         QTest::addColumn<bool>("floating");
-        QTest::newRow("call screen") << ApiRig::ActiveId << 1 << 1 << int(MainWindow::CallScreenId) << false;
+        QTest::newRow("call screen") << ApiRig::ActiveId << CallGuiMode::Screen << CallGuiMode::Screen
+                                     << int(MainWindow::CallScreenId) << false;
         QTest::newRow("call of another organization")
-            << ApiRig::OtherId << 1 << 3 << int(MainWindow::MainScreenId) << true;
+            << ApiRig::OtherId << CallGuiMode::Screen << CallGuiMode::Window << int(MainWindow::MainScreenId)
+            << true;
         QTest::newRow("main screen and the floating window")
-            << ApiRig::ActiveId << 3 << 3 << int(MainWindow::MainScreenId) << true;
+            << ApiRig::ActiveId << CallGuiMode::Window << CallGuiMode::Window << int(MainWindow::MainScreenId)
+            << true;
         QTest::newRow("floating window only")
-            << ApiRig::ActiveId << 4 << 4 << int(MainWindow::MainScreenId) << true;
+            << ApiRig::ActiveId << CallGuiMode::SharingStrip << CallGuiMode::SharingStrip
+            << int(MainWindow::MainScreenId) << true;
     }
 
     // Each mode shows its presentation and says so once; asking for it again says nothing, and
-    // mode 0 goes back to the main screen.
+    // no call interface goes back to the main screen.
     void setMode()
     {
         QFETCH(qint32, organization);
-        QFETCH(int, requested);
-        QFETCH(int, mode);
+        QFETCH(CallGuiMode, requested);
+        QFETCH(CallGuiMode, mode);
         QFETCH(int, screen);
         QFETCH(bool, floating);
         // Not yet under way: no state of the call asks for a presentation of its own.
         setCall(organization, false, false, CallStates::INACTIVE);
-        QCOMPARE(facade()->callGuiMode(), 0);
+        QCOMPARE(facade()->callGuiMode(), CallGuiMode::Hidden);
         QSignalSpy announced(facade(), &UiFacade::callGuiModeChanged);
         facade()->setCallGuiMode(requested);
         QCOMPARE(facade()->callGuiMode(), mode);
-        QCOMPARE(facade()->previousCallGuiMode(), 0);
+        QCOMPARE(facade()->previousCallGuiMode(), CallGuiMode::Hidden);
         QCOMPARE(window()->currentScreenId(), screen);
         QCOMPARE(facade()->callWindow() != nullptr, floating);
         QCOMPARE(announced.count(), 1);
-        QCOMPARE(announced.first().first().toInt(), mode);
+        QCOMPARE(announced.first().first().value<CallGuiMode>(), mode);
         facade()->setCallGuiMode(requested);
         QCOMPARE(announced.count(), 1);
 
-        facade()->setCallGuiMode(0);
+        facade()->setCallGuiMode(CallGuiMode::Hidden);
         QCOMPARE(window()->currentScreenId(), int(MainWindow::MainScreenId));
         QCOMPARE(facade()->callWindow(), nullptr);
         QCOMPARE(announced.count(), 2);
@@ -173,25 +178,35 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("sharing");
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<CallGuiMode>("from");
+        QTest::addColumn<CallGuiMode>("mode");
         const int active = int(CallStates::ACTIVE);
         const int connecting = int(CallStates::CONNECTING);
         const int ending = int(CallStates::DISCONNECTING);
-        QTest::newRow("one-to-one") << false << false << active << "visible" << false << 1 << 3;
-        QTest::newRow("one-to-one full screen") << false << false << active << "hidden" << false << 5 << 5;
-        QTest::newRow("one-to-one sharing") << false << false << active << "hidden" << true << 4 << 4;
-        QTest::newRow("conference joining") << true << false << connecting << "visible" << false << 3 << 1;
-        QTest::newRow("conference") << true << false << active << "visible" << false << 3 << 1;
-        QTest::newRow("conference ending") << true << false << ending << "visible" << false << 1 << 1;
-        QTest::newRow("quick call ending") << true << true << ending << "visible" << false << 1 << 3;
-        QTest::newRow("quick call") << true << true << active << "visible" << false << 3 << 1;
-        QTest::newRow("conference in the tray") << true << false << active << "hidden" << false << 1 << 3;
-        QTest::newRow("sharing from the tray") << true << false << active << "hidden" << true << 1 << 4;
-        QTest::newRow("minimized keeps its window")
-            << true << false << active << "minimized" << false << 5 << 5;
-        QTest::newRow("no call") << false << false << int(CallStates::INACTIVE) << "visible" << false << 3
-                                 << 0;
+        QTest::newRow("one-to-one") << false << false << active << "visible" << false << CallGuiMode::Screen
+                                    << CallGuiMode::Window;
+        QTest::newRow("one-to-one full screen") << false << false << active << "hidden" << false
+                                                << CallGuiMode::FullScreen << CallGuiMode::FullScreen;
+        QTest::newRow("one-to-one sharing") << false << false << active << "hidden" << true
+                                            << CallGuiMode::SharingStrip << CallGuiMode::SharingStrip;
+        QTest::newRow("conference joining") << true << false << connecting << "visible" << false
+                                            << CallGuiMode::Window << CallGuiMode::Screen;
+        QTest::newRow("conference") << true << false << active << "visible" << false << CallGuiMode::Window
+                                    << CallGuiMode::Screen;
+        QTest::newRow("conference ending")
+            << true << false << ending << "visible" << false << CallGuiMode::Screen << CallGuiMode::Screen;
+        QTest::newRow("quick call ending")
+            << true << true << ending << "visible" << false << CallGuiMode::Screen << CallGuiMode::Window;
+        QTest::newRow("quick call") << true << true << active << "visible" << false << CallGuiMode::Window
+                                    << CallGuiMode::Screen;
+        QTest::newRow("conference in the tray")
+            << true << false << active << "hidden" << false << CallGuiMode::Screen << CallGuiMode::Window;
+        QTest::newRow("sharing from the tray") << true << false << active << "hidden" << true
+                                               << CallGuiMode::Screen << CallGuiMode::SharingStrip;
+        QTest::newRow("minimized keeps its window") << true << false << active << "minimized" << false
+                                                    << CallGuiMode::FullScreen << CallGuiMode::FullScreen;
+        QTest::newRow("no call") << false << false << int(CallStates::INACTIVE) << "visible" << false
+                                 << CallGuiMode::Window << CallGuiMode::Hidden;
     }
 
     // What the call and the window's state call for, re-evaluated on every change of the window.
@@ -202,8 +217,8 @@ private slots:
         QFETCH(int, state);
         QFETCH(QString, shown);
         QFETCH(bool, sharing);
-        QFETCH(int, from);
-        QFETCH(int, mode);
+        QFETCH(CallGuiMode, from);
+        QFETCH(CallGuiMode, mode);
         setCall(ApiRig::ActiveId, multiparty, quick, CallStates(state));
         if (sharing) {
             m_calls->record().setDesktopCaptureSource(cvd::rtclib::DesktopCaptureSourceId{1, 3});
@@ -224,15 +239,15 @@ private slots:
     // window, the same chat shows again with the typed text.
     void callScreenTakesTheChat_data()
     {
-        QTest::addColumn<int>("back");
+        QTest::addColumn<CallGuiMode>("back");
         QTest::addColumn<int>("endState");
-        QTest::newRow("call over") << 0 << int(CallStates::INACTIVE);
-        QTest::newRow("floating window") << 3 << int(CallStates::ACTIVE);
+        QTest::newRow("call over") << CallGuiMode::Hidden << int(CallStates::INACTIVE);
+        QTest::newRow("floating window") << CallGuiMode::Window << int(CallStates::ACTIVE);
     }
 
     void callScreenTakesTheChat()
     {
-        QFETCH(int, back);
+        QFETCH(CallGuiMode, back);
         QFETCH(int, endState);
         MainScreen::setViewFactory(AbstractView::HistoryViewId,
                                    [](MainScreen* screen) { return new HistoryView(screen); });
@@ -248,7 +263,7 @@ private slots:
         input->textInput()->setPlainText(QStringLiteral("half a thought"));
 
         setCall(ApiRig::ActiveId, false, false, CallStates::PREACTIVE);
-        facade()->setCallGuiMode(1);
+        facade()->setCallGuiMode(CallGuiMode::Screen);
         QCOMPARE(window()->currentScreenId(), int(MainWindow::CallScreenId));
         QCOMPARE(view->peer(), nullptr);
         const cvd::base::History* history = model()->history(Bob, false);
@@ -275,15 +290,15 @@ private slots:
         facade()->showScreen(MainWindow::LockScreenId);
         m_app.locked = true;
         setCall(ApiRig::ActiveId, false, false, CallStates::PREACTIVE);
-        facade()->setCallGuiMode(1);
-        QCOMPARE(facade()->callGuiMode(), 0);
+        facade()->setCallGuiMode(CallGuiMode::Screen);
+        QCOMPARE(facade()->callGuiMode(), CallGuiMode::Hidden);
 
         m_calls->setCallState(CallStates::INACTIVE);
         cvd::base::ConferenceCall* conference = model()->addConferenceCall(
             Chat, 100, CallParticipantId::forUser(10), cvd::base::ConferenceCallType(0, true, true));
         facade()->showConferenceInvitation(conference, true);
         QVERIFY(!facade()->hasConferenceInvitation());
-        QCOMPARE(facade()->callGuiMode(), 0);
+        QCOMPARE(facade()->callGuiMode(), CallGuiMode::Hidden);
         QCOMPARE(facade()->callWindow(), nullptr);
         QCOMPARE(window()->currentScreenId(), int(MainWindow::LockScreenId));
     }
@@ -294,7 +309,7 @@ private slots:
     void lockHidesWindowsAndDialogs()
     {
         setCall(ApiRig::ActiveId, false, false, CallStates::ACTIVE);
-        facade()->setCallGuiMode(3);
+        facade()->setCallGuiMode(CallGuiMode::Window);
         QVERIFY(facade()->callWindow() != nullptr && facade()->callWindow()->isVisible());
         QWidget viewer;
         viewer.resize(200, 100);
@@ -322,7 +337,7 @@ private slots:
                                                       cvd::gui::MessageBox::YesNo, false),
                              1, 0);
         QCOMPARE(shownDialogs(), QStringList());
-        QCOMPARE(facade()->callGuiMode(), 3);
+        QCOMPARE(facade()->callGuiMode(), CallGuiMode::Window);
         QCOMPARE(m_calls->record().state(), CallStates::ACTIVE);
         facade()->confirmLogout();
         QCOMPARE(shownDialogs(), QStringList{QStringLiteral("Do you really want to logout?")});

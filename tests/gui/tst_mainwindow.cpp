@@ -442,10 +442,10 @@ private slots:
     {
         MainWindow window;
         window.resize(800, 600);
-        UiFacade::instance()->setCallGuiMode(1);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
         window.askAboutUpdate(QStringLiteral("3.0"), true);
         QCOMPARE(window.overlayLayer(), nullptr);
-        UiFacade::instance()->setCallGuiMode(0);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Hidden);
     }
 
     void titleBar_data()

@@ -769,7 +769,7 @@ private slots:
         main->setCurrentPage(6);
         RecordingCallsManager calls;
         calls.setCall(7, base::PeerId(base::PeerId::User, 5), 1, CallStates::ACTIVE);
-        facade->setCallGuiMode(1);
+        facade->setCallGuiMode(CallGuiMode::Screen);
         m_clock.settle();
         QCOMPARE(window->currentScreenId(), 5);
 

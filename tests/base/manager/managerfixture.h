@@ -113,7 +113,10 @@ public:
         events.append(QStringLiteral("askGuestName"));
         guestNameEntered = std::move(entered);
     }
-    void setCallGuiMode(int mode) override { events.append(QStringLiteral("setCallGuiMode %1").arg(mode)); }
+    void setCallGuiMode(cvd::CallGuiMode mode) override
+    {
+        events.append(QStringLiteral("setCallGuiMode %1").arg(int(mode)));
+    }
     void showScheduledCall(cvd::base::Context*, const cvd::base::ScheduledCallKey& call) override
     {
         events.append(QStringLiteral("showScheduledCall %1").arg(call.callId));

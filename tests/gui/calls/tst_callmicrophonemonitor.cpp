@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using cvd::CallGuiMode;
 using cvd::calls::CallEntity;
 using cvd::gui::CallMicrophoneMonitor;
 using cvd::gui::UiFacade;
@@ -52,7 +53,7 @@ private slots:
         cvd::config::callsConfig().setMicProblemNotifySeconds(15);
         cvd::config::callsConfig().setMicProblemSound(false);
         cvd::config::callsConfig().setShowMicProblemDialog(true);
-        UiFacade::instance()->setCallGuiMode(1);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
     }
 
     void cleanup()
@@ -165,16 +166,16 @@ private slots:
     }
 
     // Speaking while muted shows the hint; a click unmutes and hides it. In the sharing strip
-    // (mode 4) nothing shows.
+    // nothing shows.
     void mutedHint()
     {
         CallMicrophoneMonitor monitor(m_host.get());
         activeCall(true);
-        UiFacade::instance()->setCallGuiMode(4);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::SharingStrip);
         emit monitor.speechDetector()->audioDetected(0.5f);
         QVERIFY(monitor.mutedHint()->isHidden());
 
-        UiFacade::instance()->setCallGuiMode(1);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
         emit monitor.speechDetector()->audioDetected(0.5f);
         QVERIFY(!monitor.mutedHint()->isHidden());
         QVERIFY(monitor.mutedHintTimer().isActive());

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using cvd::CallGuiMode;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
 using cvd::gui::CallRecordingSurface;
@@ -99,7 +100,7 @@ private slots:
     void cleanup()
     {
         m_calls->setCallState(cvd::CallStates::INACTIVE);
-        UiFacade::instance()->setCallGuiMode(0);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Hidden);
         m_calls.reset();
         cvd::AnimationManager::instance()->stopAll();
     }

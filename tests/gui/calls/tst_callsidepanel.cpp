@@ -35,6 +35,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+using cvd::CallGuiMode;
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
@@ -117,7 +118,7 @@ private:
 
     CallScreen* screen()
     {
-        UiFacade::instance()->setCallGuiMode(1);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
         m_screen = std::make_unique<CallScreen>(nullptr, m_rig.active());
         m_screen->resize(1200, 700);
         m_screen->show();
@@ -182,7 +183,7 @@ private slots:
             model()->removeConferenceCall(m_conference->peerId());
             m_conference = nullptr;
         }
-        UiFacade::instance()->setCallGuiMode(0);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Hidden);
         m_calls.reset();
         cvd::AnimationManager::instance()->stopAll();
         m_clock.reset();

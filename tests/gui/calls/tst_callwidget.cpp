@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using cvd::CallGuiMode;
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
@@ -97,9 +98,10 @@ private:
         m_calls->record().setFlag(flags, true);
     }
 
-    CallWidget* widget(int mode, QSize size = QSize(1200, 700))
+    CallWidget* widget(CallGuiMode mode, QSize size = QSize(1200, 700))
     {
-        UiFacade::instance()->setCallGuiMode(mode == 2 ? 2 : 1);
+        UiFacade::instance()->setCallGuiMode(mode == CallGuiMode::Dialog ? CallGuiMode::Dialog
+                                                                         : CallGuiMode::Screen);
         m_widget = std::make_unique<CallWidget>(nullptr, mode, QSize(120, 120));
         m_widget->resize(size);
         m_widget->initialize();
@@ -138,43 +140,45 @@ private slots:
             m_conference = nullptr;
         }
         UiFacade::instance()->closeConferenceInvitation();
-        UiFacade::instance()->setCallGuiMode(0);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Hidden);
         m_calls.reset();
         cvd::AnimationManager::instance()->stopAll();
     }
 
     void visibleSlots_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<CallGuiMode>("mode");
         QTest::addColumn<bool>("multiparty");
         QTest::addColumn<quint32>("flags");
         QTest::addColumn<int>("state");
         QTest::addColumn<QList<int>>("shown");
-        QTest::newRow("outgoing, connecting") << 1 << false << quint32(0) << int(cvd::CallStates::CONNECTING)
-                                              << QList<int>{B::Microphone, B::EndCall};
-        QTest::newRow("outgoing, active") << 1 << false << quint32(0) << int(cvd::CallStates::ACTIVE)
-                                          << QList<int>{B::Record, B::Microphone, B::EndCall};
+        QTest::newRow("outgoing, connecting")
+            << CallGuiMode::Screen << false << quint32(0) << int(cvd::CallStates::CONNECTING)
+            << QList<int>{B::Microphone, B::EndCall};
+        QTest::newRow("outgoing, active")
+            << CallGuiMode::Screen << false << quint32(0) << int(cvd::CallStates::ACTIVE)
+            << QList<int>{B::Record, B::Microphone, B::EndCall};
         QTest::newRow("incoming, ringing, dialog")
-            << 2 << false << quint32(CallEntity::Incoming) << int(cvd::CallStates::CONNECTING)
-            << QList<int>{B::Microphone, B::Accept, B::EndCall};
+            << CallGuiMode::Dialog << false << quint32(CallEntity::Incoming)
+            << int(cvd::CallStates::CONNECTING) << QList<int>{B::Microphone, B::Accept, B::EndCall};
         QTest::newRow("accepted, active")
-            << 1 << false << quint32(CallEntity::Incoming | CallEntity::Accepted)
+            << CallGuiMode::Screen << false << quint32(CallEntity::Incoming | CallEntity::Accepted)
             << int(cvd::CallStates::ACTIVE)
             << QList<int>{B::Back,       B::Settings, B::FullScreen, B::Screencast, B::Record,
                           B::Microphone, B::AddUsers, B::Chat,       B::EndCall};
         QTest::newRow("conference, active")
-            << 1 << true << quint32(CallEntity::Accepted) << int(cvd::CallStates::ACTIVE)
+            << CallGuiMode::Screen << true << quint32(CallEntity::Accepted) << int(cvd::CallStates::ACTIVE)
             << QList<int>{B::Back,       B::Settings, B::FullScreen,   B::Screencast, B::Record,
                           B::Microphone, B::Chat,     B::Participants, B::EndCall};
         QTest::newRow("conference, sharing strip")
-            << 4 << true << quint32(CallEntity::Accepted) << int(cvd::CallStates::ACTIVE)
-            << QList<int>{B::Back, B::Screencast, B::Microphone, B::EndCall};
+            << CallGuiMode::SharingStrip << true << quint32(CallEntity::Accepted)
+            << int(cvd::CallStates::ACTIVE) << QList<int>{B::Back, B::Screencast, B::Microphone, B::EndCall};
     }
 
     // Which slots the control row shows for each kind of call and mode.
     void visibleSlots()
     {
-        QFETCH(int, mode);
+        QFETCH(CallGuiMode, mode);
         QFETCH(bool, multiparty);
         QFETCH(quint32, flags);
         QFETCH(int, state);
@@ -196,8 +200,8 @@ private slots:
             QVERIFY(panel->button(B::EndCall)->iconButton()->options() &
                     cvd::gui::IconButton::RoundRightCorners);
         }
-        QCOMPARE(panel->isCompactLayout(),
-                 mode == 2 && (flags & CallEntity::Incoming) && !(flags & CallEntity::Accepted));
+        QCOMPARE(panel->isCompactLayout(), mode == CallGuiMode::Dialog && (flags & CallEntity::Incoming) &&
+                                               !(flags & CallEntity::Accepted));
         QCOMPARE(panel->button(B::EndCall)->text(),
                  multiparty ? QStringLiteral("Leave call") : QStringLiteral("End call"));
         if (shown.contains(B::Accept)) {
@@ -218,7 +222,7 @@ private slots:
     {
         oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::MicrophoneMuted,
                  cvd::CallStates::ACTIVE);
-        widget(1, QSize(600, 500));
+        widget(CallGuiMode::Screen, QSize(600, 500));
         CallControlPanel* panel = m_widget->controlPanel();
         // The room of the Chat and Add users slots on top of the widths below.
         const int slot = panel->button(B::Chat)->width() + panel->spacing();
@@ -283,7 +287,7 @@ private slots:
         QFETCH(QString, widgetText);
         QFETCH(QColor, colour);
         oneToOne(0, cvd::CallStates::CONNECTING);
-        widget(1);
+        widget(CallGuiMode::Screen);
         m_calls->setCallState(cvd::CallStates(state));
         QCOMPARE(m_widget->controlPanel()->statusText(), panelText);
         QCOMPARE(m_widget->statusText(), widgetText);
@@ -311,7 +315,7 @@ private slots:
         QFETCH(QStringList, requests);
         QFETCH(bool, checked);
         oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         m_calls->recordingAccepted = accepted;
         CallControlPanel* panel = m_widget->controlPanel();
         panel->setFolderChooser([folder] { return folder; });
@@ -334,7 +338,7 @@ private slots:
     {
         QFETCH(bool, chosen);
         oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         CallControlPanel* panel = m_widget->controlPanel();
         QVERIFY(panel->isButtonShown(B::Record));
         QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
@@ -366,7 +370,7 @@ private slots:
     void recordSlotFollowsTheRecording()
     {
         oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         CallControlPanel* panel = m_widget->controlPanel();
         int asked = 0;
         panel->setFolderChooser([&asked] {
@@ -394,7 +398,7 @@ private slots:
         QVERIFY(reads(QStringLiteral("Start record")));
         m_calls->setRecording(true);
         QVERIFY(reads(QStringLiteral("Stop record")));
-        widget(1);
+        widget(CallGuiMode::Screen);
         slot = m_widget->controlPanel()->button(B::Record);
         QVERIFY(reads(QStringLiteral("Stop record")));
     }
@@ -414,7 +418,7 @@ private slots:
         QVERIFY(UiFacade::instance()->createMainWindow());
         UiFacade::instance()->showMainWindow();
         oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         QTemporaryDir folder;
         CallControlPanel* panel = m_widget->controlPanel();
         panel->setFolderChooser([&folder] { return folder.path(); });
@@ -479,7 +483,7 @@ private slots:
         cvd::calls::CallsVideoCombiner::setSurfaceFactory(
             [] { return std::make_unique<cvd::gui::CallRecordingSurface>(); });
         conference(cvd::base::ConferenceCallType::Moderated, participants, CallEntity::Accepted, true);
-        widget(1);
+        widget(CallGuiMode::Screen);
         CallControlPanel* panel = m_widget->controlPanel();
         panel->setFolderChooser([&folder] { return folder.path(); });
         QVERIFY(panel->isButtonShown(B::Record));
@@ -528,7 +532,7 @@ private slots:
             conversations::user(model(), other, QStringLiteral("User %1").arg(other));
             m_conference->addParticipant(schemaParticipant(other, P::IsConnected | P::IsAllowedToSpeak));
         }
-        widget(1);
+        widget(CallGuiMode::Screen);
         CallControlPanel* panel = m_widget->controlPanel();
         QVERIFY(panel->isButtonShown(B::MuteAll));
         cvd::gui::IconButton* button = panel->button(B::MuteAll)->iconButton();
@@ -554,7 +558,7 @@ private slots:
         const quint32 silent =
             P::IsConnected | P::IsAllowedToSpeak | P::IsAudioMuted | P::IsCameraMuted | P::IsScreenMuted;
         m_conference->addParticipant(schemaParticipant(self, P::IsConnected | P::IsAllowedToSpeak));
-        widget(1);
+        widget(CallGuiMode::Screen);
         CallControlPanel* panel = m_widget->controlPanel();
         for (const qint64 other : {10, 11}) {
             conversations::user(model(), other, QStringLiteral("User %1").arg(other));
@@ -609,7 +613,7 @@ private slots:
         for (const qint64 user : othersSpeaking) {
             m_conference->participant(CallParticipantId::forUser(user))->setFlag(P::IsSpeaking, true);
         }
-        widget(4, QSize(900, 80));
+        widget(CallGuiMode::SharingStrip, QSize(900, 80));
         CallControlPanel* panel = m_widget->controlPanel();
         if (shown != 0) {
             QCOMPARE(panel->shownPeer(), model()->peer(PeerId(PeerId::User, shown)));
@@ -632,16 +636,17 @@ private slots:
         QCOMPARE(panel->shownPeer(), m_widget->peer());
     }
 
-    // A broadcast shows LIVE and the participant count only in modes 1 and 5 while it runs.
+    // A broadcast shows LIVE and the participant count only on the call screen and in
+    // full screen while it runs.
     void broadcastBadges()
     {
         conference(cvd::base::ConferenceCallType::Broadcast, 4, CallEntity::Accepted, true);
-        widget(1);
+        widget(CallGuiMode::Screen);
         QVERIFY(m_widget->liveBadge()->isVisible());
         QCOMPARE(m_widget->viewersBadge()->text(), QStringLiteral("4"));
-        UiFacade::instance()->setCallGuiMode(2);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Dialog);
         QVERIFY(!m_widget->liveBadge()->isVisible());
-        UiFacade::instance()->setCallGuiMode(1);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
         m_calls->setCallState(cvd::CallStates::DISCONNECTING);
         QVERIFY(!m_widget->liveBadge()->isVisible());
         QVERIFY(m_widget->viewersBadge()->text().isEmpty());
@@ -672,7 +677,7 @@ private slots:
         QVERIFY(UiFacade::instance()->createMainWindow());
         UiFacade::instance()->showMainWindow();
         conference(cvd::base::ConferenceCallType::Moderated, 3, CallEntity::Accepted, true);
-        widget(1);
+        widget(CallGuiMode::Screen);
         const qsizetype before = m_calls->calls.size();
         QTest::mouseClick(m_widget->controlPanel()->button(B::EndCall)->iconButton(), Qt::LeftButton);
         auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallDropDialog*>();
@@ -704,7 +709,7 @@ private slots:
         QVERIFY(UiFacade::instance()->createMainWindow());
         UiFacade::instance()->showMainWindow();
         oneToOne(CallEntity::Accepted | CallEntity::SharingOff, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         QTest::mouseClick(m_widget->controlPanel()->button(B::Screencast)->iconButton(), Qt::LeftButton);
         auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::ScreenSharingDialog*>();
         QVERIFY(dialog != nullptr);
@@ -725,7 +730,7 @@ private slots:
         QVERIFY(UiFacade::instance()->createMainWindow());
         UiFacade::instance()->showMainWindow();
         oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         QTest::mouseClick(m_widget->controlPanel()->button(B::Settings)->iconButton(), Qt::LeftButton);
         auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallsSettingsDialog*>();
         QVERIFY(dialog != nullptr);
@@ -742,7 +747,7 @@ private slots:
         UiFacade::instance()->showMainWindow();
         conversations::user(model(), 6, QStringLiteral("Carol"));
         oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         QTest::mouseClick(m_widget->controlPanel()->button(B::AddUsers)->iconButton(), Qt::LeftButton);
         auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::UpgradeCallDialog*>();
         QVERIFY(dialog != nullptr);
@@ -762,7 +767,7 @@ private slots:
     void whiteboardSlot()
     {
         oneToOne(CallEntity::Accepted | CallEntity::SharingOff, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         CallControlPanel* panel = m_widget->controlPanel();
         const int before = int(m_calls->calls.size());
         panel->button(B::Whiteboard)->iconButton()->click();
@@ -784,7 +789,7 @@ private slots:
     void oneToOneLeftAtOnce()
     {
         oneToOne(CallEntity::Accepted, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         QTest::mouseClick(m_widget->controlPanel()->button(B::EndCall)->iconButton(), Qt::LeftButton);
         QCOMPARE(m_calls->calls.last(), QStringLiteral("drop call 1"));
     }
@@ -796,7 +801,7 @@ private slots:
         conference(cvd::base::ConferenceCallType::Democracy, 2, 0, false);
         m_calls->setCall(Org, Bob, 0, cvd::CallStates::INACTIVE);
         UiFacade::instance()->showConferenceInvitation(m_conference, false);
-        CallWidget* w = widget(2);
+        CallWidget* w = widget(CallGuiMode::Dialog);
         QVERIFY(w->isInitialized());
         QVERIFY(w->invitationTimer().isActive());
         QCOMPARE(w->invitationTimer().interval(), CallWidget::InvitationTimeoutMs);
@@ -807,7 +812,7 @@ private slots:
         model()->removeConferenceCall(Chat);
         m_conference = model()->addConferenceCall(Chat, 100, CallParticipantId::forUser(10),
                                                   cvd::base::ConferenceCallType(0, true, true));
-        UiFacade::instance()->setCallGuiMode(0);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Hidden);
         UiFacade::instance()->showConferenceInvitation(m_conference, false);
         w->invitationTimer().start(0);
         QTRY_VERIFY(!w->invitationTimer().isActive());
@@ -832,7 +837,7 @@ private slots:
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), m_conference);
         UiFacade::instance()->reset();
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
-        QCOMPARE(UiFacade::instance()->callGuiMode(), 0);
+        QCOMPARE(UiFacade::instance()->callGuiMode(), CallGuiMode::Hidden);
     }
 
     // The organization's registry emptied under a running call (a sign-out, the organization
@@ -840,7 +845,7 @@ private slots:
     void clearedContextDropsThePeer()
     {
         oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
-        widget(1);
+        widget(CallGuiMode::Screen);
         QVERIFY(m_widget->peer() != nullptr);
         m_rig.active()->clear();
         QCOMPARE(m_widget->peer(), nullptr);

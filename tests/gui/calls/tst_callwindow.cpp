@@ -34,6 +34,7 @@
 #include <QFileDialog>
 #include <QtTest>
 
+using cvd::CallGuiMode;
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
@@ -145,7 +146,7 @@ private slots:
     void cleanup()
     {
         m_calls->setCallState(cvd::CallStates::INACTIVE);
-        UiFacade::instance()->setCallGuiMode(0);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Hidden);
         m_calls.reset();
         cvd::AnimationManager::instance()->stopAll();
     }
@@ -157,10 +158,10 @@ private slots:
         oneToOne(CallEntity::Incoming);
         m_calls->setCallState(cvd::CallStates::CONNECTING);
         UiFacade* ui = UiFacade::instance();
-        QCOMPARE(ui->callGuiMode(), 3);
+        QCOMPARE(ui->callGuiMode(), CallGuiMode::Window);
         CallWindow* window = ui->callWindow();
         QVERIFY(window != nullptr);
-        QCOMPARE(window->mode(), 3);
+        QCOMPARE(window->mode(), CallGuiMode::Window);
         QVERIFY(window->isVisible());
         QVERIFY(window->callWidget()->isInitialized());
         QCOMPARE(window->minimumSize(), window->maximumSize());
@@ -169,7 +170,7 @@ private slots:
 
         m_calls->record().setFlag(CallEntity::Accepted, true);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
-        QCOMPARE(ui->callGuiMode(), 1);
+        QCOMPARE(ui->callGuiMode(), CallGuiMode::Screen);
         QCOMPARE(ui->callWindow(), nullptr);
         auto* main = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow());
         QVERIFY(main->callScreen() != nullptr);
@@ -180,7 +181,7 @@ private slots:
         widgetfixture::saveScreenshot(main->grab().toImage(), QStringLiteral("callscreen"));
 
         m_calls->setCallState(cvd::CallStates::INACTIVE);
-        QCOMPARE(ui->callGuiMode(), 0);
+        QCOMPARE(ui->callGuiMode(), CallGuiMode::Hidden);
         QVERIFY(!main->callScreen()->callWidget()->isInitialized());
     }
 
@@ -190,13 +191,13 @@ private slots:
         oneToOne(CallEntity::Incoming | CallEntity::Accepted);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
         UiFacade* ui = UiFacade::instance();
-        ui->setCallGuiMode(3);
+        ui->setCallGuiMode(CallGuiMode::Window);
         CallWindow* window = ui->callWindow();
         QVERIFY(window != nullptr);
         QVERIFY(window->maximumWidth() > window->minimumWidth());
         QVERIFY(window->options() & CallWindow::CloseOnDoubleClick);
         window->onChatClicked();
-        QCOMPARE(ui->callGuiMode(), 3);
+        QCOMPARE(ui->callGuiMode(), CallGuiMode::Window);
     }
 
     void fullScreenOpensSidePanel_data()
@@ -217,10 +218,10 @@ private slots:
         oneToOne(CallEntity::Incoming | CallEntity::Accepted);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
         UiFacade* ui = UiFacade::instance();
-        ui->setCallGuiMode(5);
+        ui->setCallGuiMode(CallGuiMode::FullScreen);
         QPointer<CallWindow> window = ui->callWindow();
         QVERIFY(window != nullptr);
-        QCOMPARE(window->mode(), 5);
+        QCOMPARE(window->mode(), CallGuiMode::FullScreen);
         if (slot == 0) {
             window->onChatClicked();
         } else if (slot == 1) {
@@ -230,7 +231,7 @@ private slots:
         }
         cvd::gui::AbstractMedicalPanel::setMaker({});
         QTRY_VERIFY(window.isNull());
-        QCOMPARE(ui->callGuiMode(), 1);
+        QCOMPARE(ui->callGuiMode(), CallGuiMode::Screen);
         CallScreen* screen = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow())->callScreen();
         QVERIFY(screen != nullptr);
         QCOMPARE(screen->mode(), int(CallScreen::Call));
@@ -244,20 +245,23 @@ private slots:
 
     void windowSlotsSwitchTheMode_data()
     {
-        QTest::addColumn<int>("from");
+        QTest::addColumn<CallGuiMode>("from");
         QTest::addColumn<int>("slot");
-        QTest::addColumn<int>("to");
-        QTest::newRow("back from the floating window") << 3 << int(B::Back) << 1;
-        QTest::newRow("full screen from the floating window") << 3 << int(B::FullScreen) << 5;
-        QTest::newRow("back from full screen") << 5 << int(B::Back) << 3;
+        QTest::addColumn<CallGuiMode>("to");
+        QTest::newRow("back from the floating window")
+            << CallGuiMode::Window << int(B::Back) << CallGuiMode::Screen;
+        QTest::newRow("full screen from the floating window")
+            << CallGuiMode::Window << int(B::FullScreen) << CallGuiMode::FullScreen;
+        QTest::newRow("back from full screen")
+            << CallGuiMode::FullScreen << int(B::Back) << CallGuiMode::Window;
     }
 
     // The window's own slots replace the window: the call goes on in the mode they chose.
     void windowSlotsSwitchTheMode()
     {
-        QFETCH(int, from);
+        QFETCH(CallGuiMode, from);
         QFETCH(int, slot);
-        QFETCH(int, to);
+        QFETCH(CallGuiMode, to);
         oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
         UiFacade* ui = UiFacade::instance();
@@ -270,7 +274,7 @@ private slots:
         QTest::mouseClick(controls->button(slot)->iconButton(), Qt::LeftButton);
         QTRY_VERIFY(window.isNull());
         QCOMPARE(ui->callGuiMode(), to);
-        if (to == 1) {
+        if (to == CallGuiMode::Screen) {
             QCOMPARE(ui->callWindow(), nullptr);
         } else {
             QVERIFY(ui->callWindow() != nullptr);
@@ -282,9 +286,9 @@ private slots:
     void overflowReplacesTheWindow_data()
     {
         QTest::addColumn<int>("slot");
-        QTest::addColumn<int>("to");
-        QTest::newRow("full screen") << int(B::FullScreen) << 5;
-        QTest::newRow("screencast") << int(B::Screencast) << 4;
+        QTest::addColumn<CallGuiMode>("to");
+        QTest::newRow("full screen") << int(B::FullScreen) << CallGuiMode::FullScreen;
+        QTest::newRow("screencast") << int(B::Screencast) << CallGuiMode::SharingStrip;
     }
 
     // A narrow floating window offers these slots in its More menu; the choice replaces the
@@ -292,12 +296,12 @@ private slots:
     void overflowReplacesTheWindow()
     {
         QFETCH(int, slot);
-        QFETCH(int, to);
+        QFETCH(CallGuiMode, to);
         // Not sharing the screen yet.
         oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
         UiFacade* ui = UiFacade::instance();
-        ui->setCallGuiMode(3);
+        ui->setCallGuiMode(CallGuiMode::Window);
         QPointer<CallWindow> window = ui->callWindow();
         QVERIFY(window != nullptr);
         window->resize(window->minimumWidth(), window->height());
@@ -320,7 +324,7 @@ private slots:
         }
         if (slot == int(B::Screencast)) {
             // The screen is shared once the user chose it.
-            QCOMPARE(ui->callGuiMode(), 3);
+            QCOMPARE(ui->callGuiMode(), CallGuiMode::Window);
             auto* chooser = ui->mainWindow()->findChild<cvd::gui::ScreenSharingDialog*>();
             QVERIFY(chooser != nullptr);
             cvd::rtclib::DesktopCaptureSourceId screen;
@@ -336,9 +340,9 @@ private slots:
 
     void aCallEndingWhileTheRecordsFolderIsChosen_data()
     {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("floating window") << 3;
-        QTest::newRow("call dialog") << 2;
+        QTest::addColumn<CallGuiMode>("mode");
+        QTest::newRow("floating window") << CallGuiMode::Window;
+        QTest::newRow("call dialog") << CallGuiMode::Dialog;
     }
 
     // "Start record" asks for the folder without holding the program: the call that ends
@@ -346,14 +350,14 @@ private slots:
     // nothing, and the main window stays.
     void aCallEndingWhileTheRecordsFolderIsChosen()
     {
-        QFETCH(int, mode);
+        QFETCH(CallGuiMode, mode);
         oneToOne(CallEntity::Incoming | CallEntity::Accepted);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
         UiFacade* ui = UiFacade::instance();
         ui->setCallGuiMode(mode);
         QWidget* around = ui->callWindow();
         cvd::gui::CallWidget* widget = ui->callWindow() != nullptr ? ui->callWindow()->callWidget() : nullptr;
-        if (mode == 2) {
+        if (mode == CallGuiMode::Dialog) {
             auto* dialog = qobject_cast<cvd::gui::CallDialog*>(ui->callDialog());
             QVERIFY(dialog != nullptr);
             around = dialog->holder();
@@ -404,26 +408,28 @@ private slots:
 
     void closingTheLastWindow_data()
     {
-        QTest::addColumn<int>("from");
+        QTest::addColumn<CallGuiMode>("from");
         QTest::addColumn<bool>("mainHidden");
-        QTest::addColumn<int>("to");
-        QTest::newRow("full screen, main window closed by it") << 5 << true << 3;
-        QTest::newRow("full screen over the main window") << 5 << false << 1;
-        QTest::newRow("floating, main window hidden") << 3 << true << 3;
+        QTest::addColumn<CallGuiMode>("to");
+        QTest::newRow("full screen, main window closed by it")
+            << CallGuiMode::FullScreen << true << CallGuiMode::Window;
+        QTest::newRow("full screen over the main window")
+            << CallGuiMode::FullScreen << false << CallGuiMode::Screen;
+        QTest::newRow("floating, main window hidden") << CallGuiMode::Window << true << CallGuiMode::Window;
     }
 
     // Closing the window a call shows in never strands the call: the main window comes back and
     // the call shows on the call screen or in the floating window.
     void closingTheLastWindow()
     {
-        QFETCH(int, from);
+        QFETCH(CallGuiMode, from);
         QFETCH(bool, mainHidden);
-        QFETCH(int, to);
+        QFETCH(CallGuiMode, to);
         oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
         UiFacade* ui = UiFacade::instance();
-        ui->setCallGuiMode(3);
-        if (from == 5) {
+        ui->setCallGuiMode(CallGuiMode::Window);
+        if (from == CallGuiMode::FullScreen) {
             // As the user does: the full-screen slot, which also closes the main window.
             QTest::mouseClick(
                 ui->callWindow()->callWidget()->controlPanel()->button(B::FullScreen)->iconButton(),
@@ -447,7 +453,7 @@ private slots:
         QVERIFY(!ui->isMainWindowHidden());
         QCOMPARE(m_calls->currentCall().state(), cvd::CallStates::ACTIVE);
         const cvd::gui::CallWidget* shown = nullptr;
-        if (to == 1) {
+        if (to == CallGuiMode::Screen) {
             CallScreen* screen = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow())->callScreen();
             QVERIFY(screen != nullptr);
             shown = screen->callWidget();
@@ -492,7 +498,7 @@ private slots:
         conference();
         m_calls->setCallState(cvd::CallStates::ACTIVE);
         UiFacade* ui = UiFacade::instance();
-        ui->setCallGuiMode(1);
+        ui->setCallGuiMode(CallGuiMode::Screen);
         CallScreen* screen = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow())->callScreen();
         QVERIFY(screen != nullptr);
         QCOMPARE(screen->mode(), int(CallScreen::Call));
@@ -543,13 +549,13 @@ private slots:
         m_rig.active()->model()->removeConferenceCall(Ward);
     }
 
-    // Mode 2 shows the call dialog over the main window; another mode closes it.
+    // The dialog mode shows the call dialog over the main window; another mode closes it.
     void callDialog()
     {
         oneToOne(0);
         m_calls->setCallState(cvd::CallStates::CONNECTING);
         UiFacade* ui = UiFacade::instance();
-        ui->setCallGuiMode(2);
+        ui->setCallGuiMode(CallGuiMode::Dialog);
         auto* dialog = qobject_cast<cvd::gui::CallDialog*>(ui->callDialog());
         QVERIFY(dialog != nullptr);
         QVERIFY(dialog->holder() != nullptr);
@@ -574,7 +580,7 @@ private slots:
         // Escape and the cancel path leave a call's dialog open.
         QTest::keyClick(dialog->holder(), Qt::Key_Escape);
         QCOMPARE(ui->callDialog(), dialog);
-        ui->setCallGuiMode(3);
+        ui->setCallGuiMode(CallGuiMode::Window);
         QCOMPARE(ui->callDialog(), nullptr);
     }
 };

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using cvd::CallGuiMode;
 using cvd::calls::CallEntity;
 using cvd::gui::ScreenCaptureSourcesModel;
 using cvd::gui::ScreenSharingDialog;
@@ -278,8 +279,8 @@ private slots:
         emit m_calls->videoMuteChanged(cvd::rtclib::LocalScreenRenderer, false);
         QVERIFY(frame->isVisible());
         // Back to the main screen the frame goes.
-        UiFacade::instance()->setCallGuiMode(1);
-        UiFacade::instance()->setCallGuiMode(0);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Hidden);
         QVERIFY(!frame->isVisible());
     }
 };
