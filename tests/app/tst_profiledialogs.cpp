@@ -334,16 +334,16 @@ private slots:
         answer->alias = QStringLiteral("taken_name");
         answer->available = false;
         m_rig.fixtures->answer(tl::alias::TLPCheckAlias::TypeId, answer);
-        dialog->usernameInput()->setText(QStringLiteral("taken_name"));
+        dialog->aliasInput()->setText(QStringLiteral("taken_name"));
         dialog->checker()->timer()->stop();
         dialog->checker()->onTimerTimeout();
         QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Occupied));
         QVERIFY(!dialog->holder()->acceptButton()->isActive());
-        QCOMPARE(dialog->usernameInput()->accessibleDescription(), QStringLiteral("Occupied"));
+        QCOMPARE(dialog->aliasInput()->accessibleDescription(), QStringLiteral("Occupied"));
 
         m_rig.fixtures->fail(tl::alias::TLPCheckAlias::TypeId,
                              errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
-        dialog->usernameInput()->setText(QStringLiteral("other_name"));
+        dialog->aliasInput()->setText(QStringLiteral("other_name"));
         dialog->checker()->timer()->stop();
         dialog->checker()->onTimerTimeout();
         QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Failed));
@@ -356,7 +356,7 @@ private slots:
         click(dialog->holder()->acceptButton());
         QVERIFY(m_rig.waitFor(tl::alias::TLPCheckAlias::TypeId, 1, mark));
         QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Available));
-        QCOMPARE(dialog->usernameInput()->accessibleDescription(), QStringLiteral("Available"));
+        QCOMPARE(dialog->aliasInput()->accessibleDescription(), QStringLiteral("Available"));
     }
 
     // The public link's field tells a screen reader what the check found, as the line under it

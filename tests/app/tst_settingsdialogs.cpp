@@ -266,10 +266,10 @@ private slots:
         click(usernameRow);
         auto* username = waitForDialog<gui::EditUsernameDialog>();
         QVERIFY(username);
-        type(username->usernameInput(), QString::fromLatin1(devserver::DemoAccount::BotAlias));
+        type(username->aliasInput(), QString::fromLatin1(devserver::DemoAccount::BotAlias));
         QTRY_COMPARE_WITH_TIMEOUT(username->checker()->state(), qint32(AliasChecker::Occupied), WaitMs);
         QVERIFY(!username->holder()->acceptButton()->isActive());
-        type(username->usernameInput(), QStringLiteral("demo_user"));
+        type(username->aliasInput(), QStringLiteral("demo_user"));
         QTRY_COMPARE_WITH_TIMEOUT(username->checker()->state(), qint32(AliasChecker::Available), WaitMs);
         accept(username);
         QTRY_COMPARE_WITH_TIMEOUT(self->alias(), QStringLiteral("demo_user"), WaitMs);
