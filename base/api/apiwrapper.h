@@ -214,8 +214,9 @@ public:
     // The organization's listed channels, registered and handed over in the server's order.
     void getListedChannels(std::function<void(const QList<CVChannel*>&)> loaded, ErrorHandler failed);
 
-    // Organizations the user is not in yet. A registration's authorization goes to the account
-    // manager; the categories come with their subcategories by category id.
+    // Organizations the user is not in yet, asked in no organization (a dialog's own wrapper
+    // without a context). A registration's authorization goes to the account manager; the
+    // categories come with their subcategories by category id.
     void declineInvitation(qint32 organizationId, Done done);
     void registerUser(qint32 organizationId, const QString& firstName, const QString& lastName, Done done);
     void getOrganizationCategories(

@@ -1,16 +1,11 @@
 #include "gui/creation/createorganizationdialog.h"
 
-#include "base/api/apiwrapper.h"
-#include "base/context/context.h"
-#include "base/manager/cvappmanager.h"
 #include "base/objects/baseorgcategory.h"
 #include "gui/creation/createorganizationcontent.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-
-#include <QPointer>
 
 namespace cvd::gui {
 
@@ -32,17 +27,10 @@ CreateOrganizationDialog::CreateOrganizationDialog()
 
 void CreateOrganizationDialog::onShown()
 {
-    base::Context* active = base::activeContext();
-    if (active == nullptr) {
-        return;
-    }
-    QPointer<CreateOrganizationDialog> self(this);
-    active->apiWrapper()->getOrganizationCategories(
-        [self](const CreateOrganizationContent::Categories& categories,
+    m_api.getOrganizationCategories(
+        [this](const CreateOrganizationContent::Categories& categories,
                const QMap<base::BaseOrgCategory::ID, CreateOrganizationContent::Categories>& subcategories) {
-            if (!self.isNull()) {
-                self->m_form->setCategories(categories, subcategories);
-            }
+            m_form->setCategories(categories, subcategories);
         });
 }
 
@@ -53,26 +41,18 @@ bool CreateOrganizationDialog::validate()
 
 bool CreateOrganizationDialog::apply()
 {
-    base::Context* active = base::activeContext();
-    if (active == nullptr) {
-        return false;
-    }
     setCursor(Qt::WaitCursor);
     m_requesting = true;
-    QPointer<CreateOrganizationDialog> self(this);
-    active->apiWrapper()->requestNewOrganization(
-        m_form->titleInput()->text(), m_form->emailInput()->text(), m_form->category(), m_form->subcategory(),
-        m_form->firstNameInput()->text(), m_form->lastNameInput()->text(), [self](bool requested) {
-            if (self.isNull()) {
-                return;
-            }
-            self->m_requesting = false;
-            if (requested) {
-                self->onRequested();
-            } else {
-                self->onRequestFailed();
-            }
-        });
+    m_api.requestNewOrganization(m_form->titleInput()->text(), m_form->emailInput()->text(),
+                                 m_form->category(), m_form->subcategory(), m_form->firstNameInput()->text(),
+                                 m_form->lastNameInput()->text(), [this](bool requested) {
+                                     m_requesting = false;
+                                     if (requested) {
+                                         onRequested();
+                                     } else {
+                                         onRequestFailed();
+                                     }
+                                 });
     updateAcceptButton();
     return false;
 }

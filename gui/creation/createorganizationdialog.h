@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "gui/widgets/dialog.h"
 
 namespace cvd::gui {
@@ -28,6 +29,8 @@ private:
 
     CreateOrganizationContent* m_form;
     bool m_requesting = false;
+    // Requests of no organization, cancelled with the dialog.
+    base::ApiWrapper m_api{nullptr};
 };
 
 } // namespace cvd::gui

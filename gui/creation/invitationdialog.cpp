@@ -1,8 +1,5 @@
 #include "gui/creation/invitationdialog.h"
 
-#include "base/api/apiwrapper.h"
-#include "base/context/context.h"
-#include "base/manager/cvappmanager.h"
 #include "core/applog.h"
 #include "gui/creation/registerinorganizationdialog.h"
 #include "gui/screens/uifacade.h"
@@ -10,8 +7,6 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
-
-#include <QPointer>
 
 namespace cvd::gui {
 
@@ -68,25 +63,17 @@ void InvitationDialog::setButtonsActive(bool active)
 
 void InvitationDialog::decline()
 {
-    base::Context* active = base::activeContext();
-    if (active == nullptr) {
-        return;
-    }
     setButtonsActive(false);
     const int id = m_organizationId;
-    QPointer<InvitationDialog> self(this);
-    active->apiWrapper()->declineInvitation(id, [self, id](bool declined) {
-        if (self.isNull()) {
-            return;
-        }
+    m_api.declineInvitation(id, [this, id](bool declined) {
         if (declined) {
             AppLog::instance()->write(nullptr, 1, true, 0,
                                       QStringLiteral("invitation to organization(%1) declined").arg(id));
-            self->finish();
+            finish();
             return;
         }
         UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
-        self->setButtonsActive(true);
+        setButtonsActive(true);
     });
 }
 

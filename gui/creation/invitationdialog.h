@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "gui/widgets/dialog.h"
 
 #include <functional>
@@ -36,6 +37,8 @@ private:
     Label* m_name;
     FlatButton* m_accept;
     FlatButton* m_decline;
+    // Requests of no organization, cancelled with the dialog.
+    base::ApiWrapper m_api{nullptr};
 };
 
 } // namespace cvd::gui

@@ -1,7 +1,5 @@
 #include "gui/creation/registerinorganizationdialog.h"
 
-#include "base/api/apiwrapper.h"
-#include "base/context/context.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/peerid.h"
 #include "gui/dialogs/dialoginput.h"
@@ -10,8 +8,6 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
-
-#include <QPointer>
 
 namespace cvd::gui {
 
@@ -42,23 +38,14 @@ bool RegisterInOrganizationDialog::validate()
 
 bool RegisterInOrganizationDialog::apply()
 {
-    base::Context* active = base::activeContext();
-    if (active == nullptr) {
-        return false;
-    }
     setBusy(true);
-    QPointer<RegisterInOrganizationDialog> self(this);
-    active->apiWrapper()->registerUser(m_organizationId, m_firstName->text(), m_lastName->text(),
-                                       [self](bool registered) {
-                                           if (self.isNull()) {
-                                               return;
-                                           }
-                                           if (registered) {
-                                               self->onRegistered();
-                                           } else {
-                                               self->onRegisterError();
-                                           }
-                                       });
+    m_api.registerUser(m_organizationId, m_firstName->text(), m_lastName->text(), [this](bool registered) {
+        if (registered) {
+            onRegistered();
+        } else {
+            onRegisterError();
+        }
+    });
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "gui/widgets/dialog.h"
 
 namespace cvd::gui {
@@ -32,6 +33,8 @@ private:
     Label* m_name;
     LineInput* m_firstName;
     LineInput* m_lastName;
+    // Requests of no organization, cancelled with the dialog.
+    base::ApiWrapper m_api{nullptr};
 };
 
 } // namespace cvd::gui
