@@ -281,6 +281,14 @@ inline cvd::base::PeerId chatPeer(bool team)
                 : cvd::base::PeerId(cvd::base::PeerId::User, cvd::devserver::DemoAccount::ColleagueId);
 }
 
+// The rows of a test that runs in the demo user's chat with the colleague and in the team chat.
+inline void addChatRows()
+{
+    QTest::addColumn<bool>("team");
+    QTest::newRow("the chat with the colleague") << false;
+    QTest::newRow("the team chat") << true;
+}
+
 // The chat's history once it holds its newest message; null when it does not come.
 inline cvd::base::History* loadedHistory(cvd::base::Context* clinic, const cvd::base::PeerId& peer)
 {
@@ -305,3 +313,44 @@ inline tl::Ptr<tl::TLMessage> newestSeenBy(const cvd::devserver::AccountDialogs&
     return team ? dialogs.newestIn(cvd::devserver::DemoAccount::TeamChatId, account)
                 : dialogs.newestFor(account, cvd::devserver::DemoAccount::AccountId);
 }
+
+// The demo's back end and the program signed in to its clinic with one of the demo user's chats
+// loaded: the colleague's, or the team chat, where `other` is the nurse. `history` is null when
+// any of it did not come up; the program stops before the back end.
+struct DemoChat
+{
+    DemoChat(TestPlatform& platform, bool inTeam)
+        : backEnd(platform)
+        , team(inTeam)
+        , peer(chatPeer(inTeam))
+        , other(inTeam ? cvd::devserver::DemoAccount::NurseId : cvd::devserver::DemoAccount::ColleagueId)
+    {
+        if (!backEnd.start()) {
+            return;
+        }
+        session.emplace(backEnd);
+        clinic = session->clinic;
+        history = clinic != nullptr ? loadedChat(clinic, peer) : nullptr;
+    }
+
+    cvd::devserver::AccountDialogs* dialogs() { return backEnd.demo.dialogs(); }
+    // The newest message the other side sees in this chat.
+    tl::Ptr<tl::TLMessage> newestSeen() { return newestSeenBy(*dialogs(), other, team); }
+    // A message of the other side's to the demo user.
+    void writeFromTheOtherSide(const QString& text)
+    {
+        if (team) {
+            dialogs()->post(cvd::devserver::DemoAccount::TeamChatId, other, text);
+        } else {
+            dialogs()->send(other, cvd::devserver::DemoAccount::AccountId, text);
+        }
+    }
+
+    DemoBackEnd backEnd;
+    std::optional<ClinicSession> session;
+    const bool team;
+    const cvd::base::PeerId peer;
+    const qint32 other;
+    cvd::base::Context* clinic = nullptr;
+    cvd::base::History* history = nullptr;
+};

@@ -86,38 +86,31 @@ private slots:
     void theOtherSidesReadMarkArrives()
     {
         QFETCH(bool, team);
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            const cvd::base::PeerId peer = chatPeer(team);
-            cvd::base::History* history = loadedChat(clinic, peer);
-            QVERIFY(history != nullptr);
-            QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("See you at four."), {}, {}));
-            QVERIFY(QTest::qWaitFor(
-                [&] { return history->lastMessage()->id() == 2 && !history->lastMessage()->isLocal(); },
-                WaitMs));
-            QVERIFY(history->serverReadUntil(false) < 2);
+        DemoChat chat(m_platform, team);
+        cvd::base::History* history = chat.history;
+        QVERIFY(history != nullptr);
+        QVERIFY(
+            chat.clinic->controller()->sendMessage(chat.peer, QStringLiteral("See you at four."), {}, {}));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return history->lastMessage()->id() == 2 && !history->lastMessage()->isLocal(); }, WaitMs));
+        QVERIFY(history->serverReadUntil(false) < 2);
 
-            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-            if (team) {
-                dialogs->readIn(DemoAccount::TeamChatId, DemoAccount::NurseId, 2);
-            } else {
-                dialogs->read(DemoAccount::ColleagueId, DemoAccount::AccountId, 2);
-            }
-            QVERIFY(QTest::qWaitFor([&] { return history->serverReadUntil(false) == 2; }, WaitMs));
-            // The user's own incoming messages stay unread.
-            QVERIFY(history->serverReadUntil(true) < 1);
-            // A program started again reads the mark from the messages it loads.
-            const tl::Ptr<tl::TLMessage> loaded =
-                team ? dialogs->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
-                     : dialogs->newestFor(DemoAccount::AccountId, DemoAccount::ColleagueId);
-            const auto own = loaded.dynamicCast<tl::TL_message>();
-            QVERIFY(own && own->isOutgoing);
-            QVERIFY(!own->isUnread);
+        cvd::devserver::AccountDialogs* dialogs = chat.dialogs();
+        if (team) {
+            dialogs->readIn(DemoAccount::TeamChatId, DemoAccount::NurseId, 2);
+        } else {
+            dialogs->read(DemoAccount::ColleagueId, DemoAccount::AccountId, 2);
         }
+        QVERIFY(QTest::qWaitFor([&] { return history->serverReadUntil(false) == 2; }, WaitMs));
+        // The user's own incoming messages stay unread.
+        QVERIFY(history->serverReadUntil(true) < 1);
+        // A program started again reads the mark from the messages it loads.
+        const tl::Ptr<tl::TLMessage> loaded =
+            team ? dialogs->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
+                 : dialogs->newestFor(DemoAccount::AccountId, DemoAccount::ColleagueId);
+        const auto own = loaded.dynamicCast<tl::TL_message>();
+        QVERIFY(own && own->isOutgoing);
+        QVERIFY(!own->isUnread);
     }
 
     // A reply is kept with the message it answers: the sender's copy is confirmed, the other side
@@ -137,244 +130,264 @@ private slots:
     {
         QFETCH(bool, team);
         QFETCH(bool, held);
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            const cvd::base::PeerId peer = chatPeer(team);
-            cvd::base::History* history = loadedChat(clinic, peer);
-            QVERIFY(history != nullptr);
-            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-            const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
-            const qint32 answered = held ? history->lastMessage()->id() : 99;
-            const qint32 seqBefore = dialogs->seq(other);
-            const qint32 newestBefore = newestSeenBy(*dialogs, other, team)->id.value;
+        DemoChat chat(m_platform, team);
+        cvd::base::History* history = chat.history;
+        QVERIFY(history != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = chat.dialogs();
+        const qint32 other = chat.other;
+        const qint32 answered = held ? history->lastMessage()->id() : 99;
+        const qint32 seqBefore = dialogs->seq(other);
+        const qint32 newestBefore = chat.newestSeen()->id.value;
 
-            clinic->controller()->sendMessageReply(peer, answered, QStringLiteral("Noted."), {}, {});
-            cvd::base::HistoryMessage* reply = history->lastMessage();
-            QVERIFY(reply->isLocal() && reply->isReply());
-            if (!held) {
-                QVERIFY(QTest::qWaitFor([&] { return reply->isFailed(); }, WaitMs));
-                QCOMPARE(dialogs->seq(other), seqBefore);
-                QCOMPARE(newestSeenBy(*dialogs, other, team)->id.value, newestBefore);
-                return;
-            }
-            QVERIFY(QTest::qWaitFor([&] { return !reply->isLocal(); }, WaitMs));
-            QVERIFY(!reply->isFailed());
-            QCOMPARE(reply->id(), answered + 1);
-            QCOMPARE(reply->replyTo(), answered);
-            const auto seen = newestSeenBy(*dialogs, other, team).dynamicCast<tl::TL_messageReply>();
-            QVERIFY(seen && !seen->isOutgoing);
-            QCOMPARE(seen->replyTo.value, answered);
-            QCOMPARE(seen->message->asRichText()->text.toQString(), QStringLiteral("Noted."));
-
-            // The other side answers the reply; the program shows the quoted message.
-            if (team) {
-                dialogs->post(DemoAccount::TeamChatId, other, QStringLiteral("Thanks."), 0, {}, reply->id());
-            } else {
-                dialogs->send(other, DemoAccount::AccountId, QStringLiteral("Thanks."), 0, {}, reply->id());
-            }
-            QVERIFY(QTest::qWaitFor([&] { return history->lastMessage()->id() == reply->id() + 1; }, WaitMs));
-            cvd::base::HistoryMessage* answer = history->lastMessage();
-            QVERIFY(answer->isReply() && !answer->isOut());
-            QVERIFY(answer->replyMessage() != nullptr);
-            QCOMPARE(answer->replyMessage()->text(), QStringLiteral("Noted."));
+        chat.clinic->controller()->sendMessageReply(chat.peer, answered, QStringLiteral("Noted."), {}, {});
+        cvd::base::HistoryMessage* reply = history->lastMessage();
+        QVERIFY(reply->isLocal() && reply->isReply());
+        if (!held) {
+            QVERIFY(QTest::qWaitFor([&] { return reply->isFailed(); }, WaitMs));
+            QCOMPARE(dialogs->seq(other), seqBefore);
+            QCOMPARE(chat.newestSeen()->id.value, newestBefore);
+            return;
         }
+        QVERIFY(QTest::qWaitFor([&] { return !reply->isLocal(); }, WaitMs));
+        QVERIFY(!reply->isFailed());
+        QCOMPARE(reply->id(), answered + 1);
+        QCOMPARE(reply->replyTo(), answered);
+        const auto seen = chat.newestSeen().dynamicCast<tl::TL_messageReply>();
+        QVERIFY(seen && !seen->isOutgoing);
+        QCOMPARE(seen->replyTo.value, answered);
+        QCOMPARE(seen->message->asRichText()->text.toQString(), QStringLiteral("Noted."));
+
+        // The other side answers the reply; the program shows the quoted message.
+        if (team) {
+            dialogs->post(DemoAccount::TeamChatId, other, QStringLiteral("Thanks."), 0, {}, reply->id());
+        } else {
+            dialogs->send(other, DemoAccount::AccountId, QStringLiteral("Thanks."), 0, {}, reply->id());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return history->lastMessage()->id() == reply->id() + 1; }, WaitMs));
+        cvd::base::HistoryMessage* answer = history->lastMessage();
+        QVERIFY(answer->isReply() && !answer->isOut());
+        QVERIFY(answer->replyMessage() != nullptr);
+        QCOMPARE(answer->replyMessage()->text(), QStringLiteral("Noted."));
     }
 
     // What the user does to a message it sent reaches the other side: an edit, a deletion for
     // everyone, a reaction, a forward into the team chat; hiding changes only the user's view, and
     // the user learns who read it.
-    // Another's message can be neither edited nor taken back from everyone.
-    void messageActionsReachTheOtherSide_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("team");
-        QTest::addColumn<bool>("own");
-        QTest::newRow("an edit for the colleague") << "edit" << false << true;
-        QTest::newRow("an edit in the team chat") << "edit" << true << true;
-        QTest::newRow("a deletion for the colleague") << "delete" << false << true;
-        QTest::newRow("a deletion in the team chat") << "delete" << true << true;
-        QTest::newRow("hiding from the user's own view") << "hide" << false << true;
-        QTest::newRow("a reaction the colleague sees") << "react" << false << true;
-        QTest::newRow("a reaction in the team chat") << "react" << true << true;
-        QTest::newRow("a forward into the team chat") << "forward" << false << true;
-        QTest::newRow("who read it in the team chat") << "readers" << true << true;
-        QTest::newRow("an edit of the colleague's message") << "edit" << false << false;
-        QTest::newRow("a deletion of a member's message") << "delete" << true << false;
-    }
+    void anEditReachesTheOtherSide_data() { addChatRows(); }
 
-    void messageActionsReachTheOtherSide()
+    void anEditReachesTheOtherSide()
     {
-        QFETCH(QString, action);
         QFETCH(bool, team);
-        QFETCH(bool, own);
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        RecordingBoxes boxes;
-        cvd::base::ApiUi::setInstance(&boxes);
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            const cvd::base::PeerId teamChat = chatPeer(true);
-            const cvd::base::PeerId peer = chatPeer(team);
-            cvd::base::History* history = loadedChat(clinic, peer);
-            QVERIFY(history != nullptr && loadedHistory(clinic, teamChat) != nullptr);
-            QVERIFY(QTest::qWaitFor([&] { return history->isInDialogs(); }, WaitMs));
-            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-            const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
-            const auto textOf = [](const tl::Ptr<tl::TLMessage>& message) {
-                const auto plain = message.dynamicCast<tl::TL_message>();
-                return plain ? plain->message->asRichText()->text.toQString() : QString();
-            };
-            if (own) {
-                QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("Draft text."), {}, {}));
-            } else if (team) {
-                dialogs->post(DemoAccount::TeamChatId, other, QStringLiteral("Draft text."));
-            } else {
-                dialogs->send(other, DemoAccount::AccountId, QStringLiteral("Draft text."));
-            }
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    return !history->lastMessage()->isLocal() &&
-                           history->lastMessage()->text() == "Draft text.";
-                },
-                WaitMs));
-            cvd::base::HistoryMessage* message = history->lastMessage();
-            const qint32 id = message->id();
-            QCOMPARE(newestSeenBy(*dialogs, other, team)->id.value, id);
-            const qint32 seqBefore = dialogs->seq(other);
+        DemoChat chat(m_platform, team);
+        cvd::base::HistoryMessage* message = draft(chat, true);
+        QVERIFY(message != nullptr);
+        QCOMPARE(chat.newestSeen()->id.value, message->id());
 
-            if (action == "edit") {
-                clinic->controller()->editMessage(peer, id, QStringLiteral("Final text."), {});
-                if (!own) {
-                    QVERIFY(QTest::qWaitFor([&] { return !boxes.events.isEmpty(); }, WaitMs));
-                    QVERIFY(boxes.events.first().contains("wasn't changed due to a limitation"));
-                    QCOMPARE(textOf(newestSeenBy(*dialogs, other, team)), QStringLiteral("Draft text."));
-                    QCOMPARE(message->text(), QStringLiteral("Draft text."));
-                } else {
-                    QVERIFY(QTest::qWaitFor([&] { return message->text() == "Final text."; }, WaitMs));
-                    const auto seen = newestSeenBy(*dialogs, other, team).dynamicCast<tl::TL_message>();
-                    QCOMPARE(textOf(seen), QStringLiteral("Final text."));
-                    QVERIFY(seen->isEdited);
-                }
-            } else if (action == "delete" || action == "hide") {
-                clinic->historiesManager()->deleteMessages(history, {message}, action == "delete");
-                if (!own) {
-                    QVERIFY(QTest::qWaitFor([&] { return !boxes.events.isEmpty(); }, WaitMs));
-                    QVERIFY(boxes.events.first().contains("wasn't deleted due to a limitation"));
-                    QCOMPARE(newestSeenBy(*dialogs, other, team)->id.value, id);
-                    QVERIFY(!message->isDeleted());
-                } else {
-                    QVERIFY(QTest::qWaitFor([&] { return message->isDeleted(); }, WaitMs));
-                    QCOMPARE(newestSeenBy(*dialogs, other, team)->id.value < id, action == "delete");
-                    QCOMPARE(dialogs->seq(other) > seqBefore, action == "delete");
-                }
-            } else if (action == "react") {
-                clinic->controller()->sendReaction(peer, id, QStringLiteral("\U0001F44D"));
-                QVERIFY(QTest::qWaitFor([&] { return message->reactions().size() == 1; }, WaitMs));
-                QVERIFY(message->reactions().first().isChosen());
-                const auto seen = newestSeenBy(*dialogs, other, team).dynamicCast<tl::TL_message>();
-                QCOMPARE(seen->reactions->asMessageReactions()->reactionCounters.size(), 1);
-                const auto* counter =
-                    seen->reactions->asMessageReactions()->reactionCounters.first()->asReactionCounter();
-                QCOMPARE(counter->count.value, 1);
-                QCOMPARE(counter->chosenAt->asRealDateTime()->timestamp.value, 0);
-                QVERIFY(dialogs->seq(other) > seqBefore);
-            } else if (action == "readers") {
-                // The members whose read mark passed the message, the writer never among them.
-                dialogs->readIn(DemoAccount::TeamChatId, other, id);
-                QList<qint64> readers{-1};
-                clinic->apiWrapper()->getMessageReadStatus(history->peer(), id,
-                                                           [&](const QList<qint64>& ids) { readers = ids; });
-                QVERIFY(QTest::qWaitFor([&] { return readers != QList<qint64>{-1}; }, WaitMs));
-                QCOMPARE(readers, QList<qint64>{other});
-            } else if (action == "forward") {
-                cvd::base::History* target = clinic->model()->history(teamChat, false);
-                clinic->controller()->forwardMessages(peer, teamChat, {message});
-                QVERIFY(QTest::qWaitFor(
-                    [&] {
-                        cvd::base::HistoryMessage* last = target->lastMessage();
-                        return !last->isLocal() && last->isForwarded() && last->text() == "Draft text.";
-                    },
-                    WaitMs));
-                const auto copy =
-                    newestSeenBy(*dialogs, DemoAccount::NurseId, true).dynamicCast<tl::TL_messageForwarded>();
-                QVERIFY(copy);
-                QCOMPARE(copy->message->asRichText()->text.toQString(), QStringLiteral("Draft text."));
-                QVERIFY(copy->originalFrom->asSenderIdUser() != nullptr);
-            }
-        }
-        cvd::base::ApiUi::setInstance(nullptr);
+        chat.clinic->controller()->editMessage(chat.peer, message->id(), QStringLiteral("Final text."), {});
+        QVERIFY(QTest::qWaitFor([&] { return message->text() == "Final text."; }, WaitMs));
+        const auto seen = chat.newestSeen().dynamicCast<tl::TL_message>();
+        QCOMPARE(textOf(seen), QStringLiteral("Final text."));
+        QVERIFY(seen->isEdited);
     }
 
-    void clearingAChatIsTheUsersAlone_data()
+    void aDeletionReachesTheOtherSide_data()
     {
         QTest::addColumn<bool>("team");
-        QTest::newRow("the chat with the colleague") << false;
-        QTest::newRow("the team chat") << true;
+        QTest::addColumn<bool>("forEveryone");
+        QTest::newRow("a deletion for the colleague") << false << true;
+        QTest::newRow("a deletion in the team chat") << true << true;
+        QTest::newRow("hiding from the user's own view") << false << false;
     }
+
+    void aDeletionReachesTheOtherSide()
+    {
+        QFETCH(bool, team);
+        QFETCH(bool, forEveryone);
+        DemoChat chat(m_platform, team);
+        cvd::base::HistoryMessage* message = draft(chat, true);
+        QVERIFY(message != nullptr);
+        const qint32 id = message->id();
+        QCOMPARE(chat.newestSeen()->id.value, id);
+        const qint32 seqBefore = chat.dialogs()->seq(chat.other);
+
+        chat.clinic->historiesManager()->deleteMessages(chat.history, {message}, forEveryone);
+        QVERIFY(QTest::qWaitFor([&] { return message->isDeleted(); }, WaitMs));
+        QCOMPARE(chat.newestSeen()->id.value < id, forEveryone);
+        QCOMPARE(chat.dialogs()->seq(chat.other) > seqBefore, forEveryone);
+    }
+
+    void aReactionReachesTheOtherSide_data() { addChatRows(); }
+
+    void aReactionReachesTheOtherSide()
+    {
+        QFETCH(bool, team);
+        DemoChat chat(m_platform, team);
+        cvd::base::HistoryMessage* message = draft(chat, true);
+        QVERIFY(message != nullptr);
+        QCOMPARE(chat.newestSeen()->id.value, message->id());
+        const qint32 seqBefore = chat.dialogs()->seq(chat.other);
+
+        chat.clinic->controller()->sendReaction(chat.peer, message->id(), QStringLiteral("\U0001F44D"));
+        QVERIFY(QTest::qWaitFor([&] { return message->reactions().size() == 1; }, WaitMs));
+        QVERIFY(message->reactions().first().isChosen());
+        const auto seen = chat.newestSeen().dynamicCast<tl::TL_message>();
+        QCOMPARE(seen->reactions->asMessageReactions()->reactionCounters.size(), 1);
+        const auto* counter =
+            seen->reactions->asMessageReactions()->reactionCounters.first()->asReactionCounter();
+        QCOMPARE(counter->count.value, 1);
+        QCOMPARE(counter->chosenAt->asRealDateTime()->timestamp.value, 0);
+        QVERIFY(chat.dialogs()->seq(chat.other) > seqBefore);
+    }
+
+    void aForwardReachesTheTeamChat()
+    {
+        DemoChat chat(m_platform, false);
+        cvd::base::HistoryMessage* message = draft(chat, true);
+        QVERIFY(message != nullptr);
+        QCOMPARE(chat.newestSeen()->id.value, message->id());
+
+        const cvd::base::PeerId teamChat = chatPeer(true);
+        cvd::base::History* target = chat.clinic->model()->history(teamChat, false);
+        chat.clinic->controller()->forwardMessages(chat.peer, teamChat, {message});
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                cvd::base::HistoryMessage* last = target->lastMessage();
+                return !last->isLocal() && last->isForwarded() && last->text() == "Draft text.";
+            },
+            WaitMs));
+        const auto copy =
+            newestSeenBy(*chat.dialogs(), DemoAccount::NurseId, true).dynamicCast<tl::TL_messageForwarded>();
+        QVERIFY(copy);
+        QCOMPARE(copy->message->asRichText()->text.toQString(), QStringLiteral("Draft text."));
+        QVERIFY(copy->originalFrom->asSenderIdUser() != nullptr);
+    }
+
+    // The members whose read mark passed the message, the writer never among them.
+    void theTeamChatTellsWhoReadAMessage()
+    {
+        DemoChat chat(m_platform, true);
+        cvd::base::HistoryMessage* message = draft(chat, true);
+        QVERIFY(message != nullptr);
+        const qint32 id = message->id();
+        QCOMPARE(chat.newestSeen()->id.value, id);
+
+        chat.dialogs()->readIn(DemoAccount::TeamChatId, chat.other, id);
+        QList<qint64> readers{-1};
+        chat.clinic->apiWrapper()->getMessageReadStatus(chat.history->peer(), id,
+                                                        [&](const QList<qint64>& ids) { readers = ids; });
+        QVERIFY(QTest::qWaitFor([&] { return readers != QList<qint64>{-1}; }, WaitMs));
+        QCOMPARE(readers, QList<qint64>{chat.other});
+    }
+
+    // Another's message can be neither edited nor taken back from everyone.
+    void anotherUsersMessageIsNotEdited()
+    {
+        DemoChat chat(m_platform, false);
+        RecordingBoxes boxes;
+        const ApiUiInstance shown(&boxes);
+        cvd::base::HistoryMessage* message = draft(chat, false);
+        QVERIFY(message != nullptr);
+        QCOMPARE(chat.newestSeen()->id.value, message->id());
+
+        chat.clinic->controller()->editMessage(chat.peer, message->id(), QStringLiteral("Final text."), {});
+        QVERIFY(QTest::qWaitFor([&] { return !boxes.events.isEmpty(); }, WaitMs));
+        QVERIFY(boxes.events.first().contains("wasn't changed due to a limitation"));
+        QCOMPARE(textOf(chat.newestSeen()), QStringLiteral("Draft text."));
+        QCOMPARE(message->text(), QStringLiteral("Draft text."));
+    }
+
+    void anotherUsersMessageIsNotDeleted()
+    {
+        DemoChat chat(m_platform, true);
+        RecordingBoxes boxes;
+        const ApiUiInstance shown(&boxes);
+        cvd::base::HistoryMessage* message = draft(chat, false);
+        QVERIFY(message != nullptr);
+        const qint32 id = message->id();
+        QCOMPARE(chat.newestSeen()->id.value, id);
+
+        chat.clinic->historiesManager()->deleteMessages(chat.history, {message}, true);
+        QVERIFY(QTest::qWaitFor([&] { return !boxes.events.isEmpty(); }, WaitMs));
+        QVERIFY(boxes.events.first().contains("wasn't deleted due to a limitation"));
+        QCOMPARE(chat.newestSeen()->id.value, id);
+        QVERIFY(!message->isDeleted());
+    }
+
+    void clearingAChatIsTheUsersAlone_data() { addChatRows(); }
 
     // The user clears a chat up to its newest message: the program's copy empties and counts
     // nothing unread, the other side keeps the messages, and what is written next shows.
     void clearingAChatIsTheUsersAlone()
     {
         QFETCH(bool, team);
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            const cvd::base::PeerId peer = chatPeer(team);
-            cvd::base::History* history = loadedChat(clinic, peer);
-            QVERIFY(history != nullptr);
-            QVERIFY(QTest::qWaitFor([&] { return history->isInDialogs(); }, WaitMs));
-            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-            const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
-            const auto write = [&](const QString& text) {
-                if (team) {
-                    dialogs->post(DemoAccount::TeamChatId, other, text);
-                } else {
-                    dialogs->send(other, DemoAccount::AccountId, text);
-                }
-                return QTest::qWaitFor(
-                    [&] {
-                        return history->lastMessage() != nullptr && history->lastMessage()->text() == text;
-                    },
-                    WaitMs);
-            };
-            // The chat's newest part, as an opened chat loads it.
-            clinic->historiesManager()->loadOlder(history);
-            QVERIFY(QTest::qWaitFor([&] { return !history->isEmpty(); }, WaitMs));
-            QVERIFY(write(QStringLiteral("Unread before.")));
-            QVERIFY(history->unreadCount() > 0);
-            cvd::base::HistoryMessage* before = history->lastMessage();
-            const qint32 top = history->topMessageId();
-            const qint32 seqBefore = dialogs->seq(other);
+        DemoChat chat(m_platform, team);
+        cvd::base::History* history = chat.history;
+        QVERIFY(history != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return history->isInDialogs(); }, WaitMs));
+        const auto write = [&](const QString& text) {
+            chat.writeFromTheOtherSide(text);
+            return QTest::qWaitFor(
+                [&] { return history->lastMessage() != nullptr && history->lastMessage()->text() == text; },
+                WaitMs);
+        };
+        // The chat's newest part, as an opened chat loads it.
+        chat.clinic->historiesManager()->loadOlder(history);
+        QVERIFY(QTest::qWaitFor([&] { return !history->isEmpty(); }, WaitMs));
+        QVERIFY(write(QStringLiteral("Unread before.")));
+        QVERIFY(history->unreadCount() > 0);
+        cvd::base::HistoryMessage* before = history->lastMessage();
+        const qint32 top = history->topMessageId();
+        const qint32 seqBefore = chat.dialogs()->seq(chat.other);
 
-            clinic->apiWrapper()->clearPeerHistory(history->peer());
-            QVERIFY(QTest::qWaitFor([&] { return history->clearedUpToId() == top; }, WaitMs));
-            QVERIFY(history->isEmpty());
-            QCOMPARE(history->lastMessage(), nullptr);
-            QVERIFY(before->isHidden());
-            QCOMPARE(history->unreadCount(), 0);
-            QCOMPARE(history->readUntil(), top);
-            // The user's own pages no longer hold the chat's messages.
-            const tl::Ptr<tl::TLMessage> ownNewest =
-                team ? dialogs->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
-                     : dialogs->newestFor(DemoAccount::AccountId, other);
-            QVERIFY(ownNewest.isNull());
-            QCOMPARE(newestSeenBy(*dialogs, other, team)->id.value, top);
-            QCOMPARE(dialogs->seq(other), seqBefore);
+        chat.clinic->apiWrapper()->clearPeerHistory(history->peer());
+        QVERIFY(QTest::qWaitFor([&] { return history->clearedUpToId() == top; }, WaitMs));
+        QVERIFY(history->isEmpty());
+        QCOMPARE(history->lastMessage(), nullptr);
+        QVERIFY(before->isHidden());
+        QCOMPARE(history->unreadCount(), 0);
+        QCOMPARE(history->readUntil(), top);
+        // The user's own pages no longer hold the chat's messages.
+        const tl::Ptr<tl::TLMessage> ownNewest =
+            team ? chat.dialogs()->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
+                 : chat.dialogs()->newestFor(DemoAccount::AccountId, chat.other);
+        QVERIFY(ownNewest.isNull());
+        QCOMPARE(chat.newestSeen()->id.value, top);
+        QCOMPARE(chat.dialogs()->seq(chat.other), seqBefore);
 
-            QVERIFY(write(QStringLiteral("After.")));
-            QVERIFY(!history->lastMessage()->isHidden());
-            QCOMPARE(history->unreadCount(), 1);
+        QVERIFY(write(QStringLiteral("After.")));
+        QVERIFY(!history->lastMessage()->isHidden());
+        QCOMPARE(history->unreadCount(), 1);
+    }
+
+private:
+    static QString textOf(const tl::Ptr<tl::TLMessage>& message)
+    {
+        const auto plain = message.dynamicCast<tl::TL_message>();
+        return plain ? plain->message->asRichText()->text.toQString() : QString();
+    }
+
+    // "Draft text." written in the loaded chat, by the demo user or by the other side, once the
+    // program holds it confirmed; null when it does not come.
+    static cvd::base::HistoryMessage* draft(DemoChat& chat, bool own)
+    {
+        cvd::base::History* history = chat.history;
+        if (history == nullptr || !QTest::qWaitFor([&] { return history->isInDialogs(); }, WaitMs) ||
+            loadedHistory(chat.clinic, chatPeer(true)) == nullptr) {
+            return nullptr;
         }
+        if (own) {
+            if (!chat.clinic->controller()->sendMessage(chat.peer, QStringLiteral("Draft text."), {}, {})) {
+                return nullptr;
+            }
+        } else {
+            chat.writeFromTheOtherSide(QStringLiteral("Draft text."));
+        }
+        const bool confirmed = QTest::qWaitFor(
+            [&] {
+                return !history->lastMessage()->isLocal() && history->lastMessage()->text() == "Draft text.";
+            },
+            WaitMs);
+        return confirmed ? history->lastMessage() : nullptr;
     }
 };
 

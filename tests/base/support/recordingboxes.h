@@ -19,3 +19,13 @@ public:
 
     QStringList events;
 };
+
+// The boxes the API wrapper shows while it lives.
+class ApiUiInstance
+{
+public:
+    explicit ApiUiInstance(cvd::base::ApiUi* ui) { cvd::base::ApiUi::setInstance(ui); }
+    ~ApiUiInstance() { cvd::base::ApiUi::setInstance(nullptr); }
+    ApiUiInstance(const ApiUiInstance&) = delete;
+    ApiUiInstance& operator=(const ApiUiInstance&) = delete;
+};
