@@ -30,174 +30,115 @@ private slots:
     // What the user sends with media reaches the other side with it, in its update stream and in
     // what its history pages return, and the user's own message is confirmed: a GIF of the search
     // service, a photo, a document, a voice message, photos one after the other and a gallery.
-    void sentMediaReachesTheOtherSide_data()
+    void aGifReachesTheOtherSide_data() { addChatRows(); }
+
+    void aGifReachesTheOtherSide()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("team");
-        QTest::addColumn<int>("messages");
-        QTest::newRow("a GIF to the colleague") << "gif" << false << 1;
-        QTest::newRow("a GIF in the team chat") << "gif" << true << 1;
-        QTest::newRow("a photo to the colleague") << "photo" << false << 1;
-        QTest::newRow("a photo in the team chat") << "photo" << true << 1;
-        QTest::newRow("a document to the colleague") << "document" << false << 1;
-        QTest::newRow("a voice message in the team chat") << "voice" << true << 1;
-        QTest::newRow("two photos one after the other") << "photos" << false << 2;
-        QTest::newRow("two photos in one gallery") << "gallery" << true << 1;
+        QFETCH(bool, team);
+        SendingChat sending(m_platform, team);
+        QVERIFY(sending.ready());
+        DemoChat& chat = sending.chat;
+        cvd::devserver::DemoGifs gifs(&chat.backEnd.fixtures);
+        QVERIFY(serveGifs(chat.backEnd, gifs));
+        const tl::Ptr<tl::gif::TL_foundGif> found = gifs.catalogue()->find("demo1", false);
+        QVERIFY(found);
+        cvd::base::CVGiphyMedia gif(*found, false, nullptr, chat.clinic->model());
+        QVERIFY(chat.clinic->controller()->sendMessage(chat.peer, QString(), gif.toTLMessageMedia(),
+                                                       gif.toTLInputMedia()));
+        const tl::Ptr<tl::TLMessageMedia> media = sending.arrived(1);
+        QVERIFY(media && media->asMessageMediaGiphy() != nullptr);
+        const auto* seen = media->asMessageMediaGiphy();
+        QCOMPARE(seen->id.toQString(), QStringLiteral("demo1"));
+        QCOMPARE(seen->sizes.size(), 1);
+        const auto* size = seen->sizes.first()->asGiphyResourceSize();
+        QCOMPARE(size->url.toQString(), found->sizes.first()->url.toQString());
+        QCOMPARE(size->width.value, cvd::devserver::DemoGifs::Width);
     }
 
-    void sentMediaReachesTheOtherSide()
+    void aPhotoReachesTheOtherSide_data() { addChatRows(); }
+
+    void aPhotoReachesTheOtherSide()
     {
-        QFETCH(QString, kind);
         QFETCH(bool, team);
-        QFETCH(int, messages);
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        cvd::devserver::DemoGifs gifs(&backEnd.fixtures);
-        QVERIFY(serveGifs(backEnd, gifs));
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        cvd::net::FilesLoader::install();
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            const cvd::base::PeerId peer = chatPeer(team);
-            cvd::base::History* history = loadedChat(clinic, peer);
-            QVERIFY(history != nullptr);
-            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-            const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
-            const auto seenBy = [&](qint32 account) {
-                return newestSeenBy(*dialogs, account, team).dynamicCast<tl::TL_message>();
-            };
-            const qint32 before = history->lastMessage()->id();
-            const qint32 seqBefore = dialogs->seq(other);
+        SendingChat sending(m_platform, team);
+        QVERIFY(sending.ready());
+        const QString path = writePicture(sending.dir, "scan.png", QSize(64, 48));
+        const QSharedPointer<cvd::net::FileReader> file = preparedFile(path);
+        QVERIFY(file && file->kind() == cvd::net::FileReader::Photo);
+        sending.chat.clinic->sendUpload(sending.chat.peer, file);
+        const tl::Ptr<tl::TLMessageMedia> media = sending.arrived(1);
+        QVERIFY(media && media->asMessageMediaPhoto() != nullptr);
+        expectPhotoArrives(sending.chat.clinic, media->asMessageMediaPhoto()->photo, QImage(path));
+    }
 
-            QByteArray bytes;
-            QList<QImage> pictures;
-            const auto picture = [&](const QString& name, QSize size) {
-                const QString path = writePicture(dir, name, size);
-                pictures.append(QImage(path));
-                return preparedFile(path);
-            };
-            if (kind == "gif") {
-                const tl::Ptr<tl::gif::TL_foundGif> found = gifs.catalogue()->find("demo1", false);
-                QVERIFY(found);
-                cvd::base::CVGiphyMedia gif(*found, false, nullptr, clinic->model());
-                QVERIFY(clinic->controller()->sendMessage(peer, QString(), gif.toTLMessageMedia(),
-                                                          gif.toTLInputMedia()));
-            } else if (kind == "photo") {
-                const QSharedPointer<cvd::net::FileReader> file = picture("scan.png", QSize(64, 48));
-                QVERIFY(file && file->kind() == cvd::net::FileReader::Photo);
-                clinic->sendUpload(peer, file);
-            } else if (kind == "document") {
-                bytes = QByteArray("Minutes of the Monday meeting.\n").repeated(40);
-                QFile notes(dir.filePath("notes.txt"));
-                QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write(bytes) == bytes.size());
-                notes.close();
-                const QSharedPointer<cvd::net::FileReader> file = preparedFile(notes.fileName());
-                QVERIFY(file && file->kind() == cvd::net::FileReader::Document);
-                clinic->sendUpload(peer, file);
-            } else if (kind == "voice") {
-                bytes = QByteArray("OggS recorded voice").repeated(30);
-                auto file = QSharedPointer<cvd::net::FileReader>::create(QString());
-                QVERIFY(file->initializeVoice(bytes, 2999));
-                clinic->sendUpload(peer, file);
-            } else {
-                const QList<QSharedPointer<cvd::net::FileReader>> files{picture("one.png", QSize(40, 30)),
-                                                                        picture("two.png", QSize(30, 40))};
-                QVERIFY(files[0] && files[1]);
-                if (kind == "photos") {
-                    clinic->sendUploads(peer, files);
-                } else {
-                    clinic->sendPhotoGalleries(peer, files);
-                }
-            }
-            const qint32 last = before + messages;
-            QVERIFY(QTest::qWaitFor([&] { return seenBy(other) && seenBy(other)->id == last; }, WaitMs));
-            // The sender's messages are confirmed under their ids, nothing stays pending.
-            QVERIFY(QTest::qWaitFor(
-                [&] { return history->lastMessage()->id() == last && !history->lastMessage()->isLocal(); },
-                WaitMs));
-            for (qint32 id = before + 1; id <= last; ++id) {
-                const cvd::base::HistoryMessage* own = clinic->model()->message({peer, id});
-                QVERIFY(own != nullptr && own->isOut() && !own->isFailed());
-                QVERIFY(kind == "gallery" ? own->galleryPhotos().size() == 2 : own->media() != nullptr);
-            }
-            QCOMPARE(dialogs->seq(other), seqBefore + messages);
-            if (team) {
-                QCOMPARE(seenBy(DemoAccount::ColleagueId)->id.value, last);
-            }
+    void twoPhotosOneAfterTheOtherReachTheOtherSide()
+    {
+        SendingChat sending(m_platform, false);
+        QVERIFY(sending.ready());
+        const QList<QSharedPointer<cvd::net::FileReader>> files = sending.twoPictures();
+        QVERIFY(files[0] && files[1]);
+        sending.chat.clinic->sendUploads(sending.chat.peer, files);
+        const tl::Ptr<tl::TLMessageMedia> media = sending.arrived(2);
+        QVERIFY(media && media->asMessageMediaPhoto() != nullptr);
+        expectPhotoArrives(sending.chat.clinic, media->asMessageMediaPhoto()->photo,
+                           QImage(sending.dir.filePath("two.png")));
+    }
 
-            const tl::Ptr<tl::TL_message> seen = seenBy(other);
-            QVERIFY(!seen->isOutgoing);
-            if (kind == "gif") {
-                const auto* gif = seen->media->asMessageMediaGiphy();
-                QVERIFY(gif != nullptr);
-                QCOMPARE(gif->id.toQString(), QStringLiteral("demo1"));
-                QCOMPARE(gif->sizes.size(), 1);
-                const auto* size = gif->sizes.first()->asGiphyResourceSize();
-                QCOMPARE(size->url.toQString(),
-                         gifs.catalogue()->find("demo1", false)->sizes.first()->url.toQString());
-                QCOMPARE(size->width.value, cvd::devserver::DemoGifs::Width);
-            } else if (kind == "document" || kind == "voice") {
-                qint64 id = 0;
-                qint64 accessHash = 0;
-                qint32 size = 0;
-                if (const auto* media = seen->media->asMessageMediaDocument()) {
-                    const auto* document = media->document->asDocument();
-                    QCOMPARE(document->mimeType.toQString(), QStringLiteral("text/plain"));
-                    const auto* name = document->attributes.first()->asDocumentAttributeFilename();
-                    QVERIFY(name != nullptr);
-                    QCOMPARE(name->fileName.toQString(), QStringLiteral("notes.txt"));
-                    id = document->id.value;
-                    accessHash = document->accessHash.value;
-                    size = document->size.value;
-                } else {
-                    const auto* voice = seen->media->asMessageMediaAudio();
-                    QVERIFY(voice != nullptr);
-                    const auto* audio = voice->audio->asAudio();
-                    QCOMPARE(audio->duration.value, 2);
-                    QCOMPARE(audio->mimeType.toQString(), QStringLiteral("audio/ogg; codecs=opus"));
-                    id = audio->id.value;
-                    accessHash = audio->accessHash.value;
-                    size = audio->size.value;
-                }
-                QCOMPARE(size, qint32(bytes.size()));
-                QCOMPARE(download({DemoAccount::ClinicId, id, accessHash, 0}, size), bytes);
-            } else {
-                QList<tl::Ptr<tl::TLPhoto>> photos;
-                if (const auto* gallery = seen->media->asMessageMediaPhotoGallery()) {
-                    photos = gallery->photos;
-                } else {
-                    QVERIFY(seen->media->asMessageMediaPhoto() != nullptr);
-                    photos.append(seen->media->asMessageMediaPhoto()->photo);
-                }
-                QCOMPARE(photos.size(), kind == "gallery" ? 2 : 1);
-                const QImage& sent = pictures[kind == "gallery" ? 0 : pictures.size() - 1];
-                const auto* photo = photos.first()->asPhoto();
-                QCOMPARE(photo->sizes.size(), 2);
-                const auto* small = photo->sizes[0]->asPhotoSize();
-                const auto* full = photo->sizes[1]->asPhotoSize();
-                QVERIFY(small != nullptr && full != nullptr);
-                QCOMPARE(small->type.toQString(), QStringLiteral("s"));
-                QCOMPARE(full->type.toQString(), QStringLiteral("x"));
-                QCOMPARE(QSize(full->width.value, full->height.value), sent.size());
-                const QImage shown =
-                    QImage::fromData(download(locationOf(photo->sizes[0]), small->size.value));
-                QCOMPARE(shown.size(), QSize(small->width.value, small->height.value));
-                QVERIFY(shown.width() <= 90 && shown.height() <= 90);
-                const QImage whole =
-                    QImage::fromData(download(locationOf(photo->sizes[1]), full->size.value));
-                QCOMPARE(whole.size(), sent.size());
-                // A photo that loads tells the members of its context which file came.
-                PhotoListener listener(clinic);
-                const auto loaded = QSharedPointer<cvd::base::PhotoRemote>::create(
-                    locationOf(photo->sizes[0]), small->width.value, small->height.value, small->size.value);
-                loaded->load(false, QString());
-                QVERIFY(QTest::qWaitFor([&] { return loaded->isLoaded(); }, WaitMs));
-                QCOMPARE(listener.files, QList<quint64>{quint64(locationOf(photo->sizes[0]).fileId)});
-            }
-        }
+    void twoPhotosInOneGalleryReachTheOtherSide()
+    {
+        SendingChat sending(m_platform, true);
+        QVERIFY(sending.ready());
+        const QList<QSharedPointer<cvd::net::FileReader>> files = sending.twoPictures();
+        QVERIFY(files[0] && files[1]);
+        sending.chat.clinic->sendPhotoGalleries(sending.chat.peer, files);
+        const tl::Ptr<tl::TLMessageMedia> media = sending.arrived(1, SendingChat::Gallery);
+        QVERIFY(media && media->asMessageMediaPhotoGallery() != nullptr);
+        const QList<tl::Ptr<tl::TLPhoto>>& photos = media->asMessageMediaPhotoGallery()->photos;
+        QCOMPARE(photos.size(), 2);
+        expectPhotoArrives(sending.chat.clinic, photos.first(), QImage(sending.dir.filePath("one.png")));
+    }
+
+    void aDocumentReachesTheOtherSide()
+    {
+        SendingChat sending(m_platform, false);
+        QVERIFY(sending.ready());
+        const QByteArray bytes = QByteArray("Minutes of the Monday meeting.\n").repeated(40);
+        QFile notes(sending.dir.filePath("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write(bytes) == bytes.size());
+        notes.close();
+        const QSharedPointer<cvd::net::FileReader> file = preparedFile(notes.fileName());
+        QVERIFY(file && file->kind() == cvd::net::FileReader::Document);
+        sending.chat.clinic->sendUpload(sending.chat.peer, file);
+        const tl::Ptr<tl::TLMessageMedia> media = sending.arrived(1);
+        QVERIFY(media && media->asMessageMediaDocument() != nullptr);
+        const auto* document = media->asMessageMediaDocument()->document->asDocument();
+        QCOMPARE(document->mimeType.toQString(), QStringLiteral("text/plain"));
+        const auto* name = document->attributes.first()->asDocumentAttributeFilename();
+        QVERIFY(name != nullptr);
+        QCOMPARE(name->fileName.toQString(), QStringLiteral("notes.txt"));
+        QCOMPARE(document->size.value, qint32(bytes.size()));
+        QCOMPARE(download({DemoAccount::ClinicId, document->id.value, document->accessHash.value, 0},
+                          document->size.value),
+                 bytes);
+    }
+
+    void aVoiceMessageReachesTheOtherSide()
+    {
+        SendingChat sending(m_platform, true);
+        QVERIFY(sending.ready());
+        const QByteArray bytes = QByteArray("OggS recorded voice").repeated(30);
+        auto file = QSharedPointer<cvd::net::FileReader>::create(QString());
+        QVERIFY(file->initializeVoice(bytes, 2999));
+        sending.chat.clinic->sendUpload(sending.chat.peer, file);
+        const tl::Ptr<tl::TLMessageMedia> media = sending.arrived(1);
+        QVERIFY(media && media->asMessageMediaAudio() != nullptr);
+        const auto* audio = media->asMessageMediaAudio()->audio->asAudio();
+        QCOMPARE(audio->duration.value, 2);
+        QCOMPARE(audio->mimeType.toQString(), QStringLiteral("audio/ogg; codecs=opus"));
+        QCOMPARE(audio->size.value, qint32(bytes.size()));
+        QCOMPARE(
+            download({DemoAccount::ClinicId, audio->id.value, audio->accessHash.value, 0}, audio->size.value),
+            bytes);
     }
 
     // The chat's shared media come from the demo by kind: a later start finds the photos sent
@@ -445,6 +386,107 @@ private slots:
             QCOMPARE(newestSeen(), seenBefore);
             QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), seqBefore);
         }
+    }
+
+private:
+    // A loaded chat the user sends media to, with a folder for the files and the downloads
+    // installed; `arrived` checks what the other side got.
+    struct SendingChat
+    {
+        enum Kind
+        {
+            Single,
+            Gallery,
+        };
+
+        SendingChat(TestPlatform& platform, bool team)
+            : chat(platform, team)
+        {
+            cvd::net::FilesLoader::install();
+            if (chat.history != nullptr) {
+                beforeId = chat.history->lastMessage()->id();
+                beforeSeq = chat.dialogs()->seq(chat.other);
+            }
+        }
+
+        bool ready() const { return chat.history != nullptr && dir.isValid(); }
+
+        // Two pictures of different shapes, "one.png" and "two.png".
+        QList<QSharedPointer<cvd::net::FileReader>> twoPictures()
+        {
+            return {preparedFile(writePicture(dir, "one.png", QSize(40, 30))),
+                    preparedFile(writePicture(dir, "two.png", QSize(30, 40)))};
+        }
+
+        // The media of the newest message the other side got once the user's messages sent
+        // since the start arrived and came back confirmed; null after a failed check.
+        tl::Ptr<tl::TLMessageMedia> arrived(int messages, Kind kind = Single)
+        {
+            expectConfirmed(messages, kind);
+            if (QTest::currentTestFailed()) {
+                return nullptr;
+            }
+            return newestSeenBy(*chat.dialogs(), chat.other, chat.team).dynamicCast<tl::TL_message>()->media;
+        }
+
+        DemoChat chat;
+        QTemporaryDir dir;
+        qint32 beforeId = 0;
+        qint32 beforeSeq = 0;
+
+    private:
+        // The messages reach the other side, in the team chat every member, and come back
+        // confirmed under their ids with their media.
+        void expectConfirmed(int messages, Kind kind)
+        {
+            const auto seenBy = [&](qint32 account) {
+                return newestSeenBy(*chat.dialogs(), account, chat.team).dynamicCast<tl::TL_message>();
+            };
+            cvd::base::History* history = chat.history;
+            const qint32 last = beforeId + messages;
+            QVERIFY(QTest::qWaitFor([&] { return seenBy(chat.other) && seenBy(chat.other)->id == last; },
+                                    WaitMs));
+            // The sender's messages are confirmed under their ids, nothing stays pending.
+            QVERIFY(QTest::qWaitFor(
+                [&] { return history->lastMessage()->id() == last && !history->lastMessage()->isLocal(); },
+                WaitMs));
+            for (qint32 id = beforeId + 1; id <= last; ++id) {
+                const cvd::base::HistoryMessage* own = chat.clinic->model()->message({chat.peer, id});
+                QVERIFY(own != nullptr && own->isOut() && !own->isFailed());
+                QVERIFY(kind == Gallery ? own->galleryPhotos().size() == 2 : own->media() != nullptr);
+            }
+            QCOMPARE(chat.dialogs()->seq(chat.other), beforeSeq + messages);
+            if (chat.team) {
+                QCOMPARE(seenBy(DemoAccount::ColleagueId)->id.value, last);
+            }
+            QVERIFY(!seenBy(chat.other)->isOutgoing);
+        }
+    };
+
+    // A sent photo arrives as the picture sent with its thumbnail, both downloading whole; loading
+    // it tells the members of its context which file came.
+    static void expectPhotoArrives(cvd::base::Context* clinic, const tl::Ptr<tl::TLPhoto>& arrived,
+                                   const QImage& sent)
+    {
+        const auto* photo = arrived->asPhoto();
+        QCOMPARE(photo->sizes.size(), 2);
+        const auto* small = photo->sizes[0]->asPhotoSize();
+        const auto* full = photo->sizes[1]->asPhotoSize();
+        QVERIFY(small != nullptr && full != nullptr);
+        QCOMPARE(small->type.toQString(), QStringLiteral("s"));
+        QCOMPARE(full->type.toQString(), QStringLiteral("x"));
+        QCOMPARE(QSize(full->width.value, full->height.value), sent.size());
+        const QImage shown = QImage::fromData(download(locationOf(photo->sizes[0]), small->size.value));
+        QCOMPARE(shown.size(), QSize(small->width.value, small->height.value));
+        QVERIFY(shown.width() <= 90 && shown.height() <= 90);
+        const QImage whole = QImage::fromData(download(locationOf(photo->sizes[1]), full->size.value));
+        QCOMPARE(whole.size(), sent.size());
+        PhotoListener listener(clinic);
+        const auto loaded = QSharedPointer<cvd::base::PhotoRemote>::create(
+            locationOf(photo->sizes[0]), small->width.value, small->height.value, small->size.value);
+        loaded->load(false, QString());
+        QVERIFY(QTest::qWaitFor([&] { return loaded->isLoaded(); }, WaitMs));
+        QCOMPARE(listener.files, QList<quint64>{quint64(locationOf(photo->sizes[0]).fileId)});
     }
 };
 
