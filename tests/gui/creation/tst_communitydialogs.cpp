@@ -375,6 +375,26 @@ private slots:
         QCOMPARE(accepted, 1);
     }
 
+    // With no community active, as on the sign-in pages, "Decline" still tells the server.
+    void invitationDeclinesWithNoCommunityActive()
+    {
+        m_rig.manager->activateContext(0, base::PeerId(), false);
+        QCoreApplication::processEvents();
+        QCOMPARE(base::activeContext(), nullptr);
+        m_rig.fixtures->setReplies(tl::invites::TLPDeclineInvitation::TypeId,
+                                   {devserver::DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create())});
+        auto* dialog = new InvitationDialog(41, QStringLiteral("Delta"), {});
+        UiFacade::instance()->showDialog(dialog, 1, 0);
+        QPointer<InvitationDialog> alive(dialog);
+        const int mark = m_rig.mark();
+        click(dialog->declineButton());
+        QVERIFY(m_rig.waitFor(tl::invites::TLPDeclineInvitation::TypeId, 1, mark));
+        QCOMPARE(ApiRig::bytesOf(m_rig.arrived(tl::invites::TLPDeclineInvitation::TypeId, mark).last(), 12),
+                 wire::le32(tl::invites::TLPDeclineInvitation::TypeId) + wire::le32(41) +
+                     wire::boolean(false));
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || alive->holder()->isFinished(), ApiRig::WaitMs);
+    }
+
     // "New Community" below the list opens the request form, which asks for the categories; the
     // pickers choose a category and, where it has them, a subcategory; "Request" waits for a whole
     // form and sends it, and the approval notice closes the form.
