@@ -13,8 +13,10 @@
 #include "devserver/demoaccount.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
+#include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
+#include "gui/screens/pages/settingspage.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/dialogaccessible.h"
 #include "gui/widgets/dialogholder.h"
@@ -207,3 +209,29 @@ inline base::Context* openClinic(BackEnd& backEnd)
     const bool known = QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs);
     return known && base::activeContext() == clinic ? clinic : nullptr;
 }
+
+// Starts the program's application manager against the back end; false when either is not ready.
+inline bool startOnline(Program& program, const BackEnd& backEnd)
+{
+    return program.isReady() && backEnd.installed && program.steps().startAppManager();
+}
+
+// Starts the program against the back end and opens the clinic; null when it does not.
+inline base::Context* startInClinic(Program& program, BackEnd& backEnd)
+{
+    return startOnline(program, backEnd) ? openClinic(backEnd) : nullptr;
+}
+
+// The settings page of a main screen in the context given, at the size the tests click it.
+struct SettingsPage
+{
+    explicit SettingsPage(base::Context* context)
+        : screen(nullptr, context)
+        , page(&screen)
+    {
+        page.resize(900, 700);
+    }
+
+    gui::MainScreen screen;
+    gui::PageSettings page;
+};

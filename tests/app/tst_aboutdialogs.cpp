@@ -42,9 +42,8 @@ private slots:
         Program program;
         QVERIFY(program.isReady());
         TestContext context;
-        gui::MainScreen screen(nullptr, &context);
-        gui::PageSettings page(&screen);
-        page.resize(900, 700);
+        SettingsPage onScreen(&context);
+        gui::PageSettings& page = onScreen.page;
         const auto open = [&] {
             if (door == QLatin1String("settings")) {
                 click(page.content()->aboutButton());

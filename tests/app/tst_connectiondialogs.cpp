@@ -20,11 +20,8 @@ private slots:
     void backendEnvironmentChoiceLogsOut()
     {
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
-        QVERIFY(openClinic(backEnd));
+        QVERIFY(startInClinic(program, backEnd));
         QVERIFY(config::serverConfig().expires != 0);
         config::setDcEndpoints(
             config::DcEndpoints{config::ServerAddress(QStringLiteral("127.0.0.1"), 443, 0)});
@@ -57,11 +54,9 @@ private slots:
     void connectionStateFollowsTheService()
     {
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
+        QVERIFY(startOnline(program, backEnd));
         net::NetworkServiceImpl* service = program.realService();
-        QVERIFY(program.steps().startAppManager());
         QTRY_COMPARE_WITH_TIMEOUT(service->state(), qint32(NetworkService::Connected), WaitMs);
         // One second of the service's delays lasts 200 ms here.
         service->setReconnectDelayUnit(200);

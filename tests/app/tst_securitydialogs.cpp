@@ -62,9 +62,8 @@ private slots:
             QVERIFY(program.app().isLocked());
         }
         TestContext context;
-        gui::MainScreen screen(nullptr, &context);
-        gui::PageSettings page(&screen);
-        page.resize(900, 700);
+        SettingsPage onScreen(&context);
+        gui::PageSettings& page = onScreen.page;
         QCOMPARE(page.content()->passcodeButton()->text(),
                  locked ? QStringLiteral("Turn Off Passcode") : QStringLiteral("Turn On Passcode"));
         if (locked) {
@@ -109,10 +108,8 @@ private slots:
     void sessionsAreListedAndEnded()
     {
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
+        QVERIFY(startOnline(program, backEnd));
         QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
         const quint64 own = backEnd.demo.boundKeyId();
         // The program holds the key as a signed-in one.
@@ -123,9 +120,8 @@ private slots:
             book->bind(key, devserver::DemoAccount::AccountId);
         }
         TestContext context;
-        gui::MainScreen screen(nullptr, &context);
-        gui::PageSettings page(&screen);
-        page.resize(900, 700);
+        SettingsPage onScreen(&context);
+        gui::PageSettings& page = onScreen.page;
         QVERIFY(page.content()->activeSessionsButton()->isActive());
         click(page.content()->activeSessionsButton());
         auto* dialog = qobject_cast<gui::ActiveSessionsDialog*>(openDialog());
@@ -170,10 +166,8 @@ private slots:
     void twoStepVerificationGoesOnAndOff()
     {
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
+        QVERIFY(startOnline(program, backEnd));
         QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
         const devserver::AccountBook::Account* account =
             backEnd.demo.accounts()->account(devserver::DemoAccount::AccountId);
@@ -181,9 +175,8 @@ private slots:
         config::currentAuthKey().kind = 1;
         config::overrideFeature(config::Feature::TwoStepVerification, true);
         TestContext context;
-        gui::MainScreen screen(nullptr, &context);
-        gui::PageSettings page(&screen);
-        page.resize(900, 700);
+        SettingsPage onScreen(&context);
+        gui::PageSettings& page = onScreen.page;
         gui::TextButton* row = page.content()->twoStepButton();
         QVERIFY(!row->isHidden());
         QVERIFY(row->isActive());
@@ -255,10 +248,8 @@ private slots:
     void recoveryCodeTurnsTwoStepOff()
     {
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
+        QVERIFY(startOnline(program, backEnd));
         QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
         devserver::AccountBook* book = backEnd.demo.accounts();
         const devserver::AccountBook::Account* account = book->account(devserver::DemoAccount::AccountId);
@@ -341,10 +332,8 @@ private slots:
         QFETCH(bool, acceptable);
         QFETCH(bool, changed);
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
+        QVERIFY(startOnline(program, backEnd));
         QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
         devserver::AccountBook* book = backEnd.demo.accounts();
         const qint32 mailAccount = book->accountByEmail(QStringLiteral("mail@example.org"))->id;
@@ -352,9 +341,8 @@ private slots:
         LogCapture log(1);
         config::currentAuthKey().kind = 2;
         TestContext context;
-        gui::MainScreen screen(nullptr, &context);
-        gui::PageSettings page(&screen);
-        page.resize(900, 700);
+        SettingsPage onScreen(&context);
+        gui::PageSettings& page = onScreen.page;
         QVERIFY(!page.content()->changePasswordButton()->isHidden());
         click(page.content()->changePasswordButton());
         auto* dialog = waitForDialog<gui::ChangeEmailPasswordDialog>();
@@ -386,11 +374,8 @@ private slots:
     void logOutRemovesTheTemporaryPhotos()
     {
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
-        QVERIFY(openClinic(backEnd));
+        QVERIFY(startInClinic(program, backEnd));
         // The back end's configuration reset forgot the data folder.
         config::setAppDataPath(program.dataPath());
         const QDir data(program.dataPath());

@@ -64,17 +64,14 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(bool, restart);
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
+        QVERIFY(startOnline(program, backEnd));
         QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
         config::appSettings().setLanguage(75);
         LogCapture log(1);
         TestContext context;
-        gui::MainScreen screen(nullptr, &context);
-        gui::PageSettings page(&screen);
-        page.resize(900, 700);
+        SettingsPage onScreen(&context);
+        gui::PageSettings& page = onScreen.page;
         QCOMPARE(page.content()->languageButton()->text(), QStringLiteral("English"));
         QVERIFY(page.content()->languageButton()->isActive());
         click(page.content()->languageButton());
@@ -134,15 +131,11 @@ private slots:
     {
         QFETCH(bool, accountWide);
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
-        base::Context* active = openClinic(backEnd);
+        base::Context* active = startInClinic(program, backEnd);
         QVERIFY(active);
-        gui::MainScreen screen(nullptr, active);
-        gui::PageSettings page(&screen);
-        page.resize(900, 700);
+        SettingsPage onScreen(active);
+        gui::PageSettings& page = onScreen.page;
         gui::TextButton* row = accountWide ? page.content()->accountNotificationsButton()
                                            : page.content()->communityNotificationsButton();
         QVERIFY(row->isVisibleTo(&page));
@@ -195,21 +188,17 @@ private slots:
     {
         QFETCH(bool, refused);
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
         if (refused) {
             backEnd.table.setHandler(
                 tl::users::TLPUpdateUserStatusPrivacy::TypeId, [](const DevServer::Call&) {
                     return DevServer::Reply::error(tl::Ptr<tl::TL_errorBadRequest>::create());
                 });
         }
-        QVERIFY(program.steps().startAppManager());
-        base::Context* active = openClinic(backEnd);
+        base::Context* active = startInClinic(program, backEnd);
         QVERIFY(active);
-        gui::MainScreen screen(nullptr, active);
-        gui::PageSettings page(&screen);
-        page.resize(900, 700);
+        SettingsPage onScreen(active);
+        gui::PageSettings& page = onScreen.page;
         QVERIFY(page.content()->lastSeenPrivacyButton()->isVisibleTo(&page));
         click(page.content()->lastSeenPrivacyButton());
         auto* dialog = qobject_cast<gui::UserStatusPrivacyDialog*>(openDialog());
@@ -244,15 +233,11 @@ private slots:
     void ownProfileReachesTheServer()
     {
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
-        base::Context* active = openClinic(backEnd);
+        base::Context* active = startInClinic(program, backEnd);
         QVERIFY(active);
-        gui::MainScreen screen(nullptr, active);
-        gui::PageSettings page(&screen);
-        page.resize(900, 700);
+        SettingsPage onScreen(active);
+        gui::PageSettings& page = onScreen.page;
         gui::PageSettingsContent* content = page.content();
         base::CVUser* self = active->model()->selfUser();
         QVERIFY(self->alias().isEmpty());
@@ -307,11 +292,8 @@ private slots:
     void contactsFollowTheServer()
     {
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
-        base::Context* active = openClinic(backEnd);
+        base::Context* active = startInClinic(program, backEnd);
         QVERIFY(active);
         base::ApiWrapper* api = active->apiWrapper();
         const qint32 id = devserver::DemoAccount::ColleagueId;
@@ -343,11 +325,8 @@ private slots:
     void everyRowOpensItsDialog()
     {
         Program program(true);
-        QVERIFY(program.isReady());
         BackEnd backEnd;
-        QVERIFY(backEnd.installed);
-        QVERIFY(program.steps().startAppManager());
-        base::Context* active = openClinic(backEnd);
+        base::Context* active = startInClinic(program, backEnd);
         QVERIFY(active);
         // Signed in with e-mail and password, so the password row shows.
         config::currentAuthKey().kind = 2;
