@@ -28,6 +28,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <type_traits>
+
 using cvd::CallStates;
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
@@ -381,36 +383,17 @@ private:
 };
 
 // Points each renderer the engine gives a subscription at its probe while it lives: a remote
-// camera's by subscription, or any renderer's by its type or by both.
-class RendererProbes
+// camera's by subscription, or any renderer's by its type or by both. The renderers draw into
+// the probes, so the call is left before they go, also after a failed check.
+template <typename Key> class RendererProbes
 {
 public:
-    RendererProbes(cvd::calls::CallsEngine* engine, std::map<qint32, FrameProbe>& bySubscription)
-        : RendererProbes(engine, [&bySubscription](cvd::tsubscriptionid id, rtclib::VideoRendererType type) {
-            return type == rtclib::RemoteVideoRenderer ? &bySubscription[id] : nullptr;
-        })
-    {}
-    RendererProbes(cvd::calls::CallsEngine* engine, std::map<rtclib::VideoRendererType, FrameProbe>& byType)
-        : RendererProbes(engine, [&byType](cvd::tsubscriptionid, rtclib::VideoRendererType type) {
-            return &byType[type];
-        })
-    {}
-    RendererProbes(cvd::calls::CallsEngine* engine,
-                   std::map<std::pair<cvd::tsubscriptionid, rtclib::VideoRendererType>, FrameProbe>& byBoth)
-        : RendererProbes(engine, [&byBoth](cvd::tsubscriptionid id, rtclib::VideoRendererType type) {
-            return &byBoth[{id, type}];
-        })
-    {}
-
-private:
-    using ProbeFor = std::function<FrameProbe*(cvd::tsubscriptionid, rtclib::VideoRendererType)>;
-
-    RendererProbes(cvd::calls::CallsEngine* engine, ProbeFor probeFor)
+    explicit RendererProbes(cvd::calls::CallsEngine* engine)
+        : m_engine(engine)
     {
         QObject::connect(engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &m_context,
-                         [probeFor = std::move(probeFor)](cvd::tsubscriptionid id,
-                                                          rtclib::VideoRendererPtr renderer,
-                                                          rtclib::VideoRendererType type) {
+                         [this](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer,
+                                rtclib::VideoRendererType type) {
                              if (renderer) {
                                  if (FrameProbe* probe = probeFor(id, type)) {
                                      renderer->setSink(probe);
@@ -418,7 +401,26 @@ private:
                              }
                          });
     }
+    ~RendererProbes() { m_engine->deactivate(); }
+    RendererProbes(const RendererProbes&) = delete;
+    RendererProbes& operator=(const RendererProbes&) = delete;
 
+    FrameProbe& operator[](const Key& key) { return m_probes[key]; }
+
+private:
+    FrameProbe* probeFor(cvd::tsubscriptionid id, rtclib::VideoRendererType type)
+    {
+        if constexpr (std::is_same_v<Key, rtclib::VideoRendererType>) {
+            return &m_probes[type];
+        } else if constexpr (std::is_same_v<Key, cvd::tsubscriptionid>) {
+            return type == rtclib::RemoteVideoRenderer ? &m_probes[id] : nullptr;
+        } else {
+            return &m_probes[{id, type}];
+        }
+    }
+
+    cvd::calls::CallsEngine* m_engine;
+    std::map<Key, FrameProbe> m_probes;
     QObject m_context;
 };
 
@@ -447,6 +449,13 @@ private:
             return 0;
         }
         return m_rig.call().callId();
+    }
+
+    // Drops the call and waits until it is over.
+    bool dropCall()
+    {
+        m_rig.engine()->dropCall();
+        return QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs);
     }
 
     // Carries the participants' candidates until done; what the back end did is shown when not.
@@ -524,10 +533,7 @@ private slots:
             MediaTimeoutMs));
 
         // The client shows what its subscriptions receive.
-        std::map<qint32, FrameProbe> seen;
-        // The renderers draw into these probes: a failed check leaves the call before they go.
-        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        const RendererProbes probes(engine, seen);
+        RendererProbes<cvd::tsubscriptionid> seen(engine);
 
         // Ann (blue) and Bob (green) join and publish.
         Guest ann(m_service.get(), CallsRig::PeerUser);
@@ -728,10 +734,7 @@ private slots:
             callId = made.object.dynamicCast<conference::TL_conferenceCallCreateResponse>()->callId;
         }
         QVERIFY(callId != 0);
-        std::map<qint32, FrameProbe> seen;
-        // The renderers draw into these probes: a failed check leaves the call before they go.
-        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        const RendererProbes probes(engine, seen);
+        RendererProbes<cvd::tsubscriptionid> seen(engine);
 
         // Six red cameras, then a blue one.
         const qint32 seventh = CallsRig::PeerUser + 6;
@@ -808,9 +811,7 @@ private slots:
         QVERIFY(!held.contains(released));
         QCOMPARE(held.value(subscriptionOf(left)), left);
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
         guests.clear();
         QVERIFY(
             QTest::qWaitFor([&] { return m_service->conferenceOf(CallsRig::ChatId) == 0; }, MediaTimeoutMs));
@@ -862,10 +863,7 @@ private slots:
         cvd::calls::CallsEngine* engine = m_rig.engine();
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
-        std::map<qint32, FrameProbe> seen;
-        // The renderers draw into these probes: a failed check leaves the call before they go.
-        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        const RendererProbes probes(engine, seen);
+        RendererProbes<cvd::tsubscriptionid> seen(engine);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         Guest bob(m_service.get(), CallsRig::PeerUser + 1);
         QVERIFY(ann.joinWithCamera(callId, "cam-blue"));
@@ -917,10 +915,7 @@ private slots:
         QVERIFY(ann.joinWithCamera(callId, "cam-blue"));
         QVERIFY(bob.joinWithCamera(callId, "cam-green"));
 
-        std::map<qint32, FrameProbe> seen;
-        // The renderers draw into these probes: a failed check leaves the call before they go.
-        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        const RendererProbes probes(engine, seen);
+        RendererProbes<cvd::tsubscriptionid> seen(engine);
         cvd::base::ConferenceCall* call = m_rig.registry()->addConferenceCall(
             Chat, callId, CallParticipantId::forUser(ann.user), cvd::base::ConferenceCallType(0, true, true));
         const int mark = m_rig.mark();
@@ -966,9 +961,7 @@ private slots:
             waitMedia([&] { return seen[showsAnn].frames() > before + 10 && seen[showsAnn].dominates(1); },
                       {&ann, &bob}));
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
         ann.leave();
         bob.leave();
         QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), qint64(0));
@@ -998,9 +991,7 @@ private slots:
         QVERIFY2(waitMedia([&] { return ann.subscriptions[seesClient]->remoteScreen.frames() > 0; }, {&ann}),
                  qPrintable(m_service->events().join(u'|')));
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // A participant shares the screen of its X display beside its camera: the client's
@@ -1011,10 +1002,7 @@ private slots:
             QSKIP("screen sharing needs an X display; tst_conferencescreen runs this case under xvfb-run");
         }
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        std::map<rtclib::VideoRendererType, FrameProbe> seen;
-        // The renderers draw into these probes: a failed check leaves the call before they go.
-        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        const RendererProbes probes(engine, seen);
+        RendererProbes<rtclib::VideoRendererType> seen(engine);
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
@@ -1033,9 +1021,7 @@ private slots:
                                 .arg(seen[rtclib::RemoteVideoRenderer].frames())
                                 .arg(m_service->events().join(u'|'))));
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // The client shares its screen once its camera is published and seen: the publication is
@@ -1111,9 +1097,7 @@ private slots:
             QCOMPARE(engine->videoPublishRtc().state(), int(cvd::calls::RtcProxy::Connected));
         }
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // A participant shares its screen once the client subscribed to its camera: the media server
@@ -1124,10 +1108,7 @@ private slots:
             QSKIP("screen sharing needs an X display; tst_conferencescreen runs this case under xvfb-run");
         }
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        std::map<rtclib::VideoRendererType, FrameProbe> seen;
-        // The renderers draw into these probes: a failed check leaves the call before they go.
-        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        const RendererProbes probes(engine, seen);
+        RendererProbes<rtclib::VideoRendererType> seen(engine);
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
@@ -1147,9 +1128,7 @@ private slots:
         QCOMPARE(engine->subscriptionRtc(subscriptions.first())->state(),
                  int(cvd::calls::RtcProxy::Connected));
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // A subscription switched to a participant that shares its screen beside its camera shows
@@ -1160,10 +1139,7 @@ private slots:
             QSKIP("screen sharing needs an X display; tst_conferencescreen runs this case under xvfb-run");
         }
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        std::map<std::pair<cvd::tsubscriptionid, rtclib::VideoRendererType>, FrameProbe> seen;
-        // The renderers draw into these probes: a failed check leaves the call before they go.
-        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
-        const RendererProbes probes(engine, seen);
+        RendererProbes<std::pair<cvd::tsubscriptionid, rtclib::VideoRendererType>> seen(engine);
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
@@ -1185,9 +1161,7 @@ private slots:
                                 .arg(camera.mean(2))
                                 .arg(m_service->events().join(u'|'))));
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // The media server tells who talks from the levels in the participants' audio: a participant
@@ -1230,9 +1204,7 @@ private slots:
         QVERIFY(devices->selectAudioInputDevice("mic-low"));
         ann.leave();
         bob.leave();
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // The moderator who leaves hands the conference over: the server makes it open, the
@@ -1299,9 +1271,7 @@ private slots:
             MediaTimeoutMs));
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // A participant invites guests by phone and e-mail; somebody outside the call, or an
@@ -1331,16 +1301,13 @@ private slots:
                  cvd::devserver::DevServer::Reply::Error);
         QCOMPARE(m_service->guestInvitations().size(), 1);
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // A participant's picture of another one is filed with the call; one naming somebody outside
     // the call, or coming from outside it, or without a picture, is refused.
     void snapshotFiledWithTheCall()
     {
-        cvd::calls::CallsEngine* engine = m_rig.engine();
         const qint64 callId = startConference();
         QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
@@ -1373,9 +1340,7 @@ private slots:
         QCOMPARE(m_service->snapshots().size(), 1);
 
         ann.leave();
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // An open conference the service makes moderated: the client, its creator, moderates it; a
@@ -1420,9 +1385,7 @@ private slots:
                             MediaTimeoutMs));
 
         ann.leave();
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
     }
 
     // In a conference somebody else moderates, the moderator's "unmute all" after "mute all" gives
@@ -1476,9 +1439,7 @@ private slots:
         QVERIFY(
             waitMedia([&] { return !clientSeen()->audioMuted && ann.audio->remoteAudioRms > 0.02; }, {&ann}));
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(dropCall());
         ann.leave();
         m_rig.registry()->removeConferenceCall(Chat);
     }
