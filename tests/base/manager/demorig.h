@@ -314,24 +314,35 @@ inline tl::Ptr<tl::TLMessage> newestSeenBy(const cvd::devserver::AccountDialogs&
                 : dialogs.newestFor(account, cvd::devserver::DemoAccount::AccountId);
 }
 
-// The demo's back end and the program signed in to its clinic with one of the demo user's chats
-// loaded: the colleague's, or the team chat, where `other` is the nurse. `history` is null when
-// any of it did not come up; the program stops before the back end.
-struct DemoChat
+// The demo's back end started and the program signed in to its clinic; `clinic` is null when
+// either did not come up. The program stops before the back end.
+struct DemoClinic
+{
+    explicit DemoClinic(TestPlatform& platform)
+        : backEnd(platform)
+    {
+        if (backEnd.start()) {
+            session.emplace(backEnd);
+            clinic = session->clinic;
+        }
+    }
+
+    DemoBackEnd backEnd;
+    std::optional<ClinicSession> session;
+    cvd::base::Context* clinic = nullptr;
+};
+
+// The signed-in clinic with one of the demo user's chats loaded: the colleague's, or the team
+// chat, where `other` is the nurse. `history` is null when any of it did not come up.
+struct DemoChat : DemoClinic
 {
     DemoChat(TestPlatform& platform, bool inTeam)
-        : backEnd(platform)
+        : DemoClinic(platform)
         , team(inTeam)
         , peer(chatPeer(inTeam))
         , other(inTeam ? cvd::devserver::DemoAccount::NurseId : cvd::devserver::DemoAccount::ColleagueId)
-    {
-        if (!backEnd.start()) {
-            return;
-        }
-        session.emplace(backEnd);
-        clinic = session->clinic;
-        history = clinic != nullptr ? loadedChat(clinic, peer) : nullptr;
-    }
+        , history(clinic != nullptr ? loadedChat(clinic, peer) : nullptr)
+    {}
 
     cvd::devserver::AccountDialogs* dialogs() { return backEnd.demo.dialogs(); }
     // The newest message the other side sees in this chat.
@@ -346,11 +357,8 @@ struct DemoChat
         }
     }
 
-    DemoBackEnd backEnd;
-    std::optional<ClinicSession> session;
     const bool team;
     const cvd::base::PeerId peer;
     const qint32 other;
-    cvd::base::Context* clinic = nullptr;
-    cvd::base::History* history = nullptr;
+    cvd::base::History* const history;
 };

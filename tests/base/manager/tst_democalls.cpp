@@ -70,27 +70,23 @@ private slots:
     // unanswered call reaches the demo user's program in its user stream as a missed incoming one.
     void theClinicsEndedCallIsListed()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            clinic->controller()->loadConversations(0);
-            QVERIFY(QTest::qWaitFor(
-                [clinic] { return clinic->model()->user(DemoAccount::ColleagueId) != nullptr; }, WaitMs));
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
+        clinic->controller()->loadConversations(0);
+        QVERIFY(QTest::qWaitFor(
+            [clinic] { return clinic->model()->user(DemoAccount::ColleagueId) != nullptr; }, WaitMs));
 
-            cvd::devserver::CallRelay* relay = backEnd.demo.callRelay();
-            const qint64 callId =
-                relay->offer(DemoAccount::ColleagueId, DemoAccount::AccountId, QString(), true);
-            relay->drop(callId, DemoAccount::ColleagueId);
-            QVERIFY(QTest::qWaitFor([&] { return clinic->model()->recentCall(quint64(callId)) != nullptr; },
-                                    WaitMs));
-            const cvd::base::RecentCall* listed = clinic->model()->recentCall(quint64(callId));
-            QVERIFY(!listed->isOutgoing());
-            QVERIFY(!listed->isStarted());
-            QCOMPARE(listed->peer(), clinic->model()->user(DemoAccount::ColleagueId));
-        }
+        cvd::devserver::CallRelay* relay = backEnd.demo.callRelay();
+        const qint64 callId = relay->offer(DemoAccount::ColleagueId, DemoAccount::AccountId, QString(), true);
+        relay->drop(callId, DemoAccount::ColleagueId);
+        QVERIFY(
+            QTest::qWaitFor([&] { return clinic->model()->recentCall(quint64(callId)) != nullptr; }, WaitMs));
+        const cvd::base::RecentCall* listed = clinic->model()->recentCall(quint64(callId));
+        QVERIFY(!listed->isOutgoing());
+        QVERIFY(!listed->isStarted());
+        QCOMPARE(listed->peer(), clinic->model()->user(DemoAccount::ColleagueId));
     }
 
     // The clinic's team chat: it comes with the conversations and its newest message, what the
@@ -98,66 +94,61 @@ private slots:
     // announces itself to the user's program with its service message until its end takes it back.
     void theTeamChatCarriesMessagesAndConferences()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            clinic->controller()->loadConversations(0);
-            const cvd::base::PeerId team(cvd::base::PeerId::Chat, DemoAccount::TeamChatId);
-            const auto newest = [&]() -> cvd::base::HistoryMessage* {
-                cvd::base::History* history = clinic->model()->history(team, false);
-                return history != nullptr ? history->lastMessage() : nullptr;
-            };
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        ClinicSession& session = *signedIn.session;
+        cvd::base::Context* clinic = signedIn.clinic;
+        clinic->controller()->loadConversations(0);
+        const cvd::base::PeerId team(cvd::base::PeerId::Chat, DemoAccount::TeamChatId);
+        const auto newest = [&]() -> cvd::base::HistoryMessage* {
+            cvd::base::History* history = clinic->model()->history(team, false);
+            return history != nullptr ? history->lastMessage() : nullptr;
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return newest() != nullptr && newest()->text() == "Shall we go through the week together?";
+            },
+            WaitMs));
+        QCOMPARE(clinic->model()->peer(team)->displayName(), QStringLiteral("Clinic team"));
+        QVERIFY(clinic->model()->peer(team)->canStartConference());
+
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        QVERIFY(clinic->controller()->sendMessage(team, QStringLiteral("Friday suits me."), {}, {}));
+        for (const qint32 member : {DemoAccount::ColleagueId, DemoAccount::NurseId}) {
             QVERIFY(QTest::qWaitFor(
                 [&] {
-                    return newest() != nullptr &&
-                           newest()->text() == "Shall we go through the week together?";
+                    const auto seen =
+                        dialogs->newestIn(DemoAccount::TeamChatId, member).dynamicCast<tl::TL_message>();
+                    return seen && !seen->isOutgoing &&
+                           seen->message->asRichText()->text.toQString() == "Friday suits me.";
                 },
                 WaitMs));
-            QCOMPARE(clinic->model()->peer(team)->displayName(), QStringLiteral("Clinic team"));
-            QVERIFY(clinic->model()->peer(team)->canStartConference());
-
-            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-            QVERIFY(clinic->controller()->sendMessage(team, QStringLiteral("Friday suits me."), {}, {}));
-            for (const qint32 member : {DemoAccount::ColleagueId, DemoAccount::NurseId}) {
-                QVERIFY(QTest::qWaitFor(
-                    [&] {
-                        const auto seen =
-                            dialogs->newestIn(DemoAccount::TeamChatId, member).dynamicCast<tl::TL_message>();
-                        return seen && !seen->isOutgoing &&
-                               seen->message->asRichText()->text.toQString() == "Friday suits me.";
-                    },
-                    WaitMs));
-            }
-            QVERIFY(QTest::qWaitFor([&] { return newest()->id() == 2 && newest()->isOut(); }, WaitMs));
-
-            namespace conference = tl::calls::conference;
-            auto creator = tl::Ptr<conference::TL_conferenceParticipantId>::create();
-            creator->userId = DemoAccount::ColleagueId;
-            auto created = tl::Ptr<tl::TL_messageActionConferenceCallCreated>::create();
-            created->callId = 77;
-            created->createdBy = creator;
-            auto open = tl::Ptr<conference::TL_conferenceCallTypeDemocracy>::create();
-            open->videoAllowed = true;
-            created->type = open;
-            created->isStartedBySystem = false;
-            created->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
-            dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, created);
-            QVERIFY(
-                QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) != nullptr; }, WaitMs));
-            QCOMPARE(clinic->model()->conferenceCall(team)->callId(), qint64(77));
-            QVERIFY(session.host.events.contains(
-                QStringLiteral("showConferenceInvitation %1:%2 1").arg(team.kind).arg(team.id)));
-
-            auto finished = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();
-            finished->callId = 77;
-            finished->duration = 60;
-            dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, finished);
-            QVERIFY(
-                QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) == nullptr; }, WaitMs));
         }
+        QVERIFY(QTest::qWaitFor([&] { return newest()->id() == 2 && newest()->isOut(); }, WaitMs));
+
+        namespace conference = tl::calls::conference;
+        auto creator = tl::Ptr<conference::TL_conferenceParticipantId>::create();
+        creator->userId = DemoAccount::ColleagueId;
+        auto created = tl::Ptr<tl::TL_messageActionConferenceCallCreated>::create();
+        created->callId = 77;
+        created->createdBy = creator;
+        auto open = tl::Ptr<conference::TL_conferenceCallTypeDemocracy>::create();
+        open->videoAllowed = true;
+        created->type = open;
+        created->isStartedBySystem = false;
+        created->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
+        dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, created);
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) != nullptr; }, WaitMs));
+        QCOMPARE(clinic->model()->conferenceCall(team)->callId(), qint64(77));
+        QVERIFY(session.host.events.contains(
+            QStringLiteral("showConferenceInvitation %1:%2 1").arg(team.kind).arg(team.id)));
+
+        auto finished = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();
+        finished->callId = 77;
+        finished->duration = 60;
+        dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, finished);
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) == nullptr; }, WaitMs));
     }
 
     // The running conferences of the chats the asker is in are listed, and a reload of the list
@@ -558,59 +549,54 @@ private slots:
         QFETCH(QString, done);
         QFETCH(bool, pending);
         QFETCH(bool, closed);
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            QVERIFY(loadedChat(clinic, chatPeer(false)) != nullptr);
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
+        QVERIFY(loadedChat(clinic, chatPeer(false)) != nullptr);
 
-            tl::calls::scheduled::TLPScheduleCall request;
-            auto other = tl::Ptr<tl::TL_inputPeerUser>::create();
-            other->userId =
-                scheduler == DemoAccount::AccountId ? DemoAccount::ColleagueId : DemoAccount::AccountId;
-            request.peer = other;
-            auto start = tl::Ptr<tl::TL_realDateTime>::create();
-            start->timestamp = QDateTime::currentSecsSinceEpoch() + 3600;
-            request.start = start;
-            request.title = QStringLiteral("Follow-up");
-            cvd::devserver::ScheduledCallStore* store = backEnd.demo.scheduledCalls();
-            QVERIFY(store->schedule(scheduler, request).object);
-            const qint64 id = lastActionId(store->actions());
-            const cvd::base::ScheduledCallKey key{cvd::base::PeerId::User, DemoAccount::ColleagueId,
-                                                  quint64(id)};
-            QVERIFY(QTest::qWaitFor([&] { return clinic->model()->scheduledCall(key) != nullptr; }, WaitMs));
-            cvd::base::meetings::ScheduledCall* call = clinic->model()->scheduledCall(key);
-            QCOMPARE(call->isPendingRequest(), scheduler != DemoAccount::AccountId);
+        tl::calls::scheduled::TLPScheduleCall request;
+        auto other = tl::Ptr<tl::TL_inputPeerUser>::create();
+        other->userId =
+            scheduler == DemoAccount::AccountId ? DemoAccount::ColleagueId : DemoAccount::AccountId;
+        request.peer = other;
+        auto start = tl::Ptr<tl::TL_realDateTime>::create();
+        start->timestamp = QDateTime::currentSecsSinceEpoch() + 3600;
+        request.start = start;
+        request.title = QStringLiteral("Follow-up");
+        cvd::devserver::ScheduledCallStore* store = backEnd.demo.scheduledCalls();
+        QVERIFY(store->schedule(scheduler, request).object);
+        const qint64 id = lastActionId(store->actions());
+        const cvd::base::ScheduledCallKey key{cvd::base::PeerId::User, DemoAccount::ColleagueId, quint64(id)};
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->scheduledCall(key) != nullptr; }, WaitMs));
+        cvd::base::meetings::ScheduledCall* call = clinic->model()->scheduledCall(key);
+        QCOMPARE(call->isPendingRequest(), scheduler != DemoAccount::AccountId);
 
-            cvd::calls::CallsController* controller = clinic->callsController();
-            const qsizetype before = store->actions().size();
-            if (done.isEmpty()) {
-                Asker asker(clinic);
-                QCOMPARE(asker.ask<tl::CVLVoid>(
-                             tl::Ptr<tl::calls::scheduled::TLPAcceptScheduledCallRequest>::create(
-                                 id, call->peer()->tlPeer()),
-                             [](const tl::CVLVoid&) {}),
-                         cvd::errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
-                QCOMPARE(store->actions().size(), before);
+        cvd::calls::CallsController* controller = clinic->callsController();
+        const qsizetype before = store->actions().size();
+        if (done.isEmpty()) {
+            Asker asker(clinic);
+            QCOMPARE(
+                asker.ask<tl::CVLVoid>(tl::Ptr<tl::calls::scheduled::TLPAcceptScheduledCallRequest>::create(
+                                           id, call->peer()->tlPeer()),
+                                       [](const tl::CVLVoid&) {}),
+                cvd::errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
+            QCOMPARE(store->actions().size(), before);
+        } else {
+            if (action == "accept") {
+                controller->acceptScheduledCallRequest(call);
+            } else if (action == "decline") {
+                controller->declineScheduledCallRequest(call);
             } else {
-                if (action == "accept") {
-                    controller->acceptScheduledCallRequest(call);
-                } else if (action == "decline") {
-                    controller->declineScheduledCallRequest(call);
-                } else {
-                    controller->cancelScheduledCall(call);
-                }
-                QVERIFY(QTest::qWaitFor(
-                    [&] { return store->actions().last() == QStringLiteral("%1 %2").arg(done).arg(id); },
-                    WaitMs));
-                QVERIFY(QTest::qWaitFor(
-                    [&] { return call->isClosed() == closed && call->isPendingRequest() == pending; },
-                    WaitMs));
+                controller->cancelScheduledCall(call);
             }
-            QCOMPARE(call->isPendingRequest(), pending);
+            QVERIFY(QTest::qWaitFor(
+                [&] { return store->actions().last() == QStringLiteral("%1 %2").arg(done).arg(id); },
+                WaitMs));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return call->isClosed() == closed && call->isPendingRequest() == pending; }, WaitMs));
         }
+        QCOMPARE(call->isPendingRequest(), pending);
     }
 };
 

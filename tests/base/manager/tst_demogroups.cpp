@@ -35,11 +35,10 @@ private slots:
     // one takes only a free alias, which the checks tell before.
     void madeGroupsReachTheirMembers()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const auto made = [&](const QString& title, const QString& alias) {
             std::optional<bool> outcome;
@@ -112,11 +111,10 @@ private slots:
     // only members learn; a public one, like a channel, takes only a free alias.
     void madeAnonymousGroupsAndChannels()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         Asker asker(clinic);
         const auto group = [](const QString& title, const QString& alias) {
@@ -210,11 +208,10 @@ private slots:
     // console, and its call link leads to the group.
     void anonymousGroupsHoldMessages()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         QStringList told;
         dialogs->tellLinks(
@@ -325,12 +322,10 @@ private slots:
     // an administrator, and while the colleague is blocked its messages stop arriving.
     void profileChangesReachTheOthers()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
-        QVERIFY(loadedChat(clinic, chatPeer(true)) != nullptr);
+        DemoChat chat(m_platform, true);
+        QVERIFY(chat.history != nullptr);
+        DemoBackEnd& backEnd = chat.backEnd;
+        cvd::base::Context* clinic = chat.clinic;
         cvd::base::History* dialog = loadedHistory(clinic, chatPeer(false));
         QVERIFY(dialog != nullptr);
         cvd::base::CVChat* team = clinic->model()->chat(DemoAccount::TeamChatId);
@@ -375,11 +370,10 @@ private slots:
     // its own; a member does not write there.
     void madeChannelsHoldPosts()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
         clinic->controller()->loadConversations(0);
         QVERIFY(QTest::qWaitFor([&] { return clinic->model()->user(DemoAccount::ColleagueId) != nullptr; },
                                 WaitMs));
@@ -439,11 +433,10 @@ private slots:
     // then the members are regular until the creator makes one an administrator.
     void aGroupsRightsFollowItsDemocracy()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const qint32 night = dialogs->createGroupChat(
             QStringLiteral("Night desk"),
@@ -505,12 +498,10 @@ private slots:
     // was written there before and writes there as a member.
     void anAddedMemberFindsTheGroupAndItsHistory()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
-        QVERIFY(loadedChat(clinic, chatPeer(true)) != nullptr);
+        DemoChat chat(m_platform, true);
+        QVERIFY(chat.history != nullptr);
+        DemoBackEnd& backEnd = chat.backEnd;
+        cvd::base::Context* clinic = chat.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const qint32 night = dialogs->createGroupChat(QStringLiteral("Night desk"),
                                                       {DemoAccount::ColleagueId, DemoAccount::NurseId});
@@ -563,12 +554,10 @@ private slots:
         QFETCH(bool, democracy);
         QFETCH(bool, administrator);
         QFETCH(bool, taken);
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
-        QVERIFY(loadedChat(clinic, chatPeer(true)) != nullptr);
+        DemoChat chat(m_platform, true);
+        QVERIFY(chat.history != nullptr);
+        DemoBackEnd& backEnd = chat.backEnd;
+        cvd::base::Context* clinic = chat.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const qint32 creator = ownGroup ? DemoAccount::AccountId : DemoAccount::ColleagueId;
         const qint32 other = ownGroup ? DemoAccount::ColleagueId : DemoAccount::AccountId;
@@ -599,12 +588,10 @@ private slots:
     void everyMemberLearnsWhoAdministers()
     {
         QFETCH(bool, admin);
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
-        QVERIFY(loadedChat(clinic, chatPeer(true)) != nullptr);
+        DemoChat chat(m_platform, true);
+        QVERIFY(chat.history != nullptr);
+        DemoBackEnd& backEnd = chat.backEnd;
+        cvd::base::Context* clinic = chat.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const qint32 night = dialogs->createGroupChat(
             QStringLiteral("Night desk"),
@@ -635,12 +622,9 @@ private slots:
     // newest token joins.
     void invitationTokensJoin()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
-        QVERIFY(loadedChat(clinic, chatPeer(true)) != nullptr);
+        DemoChat chat(m_platform, true);
+        QVERIFY(chat.history != nullptr);
+        cvd::base::Context* clinic = chat.clinic;
         cvd::base::CVChat* team = clinic->model()->chat(DemoAccount::TeamChatId);
         QVERIFY(team != nullptr);
         QVERIFY(team->inviteToken().isEmpty());

@@ -27,52 +27,48 @@ private slots:
     // colleague's side and comes back confirmed.
     void theColleaguesDialogCarriesMessagesBothWays()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            QCOMPARE(clinic->model()->selfId(), qint64(DemoAccount::AccountId));
-            clinic->controller()->loadConversations(0);
-            const cvd::base::PeerId colleague(cvd::base::PeerId::User, DemoAccount::ColleagueId);
-            const auto newest = [&]() -> cvd::base::HistoryMessage* {
-                cvd::base::History* history = clinic->model()->history(colleague, false);
-                return history != nullptr ? history->lastMessage() : nullptr;
-            };
-            QVERIFY(QTest::qWaitFor(
-                [&] { return newest() != nullptr && newest()->text() == "Are you in the clinic today?"; },
-                WaitMs));
-            QVERIFY(!newest()->isOut());
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
+        QCOMPARE(clinic->model()->selfId(), qint64(DemoAccount::AccountId));
+        clinic->controller()->loadConversations(0);
+        const cvd::base::PeerId colleague(cvd::base::PeerId::User, DemoAccount::ColleagueId);
+        const auto newest = [&]() -> cvd::base::HistoryMessage* {
+            cvd::base::History* history = clinic->model()->history(colleague, false);
+            return history != nullptr ? history->lastMessage() : nullptr;
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] { return newest() != nullptr && newest()->text() == "Are you in the clinic today?"; },
+            WaitMs));
+        QVERIFY(!newest()->isOut());
 
-            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-            dialogs->send(DemoAccount::ColleagueId, DemoAccount::AccountId,
-                          QStringLiteral("Shall I bring the files?"));
-            QVERIFY(QTest::qWaitFor(
-                [&] { return newest() != nullptr && newest()->text() == "Shall I bring the files?"; },
-                WaitMs));
-            QCOMPARE(newest()->id(), 2);
-            QVERIFY(!newest()->isOut());
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        dialogs->send(DemoAccount::ColleagueId, DemoAccount::AccountId,
+                      QStringLiteral("Shall I bring the files?"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return newest() != nullptr && newest()->text() == "Shall I bring the files?"; }, WaitMs));
+        QCOMPARE(newest()->id(), 2);
+        QVERIFY(!newest()->isOut());
 
-            QVERIFY(clinic->controller()->sendMessage(colleague, QStringLiteral("Yes, please."), {}, {}));
-            QVERIFY(newest()->isLocal());
-            const quint64 sent = newest()->serial();
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    const auto seen = dialogs->newestFor(DemoAccount::ColleagueId, DemoAccount::AccountId);
-                    return seen != nullptr && seen->id == 3;
-                },
-                WaitMs));
-            const auto seen = dialogs->newestFor(DemoAccount::ColleagueId, DemoAccount::AccountId)
-                                  .dynamicCast<tl::TL_message>();
-            QVERIFY(seen && !seen->isOutgoing && seen->isUnread);
-            QCOMPARE(seen->message->asRichText()->text.toQString(), QStringLiteral("Yes, please."));
-            // The sender's copy carries the random id: the local message becomes message 3.
-            QVERIFY(QTest::qWaitFor([&] { return newest()->id() == 3 && !newest()->isLocal(); }, WaitMs));
-            QCOMPARE(newest()->serial(), sent);
-            QVERIFY(newest()->isOut());
-            QCOMPARE(newest()->text(), QStringLiteral("Yes, please."));
-        }
+        QVERIFY(clinic->controller()->sendMessage(colleague, QStringLiteral("Yes, please."), {}, {}));
+        QVERIFY(newest()->isLocal());
+        const quint64 sent = newest()->serial();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto seen = dialogs->newestFor(DemoAccount::ColleagueId, DemoAccount::AccountId);
+                return seen != nullptr && seen->id == 3;
+            },
+            WaitMs));
+        const auto seen = dialogs->newestFor(DemoAccount::ColleagueId, DemoAccount::AccountId)
+                              .dynamicCast<tl::TL_message>();
+        QVERIFY(seen && !seen->isOutgoing && seen->isUnread);
+        QCOMPARE(seen->message->asRichText()->text.toQString(), QStringLiteral("Yes, please."));
+        // The sender's copy carries the random id: the local message becomes message 3.
+        QVERIFY(QTest::qWaitFor([&] { return newest()->id() == 3 && !newest()->isLocal(); }, WaitMs));
+        QCOMPARE(newest()->serial(), sent);
+        QVERIFY(newest()->isOut());
+        QCOMPARE(newest()->text(), QStringLiteral("Yes, please."));
     }
 
     // The other side reading the user's message shows in the user's program as the chat's read mark.

@@ -90,11 +90,10 @@ private slots:
     // program shows it at once, and its dialog partner sees the user by it from then on.
     void theSavedNameIsTheNameOthersSee()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
         QVERIFY(QTest::qWaitFor([&] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
         cvd::base::CVUser* self = clinic->model()->selfUser();
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
@@ -118,11 +117,10 @@ private slots:
     // demo user sets is what anybody then reads.
     void thePractitionersProfileFollowsTheBusiness()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
         // The people come with the context's start-up loads.
         QVERIFY(QTest::qWaitFor(
             [&] {

@@ -302,11 +302,10 @@ private slots:
     // commands and answers them; one names the public forum, which the user reads before joining it.
     void theHelperBotAndTheForum()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::base::Context* clinic = signedIn.clinic;
         const cvd::base::PeerId botPeer(cvd::base::PeerId::User, DemoAccount::BotId);
         cvd::base::History* bot = loadedChat(clinic, botPeer);
         QVERIFY(bot != nullptr);
