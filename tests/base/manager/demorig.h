@@ -314,20 +314,36 @@ inline tl::Ptr<tl::TLMessage> newestSeenBy(const cvd::devserver::AccountDialogs&
                 : dialogs.newestFor(account, cvd::devserver::DemoAccount::AccountId);
 }
 
-// The demo's back end started and the program signed in to its clinic; `clinic` is null when
-// either did not come up. The program stops before the back end.
+// The demo's back end started, holding the demo's conferences on the media server where asked,
+// and the program signed in to its clinic; `clinic` is null when any of it did not come up, and
+// `failure` says why when it was the media server. The program stops before the back end.
 struct DemoClinic
 {
-    explicit DemoClinic(TestPlatform& platform)
+    enum Conferences
+    {
+        WithoutConferences,
+        HoldingConferences,
+    };
+
+    explicit DemoClinic(TestPlatform& platform, Conferences held = WithoutConferences)
         : backEnd(platform)
     {
-        if (backEnd.start()) {
-            session.emplace(backEnd);
-            clinic = session->clinic;
+        if (!backEnd.start()) {
+            return;
         }
+        if (held == HoldingConferences) {
+            failure = holdConferences(backEnd, conferences);
+            if (!failure.isEmpty()) {
+                return;
+            }
+        }
+        session.emplace(backEnd);
+        clinic = session->clinic;
     }
 
     DemoBackEnd backEnd;
+    std::unique_ptr<cvd::devserver::ConferenceService> conferences;
+    QString failure;
     std::optional<ClinicSession> session;
     cvd::base::Context* clinic = nullptr;
 };

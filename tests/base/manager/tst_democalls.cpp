@@ -155,56 +155,48 @@ private slots:
     // keeps the one the program knows; a conference of a chat without the asker is not listed.
     void runningConferencesAreListedToTheirMembers()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        std::unique_ptr<cvd::devserver::ConferenceService> conferences;
-        const QString failure = holdConferences(backEnd, conferences);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            const cvd::base::PeerId team = chatPeer(true);
-            QVERIFY(loadedChat(clinic, team) != nullptr);
+        DemoClinic signedIn(m_platform, DemoClinic::HoldingConferences);
+        QVERIFY2(signedIn.clinic != nullptr, qPrintable(signedIn.failure));
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::devserver::ConferenceService* conferences = signedIn.conferences.get();
+        cvd::base::Context* clinic = signedIn.clinic;
+        const cvd::base::PeerId team = chatPeer(true);
+        QVERIFY(loadedChat(clinic, team) != nullptr);
 
-            namespace conference = tl::calls::conference;
-            const qint32 others = backEnd.demo.dialogs()->createGroupChat(
-                QStringLiteral("Night shift"), {DemoAccount::ColleagueId, DemoAccount::NurseId});
-            QList<qint64> started;
-            for (const auto& [creator, chatId] :
-                 {std::pair{DemoAccount::ColleagueId, DemoAccount::TeamChatId},
-                  std::pair{DemoAccount::NurseId, others}}) {
-                conference::TLPCreateConferenceCall request;
-                request.peer = inputChat(chatId);
-                auto open = tl::Ptr<conference::TL_inputConferenceCallParametersDemocracy>::create();
-                open->videoAllowed = true;
-                request.parameters = open;
-                QVERIFY(conferences->create(creator, request).object);
-                started.append(conferences->conferenceOf(chatId));
-            }
-            QVERIFY(
-                QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) != nullptr; }, WaitMs));
-
-            Asker asker(clinic);
-            QList<qint64> listed;
-            QCOMPARE(
-                asker.ask<conference::TLGetConferenceCallsResponse>(
-                    tl::Ptr<conference::TLPGetConferenceCalls>::create(),
-                    [&listed](const conference::TLGetConferenceCallsResponse& answer) {
-                        for (const auto& call :
-                             static_cast<const conference::TL_getConferenceCallsResponse&>(answer).calls) {
-                            listed.append(call->asConferenceCall()->callId.value);
-                        }
-                    }),
-                0);
-            QCOMPARE(listed, QList<qint64>{started.first()});
-
-            bool reloaded = false;
-            clinic->callsController()->loadConferenceCalls([&reloaded] { reloaded = true; });
-            QVERIFY(QTest::qWaitFor([&] { return reloaded; }, WaitMs));
-            QVERIFY(clinic->model()->conferenceCall(team) != nullptr);
-            QCOMPARE(clinic->model()->conferenceCall(team)->callId(), started.first());
+        namespace conference = tl::calls::conference;
+        const qint32 others = backEnd.demo.dialogs()->createGroupChat(
+            QStringLiteral("Night shift"), {DemoAccount::ColleagueId, DemoAccount::NurseId});
+        QList<qint64> started;
+        for (const auto& [creator, chatId] : {std::pair{DemoAccount::ColleagueId, DemoAccount::TeamChatId},
+                                              std::pair{DemoAccount::NurseId, others}}) {
+            conference::TLPCreateConferenceCall request;
+            request.peer = inputChat(chatId);
+            auto open = tl::Ptr<conference::TL_inputConferenceCallParametersDemocracy>::create();
+            open->videoAllowed = true;
+            request.parameters = open;
+            QVERIFY(conferences->create(creator, request).object);
+            started.append(conferences->conferenceOf(chatId));
         }
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) != nullptr; }, WaitMs));
+
+        Asker asker(clinic);
+        QList<qint64> listed;
+        QCOMPARE(asker.ask<conference::TLGetConferenceCallsResponse>(
+                     tl::Ptr<conference::TLPGetConferenceCalls>::create(),
+                     [&listed](const conference::TLGetConferenceCallsResponse& answer) {
+                         for (const auto& call :
+                              static_cast<const conference::TL_getConferenceCallsResponse&>(answer).calls) {
+                             listed.append(call->asConferenceCall()->callId.value);
+                         }
+                     }),
+                 0);
+        QCOMPARE(listed, QList<qint64>{started.first()});
+
+        bool reloaded = false;
+        clinic->callsController()->loadConferenceCalls([&reloaded] { reloaded = true; });
+        QVERIFY(QTest::qWaitFor([&] { return reloaded; }, WaitMs));
+        QVERIFY(clinic->model()->conferenceCall(team) != nullptr);
+        QCOMPARE(clinic->model()->conferenceCall(team)->callId(), started.first());
     }
 
     // An anonymous group's conference is its members' alone, who know each other there by their
@@ -212,14 +204,11 @@ private slots:
     // the members' list of running conferences holds it.
     void anAnonymousGroupHoldsAConference()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        std::unique_ptr<cvd::devserver::ConferenceService> conferences;
-        const QString failure = holdConferences(backEnd, conferences);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
-        QVERIFY(clinic != nullptr);
+        DemoClinic signedIn(m_platform, DemoClinic::HoldingConferences);
+        QVERIFY2(signedIn.clinic != nullptr, qPrintable(signedIn.failure));
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::devserver::ConferenceService* conferences = signedIn.conferences.get();
+        cvd::base::Context* clinic = signedIn.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         Asker asker(clinic);
         tl::Ptr<tl::anonymous::TLAnonymousChat> made;
@@ -332,68 +321,62 @@ private slots:
     // its conference, which rings; nobody else may start it.
     void aStartedMeetingReachesItsInvitees()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
-        std::unique_ptr<cvd::devserver::ConferenceService> conferences;
-        const QString failure = holdConferences(backEnd, conferences);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        {
-            ClinicSession session(backEnd);
-            cvd::base::Context* clinic = session.clinic;
-            QVERIFY(clinic != nullptr);
-            QVERIFY(loadedChat(clinic, chatPeer(true)) != nullptr);
+        DemoClinic signedIn(m_platform, DemoClinic::HoldingConferences);
+        QVERIFY2(signedIn.clinic != nullptr, qPrintable(signedIn.failure));
+        DemoBackEnd& backEnd = signedIn.backEnd;
+        cvd::devserver::ConferenceService* conferences = signedIn.conferences.get();
+        ClinicSession& session = *signedIn.session;
+        cvd::base::Context* clinic = signedIn.clinic;
+        QVERIFY(loadedChat(clinic, chatPeer(true)) != nullptr);
 
-            namespace meeting = tl::calls::scheduled::meeting;
-            meeting::TLPScheduleMeeting request;
-            auto start = tl::Ptr<tl::TL_realDateTime>::create();
-            start->timestamp = QDateTime::currentSecsSinceEpoch() + 3600;
-            request.start = start;
-            request.title = QStringLiteral("R&D #1");
-            auto invitee = tl::Ptr<meeting::TL_inputScheduledMeetingParticipant>::create();
-            invitee->userId = DemoAccount::AccountId;
-            invitee->role = tl::Ptr<tl::TL_inputRoleRegular>::create();
-            request.participants.append(invitee);
-            auto open = tl::Ptr<tl::calls::conference::TL_inputConferenceCallParametersDemocracy>::create();
-            open->videoAllowed = true;
-            request.parameters = open;
-            request.allowNonRegistered = false;
-            cvd::devserver::ScheduledMeetingStore* store = backEnd.demo.meetings();
-            QVERIFY(store->schedule(DemoAccount::ColleagueId, request).object);
-            const qint64 id = lastActionId(store->actions());
-            QVERIFY(QTest::qWaitFor([&] { return clinic->model()->scheduledMeeting(quint64(id)) != nullptr; },
-                                    WaitMs));
-            cvd::base::meetings::ScheduledMeeting* held = clinic->model()->scheduledMeeting(quint64(id));
-            QVERIFY(held->isPendingRequest());
+        namespace meeting = tl::calls::scheduled::meeting;
+        meeting::TLPScheduleMeeting request;
+        auto start = tl::Ptr<tl::TL_realDateTime>::create();
+        start->timestamp = QDateTime::currentSecsSinceEpoch() + 3600;
+        request.start = start;
+        request.title = QStringLiteral("R&D #1");
+        auto invitee = tl::Ptr<meeting::TL_inputScheduledMeetingParticipant>::create();
+        invitee->userId = DemoAccount::AccountId;
+        invitee->role = tl::Ptr<tl::TL_inputRoleRegular>::create();
+        request.participants.append(invitee);
+        auto open = tl::Ptr<tl::calls::conference::TL_inputConferenceCallParametersDemocracy>::create();
+        open->videoAllowed = true;
+        request.parameters = open;
+        request.allowNonRegistered = false;
+        cvd::devserver::ScheduledMeetingStore* store = backEnd.demo.meetings();
+        QVERIFY(store->schedule(DemoAccount::ColleagueId, request).object);
+        const qint64 id = lastActionId(store->actions());
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->scheduledMeeting(quint64(id)) != nullptr; },
+                                WaitMs));
+        cvd::base::meetings::ScheduledMeeting* held = clinic->model()->scheduledMeeting(quint64(id));
+        QVERIFY(held->isPendingRequest());
 
-            // The invitee's start is refused.
-            Asker asker(clinic);
-            QCOMPARE(asker.ask<tl::CVLVoid>(tl::Ptr<meeting::TLPStartScheduledMeeting>::create(id),
-                                            [](const tl::CVLVoid&) {}),
-                     cvd::errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId));
-            QVERIFY(conferences->conferences().isEmpty());
+        // The invitee's start is refused.
+        Asker asker(clinic);
+        QCOMPARE(asker.ask<tl::CVLVoid>(tl::Ptr<meeting::TLPStartScheduledMeeting>::create(id),
+                                        [](const tl::CVLVoid&) {}),
+                 cvd::errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId));
+        QVERIFY(conferences->conferences().isEmpty());
 
-            clinic->callsController()->acceptMeeting(held);
-            QVERIFY(QTest::qWaitFor(
-                [&] { return store->actions().last() == QStringLiteral("accept %1").arg(id); }, WaitMs));
-            // The invitee's program learns the meeting is among its upcoming ones.
-            QVERIFY(QTest::qWaitFor([&] { return !held->isPendingRequest(); }, WaitMs));
-            QVERIFY(store->start(DemoAccount::ColleagueId, id).object);
-            QVERIFY(QTest::qWaitFor([&] { return held->chat() != nullptr; }, WaitMs));
-            const cvd::base::PeerId chat = held->chat()->peerId();
-            QCOMPARE(held->chat()->displayName(), QStringLiteral("R&D #1"));
-            QVERIFY(
-                QTest::qWaitFor([&] { return clinic->model()->conferenceCall(chat) != nullptr; }, WaitMs));
-            QCOMPARE(clinic->model()->conferenceCall(chat)->callId(),
-                     conferences->conferenceOf(qint32(chat.id)));
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    return session.host.events.contains(
-                        QStringLiteral("showConferenceInvitation %1:%2 1").arg(chat.kind).arg(chat.id));
-                },
-                WaitMs));
-            QCOMPARE(backEnd.demo.dialogs()->membersOf(qint32(chat.id)),
-                     (QList<qint32>{DemoAccount::ColleagueId, DemoAccount::AccountId}));
-        }
+        clinic->callsController()->acceptMeeting(held);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return store->actions().last() == QStringLiteral("accept %1").arg(id); }, WaitMs));
+        // The invitee's program learns the meeting is among its upcoming ones.
+        QVERIFY(QTest::qWaitFor([&] { return !held->isPendingRequest(); }, WaitMs));
+        QVERIFY(store->start(DemoAccount::ColleagueId, id).object);
+        QVERIFY(QTest::qWaitFor([&] { return held->chat() != nullptr; }, WaitMs));
+        const cvd::base::PeerId chat = held->chat()->peerId();
+        QCOMPARE(held->chat()->displayName(), QStringLiteral("R&D #1"));
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->conferenceCall(chat) != nullptr; }, WaitMs));
+        QCOMPARE(clinic->model()->conferenceCall(chat)->callId(), conferences->conferenceOf(qint32(chat.id)));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return session.host.events.contains(
+                    QStringLiteral("showConferenceInvitation %1:%2 1").arg(chat.kind).arg(chat.id));
+            },
+            WaitMs));
+        QCOMPARE(backEnd.demo.dialogs()->membersOf(qint32(chat.id)),
+                 (QList<qint32>{DemoAccount::ColleagueId, DemoAccount::AccountId}));
     }
 
     // A guest without an account opens the link of a meeting open to guests: the back end gives the
