@@ -506,38 +506,73 @@ private slots:
     }
 
     // A call the colleague schedules with the demo user is accepted or declined from the
-    // program, one the demo user schedules is cancelled from it; the program follows the answer,
-    // and an answer to one's own request is refused.
+    // program, one the demo user schedules is cancelled from it; the program follows the answer.
     void scheduledCallsAreAnsweredAndCancelled_data()
     {
         QTest::addColumn<qint32>("scheduler");
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("done");
-        QTest::addColumn<bool>("pending");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("accepted") << DemoAccount::ColleagueId << "accept"
-                                  << "accept" << false << false;
-        QTest::newRow("declined") << DemoAccount::ColleagueId << "decline"
-                                  << "decline" << false << true;
-        QTest::newRow("cancelled") << DemoAccount::AccountId << "cancel"
-                                   << "cancel" << false << true;
-        QTest::newRow("own request answered") << DemoAccount::AccountId << "accept"
-                                              << "" << false << false;
+        QTest::newRow("accepted") << DemoAccount::ColleagueId << "accept" << false;
+        QTest::newRow("declined") << DemoAccount::ColleagueId << "decline" << true;
+        QTest::newRow("cancelled") << DemoAccount::AccountId << "cancel" << true;
     }
 
     void scheduledCallsAreAnsweredAndCancelled()
     {
         QFETCH(qint32, scheduler);
         QFETCH(QString, action);
-        QFETCH(QString, done);
-        QFETCH(bool, pending);
         QFETCH(bool, closed);
         DemoClinic signedIn(m_platform);
         QVERIFY(signedIn.clinic != nullptr);
-        DemoBackEnd& backEnd = signedIn.backEnd;
-        cvd::base::Context* clinic = signedIn.clinic;
-        QVERIFY(loadedChat(clinic, chatPeer(false)) != nullptr);
+        cvd::base::meetings::ScheduledCall* call = scheduleFollowUp(signedIn, scheduler);
+        QVERIFY(call != nullptr);
+        cvd::devserver::ScheduledCallStore* store = signedIn.backEnd.demo.scheduledCalls();
+        const qint64 id = lastActionId(store->actions());
 
+        cvd::calls::CallsController* controller = signedIn.clinic->callsController();
+        if (action == "accept") {
+            controller->acceptScheduledCallRequest(call);
+        } else if (action == "decline") {
+            controller->declineScheduledCallRequest(call);
+        } else {
+            controller->cancelScheduledCall(call);
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] { return store->actions().last() == QStringLiteral("%1 %2").arg(action).arg(id); }, WaitMs));
+        QVERIFY(
+            QTest::qWaitFor([&] { return call->isClosed() == closed && !call->isPendingRequest(); }, WaitMs));
+        QVERIFY(!call->isPendingRequest());
+    }
+
+    // An answer to one's own request is refused and changes nothing.
+    void anOwnScheduledCallCannotBeAccepted()
+    {
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        cvd::base::meetings::ScheduledCall* call = scheduleFollowUp(signedIn, DemoAccount::AccountId);
+        QVERIFY(call != nullptr);
+        cvd::devserver::ScheduledCallStore* store = signedIn.backEnd.demo.scheduledCalls();
+        const qint64 id = lastActionId(store->actions());
+        const qsizetype before = store->actions().size();
+
+        Asker asker(signedIn.clinic);
+        QCOMPARE(asker.ask<tl::CVLVoid>(tl::Ptr<tl::calls::scheduled::TLPAcceptScheduledCallRequest>::create(
+                                            id, call->peer()->tlPeer()),
+                                        [](const tl::CVLVoid&) {}),
+                 cvd::errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
+        QCOMPARE(store->actions().size(), before);
+        QVERIFY(!call->isPendingRequest());
+    }
+
+private:
+    // A call in an hour between the demo user and the colleague that one of them schedules, once
+    // the program lists it: a pending request when the colleague asked. Null when it does not come.
+    static cvd::base::meetings::ScheduledCall* scheduleFollowUp(DemoClinic& signedIn, qint32 scheduler)
+    {
+        cvd::base::Context* clinic = signedIn.clinic;
+        if (loadedChat(clinic, chatPeer(false)) == nullptr) {
+            return nullptr;
+        }
         tl::calls::scheduled::TLPScheduleCall request;
         auto other = tl::Ptr<tl::TL_inputPeerUser>::create();
         other->userId =
@@ -547,39 +582,17 @@ private slots:
         start->timestamp = QDateTime::currentSecsSinceEpoch() + 3600;
         request.start = start;
         request.title = QStringLiteral("Follow-up");
-        cvd::devserver::ScheduledCallStore* store = backEnd.demo.scheduledCalls();
-        QVERIFY(store->schedule(scheduler, request).object);
-        const qint64 id = lastActionId(store->actions());
-        const cvd::base::ScheduledCallKey key{cvd::base::PeerId::User, DemoAccount::ColleagueId, quint64(id)};
-        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->scheduledCall(key) != nullptr; }, WaitMs));
-        cvd::base::meetings::ScheduledCall* call = clinic->model()->scheduledCall(key);
-        QCOMPARE(call->isPendingRequest(), scheduler != DemoAccount::AccountId);
-
-        cvd::calls::CallsController* controller = clinic->callsController();
-        const qsizetype before = store->actions().size();
-        if (done.isEmpty()) {
-            Asker asker(clinic);
-            QCOMPARE(
-                asker.ask<tl::CVLVoid>(tl::Ptr<tl::calls::scheduled::TLPAcceptScheduledCallRequest>::create(
-                                           id, call->peer()->tlPeer()),
-                                       [](const tl::CVLVoid&) {}),
-                cvd::errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
-            QCOMPARE(store->actions().size(), before);
-        } else {
-            if (action == "accept") {
-                controller->acceptScheduledCallRequest(call);
-            } else if (action == "decline") {
-                controller->declineScheduledCallRequest(call);
-            } else {
-                controller->cancelScheduledCall(call);
-            }
-            QVERIFY(QTest::qWaitFor(
-                [&] { return store->actions().last() == QStringLiteral("%1 %2").arg(done).arg(id); },
-                WaitMs));
-            QVERIFY(QTest::qWaitFor(
-                [&] { return call->isClosed() == closed && call->isPendingRequest() == pending; }, WaitMs));
+        cvd::devserver::ScheduledCallStore* store = signedIn.backEnd.demo.scheduledCalls();
+        if (!store->schedule(scheduler, request).object) {
+            return nullptr;
         }
-        QCOMPARE(call->isPendingRequest(), pending);
+        const cvd::base::ScheduledCallKey key{cvd::base::PeerId::User, DemoAccount::ColleagueId,
+                                              quint64(lastActionId(store->actions()))};
+        if (!QTest::qWaitFor([&] { return clinic->model()->scheduledCall(key) != nullptr; }, WaitMs)) {
+            return nullptr;
+        }
+        cvd::base::meetings::ScheduledCall* call = clinic->model()->scheduledCall(key);
+        return call->isPendingRequest() == (scheduler != DemoAccount::AccountId) ? call : nullptr;
     }
 };
 
