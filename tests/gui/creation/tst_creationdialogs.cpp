@@ -638,28 +638,101 @@ private slots:
 
     // A call's invitation to an anonymous group: "Join" ends the current call and joins by the
     // token; the group's chat then opens, only the awaited chat counting, before and after "Join".
-    void joiningAnAnonymousCall_data()
+    void anAnonymousCallOpensItsChatOnceItArrives()
     {
-        QTest::addColumn<QString>("outcome");
-        QTest::newRow("chat arrives") << "arrives";
-        QTest::newRow("chat known") << "known";
-        QTest::newRow("chat late") << "late";
-        QTest::newRow("refused") << "refused";
+        RecordingCallsManager calls;
+        JoinAnonymousCallDialog* dialog = nullptr;
+        QPointer<Dialog> alive;
+        joinAnonymousCall(calls, 1, false, false, dialog, alive);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        expectWaitingForTheChat(dialog, 1);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(model()->history(callGroup(1), true) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(closed(alive), ApiRig::WaitMs);
+        QCOMPARE(m_rig.active()->currentPeerId(), callGroup(1));
     }
 
-    void joiningAnAnonymousCall()
+    void anAnonymousCallOpensItsKnownChat()
     {
-        QFETCH(QString, outcome);
         RecordingCallsManager calls;
+        JoinAnonymousCallDialog* dialog = nullptr;
+        QPointer<Dialog> alive;
+        joinAnonymousCall(calls, 2, true, false, dialog, alive);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(closed(alive), ApiRig::WaitMs);
+        QCOMPARE(m_rig.active()->currentPeerId(), callGroup(2));
+    }
+
+    void anAnonymousCallWhoseChatIsLateIsNotJoined()
+    {
+        RecordingCallsManager calls;
+        JoinAnonymousCallDialog* dialog = nullptr;
+        QPointer<Dialog> alive;
+        joinAnonymousCall(calls, 3, false, false, dialog, alive);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        expectWaitingForTheChat(dialog, 3);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        dialog->chatWait().stop();
+        QMetaObject::invokeMethod(&dialog->chatWait(), "timeout", Qt::DirectConnection);
+        QCOMPARE(takeNotice(), QStringLiteral("Unable to join meeting call"));
+        QTRY_VERIFY(closed(alive));
+    }
+
+    void aRefusedAnonymousCallKeepsTheDialog()
+    {
+        RecordingCallsManager calls;
+        JoinAnonymousCallDialog* dialog = nullptr;
+        QPointer<Dialog> alive;
+        joinAnonymousCall(calls, 4, false, true, dialog, alive);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(takeNotice(), QStringLiteral("An error occured. Please try again."));
+        QTRY_COMPARE(openDialog(), dialog);
+        QVERIFY(dialog->isEnabled());
+    }
+
+private:
+    // Another chat that arrives while a dialog waits for its own.
+    bool anotherChatArrives(qint32 chatId)
+    {
+        model()->addChat(fixtures::publicChat(chatId));
+        return model()->history(base::PeerId(base::PeerId::Chat, chatId), true) != nullptr;
+    }
+
+    // The anonymous group of case `n`: each case its own group and chats, as the registry lives
+    // across the cases.
+    static base::PeerId callGroup(int n)
+    {
+        return base::PeerId(base::PeerId::AnonymousChat, GroupId + 40 + n);
+    }
+
+    // The invitation to the call of the group of case `n`, whose chat is open already when
+    // `known`, accepted in its dialog under a typed name after another chat arrived: a running
+    // call is left and the join is sent, refused when `refused`. The dialog in `dialog`, guarded
+    // by `alive`.
+    void joinAnonymousCall(RecordingCallsManager& calls, int n, bool known, bool refused,
+                           JoinAnonymousCallDialog*& dialog, QPointer<Dialog>& alive)
+    {
         auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = 42;
         self->firstName = QStringLiteral("Dana");
         self->lastName = QStringLiteral("Reyes");
         model()->addUser(self, true);
-        const qint64 id = GroupId + 40 + QTest::currentDataTag()[6];
-        const base::PeerId group(base::PeerId::AnonymousChat, id);
+        const base::PeerId group = callGroup(n);
+        const qint64 id = group.id;
         model()->addAnonymousChat(anonymousGroup(id, true));
-        if (outcome == QLatin1String("known")) {
+        if (known) {
             QVERIFY(model()->history(group, true) != nullptr);
         }
         tl::conversation::TL_conferenceCallInvitationTokenInfo object;
@@ -669,29 +742,31 @@ private slots:
         object.chatTitle = QStringLiteral("Night shift");
         const auto invitation = base::InvitationInfo::fromTokenInfo(QStringLiteral("call-token"), object);
         const quint32 join = tl::anonymous::TLPJoinAnonymousConversationByToken::TypeId;
-        if (outcome == QLatin1String("refused")) {
+        if (refused) {
             m_rig.fixtures->fail(join, fixtures::codeOf(tl::TL_errorBadRequest::TypeId));
         } else {
             m_rig.fixtures->answer(join, tl::Ptr<tl::CVL_void>::create());
         }
         m_rig.fixtures->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
                                tl::Ptr<tl::calls::conference::TL_getConferenceCallsResponse>::create());
-        auto* dialog = new JoinAnonymousCallDialog(invitation, m_rig.active());
-        QPointer<Dialog> alive(dialog);
+        dialog = new JoinAnonymousCallDialog(invitation, m_rig.active());
+        alive = dialog;
         show(dialog);
+        expectJoinSent(calls, dialog, 900 + n);
+    }
+
+    void expectJoinSent(RecordingCallsManager& calls, JoinAnonymousCallDialog* dialog, qint32 otherChat)
+    {
         QCOMPARE(dialog->title(), QStringLiteral("Join the anonymous call"));
         QCOMPARE(dialog->acceptText(), QStringLiteral("Join"));
         QCOMPARE(dialog->nameInput()->text(), QStringLiteral("Dana Reyes"));
         // Another chat arriving before "Join" leaves the dialog alone.
-        const auto anotherChat = [this](qint32 chatId) {
-            model()->addChat(fixtures::publicChat(chatId));
-            return model()->history(base::PeerId(base::PeerId::Chat, chatId), true) != nullptr;
-        };
-        QVERIFY(anotherChat(900 + QTest::currentDataTag()[6]));
+        QVERIFY(anotherChatArrives(otherChat));
         QCOMPARE(openDialog(), dialog);
         dialog->nameInput()->clear();
         QVERIFY(!dialog->holder()->acceptButton()->isActive());
         QTest::keyClicks(dialog->nameInput(), QStringLiteral("Night nurse"));
+        const quint32 join = tl::anonymous::TLPJoinAnonymousConversationByToken::TypeId;
         const int mark = m_rig.mark();
         accept(dialog);
         // A running call is left, not ended for everybody: it may be a meeting of others.
@@ -699,31 +774,16 @@ private slots:
         QVERIFY(m_rig.waitFor(join, 1, mark));
         QCOMPARE(ApiRig::bytesOf(m_rig.arrived(join, mark).first(), 4 + 12 + 12),
                  wire::le32(join) + wire::str("call-token") + wire::str("Night nurse"));
-        if (outcome == QLatin1String("refused")) {
-            QCOMPARE(takeNotice(), QStringLiteral("An error occured. Please try again."));
-            QTRY_COMPARE(openDialog(), dialog);
-            QVERIFY(dialog->isEnabled());
-            return;
-        }
-        if (outcome != QLatin1String("known")) {
-            QTRY_VERIFY_WITH_TIMEOUT(dialog->chatWait().isActive(), ApiRig::WaitMs);
-            QVERIFY(anotherChat(950 + QTest::currentDataTag()[6]));
-            QVERIFY(dialog->chatWait().isActive());
-            QCOMPARE(openDialog(), dialog);
-            QVERIFY(!dialog->isEnabled());
-        }
-        if (outcome == QLatin1String("late")) {
-            dialog->chatWait().stop();
-            QMetaObject::invokeMethod(&dialog->chatWait(), "timeout", Qt::DirectConnection);
-            QCOMPARE(takeNotice(), QStringLiteral("Unable to join meeting call"));
-            QTRY_VERIFY(closed(alive));
-            return;
-        }
-        if (outcome == QLatin1String("arrives")) {
-            QVERIFY(model()->history(group, true) != nullptr);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(closed(alive), ApiRig::WaitMs);
-        QCOMPARE(m_rig.active()->currentPeerId(), group);
+    }
+
+    // After "Join" the dialog waits, disabled, for the group's chat; another chat does not end it.
+    void expectWaitingForTheChat(JoinAnonymousCallDialog* dialog, int n)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->chatWait().isActive(), ApiRig::WaitMs);
+        QVERIFY(anotherChatArrives(950 + n));
+        QVERIFY(dialog->chatWait().isActive());
+        QCOMPARE(openDialog(), dialog);
+        QVERIFY(!dialog->isEnabled());
     }
 };
 
