@@ -557,83 +557,65 @@ private slots:
     }
 
     // The name is the user's own at first; a public group is joined by its id, a private one by
-    // its token, one the user cannot join not at all; a refusal keeps the dialog.
+    // its token.
     void joiningAnAnonymousGroup_data()
     {
-        QTest::addColumn<QString>("group");
-        QTest::addColumn<quint32>("request");
-        QTest::newRow("private, by token")
-            << "private" << tl::anonymous::TLPJoinAnonymousConversationByToken::TypeId;
-        QTest::newRow("public, by id")
-            << "public" << tl::anonymous::TLPJoinPublicAnonymousConversation::TypeId;
-        QTest::newRow("already in") << "member" << quint32(0);
-        QTest::newRow("refused") << "refused" << tl::anonymous::TLPJoinAnonymousConversationByToken::TypeId;
+        QTest::addColumn<bool>("isPublic");
+        QTest::newRow("private, by token") << false;
+        QTest::newRow("public, by id") << true;
     }
 
     void joiningAnAnonymousGroup()
     {
-        QFETCH(QString, group);
-        QFETCH(quint32, request);
-        auto self = tl::Ptr<tl::TL_userSelf>::create();
-        self->id = 42;
-        self->firstName = QStringLiteral("Dana");
-        model()->addUser(self, true);
-        const qint64 id = GroupId + 10 + QTest::currentDataTag()[0];
-        tl::Ptr<tl::anonymous::TLAnonymousChat> object;
-        if (group == QLatin1String("public")) {
-            auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPublic>::create();
-            chat->id = id;
-            chat->title = QStringLiteral("Open night");
-            chat->version = 1;
-            chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
-            chat->role = tl::Ptr<tl::TL_roleOutsider>::create();
-            chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
-            chat->alias = QStringLiteral("open_night");
-            chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-            object = chat;
-        } else {
-            object = anonymousGroup(id, group != QLatin1String("member"));
-        }
-        base::anonymous::CVAnonymousChat* chat = model()->addAnonymousChat(object);
-        QVERIFY(chat);
-        if (group == QLatin1String("refused")) {
-            m_rig.fixtures->fail(request, fixtures::codeOf(tl::TL_errorBadRequest::TypeId));
-        } else if (request != 0) {
-            m_rig.fixtures->answer(request, tl::Ptr<tl::CVL_void>::create());
-        }
-        UiFacade::instance()->showJoinAnonymousChatDialog(chat);
-        auto* dialog = qobject_cast<JoinAnonymousChatDialog*>(openDialog());
-        QVERIFY(dialog);
-        QPointer<Dialog> alive(dialog);
-        QCOMPARE(dialog->title(), QStringLiteral("Join the anonymous group"));
-        QCOMPARE(dialog->nameInput()->text(), QStringLiteral("Dana"));
-        dialog->nameInput()->clear();
-        QVERIFY(!dialog->holder()->acceptButton()->isActive());
-        QTest::keyClicks(dialog->nameInput(), QStringLiteral("Nurse"));
-        const int mark = m_rig.mark();
-        accept(dialog);
-        if (request == 0) {
-            QCOMPARE(takeNotice(), QStringLiteral("Unable to join this group"));
-            QVERIFY(m_rig.fence());
-            QCOMPARE(m_rig.mark(), mark + 1);
+        QFETCH(bool, isPublic);
+        const quint32 request = isPublic ? tl::anonymous::TLPJoinPublicAnonymousConversation::TypeId
+                                         : tl::anonymous::TLPJoinAnonymousConversationByToken::TypeId;
+        const qint64 id = GroupId + 10 + 'p';
+        m_rig.fixtures->answer(request, tl::Ptr<tl::CVL_void>::create());
+        QPointer<Dialog> alive;
+        int mark = 0;
+        acceptJoinAnonymousGroup(isPublic ? publicAnonymousGroup(id) : anonymousGroup(id, true), alive, mark);
+        if (QTest::currentTestFailed()) {
             return;
         }
         QVERIFY(m_rig.waitFor(request, 1, mark));
-        const auto sent = m_rig.arrived(request, mark).first();
-        if (group == QLatin1String("public")) {
-            QCOMPARE(ApiRig::bytesOf(sent, 4 + 8 + 8),
-                     wire::le32(request) + wire::le64(quint64(id)) + wire::str("Nurse"));
-        } else {
-            QCOMPARE(ApiRig::bytesOf(sent, 4 + 12 + 8),
-                     wire::le32(request) + wire::str("night-token") + wire::str("Nurse"));
+        QCOMPARE(ApiRig::bytesOf(m_rig.arrived(request, mark).first(), isPublic ? 4 + 8 + 8 : 4 + 12 + 8),
+                 wire::le32(request) + (isPublic ? wire::le64(quint64(id)) : wire::str("night-token")) +
+                     wire::str("Nurse"));
+        QTRY_VERIFY_WITH_TIMEOUT(closed(alive), ApiRig::WaitMs);
+    }
+
+    // A group the user cannot join is not asked for at all.
+    void anAnonymousGroupOneIsInIsNotJoinedAgain()
+    {
+        QPointer<Dialog> alive;
+        int mark = 0;
+        acceptJoinAnonymousGroup(anonymousGroup(GroupId + 10 + 'a', false), alive, mark);
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        if (group == QLatin1String("refused")) {
-            QCOMPARE(takeNotice(), QStringLiteral("An error occured. Please try again."));
-            QTRY_COMPARE(openDialog(), dialog);
-            QVERIFY(dialog->isEnabled());
-        } else {
-            QTRY_VERIFY_WITH_TIMEOUT(closed(alive), ApiRig::WaitMs);
+        QCOMPARE(takeNotice(), QStringLiteral("Unable to join this group"));
+        QVERIFY(m_rig.fence());
+        QCOMPARE(m_rig.mark(), mark + 1);
+    }
+
+    // A refusal keeps the dialog.
+    void aRefusedJoinKeepsTheAnonymousGroupsDialog()
+    {
+        const quint32 request = tl::anonymous::TLPJoinAnonymousConversationByToken::TypeId;
+        m_rig.fixtures->fail(request, fixtures::codeOf(tl::TL_errorBadRequest::TypeId));
+        QPointer<Dialog> alive;
+        int mark = 0;
+        acceptJoinAnonymousGroup(anonymousGroup(GroupId + 10 + 'r', true), alive, mark);
+        if (QTest::currentTestFailed()) {
+            return;
         }
+        QVERIFY(m_rig.waitFor(request, 1, mark));
+        QCOMPARE(ApiRig::bytesOf(m_rig.arrived(request, mark).first(), 4 + 12 + 8),
+                 wire::le32(request) + wire::str("night-token") + wire::str("Nurse"));
+        QCOMPARE(takeNotice(), QStringLiteral("An error occured. Please try again."));
+        QTRY_COMPARE(openDialog(), alive.data());
+        QVERIFY(alive->isEnabled());
     }
 
     // A call's invitation to an anonymous group: "Join" ends the current call and joins by the
@@ -703,6 +685,45 @@ private slots:
     }
 
 private:
+    // A public anonymous group the user is outside of.
+    static tl::Ptr<tl::anonymous::TLAnonymousChat> publicAnonymousGroup(qint64 id)
+    {
+        auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPublic>::create();
+        chat->id = id;
+        chat->title = QStringLiteral("Open night");
+        chat->version = 1;
+        chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        chat->role = tl::Ptr<tl::TL_roleOutsider>::create();
+        chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
+        chat->alias = QStringLiteral("open_night");
+        chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+        return chat;
+    }
+
+    // The group registered and its join dialog opened, which starts with the user's own name and
+    // is accepted under another: the dialog in `alive`, the rig's mark before "Join" in `mark`.
+    void acceptJoinAnonymousGroup(const tl::Ptr<tl::anonymous::TLAnonymousChat>& object,
+                                  QPointer<Dialog>& alive, int& mark)
+    {
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
+        self->id = 42;
+        self->firstName = QStringLiteral("Dana");
+        model()->addUser(self, true);
+        base::anonymous::CVAnonymousChat* chat = model()->addAnonymousChat(object);
+        QVERIFY(chat);
+        UiFacade::instance()->showJoinAnonymousChatDialog(chat);
+        auto* dialog = qobject_cast<JoinAnonymousChatDialog*>(openDialog());
+        QVERIFY(dialog);
+        alive = dialog;
+        QCOMPARE(dialog->title(), QStringLiteral("Join the anonymous group"));
+        QCOMPARE(dialog->nameInput()->text(), QStringLiteral("Dana"));
+        dialog->nameInput()->clear();
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+        QTest::keyClicks(dialog->nameInput(), QStringLiteral("Nurse"));
+        mark = m_rig.mark();
+        accept(dialog);
+    }
+
     // Another chat that arrives while a dialog waits for its own.
     bool anotherChatArrives(qint32 chatId)
     {
