@@ -88,7 +88,7 @@ public:
     // Made on first use.
     PendingBotQueries* pendingBotQueries();
     calls::CallsController* callsController() const { return m_callsController.get(); }
-    calendar::CalendarController* calendarController() const { return m_calendarController.get(); }
+    cvd::calendar::CalendarController* calendarController() const { return m_calendarController.get(); }
     // The registry of the organization's peers, media and calls.
     ContextModel* model() const { return m_model.get(); }
     // The shared list models; empty while no models library is installed.
@@ -305,7 +305,7 @@ private:
     std::unique_ptr<PendingBotQueries> m_pendingBotQueries;
     std::unique_ptr<WebpagesManager> m_webpagesManager;
     std::unique_ptr<calls::CallsController> m_callsController;
-    std::unique_ptr<calendar::CalendarController> m_calendarController;
+    std::unique_ptr<cvd::calendar::CalendarController> m_calendarController;
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
     std::unique_ptr<UpdatesHandlerBase> m_transientUpdatesHandler;
     std::unique_ptr<PeerClickCallback> m_peerClickCallback;
