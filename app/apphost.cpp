@@ -41,15 +41,6 @@
 
 namespace cvd {
 
-namespace {
-
-template <typename... Parts> void log(int level, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::App, level, true, 0, parts...);
-}
-
-} // namespace
-
 AppHost::AppHost(CVApp* app)
     : m_app(app)
 {}
@@ -254,13 +245,13 @@ void AppHost::showMainWindow()
 
 void AppHost::showMessage(const QString& text, const QString& dialogId)
 {
-    log(1, "message:", text, dialogId);
+    log(logcat::App, LogLevel::Info, 0, "message:", text, dialogId);
     gui::UiFacade::instance()->showMessage(text, dialogId);
 }
 
 void AppHost::showErrorMessage(const QString& text, const QString& dialogId)
 {
-    log(2, "error message:", text, dialogId);
+    log(logcat::App, LogLevel::Warn, 0, "error message:", text, dialogId);
     gui::UiFacade::instance()->showErrorMessage(text, dialogId);
 }
 
@@ -276,7 +267,7 @@ void AppHost::askAccountPassword(std::function<void(const QString&)> entered)
 
 void AppHost::offerCrashLog(const QString& text)
 {
-    log(2, "crash log offer:", text);
+    log(logcat::App, LogLevel::Warn, 0, "crash log offer:", text);
     gui::UiFacade* facade = gui::UiFacade::instance();
     if (facade->mainWindow() == nullptr) {
         return;
@@ -296,7 +287,7 @@ bool AppHost::isMainWindowActive() const
 
 void AppHost::showTextNotification(const QString& text)
 {
-    log(1, "notification:", text);
+    log(logcat::App, LogLevel::Info, 0, "notification:", text);
     if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {
         notifications->showTextNotification(text, {});
     }

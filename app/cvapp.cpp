@@ -50,14 +50,9 @@ namespace cvd {
 
 namespace {
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::App, level, true, verbosity, parts...);
-}
-
 template <typename... Parts> void bannerLine(const Parts&... parts)
 {
-    AppLog::instance()->write(nullptr, 0, false, 0, parts...);
+    AppLog::instance()->write(nullptr, LogLevel::Plain, false, 0, parts...);
 }
 
 void registerScalarTypes()
@@ -166,53 +161,53 @@ bool CVApp::init()
     config::DeploymentSettings::loadFromEnvironment();
 
     if (!m_steps->initializePlatform()) {
-        log(4, 0, "system initialization failed");
+        log(logcat::App, LogLevel::Critical, 0, "system initialization failed");
         return false;
     }
     const QString dumpsFolder = config::appDataPath() + QDir::separator() + QStringLiteral("dumps");
     if (!m_steps->installCrashHandler(dumpsFolder, m_programPath, m_commandLine.crashTime)) {
-        log(3, 0, "crash handler initialization failed");
+        log(logcat::App, LogLevel::Error, 0, "crash handler initialization failed");
     }
     Clock::instance().start();
 
     auto* service = new net::NetworkServiceImpl();
     if (!ServiceLocator::instance()->addService(ServiceLocator::NetworkServiceKind, service)) {
         delete service;
-        log(4, 0, "failed to register services");
+        log(logcat::App, LogLevel::Critical, 0, "failed to register services");
         return false;
     }
     if (!net::initializeNetwork(m_platformEnvironment.get())) {
-        log(4, 0, "platform initialization failed");
+        log(logcat::App, LogLevel::Critical, 0, "platform initialization failed");
         return false;
     }
     loadSettings();
     if (!m_steps->initializeMultimedia()) {
-        log(3, 0, "initialization failed [multimedia module]");
+        log(logcat::App, LogLevel::Error, 0, "initialization failed [multimedia module]");
     }
     if (!m_steps->initializeCalls()) {
-        log(3, 0, "initialization failed [phone module]");
+        log(logcat::App, LogLevel::Error, 0, "initialization failed [phone module]");
     }
     if (!initGui()) {
-        log(4, 0, "initialization failed [GUI]");
+        log(logcat::App, LogLevel::Critical, 0, "initialization failed [GUI]");
         return false;
     }
     auto* networkService = dynamic_cast<NetworkService*>(
         ServiceLocator::instance()->service(ServiceLocator::NetworkServiceKind));
     if (!networkService) {
-        log(4, 0, "unable to find network service");
+        log(logcat::App, LogLevel::Critical, 0, "unable to find network service");
         return false;
     }
     if (!m_steps->createAppManager(this, networkService)) {
-        log(4, 0, "failed to create manager");
+        log(logcat::App, LogLevel::Critical, 0, "failed to create manager");
         return false;
     }
     if (!m_steps->createAccountManager()) {
-        log(4, 0, "failed to create account manager");
+        log(logcat::App, LogLevel::Critical, 0, "failed to create account manager");
         return false;
     }
     m_steps->createPhoneDevicesManager();
     unlock(QString());
-    log(1, 0, "initialization successful");
+    log(logcat::App, LogLevel::Info, 0, "initialization successful");
     return true;
 }
 
@@ -243,7 +238,7 @@ bool CVApp::initGui()
 {
     const qreal ratio = devicePixelRatio();
     if (ratio > 1) {
-        log(1, 0,
+        log(logcat::App, LogLevel::Info, 0,
             QStringLiteral("hidpi display found, devicePixelRatio(%0)")
                 .replace(QLatin1String("%0"), QString::number(ratio)));
         config::setHiDpiDisplay(true);
@@ -255,7 +250,7 @@ bool CVApp::initGui()
         const QScreen* screen = primaryScreen();
         const float dpi = screen ? float(screen->logicalDotsPerInch()) : 96.0f;
         step = autoScaleStep(ratio, dpi);
-        log(1, 1,
+        log(logcat::App, LogLevel::Info, 1,
             QStringLiteral("auto scale, dpi(%0), scale(%1)")
                 .arg(QString::number(dpi), QString::number(step)));
     }
@@ -383,14 +378,14 @@ void CVApp::finish()
 
 void CVApp::restart()
 {
-    log(1, 0, "restarting...");
+    log(logcat::App, LogLevel::Info, 0, "restarting...");
     cleanup();
     QProcess::startDetached(m_programPath, {QStringLiteral("restart")});
 }
 
 void CVApp::cleanup()
 {
-    log(1, 0, "cleanup and finish");
+    log(logcat::App, LogLevel::Info, 0, "cleanup and finish");
     using Step = StartupSteps::Cleanup;
     for (int i = int(Step::Windows); i <= int(Step::TemporaryFiles); ++i) {
         const auto step = Step(i);

@@ -19,33 +19,28 @@ namespace {
 
 using config::BaseSettingsStorage;
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::App, level, true, verbosity, parts...);
-}
-
 } // namespace
 
 void CVApp::loadSettings()
 {
     switch (m_settingsStorage->load()) {
     case BaseSettingsStorage::Missing:
-        log(2, 0, "settings not exists");
+        log(logcat::App, LogLevel::Warn, 0, "settings not exists");
         break;
     case BaseSettingsStorage::BadPasscode:
-        log(2, 0, "failed to load settings bad pass");
+        log(logcat::App, LogLevel::Warn, 0, "failed to load settings bad pass");
         m_settingsStorage->removeFile();
         break;
     case BaseSettingsStorage::Damaged:
-        log(2, 0, "failed to load settings");
+        log(logcat::App, LogLevel::Warn, 0, "failed to load settings");
         m_settingsStorage->removeFile();
         break;
     case BaseSettingsStorage::Loaded:
-        log(1, 1, "settings loaded");
+        log(logcat::App, LogLevel::Info, 1, "settings loaded");
         break;
     case BaseSettingsStorage::Unreadable:
         // Kept as it is: the storage refuses to save over a file it could not read.
-        log(2, 0, "settings unreadable");
+        log(logcat::App, LogLevel::Warn, 0, "settings unreadable");
         break;
     default:
         break;
@@ -68,7 +63,8 @@ void CVApp::loadSettings()
         installTranslator(m_translator.get());
     } else {
         // The program's own texts are English: without a file for it nothing is missing.
-        log(language == QLatin1String("en") ? 1 : 2, 0, "failed to load translation file:", fileName);
+        log(logcat::App, language == QLatin1String("en") ? LogLevel::Info : LogLevel::Warn, 0,
+            "failed to load translation file:", fileName);
     }
 }
 
@@ -92,7 +88,7 @@ void CVApp::lock()
         return;
     }
     if (m_locked) {
-        log(2, 1, "already locked");
+        log(logcat::App, LogLevel::Warn, 1, "already locked");
         return;
     }
     m_secureSettingsStorage->save();
@@ -110,20 +106,20 @@ bool CVApp::unlock(const QString& passcode)
         emit passcodeChanged();
         return true;
     case BaseSettingsStorage::BadPasscode:
-        log(2, 0, "unable to unlock app");
+        log(logcat::App, LogLevel::Warn, 0, "unable to unlock app");
         setLocked(true);
         return false;
     case BaseSettingsStorage::Loaded:
-        log(1, 1, "unlocked");
+        log(logcat::App, LogLevel::Info, 1, "unlocked");
         setLocked(false);
         return true;
     case BaseSettingsStorage::Unreadable:
         // The signed-in state may still be in it: neither deleted nor opened without a passcode.
-        log(2, 0, "secure settings unreadable");
+        log(logcat::App, LogLevel::Warn, 0, "secure settings unreadable");
         setLocked(true);
         return false;
     default:
-        log(2, 0, "failed to load secure settings");
+        log(logcat::App, LogLevel::Warn, 0, "failed to load secure settings");
         m_secureSettingsStorage->setPasscode(QByteArray());
         m_secureSettingsStorage->removeFile();
         setLocked(false);
@@ -135,7 +131,7 @@ bool CVApp::unlock(const QString& passcode)
 bool CVApp::setLocalPasscode(const QString& passcode)
 {
     if (m_locked) {
-        log(3, 1, "unable to set local passcode, because app is locked");
+        log(logcat::App, LogLevel::Error, 1, "unable to set local passcode, because app is locked");
         return false;
     }
     m_secureSettingsStorage->setPasscode(passcode.toUtf8());

@@ -82,11 +82,6 @@ namespace cvd {
 
 namespace {
 
-template <typename... Parts> void log(int level, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::App, level, true, 0, parts...);
-}
-
 base::VideoAttributes toBase(const mmedia::VideoAttributes& attributes)
 {
     base::VideoAttributes result;
@@ -263,7 +258,8 @@ bool DefaultStartupSteps::createMainWindow()
         return false;
     }
     const QWidget* window = gui::UiFacade::instance()->mainWindow();
-    log(1, QStringLiteral("main window created (%1x%2)").arg(window->width()).arg(window->height()));
+    log(logcat::App, LogLevel::Info, 0,
+        QStringLiteral("main window created (%1x%2)").arg(window->width()).arg(window->height()));
     return true;
 }
 

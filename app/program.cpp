@@ -64,7 +64,7 @@ int runProgram(int& argc, char** argv, StartupSteps* steps, AfterRun after)
             if (steps->startAppManager()) {
                 exitCode = CVApp::exec();
             } else {
-                AppLog::instance()->write(nullptr, 3, true, 0, "application manager init failed");
+                log(nullptr, LogLevel::Error, 0, "application manager init failed");
             }
         }
         app.finish();

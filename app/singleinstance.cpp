@@ -93,8 +93,8 @@ void SingleInstance::listen()
     QLocalServer::removeServer(m_socketPath);
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     if (!m_server->listen(m_socketPath)) {
-        AppLog::instance()->write(logcat::App, 3, true, 0, "single instance: cannot listen on", m_socketPath,
-                                  m_server->errorString());
+        log(logcat::App, LogLevel::Error, 0, "single instance: cannot listen on", m_socketPath,
+            m_server->errorString());
     }
 }
 
@@ -103,7 +103,7 @@ void SingleInstance::onNewConnection()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!peerIsSameUser(socket)) {
-            AppLog::instance()->write(logcat::App, 2, true, 0, "single instance: refused another user");
+            log(logcat::App, LogLevel::Warn, 0, "single instance: refused another user");
             socket->abort();
             continue;
         }

@@ -32,11 +32,6 @@ constexpr const char* CameraTrack = "CVDSK-camera-track";
 constexpr const char* ScreenTrack = "CVDSK-screencast-track";
 constexpr const char* FakeCameraTrack = "CVDSK-fake-camera-track";
 
-template <typename... Parts> void log(int level, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::CallsManager, level, true, 0, parts...);
-}
-
 void setCallActive(bool active)
 {
     if (rtclib::IRtcManager* manager = rtclib::GetRtcManager()) {
@@ -106,7 +101,8 @@ CallsEngine::CallsEngine()
     m_finishTimer.setSingleShot(true);
     connect(&m_finishTimer, &QTimer::timeout, this, [this] {
         if (call().state() == CallStates::HANDING_OVER) {
-            log(2, "no word from the server on the handed-over call, it is taken down");
+            log(logcat::CallsManager, LogLevel::Warn, 0,
+                "no word from the server on the handed-over call, it is taken down");
             // The user leaves for good: the server is not left with a participant who is gone.
             if (!call().key().isPending()) {
                 sender()->sendDrop();
@@ -245,7 +241,7 @@ void CallsEngine::onCallStateChanged(CallStates state)
     CallEntity& record = call();
     switch (state) {
     case CallStates::INACTIVE:
-        log(1, "call state: INACTIVE");
+        log(logcat::CallsManager, LogLevel::Info, 0, "call state: INACTIVE");
         setCallActive(false);
         logSummary();
         if (record.isStatisticsReportDue()) {
@@ -254,7 +250,7 @@ void CallsEngine::onCallStateChanged(CallStates state)
         reset();
         break;
     case CallStates::CONNECTING: {
-        log(1, "state: CONNECTING");
+        log(logcat::CallsManager, LogLevel::Info, 0, "state: CONNECTING");
         const config::ServerConfig& config = config::serverConfig();
         const qint32 timeout = record.isMultiparty() ? config.conferenceTimeout : config.callTimeout;
         m_pingTimer.start(std::max(1000, timeout * 500));
@@ -262,11 +258,11 @@ void CallsEngine::onCallStateChanged(CallStates state)
         break;
     }
     case CallStates::PREACTIVE:
-        log(1, "call state: PREACTIVE");
+        log(logcat::CallsManager, LogLevel::Info, 0, "call state: PREACTIVE");
         m_oneToOneRtc.setCameraEnabled(!record.hasFlag(CallEntity::CameraMuted));
         break;
     case CallStates::ACTIVE:
-        log(1, "call state: ACTIVE");
+        log(logcat::CallsManager, LogLevel::Info, 0, "call state: ACTIVE");
         if (!record.isMultiparty()) {
             m_oneToOneRtc.setCameraEnabled(!record.hasFlag(CallEntity::CameraMuted));
         } else if (std::exchange(m_cameraUnreported, false)) {
@@ -277,11 +273,11 @@ void CallsEngine::onCallStateChanged(CallStates state)
         setCallActive(true);
         break;
     case CallStates::RECONNECTING:
-        log(2, "call state: RECONNECTING");
+        log(logcat::CallsManager, LogLevel::Warn, 0, "call state: RECONNECTING");
         m_dropTimer.start(config::serverConfig().acceptTimeout * 1000);
         break;
     case CallStates::UPGRADING:
-        log(1, "call state: UPGRADING");
+        log(logcat::CallsManager, LogLevel::Info, 0, "call state: UPGRADING");
         sender()->cancelPendingRequests();
         m_oneToOneRtc.blockSignals(true);
         m_oneToOneRtc.release();
@@ -294,9 +290,9 @@ void CallsEngine::onCallStateChanged(CallStates state)
     case CallStates::DISCONNECTING:
     case CallStates::ERROR:
         if (state == CallStates::DISCONNECTING) {
-            log(1, "call state: FINISHED");
+            log(logcat::CallsManager, LogLevel::Info, 0, "call state: FINISHED");
         } else {
-            log(3, "call state: ERROR");
+            log(logcat::CallsManager, LogLevel::Error, 0, "call state: ERROR");
         }
         m_pingTimer.stop();
         m_dropTimer.stop();
@@ -352,7 +348,7 @@ void CallsEngine::askForRating()
 {
     const CallEntity& record = currentCall();
     if (!ratingPrompt()) {
-        log(1, "askForRating()", "nobody asks for the rating");
+        log(logcat::CallsManager, LogLevel::Info, 0, "askForRating()", "nobody asks for the rating");
         return;
     }
     const QString report =
@@ -368,7 +364,9 @@ void CallsEngine::askForRating()
 void CallsEngine::logSummary()
 {
     const CallEntity& record = currentCall();
-    const auto line = [](const auto&... parts) { AppLog::instance()->write(nullptr, 0, false, 0, parts...); };
+    const auto line = [](const auto&... parts) {
+        AppLog::instance()->write(nullptr, LogLevel::Plain, false, 0, parts...);
+    };
     line("**************************************");
     line("*           Call Summary             *");
     line("**************************************");
@@ -396,9 +394,10 @@ void CallsEngine::dropCall(int dropType)
     if (!record.isActive()) {
         return;
     }
-    log(1, QStringLiteral("call was dropped ( [callId] = %1, [call duration] = %2 )")
-               .arg(record.key().toString())
-               .arg(record.duration()));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("call was dropped ( [callId] = %1, [call duration] = %2 )")
+            .arg(record.key().toString())
+            .arg(record.duration()));
     // A scheduled meeting ends for everybody with its conference, never with a one-to-one call
     // whose user happens to have the meeting chat's id.
     const bool meetingChat = record.isMultiparty() && record.peerId().kind == base::PeerId::Chat;
@@ -409,8 +408,13 @@ void CallsEngine::dropCall(int dropType)
                     continue;
                 }
                 const qint64 id = meeting->id();
-                context->apiWrapper()->finishScheduledMeeting(
-                    id, [id] { log(1, "Scheduled meeting finished [ id =", id, "]"); }, {});
+                context->apiWrapper()->finishScheduledMeeting(id,
+                                                              [id] {
+                                                                  log(logcat::CallsManager, LogLevel::Info, 0,
+                                                                      "Scheduled meeting finished [ id =", id,
+                                                                      "]");
+                                                              },
+                                                              {});
                 record.setState(CallStates::DISCONNECTING);
                 return;
             }
@@ -452,7 +456,8 @@ void CallsEngine::stopCall(const OrgCallId& id, const base::OrgPeerId& target)
 {
     const CallKey key(id);
     CallEntity& record = call();
-    log(1, QStringLiteral("stop call  ( [callId] = %1 )").arg(key.toString()));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("stop call  ( [callId] = %1 )").arg(key.toString()));
     if (!key.isNull() && key != record.key()) {
         return;
     }
@@ -472,7 +477,8 @@ void CallsEngine::stopCall(const OrgCallId& id, const base::OrgPeerId& target)
 
 void CallsEngine::handleError(CallRtc rtcType, const QString& text)
 {
-    log(1, QStringLiteral("<== RTC error: %1 ( [rtcType = %2] )").arg(text).arg(int(rtcType)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("<== RTC error: %1 ( [rtcType = %2] )").arg(text).arg(int(rtcType)));
     const CallEntity& record = currentCall();
     const bool carriesCall = rtcType == CallRtc::OneToOne || rtcType == CallRtc::AudioRoom;
     if (carriesCall && !record.isReconnecting() && record.isActive()) {
@@ -482,7 +488,8 @@ void CallsEngine::handleError(CallRtc rtcType, const QString& text)
 
 void CallsEngine::handleDisconnected(CallRtc rtcType)
 {
-    log(1, QStringLiteral("<== RTC disconnected ( [rtcType = %1] )").arg(int(rtcType)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("<== RTC disconnected ( [rtcType = %1] )").arg(int(rtcType)));
     CallEntity& record = call();
     if (record.isActive()) {
         record.countDisconnection();
@@ -494,7 +501,8 @@ void CallsEngine::handleDisconnected(CallRtc rtcType)
 
 void CallsEngine::handleClosed(CallRtc rtcType, tsubscriptionid subscriptionId)
 {
-    log(1, QStringLiteral("<== RTC closed ( [rtcType = %1] )").arg(int(rtcType)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("<== RTC closed ( [rtcType = %1] )").arg(int(rtcType)));
     if ((rtcType == CallRtc::OneToOne || rtcType == CallRtc::AudioRoom) && currentCall().isActive()) {
         setErrorState(true);
     } else if (rtcType == CallRtc::VideoSubscription && subscriptionId != 0) {
@@ -504,10 +512,11 @@ void CallsEngine::handleClosed(CallRtc rtcType, tsubscriptionid subscriptionId)
 
 void CallsEngine::handleConnected(CallRtc rtcType)
 {
-    log(1, QStringLiteral("<== RTC connected ( [rtcType = %1] )").arg(int(rtcType)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("<== RTC connected ( [rtcType = %1] )").arg(int(rtcType)));
     CallEntity& record = call();
     if (!record.isActive()) {
-        log(3, "handleConnected() failed, the call state is inactive");
+        log(logcat::CallsManager, LogLevel::Error, 0, "handleConnected() failed, the call state is inactive");
         return;
     }
     const bool carriesCall = rtcType == CallRtc::OneToOne || rtcType == CallRtc::AudioRoom;
@@ -539,7 +548,8 @@ void CallsEngine::handleConnected(CallRtc rtcType)
 
 void CallsEngine::handleAnswerReady(CallRtc rtcType, const QString& answer, tsubscriptionid subscriptionId)
 {
-    log(1, QStringLiteral("<== RTC local answer ready ( [answer] = %1 )").arg(payload::redacted(answer)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("<== RTC local answer ready ( [answer] = %1 )").arg(payload::redacted(answer)));
     CallEntity& record = call();
     // Either side answers a renegotiation of a one-to-one call that is up.
     const bool renegotiation = rtcType == CallRtc::OneToOne && isRenegotiable();
@@ -563,8 +573,9 @@ void CallsEngine::handleAnswerReady(CallRtc rtcType, const QString& answer, tsub
 void CallsEngine::handleCandidateReady(CallRtc rtcType, const QString& candidate,
                                        tsubscriptionid subscriptionId)
 {
-    log(1, QStringLiteral("<== RTC local candidate ready ( [candidate] = %1 )")
-               .arg(payload::redacted(candidate)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("<== RTC local candidate ready ( [candidate] = %1 )")
+            .arg(payload::redacted(candidate)));
     CallEntity& record = call();
     if (!record.isActive() && rtcType == CallRtc::OneToOne) {
         return;
@@ -579,7 +590,8 @@ void CallsEngine::handleCandidateReady(CallRtc rtcType, const QString& candidate
 
 void CallsEngine::handleOfferReady(CallRtc rtcType, const QString& offer)
 {
-    log(1, QStringLiteral("<== RTC local offer ready ( [offer] = %1 )").arg(payload::redacted(offer)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("<== RTC local offer ready ( [offer] = %1 )").arg(payload::redacted(offer)));
     CallEntity& record = call();
     if (record.isOneToOneMeeting() && record.isConnecting() && !record.isAwaitingRemoteOffer()) {
         record.setOffer(CallRtc::OneToOne, offer);
@@ -624,7 +636,8 @@ void CallsEngine::handleOfferReady(CallRtc rtcType, const QString& offer)
         if (payload::sdpOf(offer).contains(QLatin1String("m=video")) || record.isBroadcast()) {
             sender()->sendConferenceCallPublishVideo();
         } else {
-            log(3, "handleOfferReady() no video track in the offer to publish");
+            log(logcat::CallsManager, LogLevel::Error, 0,
+                "handleOfferReady() no video track in the offer to publish");
         }
     }
 }

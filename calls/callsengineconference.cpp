@@ -15,15 +15,11 @@ namespace cvd::calls {
 
 namespace {
 
-template <typename... Parts> void log(int level, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::CallsManager, level, true, 0, parts...);
-}
-
 void ignored(const char* what, const CallKey& key)
 {
-    log(3, QStringLiteral("%1 ignored ( another call; [callId] = %2 )")
-               .arg(QLatin1String(what), key.toString()));
+    log(logcat::CallsManager, LogLevel::Error, 0,
+        QStringLiteral("%1 ignored ( another call; [callId] = %2 )")
+            .arg(QLatin1String(what), key.toString()));
 }
 
 } // namespace
@@ -37,7 +33,8 @@ bool CallsEngine::startAudioRoom(const char* operation)
 {
     CallEntity& record = call();
     if (!m_audioRoomRtc.startConnection(record)) {
-        log(3, QStringLiteral("%1() starting audio room RTC failed").arg(QLatin1String(operation)));
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            QStringLiteral("%1() starting audio room RTC failed").arg(QLatin1String(operation)));
         setErrorState(true);
         return false;
     }
@@ -54,7 +51,8 @@ bool CallsEngine::prepareConferenceStart(const base::CVPeerData* peer,
 {
     CallEntity& record = call();
     if (record.state() != CallStates::INACTIVE || peer == nullptr) {
-        log(3, QStringLiteral("%1() failed, the call state is active").arg(QLatin1String(operation)));
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            QStringLiteral("%1() failed, the call state is active").arg(QLatin1String(operation)));
         return false;
     }
     record.reset();
@@ -91,7 +89,8 @@ void CallsEngine::signalingJoinableConferenceCall(base::ConferenceCall* conferen
 {
     CallEntity& record = call();
     if (record.state() != CallStates::INACTIVE) {
-        log(3, "sig => joinable conference call failed, the call state is active");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "sig => joinable conference call failed, the call state is active");
         return;
     }
     record.reset();
@@ -123,7 +122,8 @@ void CallsEngine::joinConferenceCall(const base::JoinableConferenceCall& joinabl
     const bool sameCall = samePeer && (wasUpgrading || ownQuickCall);
     const quint32 saved = record.flags();
     if (record.state() != CallStates::INACTIVE && !sameCall) {
-        log(3, "joinConferenceCall() failed, the call state is active");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "joinConferenceCall() failed, the call state is active");
         return;
     }
     if (sameCall) {
@@ -181,12 +181,14 @@ void CallsEngine::signalingConferenceCallJoined(const OrgCallId& id, const QStri
     if (!isObserved(id)) {
         // A confirmation of another call leaves the current one alone: its connections and timers
         // run on the record.
-        log(3, QStringLiteral("signalingConferenceJoined() ignored ( another call; [callId] = %1 )")
-                   .arg(key.toString()));
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            QStringLiteral("signalingConferenceJoined() ignored ( another call; [callId] = %1 )")
+                .arg(key.toString()));
         return;
     }
-    log(1, QStringLiteral("signalingConferenceCallJoined() ( [callId] = %1, [answer] = %2 )")
-               .arg(key.toString(), payload::redacted(answer)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("signalingConferenceCallJoined() ( [callId] = %1, [answer] = %2 )")
+            .arg(key.toString(), payload::redacted(answer)));
     if (record.isBroadcast()) {
         if (record.isInitiator()) {
             publishVideo();
@@ -197,7 +199,8 @@ void CallsEngine::signalingConferenceCallJoined(const OrgCallId& id, const QStri
     }
     record.setAnswer(CallRtc::AudioRoom, answer);
     if (!m_audioRoomRtc.setRemoteSdp(answer, false)) {
-        log(3, "signalingAudioConferenceCallAnswer() setAnswer failed");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "signalingAudioConferenceCallAnswer() setAnswer failed");
         setErrorState(true);
         return;
     }
@@ -215,15 +218,18 @@ void CallsEngine::signalingConferenceCallAnswerAudio(const OrgCallId& id, const 
         ignored("signalingConferenceCallAnswerAudio()", key);
         return;
     }
-    log(1, QStringLiteral("signalingConferenceCallAnswerAudio() ( [callId] = %1, [answer] = %2 )")
-               .arg(key.toString(), payload::redacted(answer)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("signalingConferenceCallAnswerAudio() ( [callId] = %1, [answer] = %2 )")
+            .arg(key.toString(), payload::redacted(answer)));
     if (m_audioRoomRtc.remoteSdpSet()) {
-        log(3, "signalingConferenceCallAnswerAudio() answer for audio-room RTC is already set");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "signalingConferenceCallAnswerAudio() answer for audio-room RTC is already set");
         return;
     }
     record.setAnswer(CallRtc::AudioRoom, answer);
     if (!m_audioRoomRtc.setRemoteSdp(answer, false)) {
-        log(3, "signalingConferenceCallAnswerAudio() failed to set answer for audio-room RTC");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "signalingConferenceCallAnswerAudio() failed to set answer for audio-room RTC");
         setErrorState(true);
     }
 }
@@ -236,10 +242,12 @@ void CallsEngine::signalingConferenceCallAnswerVideo(const OrgCallId& id, const 
         ignored("signalingConferenceCallAnswerVideo()", key);
         return;
     }
-    log(1, QStringLiteral("signalingConferenceCallAnswerVideo() ( [callId] = %1, [answer] = %2 )")
-               .arg(key.toString(), payload::redacted(answer)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("signalingConferenceCallAnswerVideo() ( [callId] = %1, [answer] = %2 )")
+            .arg(key.toString(), payload::redacted(answer)));
     if (m_videoPublishRtc.remoteSdpSet()) {
-        log(3, "signalingConferenceCallAnswerVideo() answer for video-pub RTC is already set");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "signalingConferenceCallAnswerVideo() answer for video-pub RTC is already set");
         return;
     }
     record.setAnswer(CallRtc::VideoPublish, answer);
@@ -248,7 +256,8 @@ void CallsEngine::signalingConferenceCallAnswerVideo(const OrgCallId& id, const 
         emit videoMuteChanged(rtclib::RemoteVideoRenderer, true);
     }
     if (!m_videoPublishRtc.setRemoteSdp(answer, false)) {
-        log(3, "signalingConferenceCallAnswerVideo() failed to set answer for video-pub RTC");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "signalingConferenceCallAnswerVideo() failed to set answer for video-pub RTC");
         setErrorState(true);
         return;
     }
@@ -265,8 +274,9 @@ void CallsEngine::signalingAudioConferenceCallCandidate(const OrgCallId& id, con
         ignored("signalingAudioConferenceCallCandidate()", key);
         return;
     }
-    log(1, QStringLiteral("signalingAudioConferenceCallCandidate() ( [callId] = %1, [candidate] = %2 )")
-               .arg(key.toString(), payload::redacted(candidate)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("signalingAudioConferenceCallCandidate() ( [callId] = %1, [candidate] = %2 )")
+            .arg(key.toString(), payload::redacted(candidate)));
     record.addRemoteCandidate(CallRtc::AudioRoom, candidate);
     if (record.state() == CallStates::ACTIVE && !record.answer(CallRtc::AudioRoom).isEmpty()) {
         m_audioRoomRtc.addRemoteCandidate(candidate);
@@ -281,8 +291,9 @@ void CallsEngine::signalingConferenceCallPublisherCandidate(const OrgCallId& id,
         ignored("signalingConferenceCallPublisherCandidate()", key);
         return;
     }
-    log(1, QStringLiteral("signalingConferenceCallPublisherCandidate() ( [callId] = %1, [candidate] = %2 )")
-               .arg(key.toString(), payload::redacted(candidate)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("signalingConferenceCallPublisherCandidate() ( [callId] = %1, [candidate] = %2 )")
+            .arg(key.toString(), payload::redacted(candidate)));
     record.addRemoteCandidate(CallRtc::VideoPublish, candidate);
     m_videoPublishRtc.addRemoteCandidate(candidate);
 }
@@ -298,14 +309,16 @@ void CallsEngine::signalingConferenceCallSubscriberCandidate(const OrgCallId& id
     }
     RtcProxy* proxy = subscriptionRtc(subscriptionId);
     if (proxy == nullptr) {
-        log(3, QStringLiteral("signalingConferenceCallSubscriberCandidate() ignored ( [callId] = %1, "
-                              "[subscriptionId] = %2 )")
-                   .arg(key.toString())
-                   .arg(subscriptionId));
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            QStringLiteral("signalingConferenceCallSubscriberCandidate() ignored ( [callId] = %1, "
+                           "[subscriptionId] = %2 )")
+                .arg(key.toString())
+                .arg(subscriptionId));
         return;
     }
-    log(1, QStringLiteral("signalingConferenceCallSubscriberCandidate() ( [callId] = %1, [candidate] = %2 )")
-               .arg(key.toString(), payload::redacted(candidate)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("signalingConferenceCallSubscriberCandidate() ( [callId] = %1, [candidate] = %2 )")
+            .arg(key.toString(), payload::redacted(candidate)));
     record.addRemoteCandidate(CallRtc::VideoSubscription, candidate, subscriptionId);
     proxy->addRemoteCandidate(candidate);
 }
@@ -320,9 +333,11 @@ void CallsEngine::signalingConferenceCallOffer(const OrgCallId& id, const QStrin
         ignored("signalingConferenceCallOffer()", key);
         return;
     }
-    log(1, QStringLiteral("signalingConferenceCallOffer() ( [callId] = %1 )").arg(key.toString()));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("signalingConferenceCallOffer() ( [callId] = %1 )").arg(key.toString()));
     if (!checkRemoteOffer(offer)) {
-        log(3, "signalingConferenceCallOffer() checkRemoteOffer failed");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "signalingConferenceCallOffer() checkRemoteOffer failed");
         return;
     }
     if (RtcProxy* existing = subscriptionId != 0 ? subscriptionRtc(subscriptionId) : nullptr) {
@@ -331,10 +346,11 @@ void CallsEngine::signalingConferenceCallOffer(const OrgCallId& id, const QStrin
             existing->setRemoteSdp(offer, true);
             record.setSubscriptionParticipant(subscriptionId, participant);
         } else if (!existing->isNegotiating()) {
-            log(3, "signalingConferenceCallOffer() video subscribtion (", subscriptionId, ") already exists");
+            log(logcat::CallsManager, LogLevel::Error, 0,
+                "signalingConferenceCallOffer() video subscribtion (", subscriptionId, ") already exists");
         } else if (existing->remoteSdpSet()) {
-            log(3, "signalingConferenceCallOffer() video subscribtion (", subscriptionId,
-                ") offer already set");
+            log(logcat::CallsManager, LogLevel::Error, 0,
+                "signalingConferenceCallOffer() video subscribtion (", subscriptionId, ") offer already set");
         } else {
             existing->setRemoteSdp(offer, true);
             record.setSubscriptionParticipant(subscriptionId, participant);
@@ -347,7 +363,8 @@ void CallsEngine::signalingConferenceCallOffer(const OrgCallId& id, const QStrin
     }
     connectRtc(proxy);
     if (!proxy->startConnection(record)) {
-        log(3, "signalingConferenceCallOffer() startConnection failed");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "signalingConferenceCallOffer() startConnection failed");
         return;
     }
     proxy->setTurnServers(record.turnServers(), record.hasOption(CallEntity::RelayOnly));
@@ -402,7 +419,7 @@ bool CallsEngine::publishVideo()
     }
     CallEntity& record = call();
     if (!m_videoPublishRtc.startConnection(record)) {
-        log(3, "publishVideo() starting video publishing RTC failed");
+        log(logcat::CallsManager, LogLevel::Error, 0, "publishVideo() starting video publishing RTC failed");
         return false;
     }
     m_videoPublishRtc.setTurnServers(record.turnServers(), record.hasOption(CallEntity::RelayOnly));
@@ -520,7 +537,8 @@ void CallsEngine::switchSubscriptionTo(tsubscriptionid subscriptionId, base::Cal
 {
     CallEntity& record = call();
     if (record.state() != CallStates::ACTIVE) {
-        log(3, "switchSubscriptionTo() failed, the call state is not active");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "switchSubscriptionTo() failed, the call state is not active");
         return;
     }
     if (!record.isBroadcast() && record.subscriptionParticipant(subscriptionId) != participant) {
@@ -542,11 +560,13 @@ void CallsEngine::switchSubscriptionSubstream(tsubscriptionid subscriptionId, Ca
 {
     CallEntity& record = call();
     if (!record.isActive()) {
-        log(3, "switchSubscriptionSubstream() failed, the call state is not active");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "switchSubscriptionSubstream() failed, the call state is not active");
         return;
     }
     if (int(substream) > int(CallVideoSubstream::High)) {
-        log(3, "switchSubscriptionSubstream() failed, substream", int(substream), "is invalid");
+        log(logcat::CallsManager, LogLevel::Error, 0, "switchSubscriptionSubstream() failed, substream",
+            int(substream), "is invalid");
         return;
     }
     if (record.subscriptionParticipant(subscriptionId).isNull() ||
@@ -598,11 +618,13 @@ void CallsEngine::signalingConferenceCallCanDrop(qint64 callId)
         return;
     }
     if (callId != record.callId()) {
-        log(3, QStringLiteral("signalingConferenceCallCanDrop() ignored ( another call; [callId] = %1 )")
-                   .arg(quint64(callId)));
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            QStringLiteral("signalingConferenceCallCanDrop() ignored ( another call; [callId] = %1 )")
+                .arg(quint64(callId)));
         return;
     }
-    log(1, QStringLiteral("signalingConferenceCallCanDrop() ( [callId] = %1 )").arg(quint64(callId)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("signalingConferenceCallCanDrop() ( [callId] = %1 )").arg(quint64(callId)));
     if (record.isMultiparty() && record.state() == CallStates::DISCONNECTING) {
         record.setState(CallStates::INACTIVE);
     }

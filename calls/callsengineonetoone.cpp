@@ -18,11 +18,6 @@ constexpr const char* CameraTrack = "CVDSK-camera-track";
 constexpr const char* ScreenTrack = "CVDSK-screencast-track";
 constexpr const char* FakeCameraTrack = "CVDSK-fake-camera-track";
 
-template <typename... Parts> void log(int level, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::CallsManager, level, true, 0, parts...);
-}
-
 // The media flags of a call that starts with the type.
 void setStartFlags(CallEntity& record, int callType)
 {
@@ -42,7 +37,7 @@ void CallsEngine::startCallP2P(const base::CVPeerData* peer, CallTypes callType,
 {
     CallEntity& record = call();
     if (record.state() != CallStates::INACTIVE || peer == nullptr) {
-        log(3, "startCallP2P() failed, the call state is active");
+        log(logcat::CallsManager, LogLevel::Error, 0, "startCallP2P() failed, the call state is active");
         return;
     }
     record.reset();
@@ -53,7 +48,7 @@ void CallsEngine::startCallP2P(const base::CVPeerData* peer, CallTypes callType,
     record.setDesktopCaptureSource(desktopCaptureSourceId);
     record.setState(CallStates::CONNECTING);
     if (!m_oneToOneRtc.startConnection(record)) {
-        log(3, "startCallP2P() failed");
+        log(logcat::CallsManager, LogLevel::Error, 0, "startCallP2P() failed");
         setErrorState(true);
         return;
     }
@@ -72,10 +67,11 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
                                     const QList<TurnConfig>&, bool relayOnly)
 {
     const CallKey key(id);
-    log(1, QStringLiteral("sig => p2p offer received ( [callId] = %1, [callType] = %2, [relayOnly] = %3 )")
-               .arg(key.toString())
-               .arg(callType)
-               .arg(relayOnly ? 1 : 0));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("sig => p2p offer received ( [callId] = %1, [callType] = %2, [relayOnly] = %3 )")
+            .arg(key.toString())
+            .arg(callType)
+            .arg(relayOnly ? 1 : 0));
     CallEntity& record = call();
     const bool camera = base::hasVideoCaptureDevice();
     // The offer only rings: the devices open and the connection starts when the user accepts, on
@@ -95,7 +91,7 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
         setRemoteVideoOff(callType == int(CallTypes::Audio));
         record.setState(CallStates::CONNECTING);
         if (!checkRemoteOffer(offer)) {
-            log(3, "signalingOfferP2P() checkRemoteOffer failed");
+            log(logcat::CallsManager, LogLevel::Error, 0, "signalingOfferP2P() checkRemoteOffer failed");
             setErrorState(true);
         }
         return;
@@ -109,7 +105,7 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
         record.setOffer(CallRtc::OneToOne, offer);
         setRemoteVideoOff(callType == int(CallTypes::Audio));
         if (!checkRemoteOffer(offer)) {
-            log(3, "signalingOfferP2P() checkRemoteOffer failed");
+            log(logcat::CallsManager, LogLevel::Error, 0, "signalingOfferP2P() checkRemoteOffer failed");
             setErrorState(true);
             return;
         }
@@ -128,20 +124,21 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
         const bool ownOfferOpen =
             m_renegotiationOffered || (m_oneToOneRtc.isNegotiating() && !m_oneToOneRtc.remoteSdpSet());
         if (ownOfferOpen && !record.isIncoming()) {
-            log(2, "sig => renegotiation offer ignored, the call's own one waits for its answer");
+            log(logcat::CallsManager, LogLevel::Warn, 0,
+                "sig => renegotiation offer ignored, the call's own one waits for its answer");
             return;
         }
         m_renegotiationOffered = false;
-        log(1, "sig => renegotiation offer received");
+        log(logcat::CallsManager, LogLevel::Info, 0, "sig => renegotiation offer received");
         record.clearConnection(CallRtc::OneToOne);
         record.setOffer(CallRtc::OneToOne, offer);
         if (!m_oneToOneRtc.setRemoteSdp(offer, true)) {
-            log(3, "signalingOfferP2P() setRemoteSdp failed");
+            log(logcat::CallsManager, LogLevel::Error, 0, "signalingOfferP2P() setRemoteSdp failed");
             setErrorState(true);
         }
         return;
     }
-    log(2, "sig => offer received, but unexpected call state");
+    log(logcat::CallsManager, LogLevel::Warn, 0, "sig => offer received, but unexpected call state");
     sender()->sendBusy(key);
 }
 
@@ -191,14 +188,14 @@ bool CallsEngine::checkRemoteOffer(const QString& offerPayload)
 
 void CallsEngine::acceptCall()
 {
-    log(1, "call was accepted");
+    log(logcat::CallsManager, LogLevel::Info, 0, "call was accepted");
     CallEntity& record = call();
     const bool meetingCall = record.isOneToOneMeeting();
     record.setFlag(CallEntity::Accepted, true);
     record.setState(CallStates::PREACTIVE);
     if (meetingCall && !record.hasFlag(CallEntity::RemoteOffers)) {
         if (!m_oneToOneRtc.hasConnection() && !m_oneToOneRtc.startConnection(record)) {
-            log(3, "acceptCall() startConnection failed");
+            log(logcat::CallsManager, LogLevel::Error, 0, "acceptCall() startConnection failed");
             setErrorState(true);
             return;
         }
@@ -228,7 +225,7 @@ void CallsEngine::connectIncoming(const QList<TurnConfig>& servers, bool relayOn
     }
     record.setTurnServers(servers, relayOnly);
     if (!m_oneToOneRtc.startConnection(record)) {
-        log(3, "acceptCall() startConnection failed");
+        log(logcat::CallsManager, LogLevel::Error, 0, "acceptCall() startConnection failed");
         setErrorState(true);
         return;
     }
@@ -246,7 +243,7 @@ void CallsEngine::applyRemoteOffer()
     CallEntity& record = call();
     m_oneToOneRtc.setTurnServers(record.turnServers(), record.hasOption(CallEntity::RelayOnly));
     if (!m_oneToOneRtc.setRemoteSdp(record.offer(CallRtc::OneToOne), true)) {
-        log(3, "acceptCall() setRemoteSdp failed");
+        log(logcat::CallsManager, LogLevel::Error, 0, "acceptCall() setRemoteSdp failed");
         setErrorState(true);
         return;
     }
@@ -257,19 +254,21 @@ void CallsEngine::applyRemoteOffer()
 
 void CallsEngine::signalingAnswer(qint64 callId, bool audioOnly, const QString& answer)
 {
-    log(1, QStringLiteral("sig => answer received ( [callId] = %1, [audioOnly] = %2 )")
-               .arg(quint64(callId))
-               .arg(audioOnly ? 1 : 0));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("sig => answer received ( [callId] = %1, [audioOnly] = %2 )")
+            .arg(quint64(callId))
+            .arg(audioOnly ? 1 : 0));
     CallEntity& record = call();
     if (callId != record.callId()) {
-        log(3, QStringLiteral("sig => answer ignored ( another call [callId] = %1 )").arg(quint64(callId)));
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            QStringLiteral("sig => answer ignored ( another call [callId] = %1 )").arg(quint64(callId)));
         return;
     }
     if (m_renegotiationOffered && isRenegotiable()) {
         m_renegotiationOffered = false;
         record.setAnswer(CallRtc::OneToOne, answer);
         if (!m_oneToOneRtc.setRemoteSdp(answer, false)) {
-            log(3, "signalingAnswer() setRemoteSdp failed");
+            log(logcat::CallsManager, LogLevel::Error, 0, "signalingAnswer() setRemoteSdp failed");
             setErrorState(true);
             return;
         }
@@ -281,11 +280,12 @@ void CallsEngine::signalingAnswer(qint64 callId, bool audioOnly, const QString& 
     }
     if (isRenegotiable()) {
         // The answer to an offer this side withdrew when both renegotiated at once.
-        log(2, "sig => answer ignored, no renegotiation of the call waits for it");
+        log(logcat::CallsManager, LogLevel::Warn, 0,
+            "sig => answer ignored, no renegotiation of the call waits for it");
         return;
     }
     if (!record.isConnecting() || record.hasFlag(CallEntity::RemoteOffers)) {
-        log(2, "sig => answer ignored, unexpected call state");
+        log(logcat::CallsManager, LogLevel::Warn, 0, "sig => answer ignored, unexpected call state");
         setErrorState(true);
         return;
     }
@@ -303,7 +303,7 @@ void CallsEngine::signalingAnswer(qint64 callId, bool audioOnly, const QString& 
         setRemoteVideoOff(audioOnly);
     }
     if (!m_oneToOneRtc.setRemoteSdp(answer, false)) {
-        log(3, "signalingAnswer() setRemoteSdp failed");
+        log(logcat::CallsManager, LogLevel::Error, 0, "signalingAnswer() setRemoteSdp failed");
         setErrorState(true);
         return;
     }
@@ -320,16 +320,19 @@ void CallsEngine::signalingCandidate(qint64 callId, const QString& candidate)
 {
     CallEntity& record = call();
     if (callId != record.callId()) {
-        log(1, QStringLiteral("sig => candidate ignored ( another call [uuid] = %1 )").arg(callId));
+        log(logcat::CallsManager, LogLevel::Info, 0,
+            QStringLiteral("sig => candidate ignored ( another call [uuid] = %1 )").arg(callId));
         return;
     }
     if (!record.isActive()) {
-        log(1, QStringLiteral("sig => candidate ignored ( inactive state [uuid] = %1 )").arg(callId));
+        log(logcat::CallsManager, LogLevel::Info, 0,
+            QStringLiteral("sig => candidate ignored ( inactive state [uuid] = %1 )").arg(callId));
         return;
     }
-    log(1, QStringLiteral("sig => candidate received ( [uuid] = %1, [candidate] = %2 )")
-               .arg(callId)
-               .arg(payload::redacted(candidate)));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("sig => candidate received ( [uuid] = %1, [candidate] = %2 )")
+            .arg(callId)
+            .arg(payload::redacted(candidate)));
     record.addRemoteCandidate(CallRtc::OneToOne, candidate);
     // Before the remote description the candidate waits with the others.
     const CallStates state = record.state();
@@ -342,14 +345,17 @@ void CallsEngine::signalingCandidate(qint64 callId, const QString& candidate)
 
 void CallsEngine::signalingDrop(qint64 callId, bool upgraded)
 {
-    log(1, QStringLiteral("sig => drop received ( [callid] = %1 )").arg(callId));
+    log(logcat::CallsManager, LogLevel::Info, 0,
+        QStringLiteral("sig => drop received ( [callid] = %1 )").arg(callId));
     CallEntity& record = call();
     if (callId != record.callId()) {
-        log(1, QStringLiteral("sig => drop ignored ( another call callid] = %1 )").arg(callId));
+        log(logcat::CallsManager, LogLevel::Info, 0,
+            QStringLiteral("sig => drop ignored ( another call callid] = %1 )").arg(callId));
         return;
     }
     if (!record.isActive()) {
-        log(1, QStringLiteral("sig => drop ignored ( inactive state [callid] = %1 )").arg(callId));
+        log(logcat::CallsManager, LogLevel::Info, 0,
+            QStringLiteral("sig => drop ignored ( inactive state [callid] = %1 )").arg(callId));
         return;
     }
     m_droppedByRemote = true;
@@ -370,7 +376,8 @@ void CallsEngine::startScheduledCall(base::meetings::ScheduledCall* scheduled, c
     const bool remoteOffers = scheduled->scheduledBy() != scheduled->model()->selfId();
     CallEntity& record = call();
     if (record.state() != CallStates::INACTIVE) {
-        log(2, "scheduled call start: the call state is active, send busy");
+        log(logcat::CallsManager, LogLevel::Warn, 0,
+            "scheduled call start: the call state is active, send busy");
         sender()->sendBusy(key);
         return;
     }

@@ -14,11 +14,6 @@ constexpr qint32 RecordPublishedVideo = 1;
 constexpr qint32 RecordSubscribedVideo = 2;
 constexpr qint32 RecordOneToOne = 3;
 
-template <typename... Parts> void log(int level, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::CallsManager, level, true, 0, parts...);
-}
-
 // True when the connection records in the mode afterwards.
 bool switchRecordMode(RtcProxy& proxy, qint32 mode, const QString& locationPath)
 {
@@ -83,9 +78,10 @@ void CallsEngine::setSubscriptionRecordingEnabled(tsubscriptionid subscriptionId
     }
     RtcProxy* proxy = subscriptionRtc(subscriptionId);
     if (proxy == nullptr) {
-        log(3, QStringLiteral("setSubscriptionRecordingEnabled() video subscription is not found ( "
-                              "[subscriptionId] = %1 )")
-                   .arg(subscriptionId));
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            QStringLiteral("setSubscriptionRecordingEnabled() video subscription is not found ( "
+                           "[subscriptionId] = %1 )")
+                .arg(subscriptionId));
         return;
     }
     proxy->setRecordMode(enabled ? RecordSubscribedVideo : RecordOff, false, locationPath);
@@ -95,7 +91,8 @@ void CallsEngine::setParticipantRecordingEnabled(const base::CallParticipantId& 
                                                  const QString& locationPath)
 {
     if (participant.isNull()) {
-        log(3, "setParticipantRecordingEnabled()  participant id is null");
+        log(logcat::CallsManager, LogLevel::Error, 0,
+            "setParticipantRecordingEnabled()  participant id is null");
         return;
     }
     const CallEntity& record = currentCall();

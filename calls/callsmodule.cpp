@@ -63,9 +63,9 @@ void applyAudioDevice(const QString& configured, const QList<PhoneDevice>& list,
     }
     const std::string id = matchingId(configured, list);
     if ((manager->*select)(id)) {
-        AppLog::instance()->write(logcat::CallsModule, 1, true, Extended, done, idOrDefault(id));
+        log(logcat::CallsModule, LogLevel::Info, Extended, done, idOrDefault(id));
     } else {
-        AppLog::instance()->write(logcat::CallsModule, 3, true, Normal, failed, idOrDefault(id));
+        log(logcat::CallsModule, LogLevel::Error, Normal, failed, idOrDefault(id));
     }
 }
 
@@ -138,8 +138,8 @@ void applyVideoCaptureDevice()
     }
     const std::string id = matchingId(config::callsConfig().videoCaptureDevice(), videoCaptureDevices());
     manager->selectVideoCaptureDevice(id);
-    AppLog::instance()->write(logcat::CallsModule, 1, true, Extended,
-                              "calls:updateConfig() set video capture device:", idOrDefault(id));
+    log(logcat::CallsModule, LogLevel::Info, Extended,
+        "calls:updateConfig() set video capture device:", idOrDefault(id));
 }
 
 void applyAudioInputDevice()
@@ -236,8 +236,7 @@ bool filterIceCandidate(const QString& candidate)
 {
     const QStringList parts = candidate.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     if (parts.size() < 8) {
-        AppLog::instance()->write(
-            logcat::CallsModule, 3, true, Normal,
+        log(logcat::CallsModule, LogLevel::Error, Normal,
             QStringLiteral("filterIceCandidate() unknown format: %0").arg(payload::redacted(candidate)));
         return true;
     }
@@ -249,9 +248,9 @@ bool filterIceCandidate(const QString& candidate)
     }
     const qsizetype typ = parts.indexOf(QStringLiteral("typ"));
     if (typ < 0 || typ + 1 >= parts.size()) {
-        AppLog::instance()->write(logcat::CallsModule, 3, true, Normal,
-                                  QStringLiteral("filterIceCandidate() unable to find 'typ' token: %0")
-                                      .arg(payload::redacted(candidate)));
+        log(logcat::CallsModule, LogLevel::Error, Normal,
+            QStringLiteral("filterIceCandidate() unable to find 'typ' token: %0")
+                .arg(payload::redacted(candidate)));
         return true;
     }
     return config.isIceCandidateEnabled(parts.at(typ + 1));
@@ -259,22 +258,21 @@ bool filterIceCandidate(const QString& candidate)
 
 void rtcLogBridge(qint32 level, const char* text)
 {
-    int appLevel = 4;
+    LogLevel appLevel = LogLevel::Critical;
     switch (level) {
     case 0:
-        appLevel = 1;
+        appLevel = LogLevel::Info;
         break;
     case 1:
-        appLevel = 2;
+        appLevel = LogLevel::Warn;
         break;
     case 2:
-        appLevel = 3;
+        appLevel = LogLevel::Error;
         break;
     default:
         break;
     }
-    AppLog::instance()->write(logcat::Rtclib, appLevel, true, Extended,
-                              QString::fromLocal8Bit(text).trimmed());
+    log(logcat::Rtclib, appLevel, Extended, QString::fromLocal8Bit(text).trimmed());
 }
 
 } // namespace cvd::calls

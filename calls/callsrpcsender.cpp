@@ -34,14 +34,9 @@ namespace {
 
 constexpr rpc::RpcSendOptions Options{2000, 3};
 
-template <typename... Parts> void log(int level, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::CallsRpcSender, level, true, 0, parts...);
-}
-
 void logError(const char* request, const Error& error)
 {
-    log(3, request, error.toString());
+    log(logcat::CallsRpcSender, LogLevel::Error, 0, request, error.toString());
 }
 
 QSharedPointer<rpc::RpcAbstractCallback> errorOnly(const char* request)
@@ -123,7 +118,7 @@ void CallsRpcSender::getTurnConfig(TurnCallback callback)
     }
     const base::CVPeerData* peer = m_call->peer();
     if (peer == nullptr || !peer->inputPeer()) {
-        log(3, "getTurnConfig() input peer is null");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "getTurnConfig() input peer is null");
         fail(false);
         return;
     }
@@ -155,20 +150,20 @@ void CallsRpcSender::getTurnConfig(TurnCallback callback)
 void CallsRpcSender::sendOffer()
 {
     if (m_call->isMultiparty()) {
-        log(3, "sendOffer()", "not for conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendOffer()", "not for conference call");
         fail(false);
         return;
     }
     const base::CVPeerData* peer = m_call->peer();
     if (peer == nullptr) {
-        log(3, "sendOffer()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendOffer()", "peer not found");
         fail(false);
         return;
     }
     auto turns = tl::Ptr<tl::calls::TL_turnConfigs>::create();
     for (const TurnConfig& server : m_call->turnServers()) {
         if (!config::isValidTurnUrl(server.url)) {
-            log(2, "sendOffer()", "invalid turn found");
+            log(logcat::CallsRpcSender, LogLevel::Warn, 0, "sendOffer()", "invalid turn found");
             continue;
         }
         auto turn = tl::Ptr<tl::calls::TL_turnConfig>::create();
@@ -253,7 +248,7 @@ void CallsRpcSender::sendAnswer()
 {
     const base::CVPeerData* peer = m_call->peer();
     if (peer == nullptr) {
-        log(3, "sendAnswer()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendAnswer()", "peer not found");
         fail(true);
         return;
     }
@@ -280,13 +275,13 @@ void CallsRpcSender::sendCandidate(const QString& candidate)
 void CallsRpcSender::sendCandidateAttempt(const QString& candidate, int retries, base::RetryBackoff backoff)
 {
     if (m_call->isMultiparty()) {
-        log(3, "sendCandidate()", "not for conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendCandidate()", "not for conference call");
         fail(false);
         return;
     }
     const base::CVPeerData* peer = m_call->peer();
     if (peer == nullptr) {
-        log(3, "sendCandidate()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendCandidate()", "peer not found");
         fail(true);
         return;
     }
@@ -334,7 +329,7 @@ void CallsRpcSender::sendPing()
     if (const base::ConferenceCall* conference = conferenceCall()) {
         version = conference->version();
     } else {
-        log(3, "sendPing() conference call not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendPing() conference call not found");
     }
     auto request = tl::Ptr<tl::calls::conference::TLPPing>::create();
     request->peer = base::inputConferencePeer(peer);
@@ -350,7 +345,8 @@ void CallsRpcSender::sendPing()
                      if (const base::ConferenceCall* conference = conferenceCall()) {
                          conference->requestFullInfo();
                      } else {
-                         log(3, "sendPing() response: conference call not found");
+                         log(logcat::CallsRpcSender, LogLevel::Error, 0,
+                             "sendPing() response: conference call not found");
                      }
                  },
                  [](const Error& error) { logError("conference::TLPPing", error); }),
@@ -361,7 +357,7 @@ void CallsRpcSender::sendDrop()
 {
     const base::CVPeerData* peer = m_call->peer();
     if (peer == nullptr) {
-        log(3, "sendDrop()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendDrop()", "peer not found");
         return;
     }
     if (!m_call->isMultiparty()) {
@@ -372,7 +368,7 @@ void CallsRpcSender::sendDrop()
         m_ends.send(request, errorOnly("TLPSendDrop"), Options, 0, context());
         return;
     }
-    log(1, "TLPDropCall");
+    log(logcat::CallsRpcSender, LogLevel::Info, 0, "TLPDropCall");
     auto request = tl::Ptr<tl::calls::conference::TLPDropCall>::create();
     request->peer = base::inputConferencePeer(peer);
     request->callId = m_call->callId();
@@ -384,12 +380,12 @@ void CallsRpcSender::sendBusy(const CallKey& key)
 {
     base::Context* context = base::findContext(key.organizationId);
     if (context == nullptr) {
-        log(3, "sendBusy()", "context not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendBusy()", "context not found");
         return;
     }
     const base::CVPeerData* peer = context->model()->peer(key.peer);
     if (peer == nullptr) {
-        log(3, "sendBusy()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendBusy()", "peer not found");
         return;
     }
     auto request = tl::Ptr<tl::calls::TLPSendDrop>::create();
@@ -403,18 +399,18 @@ void CallsRpcSender::sendBusy(const CallKey& key)
 void CallsRpcSender::sendDisableVideo(bool disabled)
 {
     if (m_call->isMultiparty()) {
-        log(3, "sendDisableVideo()", "not for conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendDisableVideo()", "not for conference call");
         fail(false);
         return;
     }
     if (!m_call->isActive()) {
-        log(3, "sendDisableVideo()", "call is not active");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendDisableVideo()", "call is not active");
         fail(true);
         return;
     }
     const base::CVPeerData* peer = m_call->peer();
     if (peer == nullptr) {
-        log(3, "sendDisableVideo()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendDisableVideo()", "peer not found");
         return;
     }
     auto request = tl::Ptr<tl::calls::TLPDisableVideo>::create();
@@ -427,12 +423,12 @@ void CallsRpcSender::sendDisableVideo(bool disabled)
 void CallsRpcSender::sendScreenSharingDisabled(bool disabled)
 {
     if (!m_call->isActive()) {
-        log(3, "sendScreenSharingDisabled()", "call is not active");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendScreenSharingDisabled()", "call is not active");
         return;
     }
     const base::CVPeerData* peer = m_call->peer();
     if (peer == nullptr) {
-        log(3, "sendScreenSharingDisabled()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendScreenSharingDisabled()", "peer not found");
         return;
     }
     auto request = tl::Ptr<tl::calls::TLPDisableScreenSharing>::create();
@@ -446,10 +442,10 @@ void CallsRpcSender::sendUpdateConnectionState(bool connected)
 {
     const base::CVPeerData* peer = m_call->peer();
     if (peer == nullptr) {
-        log(3, "sendUpdateConnectionState()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendUpdateConnectionState()", "peer not found");
         return;
     }
-    log(1, "TLPUpdateConnectionState", connected ? 1 : 0);
+    log(logcat::CallsRpcSender, LogLevel::Info, 0, "TLPUpdateConnectionState", connected ? 1 : 0);
     if (!m_call->isMultiparty()) {
         auto request = tl::Ptr<tl::calls::TLPUpdateConnectionState>::create();
         request->peer = peer->inputPeer();
@@ -488,7 +484,8 @@ void CallsRpcSender::sendRequestConnectionRenegotiation(CallRtc rtcType, const Q
         break;
     }
     default:
-        log(3, "TLPRequestConnectionRenegotiation rtcType =", int(rtcType), "is not supported");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0,
+            "TLPRequestConnectionRenegotiation rtcType =", int(rtcType), "is not supported");
         return;
     }
     tl::Ptr<tl::calls::conference::TLInputOffer> input;
@@ -499,7 +496,8 @@ void CallsRpcSender::sendRequestConnectionRenegotiation(CallRtc rtcType, const Q
         text->offer = offer;
         input = text;
     }
-    log(1, QStringLiteral("TLPRequestConnectionRenegotiation (%1)").arg(int(rtcType)));
+    log(logcat::CallsRpcSender, LogLevel::Info, 0,
+        QStringLiteral("TLPRequestConnectionRenegotiation (%1)").arg(int(rtcType)));
     auto request = tl::Ptr<tl::calls::conference::TLPRequestConnectionRenegotiation>::create();
     request->peer = base::inputConferencePeer(peer);
     request->callId = m_call->callId();
@@ -514,7 +512,7 @@ void CallsRpcSender::sendUpgradeCall(const QSet<qint64>& userIds)
         return;
     }
     if (m_call->isMultiparty()) {
-        log(3, "sendOffer()", "not for conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendOffer()", "not for conference call");
         fail(false);
         return;
     }
@@ -531,7 +529,7 @@ void CallsRpcSender::sendUpgradeCall(const QSet<qint64>& userIds)
             request->users.append(user->inputUser());
         }
     }
-    log(1, "TLPUpgradeCall");
+    log(logcat::CallsRpcSender, LogLevel::Info, 0, "TLPUpgradeCall");
     send(request,
          rpc::RpcCallbackEx<tl::calls::TLUpgradeCallResponse>::create(
              [this](const tl::calls::TLUpgradeCallResponse&) { m_call->setState(CallStates::UPGRADING); },
@@ -547,15 +545,15 @@ void CallsRpcSender::sendStatsAndRating(const CallKey& key, float rating, const 
 {
     base::Context* context = base::findContext(key.organizationId);
     if (context == nullptr) {
-        log(3, "sendStatsAndRating()", "context is not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendStatsAndRating()", "context is not found");
         return;
     }
     const base::CVPeerData* peer = context->model()->peer(key.peer);
     if (peer == nullptr) {
-        log(3, "sendStatsAndRating()", "peer is not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendStatsAndRating()", "peer is not found");
         return;
     }
-    log(1, "TLPSetStatsAndRating");
+    log(logcat::CallsRpcSender, LogLevel::Info, 0, "TLPSetStatsAndRating");
     auto request = tl::Ptr<tl::calls::stats::TLPSetStatsAndRating>::create();
     request->peer = peer->inputPeer();
     request->callId = key.callId;
@@ -564,8 +562,8 @@ void CallsRpcSender::sendStatsAndRating(const CallKey& key, float rating, const 
     RpcSender::send(request,
                     rpc::RpcCallbackEx<tl::CVLVoid>::create(
                         [rating, stats](const tl::CVLVoid&) {
-                            AppLog::instance()->write(logcat::CallsRpcSender, 1, true, 1,
-                                                      "Sent call rating:", rating, "and stats:\n" + stats);
+                            log(logcat::CallsRpcSender, LogLevel::Info, 1, "Sent call rating:", rating,
+                                "and stats:\n" + stats);
                         },
                         [](const Error& error) { logError("TLPSetStatsAndRating", error); }),
                     Options, 0, context);

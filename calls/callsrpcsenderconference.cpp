@@ -32,19 +32,9 @@ namespace conference = tl::calls::conference;
 constexpr rpc::RpcSendOptions Options{2000, 3};
 constexpr int MaxSubscriptions = 6;
 
-template <typename... Parts> void log(int level, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::CallsRpcSender, level, true, 0, parts...);
-}
-
-template <typename... Parts> void verbose(const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::CallsRpcSender, 1, true, 1, parts...);
-}
-
 void logError(const char* request, const Error& error)
 {
-    log(3, request, error.toString());
+    log(logcat::CallsRpcSender, LogLevel::Error, 0, request, error.toString());
 }
 
 QSharedPointer<rpc::RpcAbstractCallback> errorOnly(const char* request)
@@ -73,7 +63,8 @@ CallsRpcSender::InputPeer CallsRpcSender::conferencePeer(const char* operation) 
     InputPeer peer = base::inputConferencePeer(m_call->peer());
     if (!peer) {
         // Without the chat (or for a chat that holds no conference) nothing can be addressed.
-        log(3, QStringLiteral("%1()").arg(QLatin1String(operation)), "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, QStringLiteral("%1()").arg(QLatin1String(operation)),
+            "peer not found");
     }
     return peer;
 }
@@ -88,7 +79,7 @@ void CallsRpcSender::showMessage(const QString& text) const
 void CallsRpcSender::sendCreate()
 {
     if (!m_call->isMultiparty()) {
-        log(3, "sendCreate()", "not a conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendCreate()", "not a conference call");
         fail(false);
         return;
     }
@@ -97,7 +88,7 @@ void CallsRpcSender::sendCreate()
         fail(false);
         return;
     }
-    log(1, "TLPCreateConferenceCall");
+    log(logcat::CallsRpcSender, LogLevel::Info, 0, "TLPCreateConferenceCall");
     auto request = tl::Ptr<conference::TLPCreateConferenceCall>::create();
     request->peer = peer;
     request->parameters = m_call->conferenceParams().type.toInputParameters();
@@ -142,7 +133,7 @@ void CallsRpcSender::sendCreate()
 void CallsRpcSender::sendConferenceCallJoin()
 {
     if (!m_call->isMultiparty()) {
-        log(3, "sendConferenceCallJoin()", "not a conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallJoin()", "not a conference call");
         fail(false);
         return;
     }
@@ -179,7 +170,7 @@ void CallsRpcSender::sendConferenceCallJoin()
             [this, request](const Error& error) { onJoinFailed(request, error); });
     };
     if (!byToken) {
-        verbose("TLPJoinConferenceCall");
+        log(logcat::CallsRpcSender, LogLevel::Info, 1, "TLPJoinConferenceCall");
         auto request = tl::Ptr<conference::TLPJoinConferenceCall>::create();
         request->peer = peer;
         request->parameters = parameters;
@@ -193,7 +184,7 @@ void CallsRpcSender::sendConferenceCallJoin()
         }
     }
     if (!meeting) {
-        verbose("TLPJoinConferenceCallByToken");
+        log(logcat::CallsRpcSender, LogLevel::Info, 1, "TLPJoinConferenceCallByToken");
         auto request = tl::Ptr<conference::TLPJoinConferenceCallByToken>::create();
         request->peer = peer;
         request->token = m_call->token();
@@ -202,7 +193,7 @@ void CallsRpcSender::sendConferenceCallJoin()
         send(request, failed("TLPJoinConferenceCallByToken"), Options, 0);
         return;
     }
-    verbose("TLPJoinMeetingCallByToken");
+    log(logcat::CallsRpcSender, LogLevel::Info, 1, "TLPJoinMeetingCallByToken");
     auto request = tl::Ptr<tl::calls::scheduled::meeting::TLPJoinMeetingCallByToken>::create();
     request->token = m_call->token();
     request->name = name;
@@ -221,7 +212,7 @@ void CallsRpcSender::onJoinFailed(const char* request, const Error& error)
                 fail(false);
                 return;
             }
-            log(1, "TLPDropCall");
+            log(logcat::CallsRpcSender, LogLevel::Info, 0, "TLPDropCall");
             auto drop = tl::Ptr<conference::TLPDropCall>::create();
             drop->peer = peer;
             drop->callId = m_call->callId();
@@ -229,7 +220,8 @@ void CallsRpcSender::onJoinFailed(const char* request, const Error& error)
             send(drop,
                  rpc::RpcCallbackEx<tl::CVLVoid>::create(
                      [this](const tl::CVLVoid&) {
-                         log(1, "Trying to rejoin the conference due 'already in call' error");
+                         log(logcat::CallsRpcSender, LogLevel::Info, 0,
+                             "Trying to rejoin the conference due 'already in call' error");
                          sendConferenceCallJoin();
                      },
                      [this](const Error& dropError) {
@@ -251,13 +243,15 @@ void CallsRpcSender::onJoinFailed(const char* request, const Error& error)
 void CallsRpcSender::sendConferenceCallSetType(qint32 type)
 {
     if (!m_call->isMultiparty()) {
-        log(3, "sendConferenceCallSetType()", "not a conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallSetType()",
+            "not a conference call");
         m_owner->stopVideoPublishing();
         fail(false);
         return;
     }
     if (type != base::ConferenceCallType::Democracy && type != base::ConferenceCallType::Moderated) {
-        log(3, "sendConferenceCallSetType()", "unsupported type =", type);
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallSetType()",
+            "unsupported type =", type);
         return;
     }
     tl::Ptr<conference::TLInputConferenceCallType> input;
@@ -287,7 +281,8 @@ void CallsRpcSender::sendConferenceCallPublishVideo()
 {
     InputPeer peer;
     if (!m_call->isMultiparty()) {
-        log(3, "sendConferenceCallPublishVideo()", "not a conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallPublishVideo()",
+            "not a conference call");
     } else {
         peer = conferencePeer("sendConferenceCallPublishVideo");
     }
@@ -296,7 +291,7 @@ void CallsRpcSender::sendConferenceCallPublishVideo()
         fail(false);
         return;
     }
-    log(1, "TLPPublishVideo");
+    log(logcat::CallsRpcSender, LogLevel::Info, 0, "TLPPublishVideo");
     auto request = tl::Ptr<conference::TLPPublishVideo>::create();
     request->peer = peer;
     request->callId = m_call->callId();
@@ -325,7 +320,7 @@ void CallsRpcSender::sendSubscribeAttempt(const base::CallParticipantId& partici
         return;
     }
     const QString text = QStringLiteral("TLPSubscribeVideo( [rid] = %1 )").arg(participant.id);
-    log(1, text);
+    log(logcat::CallsRpcSender, LogLevel::Info, 0, text);
     auto request = tl::Ptr<conference::TLPSubscribeVideo>::create();
     request->peer = peer;
     request->callId = m_call->callId();
@@ -334,9 +329,11 @@ void CallsRpcSender::sendSubscribeAttempt(const base::CallParticipantId& partici
     const CallKey key = m_call->key();
     send(request,
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
-             [text](const tl::CVLVoid&) { log(1, text, "successful"); },
+             [text](const tl::CVLVoid&) {
+                 log(logcat::CallsRpcSender, LogLevel::Info, 0, text, "successful");
+             },
              [this, text, participant, retries, key](const Error& error) {
-                 log(3, text, error.toString());
+                 log(logcat::CallsRpcSender, LogLevel::Error, 0, text, error.toString());
                  const bool again = isCode(error, tl::TL_errorBadRequestAlreadySubscribed::TypeId) ||
                                     isCode(error, tl::TL_errorBadRequestUserNotPublisher::TypeId) ||
                                     error.isRetryable();
@@ -372,7 +369,7 @@ void CallsRpcSender::sendStartVideoSubscription(tsubscriptionid subscriptionId)
     if (!peer) {
         return;
     }
-    log(1, "TLPStartVideoSubscription");
+    log(logcat::CallsRpcSender, LogLevel::Info, 0, "TLPStartVideoSubscription");
     auto request = tl::Ptr<conference::TLPStartVideoSubscription>::create();
     request->peer = peer;
     request->callId = m_call->callId();
@@ -393,7 +390,7 @@ void CallsRpcSender::sendStopVideoSubscription(tsubscriptionid subscriptionId)
     if (!peer) {
         return;
     }
-    log(1, "TLPStopVideoSubscription");
+    log(logcat::CallsRpcSender, LogLevel::Info, 0, "TLPStopVideoSubscription");
     auto request = tl::Ptr<conference::TLPStopVideoSubscription>::create();
     request->peer = peer;
     request->callId = m_call->callId();
@@ -418,7 +415,8 @@ void CallsRpcSender::sendConferenceCandidateAttempt(const QString& candidate, Ca
                                                     base::RetryBackoff backoff)
 {
     if (!m_call->isMultiparty()) {
-        log(3, "sendConferenceCallCandidate()", "not a conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallCandidate()",
+            "not a conference call");
         fail(false);
         return;
     }
@@ -443,7 +441,8 @@ void CallsRpcSender::sendConferenceCandidateAttempt(const QString& candidate, Ca
         break;
     }
     default:
-        log(3, "sendConferenceCallCandidate() rtcType =", int(rtcType), "is invalid");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0,
+            "sendConferenceCallCandidate() rtcType =", int(rtcType), "is invalid");
         return;
     }
     auto request = tl::Ptr<conference::TLPSendCandidate>::create();
@@ -482,15 +481,15 @@ CallsRpcSender::InputPeer CallsRpcSender::mutePeer(const char* operation) const
 {
     const QString name = QStringLiteral("%1()").arg(QLatin1String(operation));
     if (!m_call->isActive()) {
-        log(3, name, "call is not active");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, name, "call is not active");
         return {};
     }
     if (m_call->peer() == nullptr) {
-        log(3, name, "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, name, "peer not found");
         return {};
     }
     if (!m_call->isMultiparty()) {
-        log(3, name, "only for conference calls");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, name, "only for conference calls");
         return {};
     }
     return conferencePeer(operation);
@@ -539,11 +538,12 @@ void CallsRpcSender::sendConferenceCallSwitchVideo(tsubscriptionid subscriptionI
                                                    const base::CallParticipantId& participant)
 {
     if (m_call->peer() == nullptr) {
-        log(3, "sendConferenceCallSwitchVideo()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallSwitchVideo()", "peer not found");
         return;
     }
     if (!m_call->isMultiparty()) {
-        log(3, "sendConferenceCallSwitchVideo()", "only for conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallSwitchVideo()",
+            "only for conference call");
         return;
     }
     if (m_call->isBroadcast()) {
@@ -553,10 +553,11 @@ void CallsRpcSender::sendConferenceCallSwitchVideo(tsubscriptionid subscriptionI
     if (!peer) {
         return;
     }
-    log(1, QStringLiteral("TLPSwitchVideo ( [callId] = %1, [rid] = %2, [subscribtionId] = %3 )")
-               .arg(m_call->callId())
-               .arg(participant.id)
-               .arg(subscriptionId));
+    log(logcat::CallsRpcSender, LogLevel::Info, 0,
+        QStringLiteral("TLPSwitchVideo ( [callId] = %1, [rid] = %2, [subscribtionId] = %3 )")
+            .arg(m_call->callId())
+            .arg(participant.id)
+            .arg(subscriptionId));
     auto request = tl::Ptr<conference::TLPSwitchVideo>::create();
     request->peer = peer;
     request->callId = m_call->callId();
@@ -580,21 +581,24 @@ void CallsRpcSender::sendGroupCallSwitchVideoSubstream(tsubscriptionid subscript
                                                        CallVideoSubstream layer)
 {
     if (m_call->peer() == nullptr) {
-        log(3, "sendGroupCallSwitchVideoSubstream()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendGroupCallSwitchVideoSubstream()",
+            "peer not found");
         return;
     }
     if (!m_call->isMultiparty()) {
-        log(3, "sendGroupCallSwitchVideoSubstream()", "only for group call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendGroupCallSwitchVideoSubstream()",
+            "only for group call");
         return;
     }
     const InputPeer peer = conferencePeer("sendGroupCallSwitchVideoSubstream");
     if (!peer) {
         return;
     }
-    log(1, QStringLiteral("TLPSwitchVideoSubstream ( [callId] = %1, [subid] = %2, [substream] = %3 )")
-               .arg(m_call->callId())
-               .arg(subscriptionId)
-               .arg(int(layer)));
+    log(logcat::CallsRpcSender, LogLevel::Info, 0,
+        QStringLiteral("TLPSwitchVideoSubstream ( [callId] = %1, [subid] = %2, [substream] = %3 )")
+            .arg(m_call->callId())
+            .arg(subscriptionId)
+            .arg(int(layer)));
     auto request = tl::Ptr<conference::TLPSwitchVideoSubstream>::create();
     request->peer = peer;
     request->callId = m_call->callId();
@@ -606,11 +610,13 @@ void CallsRpcSender::sendGroupCallSwitchVideoSubstream(tsubscriptionid subscript
 void CallsRpcSender::sendConferenceCallRequestToSpeak()
 {
     if (m_call->peer() == nullptr) {
-        log(3, "sendConferenceCallRequestToSpeak()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallRequestToSpeak()",
+            "peer not found");
         return;
     }
     if (!m_call->isMultiparty() || m_call->isBroadcast()) {
-        log(3, "sendConferenceCallRequestToSpeak()", "only for conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallRequestToSpeak()",
+            "only for conference call");
         return;
     }
     const InputPeer peer = conferencePeer("sendConferenceCallRequestToSpeak");
@@ -627,11 +633,13 @@ void CallsRpcSender::sendConferenceCallSetAllowedToSpeak(const base::CallPartici
                                                          bool allowed)
 {
     if (m_call->peer() == nullptr) {
-        log(3, "sendConferenceCallSetAllowedToSpeak()", "peer not found");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallSetAllowedToSpeak()",
+            "peer not found");
         return;
     }
     if (!m_call->isMultiparty() || m_call->isBroadcast()) {
-        log(3, "sendConferenceCallSetAllowedToSpeak()", "only for conference call");
+        log(logcat::CallsRpcSender, LogLevel::Error, 0, "sendConferenceCallSetAllowedToSpeak()",
+            "only for conference call");
         return;
     }
     const InputPeer peer = conferencePeer("sendConferenceCallSetAllowedToSpeak");

@@ -78,8 +78,8 @@ void LocalCamera::onRendererChanged(rtclib::VideoRendererPtr renderer, rtclib::V
 
 void LocalCamera::onError(const std::string& text)
 {
-    AppLog::instance()->write(logcat::Camera, 3, true, 0,
-                              QStringLiteral("OnError(): %0").arg(QString::fromStdString(text)));
+    log(logcat::Camera, LogLevel::Error, 0,
+        QStringLiteral("OnError(): %0").arg(QString::fromStdString(text)));
 }
 
 } // namespace cvd::calls

@@ -17,11 +17,6 @@ namespace cvd::calls {
 
 namespace {
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::RtcProxy, level, true, verbosity, parts...);
-}
-
 QString text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
@@ -119,7 +114,8 @@ qint32 RtcProxy::mediaFlags(CallRtc rtcType, const CallEntity& call)
 bool RtcProxy::createConnection(const CallEntity& call)
 {
     if (m_connection != nullptr) {
-        log(3, 0, QStringLiteral("createConnection(%1) connection already exist").arg(int(m_rtcType)));
+        log(logcat::RtcProxy, LogLevel::Error, 0,
+            QStringLiteral("createConnection(%1) connection already exist").arg(int(m_rtcType)));
         return false;
     }
     quint32 creation = call.isMultiparty() ? connection::Multiparty : 0;
@@ -128,7 +124,8 @@ bool RtcProxy::createConnection(const CallEntity& call)
     }
     m_connection = createRtcConnection(this, creation);
     if (m_connection == nullptr) {
-        log(3, 0, QStringLiteral("createConnection(%1) rtcCreateConnection failed").arg(int(m_rtcType)));
+        log(logcat::RtcProxy, LogLevel::Error, 0,
+            QStringLiteral("createConnection(%1) rtcCreateConnection failed").arg(int(m_rtcType)));
         return false;
     }
     // Open before the set-up, so that what the set-up reports is not taken for a closed connection's.
@@ -185,7 +182,7 @@ bool RtcProxy::addRemoteCandidate(const QString& payload)
     if (filterIceCandidate(candidate.attribute)) {
         m_connection->addIceCandidate(candidate.attribute.toStdString(), candidate.mediaIndex);
     } else {
-        log(1, 0,
+        log(logcat::RtcProxy, LogLevel::Info, 0,
             QStringLiteral("==> candidate skipped ( [candidate] = %1 )").arg(payload::redacted(payload)));
     }
     return true;
@@ -199,7 +196,7 @@ void RtcProxy::setTurnServers(const QList<TurnConfig>& servers, bool relayOnly)
     auto configuration = std::make_shared<rtclib::TurnConfiguration>();
     for (const TurnConfig& server : servers) {
         if (!config::isValidTurnUrl(server.url)) {
-            log(3, 0, "invalid turn config found");
+            log(logcat::RtcProxy, LogLevel::Error, 0, "invalid turn config found");
             continue;
         }
         configuration->servers.push_back(
@@ -320,7 +317,7 @@ bool RtcProxy::setRecordMode(qint32 mode, bool encoded, const QString& location)
     m_recordMode = mode;
     m_recordLocation = mode != -1 ? location : QString();
     m_connection->setRecordMode(mode, encoded);
-    log(1, 0, "Set record mode =", mode, ", encoded =", encoded ? 1 : 0);
+    log(logcat::RtcProxy, LogLevel::Info, 0, "Set record mode =", mode, ", encoded =", encoded ? 1 : 0);
     return true;
 }
 
@@ -350,7 +347,7 @@ void RtcProxy::onLocalCandidate(int32_t mediaIndex, const std::string&, const st
     if (filterIceCandidate(attribute)) {
         emit candidateReady(built, m_subscriptionId);
     } else {
-        log(1, 1,
+        log(logcat::RtcProxy, LogLevel::Info, 1,
             QStringLiteral("<== local candidate skipped ( [candidate] = %1 )").arg(payload::redacted(built)));
     }
 }
@@ -547,7 +544,8 @@ void RtcProxy::renegotiationTick()
         // A connection that never comes up gives up as failed instead of renegotiating forever.
         stopRenegotiationTimer();
         m_state = Failed;
-        log(3, 0, QStringLiteral("renegotiation(%1) gave up").arg(int(m_rtcType)));
+        log(logcat::RtcProxy, LogLevel::Error, 0,
+            QStringLiteral("renegotiation(%1) gave up").arg(int(m_rtcType)));
         emit error(QStringLiteral("negotiation failed"));
         if (m_rtcType == CallRtc::VideoSubscription) {
             close();

@@ -13,20 +13,21 @@ namespace {
 
 constexpr QIODevice::OpenMode LogOpenMode = QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text;
 
-const char* levelName(int level)
+const char* levelName(LogLevel level)
 {
     switch (level) {
-    case 1:
+    case LogLevel::Info:
         return "INFO";
-    case 2:
+    case LogLevel::Warn:
         return "WARN";
-    case 3:
+    case LogLevel::Error:
         return "ERROR";
-    case 4:
+    case LogLevel::Critical:
         return "CRITICAL";
-    default:
-        return nullptr;
+    case LogLevel::Plain:
+        break;
     }
+    return nullptr;
 }
 
 } // namespace
@@ -45,12 +46,12 @@ AppLog::~AppLog()
     closeFile();
 }
 
-QString AppLog::formatPrefix(const char* category, bool withPrefix, int level)
+QString AppLog::formatPrefix(const char* category, bool withPrefix, LogLevel level)
 {
     return formatPrefix(category, withPrefix, level, QDateTime::currentDateTimeUtc());
 }
 
-QString AppLog::formatPrefix(const char* category, bool withPrefix, int level, const QDateTime& time)
+QString AppLog::formatPrefix(const char* category, bool withPrefix, LogLevel level, const QDateTime& time)
 {
     QStringList parts;
     if (withPrefix) {
@@ -136,7 +137,7 @@ void AppLog::checkForSizeReduce()
     }
     QMetaObject::invokeMethod(&m_sizeTimer, [this] { m_sizeTimer.start(); });
     if (failed) {
-        write(nullptr, 3, true, 0, "AppLog::checkForSizeReduce() log not trimmed:", error);
+        write(nullptr, LogLevel::Error, true, 0, "AppLog::checkForSizeReduce() log not trimmed:", error);
     }
 }
 

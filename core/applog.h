@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cvsingleton.h"
+#include "core/loglevel.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -32,7 +33,7 @@ public:
     // Writes one line of the parts separated by blanks when the threshold is at least verbosity.
     // A part is a null-terminated text, a QString or anything a QTextStream prints.
     template <typename... Parts>
-    void write(const char* category, int level, bool withPrefix, quint8 verbosity, const Parts&... parts)
+    void write(const char* category, LogLevel level, bool withPrefix, quint8 verbosity, const Parts&... parts)
     {
         if (verbosity > m_threshold.load(std::memory_order_relaxed)) {
             return;
@@ -53,8 +54,8 @@ public:
         emit newMessage(line);
     }
 
-    static QString formatPrefix(const char* category, bool withPrefix, int level);
-    static QString formatPrefix(const char* category, bool withPrefix, int level, const QDateTime& time);
+    static QString formatPrefix(const char* category, bool withPrefix, LogLevel level);
+    static QString formatPrefix(const char* category, bool withPrefix, LogLevel level, const QDateTime& time);
 
     bool openFile(quint8 threshold, const QString& path);
     void closeFile();
@@ -99,5 +100,13 @@ private:
     QTimer m_sizeTimer;
     std::unique_ptr<QTextStream> m_stream;
 };
+
+// One line with the time, the level and the category ahead of the parts: the form the libraries
+// log in, each with the categories of its logcategories.h.
+template <typename... Parts>
+void log(const char* category, LogLevel level, quint8 verbosity, const Parts&... parts)
+{
+    AppLog::instance()->write(category, level, true, verbosity, parts...);
+}
 
 } // namespace cvd

@@ -21,12 +21,12 @@ constexpr QFileDevice::Permissions OwnerOnlyFolder = OwnerOnlyFile | QFileDevice
 
 void logError(const char* text)
 {
-    AppLog::instance()->write(logcat::Settings, 3, true, 0, text);
+    log(logcat::Settings, LogLevel::Error, 0, text);
 }
 
 void logSaveFailed()
 {
-    AppLog::instance()->write(logcat::Settings, 2, true, 0, "failed to save settings storage");
+    log(logcat::Settings, LogLevel::Warn, 0, "failed to save settings storage");
 }
 
 // 0 when the path can be examined, else stat()'s error. QFileInfo::exists() is false for every
@@ -74,8 +74,8 @@ int BaseSettingsStorage::load()
     }
     if (error != 0) {
         m_unreadable = true;
-        AppLog::instance()->write(logcat::Settings, 3, true, 0, "settings file cannot be examined:", m_name,
-                                  qt_error_string(error));
+        log(logcat::Settings, LogLevel::Error, 0, "settings file cannot be examined:", m_name,
+            qt_error_string(error));
         return Unreadable;
     }
     QFile file(path);
@@ -85,8 +85,8 @@ int BaseSettingsStorage::load()
     }
     m_unreadable = result == Unreadable;
     if (m_unreadable) {
-        AppLog::instance()->write(logcat::Settings, 3, true, 0,
-                                  "settings file exists but cannot be read:", m_name, file.errorString());
+        log(logcat::Settings, LogLevel::Error, 0, "settings file exists but cannot be read:", m_name,
+            file.errorString());
     }
     return result;
 }

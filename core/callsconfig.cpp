@@ -11,7 +11,7 @@ bool lookUp(const QMap<QString, bool>& map, const QString& name, const char* wha
 {
     const auto it = map.constFind(name);
     if (it == map.cend()) {
-        AppLog::instance()->write(logcat::CallsConfig, 3, true, 0, what, name);
+        log(logcat::CallsConfig, LogLevel::Error, 0, what, name);
         return false;
     }
     return it.value();
@@ -21,7 +21,7 @@ void change(QMap<QString, bool>& map, const QString& name, bool value, const cha
 {
     const auto it = map.find(name);
     if (it == map.end()) {
-        AppLog::instance()->write(logcat::CallsConfig, 3, true, 0, what, name);
+        log(logcat::CallsConfig, LogLevel::Error, 0, what, name);
         return;
     }
     it.value() = value;

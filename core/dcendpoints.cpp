@@ -7,7 +7,7 @@ namespace cvd::config {
 bool DcEndpoints::addPublished(const QString& host, qint32 port, quint8 kind)
 {
     if (host.isEmpty() || port < 1 || port > 65535) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "DcEndpoints()", "invalid endpoint");
+        log(nullptr, LogLevel::Error, 0, "DcEndpoints()", "invalid endpoint");
         return false;
     }
     if (kind != ServerAddress::Plain) {

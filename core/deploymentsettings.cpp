@@ -412,16 +412,17 @@ bool DeploymentSettings::loadFromEnvironment()
         }
         if (loaded) {
             setCurrent(*loaded);
-            log->write(logcat::App, 1, true, 0, "deployment settings loaded from", path);
+            log->write(logcat::App, LogLevel::Info, true, 0, "deployment settings loaded from", path);
         } else {
             ok = false;
-            log->write(logcat::App, 3, true, 0, "failed to load deployment settings from", path, ":", error);
+            log->write(logcat::App, LogLevel::Error, true, 0, "failed to load deployment settings from", path,
+                       ":", error);
         }
     }
     if (path.isEmpty() || !ok) {
         const QStringList placeholders = current().placeholderNames(true);
         if (!placeholders.isEmpty()) {
-            log->write(logcat::App, 2, true, 0,
+            log->write(logcat::App, LogLevel::Warn, true, 0,
                        "deployment settings are built-in placeholders that reach no service:",
                        placeholders.join(QLatin1String(", ")), "- set", EnvironmentVariable,
                        "to a deployment file");
@@ -431,7 +432,8 @@ bool DeploymentSettings::loadFromEnvironment()
     // An override that empties a key switches that service off on purpose.
     const QStringList placeholders = current().placeholderNames(false);
     if (!placeholders.isEmpty()) {
-        log->write(logcat::App, 1, true, 0, "deployment settings left at their built-in placeholders:",
+        log->write(logcat::App, LogLevel::Info, true, 0,
+                   "deployment settings left at their built-in placeholders:",
                    placeholders.join(QLatin1String(", ")));
     }
     return ok;

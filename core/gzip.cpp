@@ -17,7 +17,7 @@ constexpr int WindowBits = 47;
 
 void logError(const char* what, int code)
 {
-    AppLog::instance()->write(nullptr, 3, true, 0, what, code);
+    log(nullptr, LogLevel::Error, 0, what, code);
 }
 
 } // namespace

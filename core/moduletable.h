@@ -60,7 +60,7 @@ public:
                 if (!m_consequence.isEmpty()) {
                     line += QStringLiteral(": ") + m_consequence;
                 }
-                AppLog::instance()->write(m_logCategory, 3, true, 0, line);
+                log(m_logCategory, LogLevel::Error, 0, line);
             } else if (m_openedHook != nullptr) {
                 m_openedHook(*m_table);
             }

@@ -18,7 +18,7 @@ bool randomBytes(void* buffer, int length)
         return length == 0;
     }
     if (RAND_bytes(static_cast<unsigned char*>(buffer), length) != 1) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "randomBytes() RAND_bytes failed");
+        log(nullptr, LogLevel::Error, 0, "randomBytes() RAND_bytes failed");
         return false;
     }
     return true;

@@ -23,11 +23,6 @@ constexpr qsizetype KeyOffset = 8;
 constexpr int MinFiller = 50;
 constexpr int FillerSpread = 100;
 
-void log(int level, const auto&... parts)
-{
-    AppLog::instance()->write(logcat::Settings, level, true, 0, parts...);
-}
-
 bool deviceFailed(const QIODevice& device)
 {
     const auto* file = qobject_cast<const QFileDevice*>(&device);
@@ -74,7 +69,7 @@ int SettingsStorage::read(QIODevice& device)
         return Unreadable;
     }
     if (magicRead < qint64(sizeof(magic)) || qFromLittleEndian<quint32>(magic) != m_magic) {
-        log(3, "bad magic number");
+        log(logcat::Settings, LogLevel::Error, 0, "bad magic number");
         return Damaged;
     }
 
@@ -101,7 +96,8 @@ int SettingsStorage::read(QIODevice& device)
         return Unreadable;
     }
     if (in.status() != QDataStream::Ok) {
-        log(3, QStringLiteral("bad data s status (%1)").arg(int(in.status())));
+        log(logcat::Settings, LogLevel::Error, 0,
+            QStringLiteral("bad data s status (%1)").arg(int(in.status())));
         return Damaged;
     }
     if (cipher.isEmpty() || cipher.size() % crypto::AesBlockSize != 0) {
@@ -120,7 +116,7 @@ int SettingsStorage::read(QIODevice& device)
     // A size below that of the size field itself is a sealed empty storage, not damage.
     const qint32 size = qFromLittleEndian<qint32>(plain->constData());
     if (size <= 0 || size > plain->size()) {
-        log(3, "bad data size, seems bad pass");
+        log(logcat::Settings, LogLevel::Error, 0, "bad data size, seems bad pass");
         return BadPasscode;
     }
     plain->truncate(size);
@@ -139,8 +135,8 @@ bool SettingsStorage::write(QIODevice& device)
     char magic[4];
     qToLittleEndian(m_magic, magic);
     if (device.write(magic, sizeof(magic)) != qint64(sizeof(magic))) {
-        log(3, "failed to write magic number");
-        log(2, "failed to save settings storage");
+        log(logcat::Settings, LogLevel::Error, 0, "failed to write magic number");
+        log(logcat::Settings, LogLevel::Warn, 0, "failed to save settings storage");
         return false;
     }
     QDataStream out(&device);
@@ -154,7 +150,7 @@ bool SettingsStorage::write(QIODevice& device)
         QDataStream entries(&buffer);
         entries.setVersion(EntriesStreamVersion);
         if (!writeEntries(entries) || entries.status() != QDataStream::Ok) {
-            log(2, "failed to save settings storage");
+            log(logcat::Settings, LogLevel::Warn, 0, "failed to save settings storage");
             return false;
         }
     }
@@ -165,7 +161,7 @@ bool SettingsStorage::write(QIODevice& device)
         filler.resize(*random % FillerSpread + MinFiller);
     }
     if (!random || !randomBytes(filler.data(), int(filler.size())) || !m_localKey) {
-        log(2, "failed to save settings storage");
+        log(logcat::Settings, LogLevel::Warn, 0, "failed to save settings storage");
         return false;
     }
 
@@ -177,7 +173,7 @@ bool SettingsStorage::write(QIODevice& device)
     const crypto::AesKeyIv keyIv = crypto::deriveAesKeyIv(m_localKey->key(), messageKey, KeyOffset);
     const std::optional<QByteArray> cipher = crypto::aesIgeEncrypt(keyIv.key, keyIv.iv, plain);
     if (messageKey.size() != MessageKeySize || !cipher) {
-        log(2, "failed to save settings storage");
+        log(logcat::Settings, LogLevel::Warn, 0, "failed to save settings storage");
         return false;
     }
 
@@ -187,8 +183,9 @@ bool SettingsStorage::write(QIODevice& device)
     out.writeRawData(messageKey.constData(), int(messageKey.size()));
     out << *cipher;
     if (out.status() != QDataStream::Ok) {
-        log(3, QStringLiteral("bad data s status (%1)").arg(int(out.status())));
-        log(2, "failed to save settings storage");
+        log(logcat::Settings, LogLevel::Error, 0,
+            QStringLiteral("bad data s status (%1)").arg(int(out.status())));
+        log(logcat::Settings, LogLevel::Warn, 0, "failed to save settings storage");
         return false;
     }
     return true;
@@ -202,9 +199,10 @@ bool SettingsStorage::readEntries(QDataStream& stream)
         stream >> number >> version;
         const auto it = entries().constFind(SettingsKey{number, version});
         if (it == entries().cend()) {
-            log(3, QStringLiteral("bad hdr [0x%1:%2]")
-                       .arg(quint16(number), 2, 16, QLatin1Char('0'))
-                       .arg(version));
+            log(logcat::Settings, LogLevel::Error, 0,
+                QStringLiteral("bad hdr [0x%1:%2]")
+                    .arg(quint16(number), 2, 16, QLatin1Char('0'))
+                    .arg(version));
             return false;
         }
         it->reader(stream);

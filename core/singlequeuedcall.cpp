@@ -24,8 +24,8 @@ void SingleQueuedCall::doInvoke()
     m_pending = false;
     QObject* owner = parent();
     if (owner && !QMetaObject::invokeMethod(owner, m_method, Qt::AutoConnection)) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "SingleQueuedCall::doInvoke() no method", m_method,
-                                  "in", owner->metaObject()->className());
+        log(nullptr, LogLevel::Error, 0, "SingleQueuedCall::doInvoke() no method", m_method, "in",
+            owner->metaObject()->className());
     }
 }
 

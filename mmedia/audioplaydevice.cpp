@@ -29,7 +29,7 @@ using PauseFunction = void(ALC_APIENTRY*)(ALCdevice*);
 
 void logError(const QString& message)
 {
-    AppLog::instance()->write(logcat::Media, 3, true, 0, message);
+    log(logcat::Media, LogLevel::Error, 0, message);
 }
 
 quint32 readLe32(const char* p)
@@ -100,8 +100,7 @@ bool AudioPlayDevice::open()
         // A machine without speakers is no failure of the program: said once, then quiet.
         static std::atomic_bool told = false;
         if (!told.exchange(true)) {
-            AppLog::instance()->write(logcat::Media, 2, true, 0,
-                                      "AudioPlayDevice: unable to open default audio device");
+            log(logcat::Media, LogLevel::Warn, 0, "AudioPlayDevice: unable to open default audio device");
         }
         return false;
     }
@@ -161,7 +160,7 @@ bool AudioPlayDevice::ensureOpened() const
         if (d->deferred.load()) {
             auto* self = const_cast<AudioPlayDevice*>(this);
             if (self->open() && !self->loadSounds(d->deferredSounds)) {
-                AppLog::instance()->write(logcat::Media, 3, true, 0, "embedded sounds initialization failed");
+                log(logcat::Media, LogLevel::Error, 0, "embedded sounds initialization failed");
             }
             d->deferredSounds.clear();
             d->deferred.store(false);

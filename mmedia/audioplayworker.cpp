@@ -22,7 +22,7 @@ constexpr float MaxGain = 1.3f;
 
 void logError(const char* message)
 {
-    AppLog::instance()->write(logcat::Media, 3, true, 0, message);
+    log(logcat::Media, LogLevel::Error, 0, message);
 }
 
 } // namespace

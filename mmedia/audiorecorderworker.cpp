@@ -61,7 +61,7 @@ bool AudioRecorderWorker::setUpContext()
     c.device = AudioCaptureDevice::create();
     const QString name = c.device->defaultDeviceName();
     if (!c.device->open(name, SampleRate, CaptureBufferSamples)) {
-        AppLog::instance()->write(logcat::Recorder, 3, true, 0, "unable to open device:", name);
+        log(logcat::Recorder, LogLevel::Error, 0, "unable to open device:", name);
         return false;
     }
     if (!c.device->start()) {
@@ -69,7 +69,7 @@ bool AudioRecorderWorker::setUpContext()
     }
     const FFmpegModuleEntry* module = FFmpegModule::instance().entry();
     if (module == nullptr) {
-        AppLog::instance()->write(logcat::Recorder, 3, true, 0, "audio recorder: no encoder");
+        log(logcat::Recorder, LogLevel::Error, 0, "audio recorder: no encoder");
         return false;
     }
     c.encoder.reset(module->createVoiceEncoder(SampleRate, m_maxOutputSize));
@@ -147,7 +147,7 @@ bool AudioRecorderWorker::encodeFrame(qsizetype offset, qsizetype bytes)
 {
     RecordingContext& c = *m_context;
     if (bytes % 2 != 0) {
-        AppLog::instance()->write(logcat::Recorder, 3, true, 0, "(wrk) bad framesize", qint64(bytes));
+        log(logcat::Recorder, LogLevel::Error, 0, "(wrk) bad framesize", qint64(bytes));
         fail();
         return false;
     }

@@ -26,7 +26,7 @@ FFmpegMediaReader::~FFmpegMediaReader() = default;
 bool FFmpegMediaReader::open()
 {
     if (!m_impl) {
-        AppLog::instance()->write(logcat::Media, 3, true, 0, "FFmpeg: no decoders");
+        log(logcat::Media, LogLevel::Error, 0, "FFmpeg: no decoders");
         return false;
     }
     return m_impl->open();

@@ -6,19 +6,10 @@
 
 namespace cvd::mmedia {
 
-namespace {
-
-void writeLog(const char* category, int level, quint8 verbosity, const QString& text)
-{
-    AppLog::instance()->write(category, level, true, verbosity, text);
-}
-
-} // namespace
-
 FFmpegModule::FFmpegModule(const QString& programFolder)
     : m_table(QStringLiteral(CVD_FFMPEG_MODULE_NAME), QStringLiteral(CVD_FFMPEG_MODULE_PATH), programFolder,
               FFmpegModuleEntrySymbol, logcat::Media, QStringLiteral("FFmpeg module"), QString(),
-              [](const FFmpegModuleEntry& entry) { entry.setLogSink(&writeLog); })
+              [](const FFmpegModuleEntry& entry) { entry.setLogSink(&log<QString>); })
 {}
 
 FFmpegModule& FFmpegModule::instance()

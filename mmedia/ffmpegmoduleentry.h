@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/loglevel.h"
+
 #include <QtGlobal>
 
 class QByteArray;
@@ -23,7 +25,7 @@ class VoiceEncoder;
 struct FFmpegModuleEntry
 {
     // Where the module writes its log lines (AppLog's categories, levels and verbosities).
-    using LogSink = void (*)(const char* category, int level, quint8 verbosity, const QString& text);
+    using LogSink = void (*)(const char* category, LogLevel level, quint8 verbosity, const QString& text);
 
     void (*setLogSink)(LogSink sink);
     // FFmpeg's text for an error code, null-terminated within size bytes.

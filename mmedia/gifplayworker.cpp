@@ -76,16 +76,14 @@ void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
         } else if (kind == MediaTrackBase::Gif) {
             reader = std::make_unique<GifMediaReader>(track->data(), false);
         } else {
-            AppLog::instance()->write(logcat::Media, 3, true, 0,
-                                      "GifPlayerWorker::play() incorrect track type =", kind);
+            log(logcat::Media, LogLevel::Error, 0, "GifPlayerWorker::play() incorrect track type =", kind);
         }
         if (reader != nullptr) {
             if (reader->open()) {
                 task->reader = std::move(reader);
                 startDecode(task.get());
             } else {
-                AppLog::instance()->write(
-                    logcat::Media, 3, true, 0,
+                log(logcat::Media, LogLevel::Error, 0,
                     "GifPlayerWorker::play() failed initializing reader for track type =", kind);
             }
         }

@@ -23,10 +23,10 @@ bool checkAlError(const char* message, ALCdevice* device)
     if (code == 0) {
         return false;
     }
-    AppLog::instance()->write(logcat::Recorder, 3, true, 0,
-                              QStringLiteral("%0 (AL errno: 0x%1)")
-                                  .replace(QLatin1String("%0"), QLatin1String(message))
-                                  .replace(QLatin1String("%1"), QString::number(code, 16)));
+    log(logcat::Recorder, LogLevel::Error, 0,
+        QStringLiteral("%0 (AL errno: 0x%1)")
+            .replace(QLatin1String("%0"), QLatin1String(message))
+            .replace(QLatin1String("%1"), QString::number(code, 16)));
     return true;
 }
 
@@ -38,7 +38,7 @@ void logAvError(qint32 code, const char* message)
             module->errorText(code, text, sizeof(text));
         }
     }
-    AppLog::instance()->write(logcat::AudioMixer, 3, true, 0, avErrorLine(code, message, text));
+    log(logcat::AudioMixer, LogLevel::Error, 0, avErrorLine(code, message, text));
 }
 
 } // namespace cvd::mmedia

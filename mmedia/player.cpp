@@ -12,15 +12,6 @@
 
 namespace cvd::mmedia {
 
-namespace {
-
-void log(int level, const char* message)
-{
-    AppLog::instance()->write(logcat::Media, level, true, 0, message);
-}
-
-} // namespace
-
 Player::Player()
     : m_device(AudioPlayDevice::instance())
 {
@@ -45,7 +36,7 @@ std::shared_ptr<MediaReader> Player::currentReader() const
 void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
 {
     if (track.isNull()) {
-        log(3, "Player::play() track is null");
+        log(logcat::Media, LogLevel::Error, 0, "Player::play() track is null");
         return;
     }
     if (track->isAnimation()) {
@@ -56,7 +47,7 @@ void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
         return;
     }
     if (track->isAudio() && !m_device->isOpened()) {
-        log(1, "Player::play(): audio playback not initialized");
+        log(logcat::Media, LogLevel::Info, 0, "Player::play(): audio playback not initialized");
         return;
     }
     if (!m_currentTrack.isNull()) {
@@ -66,7 +57,7 @@ void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
         return;
     }
     if (track->data().isEmpty()) {
-        log(3, "Player::play() failed to load track media data");
+        log(logcat::Media, LogLevel::Error, 0, "Player::play() failed to load track media data");
         return;
     }
     m_currentTrack = track;
@@ -87,7 +78,7 @@ void Player::startCurrentTrack(bool paused, const char* noDataMessage)
                 return;
             }
         } else {
-            log(3, noDataMessage);
+            log(logcat::Media, LogLevel::Error, 0, noDataMessage);
         }
         // Nothing would ever report on this track: it fails, and the waiting track goes next.
         stopWorkers();
@@ -105,7 +96,7 @@ void Player::startWorkers(const QByteArray& data)
     }
     m_reader = std::make_shared<FFmpegMediaReader>(data);
     if (!m_reader->open()) {
-        log(3, "Player::startWorkers() reader init failed");
+        log(logcat::Media, LogLevel::Error, 0, "Player::startWorkers() reader init failed");
     }
     const auto source = [this] { return currentReader(); };
     // Without an output device a video still shows its pictures, without its sound.
@@ -219,12 +210,12 @@ void Player::stop(const QSharedPointer<MediaTrackBase>& track)
                 m_gifWorker->stop(track);
             }
         } else {
-            log(3, "Player::stop() track is null");
+            log(logcat::Media, LogLevel::Error, 0, "Player::stop() track is null");
         }
         return;
     }
     if (!m_currentTrack.isNull() && m_currentTrack->isAudio() && !m_device->isOpened()) {
-        log(1, "audio playback not initialized");
+        log(logcat::Media, LogLevel::Info, 0, "audio playback not initialized");
         return;
     }
     emit stopCmd(false);
@@ -234,7 +225,7 @@ void Player::setPosition(qint64 ms)
 {
     // A video playing without sound seeks on its video worker.
     if (!m_device->isOpened() && m_videoWorker == nullptr) {
-        log(1, "Player::setPosition(): audio playback not initialized");
+        log(logcat::Media, LogLevel::Info, 0, "Player::setPosition(): audio playback not initialized");
         return;
     }
     if (!m_currentTrack.isNull()) {
@@ -245,7 +236,7 @@ void Player::setPosition(qint64 ms)
 void Player::setVolume(float volume)
 {
     if (!m_device->isOpened()) {
-        log(1, "Player::setVolume(): audio playback not initialized");
+        log(logcat::Media, LogLevel::Info, 0, "Player::setVolume(): audio playback not initialized");
         return;
     }
     emit setVolumeCmd(volume);
@@ -282,7 +273,7 @@ void Player::reset()
     if (m_device->isOpened()) {
         emit stopCmd(true);
     } else {
-        log(1, "Player::reset(): audio playback not initialized");
+        log(logcat::Media, LogLevel::Info, 0, "Player::reset(): audio playback not initialized");
     }
     stopWorkers();
     m_awaitTimer.stop();
@@ -307,7 +298,7 @@ void Player::onWorkerStateChanged(int state)
             m_currentTrack->setState(state);
         } else {
             m_currentTrack->setState(MediaTrackBase::None);
-            log(3, "player: unknown state");
+            log(logcat::Media, LogLevel::Error, 0, "player: unknown state");
         }
         if (m_currentTrack->isVideo()) {
             if (state == MediaTrackBase::Playing) {
@@ -320,7 +311,7 @@ void Player::onWorkerStateChanged(int state)
             return;
         }
     } else if (state == MediaTrackBase::Playing || state == MediaTrackBase::Paused) {
-        log(3, "Player::onWorkerStateChanged() active task is null");
+        log(logcat::Media, LogLevel::Error, 0, "Player::onWorkerStateChanged() active task is null");
         return;
     }
     stopWorkers();

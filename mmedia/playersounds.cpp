@@ -16,15 +16,6 @@
 
 namespace cvd::mmedia {
 
-namespace {
-
-template <typename... Parts> void log(int level, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::Media, level, true, 0, parts...);
-}
-
-} // namespace
-
 bool Player::initAudioPlayback()
 {
     // The device opens with the first sound or track; a machine without an output device is told
@@ -59,7 +50,7 @@ void Player::playSoundNow(qint32 index, bool loop)
 void Player::playSound(qint32 index, bool loop)
 {
     if (!m_device->isOpened()) {
-        log(1, "Player::play(", index, "): audio playback not initialized");
+        log(logcat::Media, LogLevel::Info, 0, "Player::play(", index, "): audio playback not initialized");
         return;
     }
     if (m_device->sourceState(index) == 1) {
@@ -80,7 +71,7 @@ void Player::playSoundDelayed(qint32 index, qint64 delayMs)
 void Player::stopSound(qint32 index)
 {
     if (!m_device->isOpened()) {
-        log(1, "Player::stop(", index, "): audio playback not initialized");
+        log(logcat::Media, LogLevel::Info, 0, "Player::stop(", index, "): audio playback not initialized");
         return;
     }
     m_pendingSounds.remove(index);
@@ -112,7 +103,8 @@ void Player::checkAwaitingPlayback()
         }
         const qint32 index = it.key();
         if (!m_device->isOpened()) {
-            log(1, "Player::play(", index, "): audio playback not initialized");
+            log(logcat::Media, LogLevel::Info, 0, "Player::play(", index,
+                "): audio playback not initialized");
         } else if (m_device->sourceState(index) != 1) {
             playSoundNow(index, false);
         }
@@ -124,7 +116,7 @@ void Player::checkAwaitingPlayback()
 qint64 Player::getDuration(const QByteArray& data)
 {
     if (data.isEmpty()) {
-        log(3, "Player::getDuration() data is empty");
+        log(logcat::Media, LogLevel::Error, 0, "Player::getDuration() data is empty");
         return 0;
     }
     const std::unique_ptr<MediaReader> reader = createMediaReader(data);
@@ -134,7 +126,7 @@ qint64 Player::getDuration(const QByteArray& data)
 qint64 Player::getDuration(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
-        log(3, "Player::getDuration() file ", path, " is not exist");
+        log(logcat::Media, LogLevel::Error, 0, "Player::getDuration() file ", path, " is not exist");
         return 0;
     }
     QFile file(path);
@@ -161,7 +153,7 @@ VideoAttributes Player::attributesOf(MediaReader* reader)
 VideoAttributes Player::getVideoAttributes(const QByteArray& data)
 {
     if (data.isEmpty()) {
-        log(3, "Player::getVideoAttributes() data is empty");
+        log(logcat::Media, LogLevel::Error, 0, "Player::getVideoAttributes() data is empty");
         return {};
     }
     return attributesOf(createMediaReader(data).get());
@@ -170,7 +162,7 @@ VideoAttributes Player::getVideoAttributes(const QByteArray& data)
 VideoAttributes Player::getVideoAttributes(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
-        log(3, "Player::getVideoAttributes() file ", path, " is not exist");
+        log(logcat::Media, LogLevel::Error, 0, "Player::getVideoAttributes() file ", path, " is not exist");
         return {};
     }
     QFile file(path);

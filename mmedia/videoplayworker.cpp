@@ -14,7 +14,7 @@ namespace {
 
 void logError(const char* message)
 {
-    AppLog::instance()->write(logcat::Media, 3, true, 0, message);
+    log(logcat::Media, LogLevel::Error, 0, message);
 }
 
 bool isAnimationType(int type)
@@ -65,8 +65,7 @@ void VideoPlayWorker::setState(int state)
 void VideoPlayWorker::play(int type, bool paused)
 {
     if (type != 0 && !isAnimationType(type)) {
-        AppLog::instance()->write(logcat::Media, 3, true, 0,
-                                  "VideoPlayWorker::play() invalid track type =", type);
+        log(logcat::Media, LogLevel::Error, 0, "VideoPlayWorker::play() invalid track type =", type);
         setState(Failed);
         return;
     }

@@ -110,8 +110,7 @@ void BaseMeetingsModel::onScheduledMeetingUpdated(ScheduledMeeting* meeting)
 {
     const auto found = meeting != nullptr ? m_rows.constFind(meeting->id()) : m_rows.cend();
     if (found == m_rows.cend()) {
-        AppLog::instance()->write(nullptr, 2, true, 0,
-                                  "BaseMeetingsModel::onScheduledMeetingUpdated() meeting not found");
+        log(nullptr, LogLevel::Warn, 0, "BaseMeetingsModel::onScheduledMeetingUpdated() meeting not found");
         return;
     }
     emit dataChanged(index(*found), index(*found));

@@ -155,7 +155,7 @@ void ModelCalendar::updateEvent(ScheduledEvent* event)
 {
     const auto found = m_rows.constFind(event);
     if (found == m_rows.cend()) {
-        AppLog::instance()->write(nullptr, 2, true, 0, "ModelCalendar::updateEvent() event not found");
+        log(nullptr, LogLevel::Warn, 0, "ModelCalendar::updateEvent() event not found");
         return;
     }
     emit dataChanged(index(*found), index(*found));

@@ -107,8 +107,7 @@ void ModelListedChannels::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
     }
     const auto found = m_rowByPeer.constFind(channel->peerId());
     if (found == m_rowByPeer.cend()) {
-        AppLog::instance()->write(nullptr, 2, true, 0,
-                                  "ModelListedChannels::onPeerUpdated() channel not found");
+        log(nullptr, LogLevel::Warn, 0, "ModelListedChannels::onPeerUpdated() channel not found");
         return;
     }
     emit dataChanged(index(*found), index(*found));

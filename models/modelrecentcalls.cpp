@@ -102,8 +102,7 @@ void ModelRecentCalls::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
     for (const qint64 callId : calls) {
         const auto found = m_rowByCall.constFind(callId);
         if (found == m_rowByCall.cend()) {
-            AppLog::instance()->write(nullptr, 2, true, 0,
-                                      "ModelRecentCalls::onPeerUpdated() call not found");
+            log(nullptr, LogLevel::Warn, 0, "ModelRecentCalls::onPeerUpdated() call not found");
             continue;
         }
         emit dataChanged(index(*found), index(*found));

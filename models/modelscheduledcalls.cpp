@@ -81,8 +81,7 @@ void ModelScheduledCalls::onScheduledCallUpdated(ScheduledCall* call)
 {
     const auto found = m_rowByKey.constFind(call->key());
     if (found == m_rowByKey.cend()) {
-        AppLog::instance()->write(nullptr, 2, true, 0,
-                                  "ModelScheduledCalls::onScheduledCallUpdated() call not found");
+        log(nullptr, LogLevel::Warn, 0, "ModelScheduledCalls::onScheduledCallUpdated() call not found");
         return;
     }
     emit dataChanged(index(*found), index(*found));
@@ -105,8 +104,7 @@ void ModelScheduledCalls::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
     for (const qint64 callId : calls) {
         const auto found = m_rowByKey.constFind(Key{peerId.kind, peerId.id, callId});
         if (found == m_rowByKey.cend()) {
-            AppLog::instance()->write(nullptr, 2, true, 0,
-                                      "ModelScheduledCalls::onPeerUpdated() call not found");
+            log(nullptr, LogLevel::Warn, 0, "ModelScheduledCalls::onPeerUpdated() call not found");
             continue;
         }
         emit dataChanged(index(*found), index(*found));

@@ -96,7 +96,7 @@ void ModelUsers::onPeerUpdated(base::CVPeerData* peer, quint32)
     }
     const auto found = m_rowByPeer.constFind(peer->peerId());
     if (found == m_rowByPeer.cend()) {
-        AppLog::instance()->write(nullptr, 2, true, 0, "ModelUsers::onPeerUpdated() user not found");
+        log(nullptr, LogLevel::Warn, 0, "ModelUsers::onPeerUpdated() user not found");
         return;
     }
     emit dataChanged(index(*found), index(*found));

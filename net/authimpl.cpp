@@ -43,12 +43,12 @@ template <std::size_t N> [[nodiscard]] bool fillRandom(std::array<quint32, N>& u
 
 template <typename... Parts> void logError(const Parts&... parts)
 {
-    AppLog::instance()->write(logcat::NetConn, 3, true, 0, parts...);
+    log(logcat::NetConn, LogLevel::Error, 0, parts...);
 }
 
 template <typename... Parts> void logContinuation(const Parts&... parts)
 {
-    AppLog::instance()->write(logcat::NetConn, 3, false, 0, parts...);
+    AppLog::instance()->write(logcat::NetConn, LogLevel::Error, false, 0, parts...);
 }
 
 const char* stageText(qint32 stage)
@@ -84,7 +84,7 @@ void AuthImpl::setStage(Stage stage)
 {
     m_stage = stage;
     if (const char* text = stageText(stage)) {
-        AppLog::instance()->write(logcat::NetConn, 1, true, 1, text);
+        log(logcat::NetConn, LogLevel::Info, 1, text);
     } else {
         logError("auth stage: unknown");
     }
@@ -320,7 +320,7 @@ void AuthImpl::onPrimeProof(bool safe)
         return;
     }
     m_primeProven = true;
-    AppLog::instance()->write(logcat::NetConn, 1, true, 1, "auth prime proven");
+    log(logcat::NetConn, LogLevel::Info, 1, "auth prime proven");
     // Written to disk beside the rest of the exchange.
     QThreadPool::globalInstance()->start([prime = m_dhPrime.bytes()] { DhExchange::rememberSafePrime(prime); });
     if (m_answered) {

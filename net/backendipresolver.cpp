@@ -20,7 +20,7 @@ namespace {
 
 template <typename... Parts> void logError(const Parts&... parts)
 {
-    AppLog::instance()->write(logcat::NetIpResolver, 3, true, 0, parts...);
+    log(logcat::NetIpResolver, LogLevel::Error, 0, parts...);
 }
 
 bool isUsable(const BackendAddress& result)

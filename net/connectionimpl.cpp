@@ -24,7 +24,6 @@ QMutex g_timingsMutex;
 ConnectionImpl::Timings g_timings;
 
 using connectionlog::hex;
-using connectionlog::write;
 
 } // namespace
 
@@ -177,18 +176,18 @@ void ConnectionImpl::connectToServer()
     const config::ServerAddress endpoint =
         networkService ? networkService->currentEndpoint() : config::ServerAddress();
     if (!endpoint.isValid()) {
-        write(4, 0, "connectToServer() incorrect dc endpoint address");
+        log(logcat::NetConn, LogLevel::Critical, 0, "connectToServer() incorrect dc endpoint address");
         if (setState(ConnectionState::Error)) {
             m_connectedAtMs = 0;
             reset();
         }
         return;
     }
-    write(1, 1,
-          QStringLiteral("connecting to %1:%2 (%3)")
-              .arg(endpoint.host())
-              .arg(endpoint.port())
-              .arg(int(endpoint.kind())));
+    log(logcat::NetConn, LogLevel::Info, 1,
+        QStringLiteral("connecting to %1:%2 (%3)")
+            .arg(endpoint.host())
+            .arg(endpoint.port())
+            .arg(int(endpoint.kind())));
     if (setState(ConnectionState::Connecting)) {
         m_reconnectTimer->stop();
         m_connectTimer->start();
@@ -274,7 +273,7 @@ void ConnectionImpl::onSocketReadyRead()
             }
             m_packetReader.reset();
         } else if (result == PacketReader::Failed) {
-            write(4, 0, "onSocketReadyRead() packet read failed");
+            log(logcat::NetConn, LogLevel::Critical, 0, "onSocketReadyRead() packet read failed");
             enterErrorState();
             return;
         } else if (result == PacketReader::Idle) {
@@ -289,13 +288,14 @@ void ConnectionImpl::onSocketReadyRead()
 void ConnectionImpl::onSocketSslErrors(const QList<QSslError>& errors)
 {
     for (const QSslError& error : errors) {
-        AppLog::instance()->write(logcat::NetConn, 2, true, 1, "onSocketSslErrors()", error.errorString());
+        log(logcat::NetConn, LogLevel::Warn, 1, "onSocketSslErrors()", error.errorString());
     }
 }
 
 void ConnectionImpl::onSocketError(QAbstractSocket::SocketError error)
 {
-    write(3, 0, QStringLiteral("onSocketError() error code (%1)").arg(int(error)));
+    log(logcat::NetConn, LogLevel::Error, 0,
+        QStringLiteral("onSocketError() error code (%1)").arg(int(error)));
     emit errorHappens(SocketErrorCode);
     if (m_state == ConnectionState::Connecting) {
         // A connect that failed: treated like a connect time-out once the socket has settled.
@@ -324,16 +324,16 @@ void ConnectionImpl::processInputPackets()
             try {
                 ok = m_authImpl->handleMsg(packet);
             } catch (const CVException& e) {
-                write(4, 0, e.what());
+                log(logcat::NetConn, LogLevel::Critical, 0, e.what());
             } catch (const std::exception& e) {
-                write(4, 0, e.what());
+                log(logcat::NetConn, LogLevel::Critical, 0, e.what());
             }
             keyExchangeStepped(ok);
             if (!ok) {
                 return;
             }
         } else {
-            write(3, 0, "failed to process input packets");
+            log(logcat::NetConn, LogLevel::Error, 0, "failed to process input packets");
         }
     }
 }
@@ -440,7 +440,8 @@ void ConnectionImpl::reconnect()
 
 void ConnectionImpl::handleProtocolError(int errorCode)
 {
-    write(3, 0, QStringLiteral("handleProtocolError() error code (%1)").arg(errorCode));
+    log(logcat::NetConn, LogLevel::Error, 0,
+        QStringLiteral("handleProtocolError() error code (%1)").arg(errorCode));
     if (errorCode == AuthKeyInvalidCode || errorCode == UnknownAuthKeyCode) {
         handleKeyRefusal(errorCode);
         return;
@@ -464,15 +465,16 @@ void ConnectionImpl::handleKeyRefusal(int code)
     const config::ServerAddress endpoint =
         networkService ? networkService->currentEndpoint() : config::ServerAddress();
     if (m_keyRefusalPending && endpoint == m_keyRefusalEndpoint) {
-        write(3, 0,
-              QStringLiteral("key refused again on a fresh connection (%1): the key is not valid").arg(code));
+        log(logcat::NetConn, LogLevel::Error, 0,
+            QStringLiteral("key refused again on a fresh connection (%1): the key is not valid").arg(code));
         m_keyRefusalPending = false;
         emit errorHappens(AuthKeyInvalidCode);
         enterErrorState();
         return;
     }
     // Nothing proves that the server sent it: only a fresh connection that hears it again does.
-    write(2, 0, QStringLiteral("key refused (%1), asking again on a fresh connection").arg(code));
+    log(logcat::NetConn, LogLevel::Warn, 0,
+        QStringLiteral("key refused (%1), asking again on a fresh connection").arg(code));
     m_keyRefusalPending = true;
     m_keyRefusalEndpoint = endpoint;
     if (setState(ConnectionState::Reconnecting)) {
@@ -483,22 +485,20 @@ void ConnectionImpl::handleKeyRefusal(int code)
 
 void ConnectionImpl::socketConnectTimeout()
 {
-    AppLog::instance()->write(logcat::NetConn, 2, true, 0, "socket connect timeout");
+    log(logcat::NetConn, LogLevel::Warn, 0, "socket connect timeout");
     m_socket->abort();
     handleDisconnect();
 }
 
 void ConnectionImpl::initConnectionTimeout()
 {
-    AppLog::instance()->write(logcat::NetConn, 2, true, 0,
-                              sidText() + QStringLiteral(" -- timeout (init connection)"));
+    log(logcat::NetConn, LogLevel::Warn, 0, sidText() + QStringLiteral(" -- timeout (init connection)"));
     m_socket->abort();
 }
 
 void ConnectionImpl::oldConnectionTimeout()
 {
-    AppLog::instance()->write(logcat::NetConn, 2, true, 0,
-                              sidText() + QStringLiteral(" -- timeout (old connection)"));
+    log(logcat::NetConn, LogLevel::Warn, 0, sidText() + QStringLiteral(" -- timeout (old connection)"));
     if (m_state == ConnectionState::Connected) {
         m_socket->abort();
     }
@@ -507,8 +507,7 @@ void ConnectionImpl::oldConnectionTimeout()
 void ConnectionImpl::pingTimeout()
 {
     if (m_pendingPingId != 0) {
-        AppLog::instance()->write(logcat::NetConn, 2, true, 0,
-                                  sidText() + QStringLiteral(" -- timeout (ping)"));
+        log(logcat::NetConn, LogLevel::Warn, 0, sidText() + QStringLiteral(" -- timeout (ping)"));
         m_socket->abort();
         return;
     }

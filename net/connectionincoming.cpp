@@ -31,7 +31,6 @@ constexpr quint32 IgnoredResultIds[] = {0x239076c8, 0xa344e380, 0xb40df4b6};
 constexpr quint32 SessionDestroyedIds[] = {0x39daf958, 0x79ec4d27};
 
 using connectionlog::hex;
-using connectionlog::write;
 
 template <std::size_t N> bool contains(const quint32 (&ids)[N], quint32 id)
 {
@@ -115,9 +114,9 @@ void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
     try {
         preProcessMsg(incoming.plaintext, incoming.messageId, incoming.seqNo);
     } catch (const CVException& e) {
-        write(4, 0, e.what());
+        log(logcat::NetConn, LogLevel::Critical, 0, e.what());
     } catch (const std::exception& e) {
-        write(4, 0, e.what());
+        log(logcat::NetConn, LogLevel::Critical, 0, e.what());
     }
 }
 
@@ -132,9 +131,9 @@ bool ConnectionImpl::takeIncomingId(qint64 msgId, qint32 seqNo)
         !m_pendingAcks.contains(tl::core::TLlong(msgId))) {
         queueAck(msgId);
     }
-    write(3, 0,
-          QStringLiteral("dropped message msgId(0x%1): %2")
-              .arg(hex(msgId), QLatin1String(IncomingIdWindow::text(verdict))));
+    log(logcat::NetConn, LogLevel::Error, 0,
+        QStringLiteral("dropped message msgId(0x%1): %2")
+            .arg(hex(msgId), QLatin1String(IncomingIdWindow::text(verdict))));
     return false;
 }
 
@@ -195,7 +194,7 @@ bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
         answer.isError = id == RpcErrorId;
         const quint32 bodyId = answer.data->size() > 0 ? (*answer.data)[0] : 0;
         if (answer.isError && bodyId == FloodWaitId) {
-            write(3, 1, "flood detected");
+            log(logcat::NetConn, LogLevel::Error, 1, "flood detected");
             pauseSending(m_timings.floodPauseMs);
         }
         qint64 requestId = 0;
@@ -234,8 +233,7 @@ bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
             emit haveResponse();
         } else if (reqMsgId == m_initMsgId && m_initMsgId > 0) {
             Clock::instance().setServerTime(qint32(msgId >> 32));
-            write(
-                1, 1,
+            log(logcat::NetConn, LogLevel::Info, 1,
                 QStringLiteral("%1 initialization done, utime correction (%2)")
                     .arg(
                         QStringLiteral("sid(%1, 0x%2)").arg(m_session->id()).arg(hex(m_session->sessionId())))
@@ -248,7 +246,8 @@ bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
                 becomeConnected();
             }
         } else if (answer.isError) {
-            write(2, 1, QStringLiteral("unknown rpcErorr rpcMsgId(0x%1)").arg(hex(reqMsgId)));
+            log(logcat::NetConn, LogLevel::Warn, 1,
+                QStringLiteral("unknown rpcErorr rpcMsgId(0x%1)").arg(hex(reqMsgId)));
         } else if (contains(SessionDestroyedIds, bodyId)) {
             emit remoteSessionDestroyed();
         } else if (!contains(IgnoredResultIds, bodyId)) {
@@ -258,7 +257,8 @@ bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
                 dropped = data.droppedRequests.remove(reqMsgId) > 0;
             }
             if (!dropped) {
-                write(2, 1, QStringLiteral("unknown rpc result rpcMsgId(0x%1)").arg(hex(reqMsgId)));
+                log(logcat::NetConn, LogLevel::Warn, 1,
+                    QStringLiteral("unknown rpc result rpcMsgId(0x%1)").arg(hex(reqMsgId)));
             }
         }
         return true;
@@ -332,11 +332,11 @@ void ConnectionImpl::handleBadMsg(tl::MTBadMsg& badMsg, qint64 msgId)
     bool resend = false;
     if (tl::MT_badMsgServerSalt* salt = badMsg.asBadMsgServerSalt()) {
         // The server's ordinary notice of its salt: every new session and every rotation get one.
-        write(1, 0,
-              QStringLiteral("badMsgServerSalt id(%1) seqno(%2) errno(%3)")
-                  .arg(badMsg.badMsgId.value)
-                  .arg(badMsg.badMsgSeqno.value)
-                  .arg(badMsg.errorCode.value));
+        log(logcat::NetConn, LogLevel::Info, 0,
+            QStringLiteral("badMsgServerSalt id(%1) seqno(%2) errno(%3)")
+                .arg(badMsg.badMsgId.value)
+                .arg(badMsg.badMsgSeqno.value)
+                .arg(badMsg.errorCode.value));
         SessionData& data = m_session->data();
         QWriteLocker locker(&data.identityLock);
         data.salt = salt->newServerSalt;
@@ -348,11 +348,11 @@ void ConnectionImpl::handleBadMsg(tl::MTBadMsg& badMsg, qint64 msgId)
         }
         resend = true;
     } else {
-        write(3, 0,
-              QStringLiteral("badMsg msgId(0x%1) seqno(%2) errno(%3)")
-                  .arg(hex(badMsg.badMsgId))
-                  .arg(badMsg.badMsgSeqno.value)
-                  .arg(badMsg.errorCode.value));
+        log(logcat::NetConn, LogLevel::Error, 0,
+            QStringLiteral("badMsg msgId(0x%1) seqno(%2) errno(%3)")
+                .arg(hex(badMsg.badMsgId))
+                .arg(badMsg.badMsgSeqno.value)
+                .arg(badMsg.errorCode.value));
         if (badMsg.errorCode == 16 || badMsg.errorCode == 17) {
             Clock::instance().setServerTime(qint32(msgId >> 32));
             resend = true;

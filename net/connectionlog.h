@@ -8,11 +8,6 @@
 // Log helpers shared by the sources of the connection worker.
 namespace cvd::net::connectionlog {
 
-template <typename... Parts> void write(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::NetConn, level, true, verbosity, parts...);
-}
-
 inline QString hex(qint64 value)
 {
     return QString::number(quint64(value), 16);

@@ -23,8 +23,6 @@ namespace {
 constexpr qint64 InitTimeoutMs = 5000;
 constexpr qint64 PingTimeoutMs = 45000;
 
-using connectionlog::write;
-
 QString languageCode()
 {
     const QString name = QLocale().name();
@@ -63,7 +61,7 @@ qint64 ConnectionImpl::sendRequest(Request& request)
     const std::optional<tl::core::TLstream> encrypted =
         MessageCipher::encryptRequest(m_authKey->key(), request);
     if (!encrypted) {
-        write(3, 0, "sendRequest() encryption failed");
+        log(logcat::NetConn, LogLevel::Error, 0, "sendRequest() encryption failed");
         return request.messageId();
     }
     writePacket(*encrypted, qint64(m_authKey->id()));
@@ -197,7 +195,7 @@ void ConnectionImpl::processQueuedRequests()
         inFlight = qint32(data.sentRequests.size());
     }
     if (inFlight >= MaxRequestsInFlight) {
-        write(1, 0, "simultaneous requests limit reached");
+        log(logcat::NetConn, LogLevel::Info, 0, "simultaneous requests limit reached");
         pauseSending(m_timings.limitPauseMs);
         return;
     }

@@ -32,11 +32,6 @@ namespace {
 
 constexpr qsizetype TimestampLength = 14;
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::NetDcEpManager, level, true, verbosity, parts...);
-}
-
 // The base URL of a web-archive setting, always over HTTPS: what the archive returns steers
 // every connection, so it is never taken over plain HTTP.
 QString httpsBase(const QString& setting)
@@ -81,11 +76,11 @@ DcEndpointsManager::~DcEndpointsManager()
 
 void DcEndpointsManager::updateEndpoints()
 {
-    log(1, 1, "updateEndpoints()");
+    log(logcat::NetDcEpManager, LogLevel::Info, 1, "updateEndpoints()");
     if (m_stage == 0) {
         advance();
     } else {
-        log(2, 1, "already in-progress");
+        log(logcat::NetDcEpManager, LogLevel::Warn, 1, "already in-progress");
     }
 }
 
@@ -172,7 +167,8 @@ void DcEndpointsManager::advance()
         m_stage = 1;
         m_askedSources = 0;
         if (!listServed || dnsProviders().isEmpty()) {
-            log(1, 1, "no name servers to ask for the API host's address");
+            log(logcat::NetDcEpManager, LogLevel::Info, 1,
+                "no name servers to ask for the API host's address");
             advance();
         } else {
             ++m_askedSources;
@@ -182,7 +178,7 @@ void DcEndpointsManager::advance()
     case 1:
         m_stage = 2;
         if (!listServed) {
-            log(1, 1, "the deployment serves no endpoint list");
+            log(logcat::NetDcEpManager, LogLevel::Info, 1, "the deployment serves no endpoint list");
             advance();
         } else {
             ++m_askedSources;
@@ -192,7 +188,7 @@ void DcEndpointsManager::advance()
     case 2:
         m_stage = 3;
         if (!listServed || deployment.webArchiveUrl.isEmpty()) {
-            log(1, 1, "no web archive to ask for the endpoint list");
+            log(logcat::NetDcEpManager, LogLevel::Info, 1, "no web archive to ask for the endpoint list");
             advance();
         } else {
             ++m_askedSources;
@@ -201,9 +197,10 @@ void DcEndpointsManager::advance()
         break;
     default:
         if (m_askedSources == 0) {
-            log(1, 0, "no network configuration to fetch: the fallback endpoints serve");
+            log(logcat::NetDcEpManager, LogLevel::Info, 0,
+                "no network configuration to fetch: the fallback endpoints serve");
         } else {
-            log(2, 0, "failed to retrieve network configuration");
+            log(logcat::NetDcEpManager, LogLevel::Warn, 0, "failed to retrieve network configuration");
         }
         finishUpdate();
         break;
@@ -219,7 +216,7 @@ void DcEndpointsManager::onResolved(const BackendAddress& address)
 
 void DcEndpointsManager::onResolveFailed()
 {
-    log(3, 0, "BE ip resolve failed");
+    log(logcat::NetDcEpManager, LogLevel::Error, 0, "BE ip resolve failed");
     advance();
 }
 
@@ -242,13 +239,14 @@ void DcEndpointsManager::onConfigurationReply(QNetworkReply* reply)
     const char* const operation = "loadNetworkConfiguration()";
     releaseReply(reply);
     if (reply->error() != QNetworkReply::NoError) {
-        log(3, 0, operation, "network error #" + QString::number(int(reply->error())));
+        log(logcat::NetDcEpManager, LogLevel::Error, 0, operation,
+            "network error #" + QString::number(int(reply->error())));
         advance();
         return;
     }
     const QByteArray inflated = gzip::uncompress(reply->readAll());
     if (inflated.isEmpty()) {
-        log(3, 0, operation, "uncompress failed");
+        log(logcat::NetDcEpManager, LogLevel::Error, 0, operation, "uncompress failed");
         advance();
         return;
     }
@@ -256,12 +254,12 @@ void DcEndpointsManager::onConfigurationReply(QNetworkReply* reply)
     try {
         endpoints = readConfiguration(inflated);
     } catch (const CVException& e) {
-        log(4, 0, e.what());
+        log(logcat::NetDcEpManager, LogLevel::Critical, 0, e.what());
         advance();
         return;
     }
     if (endpoints.isEmpty()) {
-        log(2, 1, operation, "endpoints list is empty");
+        log(logcat::NetDcEpManager, LogLevel::Warn, 1, operation, "endpoints list is empty");
     } else {
         config::setDcEndpoints(endpoints);
     }
@@ -281,7 +279,7 @@ void DcEndpointsManager::loadNetworkConfigurationFromWebArchive(bool allowSnapsh
     connect(reply, &QNetworkReply::finished, this, [this, reply, target, archive, allowSnapshot] {
         releaseReply(reply);
         if (reply->error() != QNetworkReply::NoError) {
-            log(3, 0, "loadNetworkConfigurationFromWebArchive()",
+            log(logcat::NetDcEpManager, LogLevel::Error, 0, "loadNetworkConfigurationFromWebArchive()",
                 "network error #" + QString::number(int(reply->error())));
             advance();
             return;
@@ -314,7 +312,8 @@ void DcEndpointsManager::createWebArchiveSnapshot(const QString& target, std::fu
         if (error == QNetworkReply::NoError || error == QNetworkReply::InternalServerError) {
             onSuccess();
         } else {
-            log(3, 0, "createWebArchiveSnapshot()", "network error #" + QString::number(int(error)));
+            log(logcat::NetDcEpManager, LogLevel::Error, 0, "createWebArchiveSnapshot()",
+                "network error #" + QString::number(int(error)));
             onFailure();
         }
     });
@@ -336,7 +335,7 @@ void DcEndpointsManager::setCurrentReply(QNetworkReply* reply)
         }
     });
     m_timeoutConnection = connect(&m_replyTimer, &QTimer::timeout, reply, [reply] {
-        log(3, 0, "timeout");
+        log(logcat::NetDcEpManager, LogLevel::Error, 0, "timeout");
         reply->abort();
     });
     m_replyTimer.start();
@@ -357,7 +356,7 @@ void DcEndpointsManager::releaseReply(QNetworkReply* reply)
 void DcEndpointsManager::onSslErrors(const QList<QSslError>& errors)
 {
     for (const QSslError& error : errors) {
-        log(2, 1, "onSslErrors()", error.errorString());
+        log(logcat::NetDcEpManager, LogLevel::Warn, 1, "onSslErrors()", error.errorString());
     }
 }
 

@@ -88,7 +88,7 @@ QByteArray toBytes(const BIGNUM* bn, int size)
 
 void logError(const char* text)
 {
-    AppLog::instance()->write(logcat::NetConn, 3, true, 0, text);
+    log(logcat::NetConn, LogLevel::Error, 0, text);
 }
 
 QString safePrimesPath()

@@ -45,8 +45,7 @@ QList<config::ServerAddress> dnsProvidersFromSettings(const config::DeploymentSe
         }
         const QUrl url(base);
         if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-            AppLog::instance()->write(logcat::NetIpResolver, 2, true, 0,
-                                      "invalid dns-over-https service:", base);
+            log(logcat::NetIpResolver, LogLevel::Warn, 0, "invalid dns-over-https service:", base);
             continue;
         }
         providers.append(config::ServerAddress(base + QLatin1String(DnsOverHttpsPaths.at(std::size_t(i))),
@@ -55,8 +54,7 @@ QList<config::ServerAddress> dnsProvidersFromSettings(const config::DeploymentSe
     for (const QString& server : settings.publicDnsServers) {
         const QHostAddress address(server);
         if (address.protocol() != QAbstractSocket::IPv4Protocol) {
-            AppLog::instance()->write(logcat::NetIpResolver, 2, true, 0,
-                                      "invalid dns server address:", server);
+            log(logcat::NetIpResolver, LogLevel::Warn, 0, "invalid dns server address:", server);
             continue;
         }
         providers.append(config::ServerAddress(address.toString(), DnsServerProvider, 0));

@@ -44,7 +44,7 @@ bool sameBytes(QByteArrayView a, QByteArrayView b)
 
 template <typename... Parts> void logError(const Parts&... parts)
 {
-    AppLog::instance()->write(logcat::NetConn, 3, true, 0, parts...);
+    log(logcat::NetConn, LogLevel::Error, 0, parts...);
 }
 
 } // namespace

@@ -18,11 +18,6 @@ namespace {
 
 constexpr qint32 ReconnectDelays[] = {5, 10, 15, 30, 60, 150, 300, 600};
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::NetService, level, true, verbosity, parts...);
-}
-
 } // namespace
 
 NetworkServiceImpl::NetworkServiceImpl()
@@ -60,7 +55,7 @@ void NetworkServiceImpl::setState(qint32 state)
     // growing delays until the server is back. The timer runs before the subscribers hear of the
     // state, so they read the time left from it.
     if (state == Disconnected) {
-        log(1, 0, QStringLiteral("reconnect in %1 s").arg(reconnectDelay()));
+        log(logcat::NetService, LogLevel::Info, 0, QStringLiteral("reconnect in %1 s").arg(reconnectDelay()));
         m_reconnectTimer.start(reconnectDelay() * m_delayUnitMs);
     } else {
         m_reconnectTimer.stop();
@@ -74,10 +69,10 @@ void NetworkServiceImpl::setState(qint32 state)
 void NetworkServiceImpl::start()
 {
     if (m_state != Stopped) {
-        log(3, 0, "start failed (bad state)");
+        log(logcat::NetService, LogLevel::Error, 0, "start failed (bad state)");
         return;
     }
-    log(1, 1, QStringLiteral("[started] mt(%1) api(%1)").arg(Layer));
+    log(logcat::NetService, LogLevel::Info, 1, QStringLiteral("[started] mt(%1) api(%1)").arg(Layer));
     m_reconnectIndex = 0;
     m_endpointsManager->updateEndpoints();
     setState(Connecting);
@@ -86,7 +81,7 @@ void NetworkServiceImpl::start()
 void NetworkServiceImpl::reconnect()
 {
     if (m_state != Disconnected) {
-        log(3, 0, "reconnect failed (bad state)");
+        log(logcat::NetService, LogLevel::Error, 0, "reconnect failed (bad state)");
         return;
     }
     m_reconnectIndex = qMin(m_reconnectIndex + 1, MaxReconnectIndex);
@@ -99,7 +94,7 @@ void NetworkServiceImpl::stop(bool destroySessions)
     if (m_state == Stopped) {
         return;
     }
-    log(1, 1, "[stopped]");
+    log(logcat::NetService, LogLevel::Info, 1, "[stopped]");
     if (m_validationTimer.isActive()) {
         m_validationTimer.stop();
         if (m_state == Connected) {
@@ -235,7 +230,7 @@ void NetworkServiceImpl::onDcEndpointsUpdated()
     if (mainSession->state() == Session::Stopped) {
         mainSession->start();
     } else if (!mainSession->doConnection()) {
-        log(3, 0, "main session doConnection failed");
+        log(logcat::NetService, LogLevel::Error, 0, "main session doConnection failed");
     }
 }
 
@@ -302,7 +297,7 @@ void NetworkServiceImpl::onAuthError()
     if (sender == nullptr || sender->state() != Session::Started) {
         return;
     }
-    log(3, 0, QStringLiteral("auth error ") + sidText(sender));
+    log(logcat::NetService, LogLevel::Error, 0, QStringLiteral("auth error ") + sidText(sender));
     if (platform::IPlatformEnvironment* environment = platformEnvironment()) {
         environment->handleAuthError();
     }
@@ -310,7 +305,8 @@ void NetworkServiceImpl::onAuthError()
 
 void NetworkServiceImpl::onStreamError()
 {
-    log(3, 0, QStringLiteral("stream error ") + sidText(qobject_cast<Session*>(QObject::sender())));
+    log(logcat::NetService, LogLevel::Error, 0,
+        QStringLiteral("stream error ") + sidText(qobject_cast<Session*>(QObject::sender())));
     if (platform::IPlatformEnvironment* environment = platformEnvironment()) {
         environment->handleStreamError();
     }
@@ -318,7 +314,7 @@ void NetworkServiceImpl::onStreamError()
 
 void NetworkServiceImpl::onUnsupportedLayerError()
 {
-    log(3, 0,
+    log(logcat::NetService, LogLevel::Error, 0,
         QStringLiteral("unsupported layer error ") + sidText(qobject_cast<Session*>(QObject::sender())));
     stop(true);
     if (platform::IPlatformEnvironment* environment = platformEnvironment()) {

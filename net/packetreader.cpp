@@ -33,7 +33,7 @@ std::array<quint8, 4> randomMask()
 
 void logError(const char* text)
 {
-    AppLog::instance()->write(logcat::NetProto, 3, true, 0, text);
+    log(logcat::NetProto, LogLevel::Error, 0, text);
 }
 
 } // namespace
@@ -80,8 +80,7 @@ int PacketReader::readHeader(QIODevice* device)
             units |= qint64(unmask(count[i])) << (8 * i);
         }
         if (units == 0 || units * 4 >= config::publishedMaxPacketLength()) {
-            AppLog::instance()->write(logcat::NetProto, 3, true, 0,
-                                      "PacketReader: incorrect packet length:", units * 4);
+            log(logcat::NetProto, LogLevel::Error, 0, "PacketReader: incorrect packet length:", units * 4);
             return fail();
         }
     } else if (first >= 1 && first <= LongestShortForm) {
@@ -153,7 +152,7 @@ bool PacketReader::writePacket(QIODevice* device, const tl::core::TLstream& mess
 {
     const qint64 units = qint64(message.size()) + 2;
     if (units > LongestUnitCount) {
-        AppLog::instance()->write(logcat::NetProto, 3, true, 0, "PacketReader: packet too long:", units * 4);
+        log(logcat::NetProto, LogLevel::Error, 0, "PacketReader: packet too long:", units * 4);
         return false;
     }
     const std::array<quint8, 4> mask = randomMask();

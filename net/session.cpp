@@ -36,11 +36,6 @@ qint64 randomLong()
     return qint64(value);
 }
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::NetSession, level, true, verbosity, parts...);
-}
-
 QString hex(qint64 value)
 {
     return QString::number(quint64(value), 16);
@@ -85,7 +80,8 @@ qint64 Session::sendRequest(const tl::Ptr<tl::core::CVLObject>& object,
     try {
         object->byteSize();
     } catch (const CVException& e) {
-        log(3, 0, "Session::sendRequest() unable to send request:", e.what());
+        log(logcat::NetSession, LogLevel::Error, 0,
+            "Session::sendRequest() unable to send request:", e.what());
         return 0;
     }
     const qint64 requestId = newRequestId();
@@ -221,7 +217,8 @@ void Session::checkTimeouts()
                 request->markSent();
                 ++it;
             } else {
-                log(2, 1, "resend request:", hex(request->requestId()), "timeout:", resendTimeout);
+                log(logcat::NetSession, LogLevel::Warn, 1, "resend request:", hex(request->requestId()),
+                    "timeout:", resendTimeout);
                 {
                     QWriteLocker locker(&m_data.resendLock);
                     m_data.resendRequests.insert(request->requestId(), request);
@@ -293,7 +290,7 @@ void Session::responseReceived()
                 const Error error(tl::TLError::create(*answer.data));
                 // The request's owner judges its failure and logs it at its level; many are
                 // expected answers ("unauthorized" while a QR code waits, "password needed").
-                log(1, 0, error.toString(), error.object()->toString());
+                log(logcat::NetSession, LogLevel::Info, 0, error.toString(), error.object()->toString());
                 if (callback) {
                     callback->onError(error);
                 }
@@ -303,12 +300,12 @@ void Session::responseReceived()
         } catch (const tl::core::TLBadTypeIdException& e) {
             // A kind this build does not know, as a newer server sends: the stream itself is sound.
             // The request fails alone; an update is skipped.
-            log(4, 0, e.what());
+            log(logcat::NetSession, LogLevel::Critical, 0, e.what());
             if (callback && requestId != 0) {
                 callback->onError(Error());
             }
         } catch (const CVException& e) {
-            log(4, 0, e.what());
+            log(logcat::NetSession, LogLevel::Critical, 0, e.what());
             emit streamError();
         }
     }
@@ -318,7 +315,7 @@ void Session::onRemoteSessionCreated()
 {
     {
         QReadLocker locker(&m_data.identityLock);
-        log(1, 1,
+        log(logcat::NetSession, LogLevel::Info, 1,
             QStringLiteral(
                 "remote session created sid(%1): id(0x%2), srvId(0x%3), srvSalt(0x%4), firstMsgId(0x%5)")
                 .arg(QString::number(m_id), hex(m_data.sessionId), hex(m_data.uniqueId),
@@ -345,7 +342,7 @@ void Session::onRemoteSessionCreated()
 
 void Session::onConnectionStateChanged(ConnectionState newState, ConnectionState)
 {
-    log(1, 1,
+    log(logcat::NetSession, LogLevel::Info, 1,
         QStringLiteral("sid(%1) connection state => [%2]")
             .arg(QString::number(m_id), connectionStateName(newState)));
     if (newState == ConnectionState::Connected && hasRequests()) {

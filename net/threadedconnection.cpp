@@ -16,7 +16,7 @@ namespace {
 
 void logError(const char* text)
 {
-    AppLog::instance()->write(logcat::NetConn, 3, true, 0, text);
+    log(logcat::NetConn, LogLevel::Error, 0, text);
 }
 
 } // namespace

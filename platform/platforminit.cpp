@@ -22,7 +22,7 @@ std::atomic<qint64> lastUserActivityMs{0};
 
 void logError(const char* text)
 {
-    AppLog::instance()->write(logcat::System, 3, true, 0, text);
+    log(logcat::System, LogLevel::Error, 0, text);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace {
 
 template <typename... Parts> void logError(const Parts&... parts)
 {
-    AppLog::instance()->write(logcat::SystemRegistry, 3, true, 0, parts...);
+    log(logcat::SystemRegistry, LogLevel::Error, 0, parts...);
 }
 
 enum class SchemeValue

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/loglevel.h"
 #include "rpc/rpcabstractcallback.h"
 #include "rpc/unhandlederror.h"
 #include "tl/core/error.h"
@@ -45,7 +46,7 @@ public:
         if (m_error) {
             m_error(error);
         } else {
-            logUnhandledError("RpcCallbackResultEx() unhandled rpc error:", 2, error);
+            logUnhandledError("RpcCallbackResultEx() unhandled rpc error:", LogLevel::Warn, error);
         }
     }
 

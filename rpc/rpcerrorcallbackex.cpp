@@ -21,7 +21,7 @@ void RpcErrorCallbackEx::onError(const Error& error)
     if (m_error) {
         m_error(error);
     } else {
-        logUnhandledError("RpcCallbackErrorEx() unhandled rpc error:", 3, error);
+        logUnhandledError("RpcCallbackErrorEx() unhandled rpc error:", LogLevel::Error, error);
     }
 }
 

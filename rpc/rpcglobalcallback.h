@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/loglevel.h"
 #include "rpc/rpcabstractcallback.h"
 #include "rpc/unhandlederror.h"
 
@@ -23,7 +24,7 @@ public:
 
     void onError(const Error& error) override
     {
-        logUnhandledError("RpcGlobalCallback() unhandled rpc error:", 3, error);
+        logUnhandledError("RpcGlobalCallback() unhandled rpc error:", LogLevel::Error, error);
     }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/loglevel.h"
 #include "rpc/rpcabstractcallback.h"
 #include "rpc/unhandlederror.h"
 #include "tl/core/error.h"
@@ -41,7 +42,7 @@ public:
         if (m_error != nullptr) {
             (m_object->*m_error)(error);
         } else {
-            logUnhandledError("RpcCallback() unhandled rpc error:", 2, error);
+            logUnhandledError("RpcCallback() unhandled rpc error:", LogLevel::Warn, error);
         }
     }
 

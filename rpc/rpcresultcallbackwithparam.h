@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/loglevel.h"
 #include "rpc/rpcabstractcallback.h"
 #include "rpc/unhandlederror.h"
 #include "tl/core/error.h"
@@ -43,7 +44,7 @@ public:
         if (m_error != nullptr) {
             (m_object->*m_error)(error, m_param);
         } else {
-            logUnhandledError("RpcCallbackWithParam() unhandled rpc error:", 2, error);
+            logUnhandledError("RpcCallbackWithParam() unhandled rpc error:", LogLevel::Warn, error);
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/loglevel.h"
 #include "rpc/rpcabstractcallback.h"
 #include "rpc/unhandlederror.h"
 #include "tl/core/error.h"
@@ -41,7 +42,7 @@ public:
         if (m_error) {
             m_error(error, m_param);
         } else {
-            logUnhandledError("RpcCallbackResultWithParamEx() unhandled rpc error:", 2, error);
+            logUnhandledError("RpcCallbackResultWithParamEx() unhandled rpc error:", LogLevel::Warn, error);
         }
     }
 

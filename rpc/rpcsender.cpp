@@ -50,7 +50,7 @@ AsyncOp RpcSender::send(const tl::Ptr<tl::core::CVLRequest>& request,
         wrapper->query = request.dynamicCast<tl::TLRequest>();
         requestId = session->sendRequest(wrapper, callback, options.timeout, options.maxSends);
     } else {
-        AppLog::instance()->write(logcat::Rpc, 4, true, 0, "unable to send request with null context");
+        log(logcat::Rpc, LogLevel::Critical, 0, "unable to send request with null context");
     }
 
     const auto operation = QSharedPointer<RpcRequestOpImpl>::create(this, requestId, sessionNumber);

@@ -5,9 +5,9 @@
 
 namespace cvd::rpc {
 
-void logUnhandledError(const char* callbackName, int level, const Error& error)
+void logUnhandledError(const char* callbackName, LogLevel level, const Error& error)
 {
-    AppLog::instance()->write(nullptr, level, true, 0, callbackName, error.toString());
+    log(nullptr, level, 0, callbackName, error.toString());
 }
 
 } // namespace cvd::rpc

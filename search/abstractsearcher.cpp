@@ -106,7 +106,7 @@ void AbstractSearcher::forgetFailures()
 
 void AbstractSearcher::handleError(const char* category, const char* tag, const Error& error)
 {
-    AppLog::instance()->write(category, 3, true, 0, tag, error.toString());
+    log(category, LogLevel::Error, 0, tag, error.toString());
     if (error.isRetryable() && m_retries < MaxRetries) {
         // Asking again at once would only meet the same refusal or the same overloaded server.
         ++m_retries;

@@ -115,7 +115,7 @@ DcEndpoints dcEndpointsFrom(const tl::config::TLNetworkConfiguration& configurat
         published += dc ? dc->endpoints.size() : 0;
     }
     if (published > DcEndpoints::MaxPublished) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "DcEndpoints()", "too many endpoints:", published);
+        log(nullptr, LogLevel::Error, 0, "DcEndpoints()", "too many endpoints:", published);
         return {};
     }
     DcEndpoints endpoints;

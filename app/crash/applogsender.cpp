@@ -16,11 +16,6 @@ namespace {
 
 constexpr const char* Category = "log::sender";
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(Category, level, true, verbosity, parts...);
-}
-
 QPointer<AppLogSender>& instanceSlot()
 {
     static QPointer<AppLogSender> sender;
@@ -40,7 +35,7 @@ AppLogSender* AppLogSender::instance()
     }
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) {
-        AppLog::instance()->write(logcat::App, 3, true, 0, "failed to create log sender instance");
+        log(logcat::App, LogLevel::Error, 0, "failed to create log sender instance");
         return nullptr;
     }
     auto* sender = new AppLogSender(app);
@@ -59,7 +54,7 @@ void AppLogSender::deleteInstance()
 void AppLogSender::send(const QByteArray& data, const QString& logId)
 {
     if (m_state == Uploading) {
-        log(2, 0, "log upload already started");
+        log(Category, LogLevel::Warn, 0, "log upload already started");
         return;
     }
     setState(Idle);
@@ -68,7 +63,7 @@ void AppLogSender::send(const QByteArray& data, const QString& logId)
         m_reply = nullptr;
     }
     if (data.isEmpty()) {
-        log(3, 0, "nothing to send");
+        log(Category, LogLevel::Error, 0, "nothing to send");
         setState(Failed);
         return;
     }
@@ -77,7 +72,7 @@ void AppLogSender::send(const QByteArray& data, const QString& logId)
         setState(Failed);
         return;
     }
-    log(1, 1, "uploading log to server...");
+    log(Category, LogLevel::Info, 1, "uploading log to server...");
     auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart user;
     user.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArrayLiteral("form-data; name=\"user\""));
@@ -104,13 +99,13 @@ void AppLogSender::send(const QByteArray& data, const QString& logId)
 void AppLogSender::onReplyFinished()
 {
     if (!m_reply) {
-        log(3, 0, "reply, without active request");
+        log(Category, LogLevel::Error, 0, "reply, without active request");
         setState(Failed);
         return;
     }
     const QNetworkReply::NetworkError error = m_reply->error();
     if (error != QNetworkReply::NoError) {
-        log(3, 0,
+        log(Category, LogLevel::Error, 0,
             QStringLiteral("network error (%0)").replace(QLatin1String("%0"), QString::number(int(error))));
         setState(Failed);
     } else {

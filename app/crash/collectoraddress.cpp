@@ -9,8 +9,7 @@ QUrl collectorUrl(const char* category, const QString& path)
 {
     const QUrl url(config::DeploymentSettings::current().logCollectorUrl + path, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-        AppLog::instance()->write(category, 3, true, 0,
-                                  "collector address refused, not HTTPS:", url.toDisplayString());
+        log(category, LogLevel::Error, 0, "collector address refused, not HTTPS:", url.toDisplayString());
         return {};
     }
     return url;

@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* Category = "crashdumps::sender";
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(Category, level, true, verbosity, parts...);
-}
-
 QHttpPart textPart(const char* name, const QByteArray& body)
 {
     QHttpPart part;
@@ -67,7 +62,7 @@ DumpsSender::DumpsSender(const QString& dumpsPath, QObject* parent)
 void DumpsSender::send()
 {
     if (m_state == Sending) {
-        log(2, 0, "sending already active");
+        log(Category, LogLevel::Warn, 0, "sending already active");
         return;
     }
     if (m_reply) {
@@ -75,7 +70,7 @@ void DumpsSender::send()
         m_reply = nullptr;
     }
     if (m_dumpsPath.isEmpty() || !QDir(m_dumpsPath).exists()) {
-        log(3, 0, "dumps root path not found");
+        log(Category, LogLevel::Error, 0, "dumps root path not found");
         return;
     }
     // Each run reads the index afresh; records of an earlier run that stopped are in it still.
@@ -90,7 +85,7 @@ void DumpsSender::send()
             }
             const DumpRecord record{fields.at(0), fields.at(1), fields.at(2), fields.at(3)};
             if (QFile::exists(dumpFilePath(record))) {
-                log(1, 0, "dump:", record.id);
+                log(Category, LogLevel::Info, 0, "dump:", record.id);
                 m_queue.append(record);
             }
         }
@@ -100,7 +95,7 @@ void DumpsSender::send()
         setState(Idle);
         return;
     }
-    log(1, 1, "uploading dumps to server...");
+    log(Category, LogLevel::Info, 1, "uploading dumps to server...");
     m_failed = false;
     setState(Sending);
     sendNextFile();
@@ -118,7 +113,7 @@ void DumpsSender::sendNextFile()
         const DumpRecord& record = m_queue.first();
         QFile dump(dumpFilePath(record));
         if (!dump.open(QIODevice::ReadOnly)) {
-            log(3, 0, "sendNextFile() unable to open file");
+            log(Category, LogLevel::Error, 0, "sendNextFile() unable to open file");
             m_failed = true;
             m_queue.removeFirst();
             continue;
@@ -141,7 +136,7 @@ void DumpsSender::sendNextFile()
         m_reply = networkPost(url, form);
         if (!m_reply) {
             delete form;
-            log(3, 0, "sendNextFile() reply is null");
+            log(Category, LogLevel::Error, 0, "sendNextFile() reply is null");
             setState(Failed);
             return;
         }
@@ -155,7 +150,7 @@ void DumpsSender::sendNextFile()
 void DumpsSender::onReplyFinished()
 {
     if (!m_reply) {
-        log(3, 0, "got reply, but there is no active requests");
+        log(Category, LogLevel::Error, 0, "got reply, but there is no active requests");
         setState(Failed);
         return;
     }
@@ -168,11 +163,11 @@ void DumpsSender::onReplyFinished()
     const DumpRecord record = m_queue.takeFirst();
     if (error != QNetworkReply::NoError) {
         m_failed = true;
-        log(3, 0, "networkReply error:", int(error));
-        log(3, 0, "dump send failed:", record.id);
+        log(Category, LogLevel::Error, 0, "networkReply error:", int(error));
+        log(Category, LogLevel::Error, 0, "dump send failed:", record.id);
     } else {
         QFile::remove(dumpFilePath(record));
-        log(1, 1, "dump was sent successfully:", record.id);
+        log(Category, LogLevel::Info, 1, "dump was sent successfully:", record.id);
     }
     if (!m_queue.isEmpty()) {
         sendNextFile();

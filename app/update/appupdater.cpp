@@ -29,11 +29,6 @@ namespace {
 
 constexpr const char* Category = "app::updater";
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(Category, level, true, verbosity, parts...);
-}
-
 int compareVersions(const Version& a, const Version& b)
 {
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -62,7 +57,7 @@ QString formatText(QString text, const QString& first, const QString& second = Q
 void removeBadFile(const QString& place)
 {
     if (!QFile::remove(place)) {
-        log(3, 0, "failed to remove:", place);
+        log(Category, LogLevel::Error, 0, "failed to remove:", place);
     }
 }
 
@@ -72,22 +67,22 @@ bool verifyDownload(const QString& place, const UpdateFile& file)
 {
     const QFileInfo info(place);
     if (!info.exists()) {
-        log(3, 0, "file not exists:", place);
+        log(Category, LogLevel::Error, 0, "file not exists:", place);
         return false;
     }
     if (info.size() != file.size) {
-        log(3, 0, "bad size:", place);
+        log(Category, LogLevel::Error, 0, "bad size:", place);
         removeBadFile(place);
         return false;
     }
     if (file.permissions != 0 && int(info.permissions()) != file.permissions &&
         !QFile::setPermissions(place, QFileDevice::Permissions(file.permissions))) {
-        log(3, 0, "bad permissions:", place);
+        log(Category, LogLevel::Error, 0, "bad permissions:", place);
         removeBadFile(place);
         return false;
     }
     if (fileSha256Hex(place) != file.checksum) {
-        log(3, 0, "bad checksum:", place);
+        log(Category, LogLevel::Error, 0, "bad checksum:", place);
         removeBadFile(place);
         return false;
     }
@@ -100,7 +95,7 @@ bool verifyDownloads(const QList<std::pair<QString, UpdateFile>>& downloads)
     bool allGood = true;
     for (const auto& [place, file] : downloads) {
         if (!verifyDownload(place, file)) {
-            log(3, 0, "bad update file:", file.path + file.name);
+            log(Category, LogLevel::Error, 0, "bad update file:", file.path + file.name);
             allGood = false;
         }
     }
@@ -122,7 +117,7 @@ AppUpdater* AppUpdater::instance()
     }
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) {
-        AppLog::instance()->write(logcat::App, 3, true, 0, "failed to create updater instance");
+        log(logcat::App, LogLevel::Error, 0, "failed to create updater instance");
         return nullptr;
     }
     auto* updater = new AppUpdater(config::appDataPath(), config::installFolder(), app);
@@ -175,7 +170,7 @@ void AppUpdater::checkUpdates()
 {
     m_checkTimer.start();
     if (config::DeploymentSettings::current().updateFeedUrl.isEmpty()) {
-        log(2, 0, "autoupdate url not found (seems dev version)");
+        log(Category, LogLevel::Warn, 0, "autoupdate url not found (seems dev version)");
         m_state = Idle;
         reset();
         emit stateChanged(Idle);
@@ -205,7 +200,7 @@ void AppUpdater::checkUpdates()
     case Downloading:
     case Installing:
     case Restarting:
-        log(3, 0,
+        log(Category, LogLevel::Error, 0,
             formatText(QStringLiteral("failed to check, incorrect state (%0)"), QString::number(m_state)));
         return;
     }
@@ -218,7 +213,7 @@ void AppUpdater::onScanFinished()
     }
     const InstalledFiles installed = m_scan.result();
     if (!installed.rootExists) {
-        log(3, 0, "root path not exists");
+        log(Category, LogLevel::Error, 0, "root path not exists");
     }
     m_localFiles = installed.files;
     if (m_localFiles.isEmpty()) {
@@ -279,7 +274,7 @@ QUrl AppUpdater::feedUrl(const QString& path) const
 {
     const QUrl url(config::DeploymentSettings::current().updateFeedUrl + path, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-        log(3, 0, "update feed address refused, not HTTPS:", url.toDisplayString());
+        log(Category, LogLevel::Error, 0, "update feed address refused, not HTTPS:", url.toDisplayString());
         return {};
     }
     return url;
@@ -292,7 +287,7 @@ void AppUpdater::onReplyReadyRead()
         return;
     }
     if (sender() != m_reply) {
-        log(3, 0, "unknown data were received");
+        log(Category, LogLevel::Error, 0, "unknown data were received");
         fail();
         return;
     }
@@ -313,7 +308,7 @@ bool AppUpdater::takeInfo()
     if (net::takeCappedBody(m_reply, &m_infoBytes, net::HttpLoader::MaxBodyBytes)) {
         return true;
     }
-    log(3, 0, "update info too large");
+    log(Category, LogLevel::Error, 0, "update info too large");
     fail();
     return false;
 }
@@ -322,13 +317,13 @@ bool AppUpdater::appendDownload(const QByteArray& data)
 {
     if (m_file.write(data) != data.size()) {
         m_file.remove();
-        log(3, 0, "file write failed");
+        log(Category, LogLevel::Error, 0, "file write failed");
         fail();
         return false;
     }
     m_bytesLoaded += data.size();
     if (m_bytesLoaded > m_bytesTotal) {
-        log(3, 0, "loaded more bytes than needed");
+        log(Category, LogLevel::Error, 0, "loaded more bytes than needed");
         fail();
         return false;
     }
@@ -339,7 +334,7 @@ bool AppUpdater::appendDownload(const QByteArray& data)
 void AppUpdater::onReplyFinished()
 {
     if (!m_reply) {
-        log(3, 0, "unknown reply finished");
+        log(Category, LogLevel::Error, 0, "unknown reply finished");
         fail();
         return;
     }
@@ -357,7 +352,7 @@ void AppUpdater::onReplyFinished()
     m_reply = nullptr;
     m_request = Request::None;
     if (error != QNetworkReply::NoError) {
-        log(3, 0, "network error:", int(error));
+        log(Category, LogLevel::Error, 0, "network error:", int(error));
         fail();
         return;
     }
@@ -378,7 +373,7 @@ void AppUpdater::onSignedManifest(const QByteArray& signature)
     const QByteArray publicKey =
         QByteArray::fromHex(config::DeploymentSettings::current().updatePublicKey.toLatin1());
     if (!isManifestSigned(m_manifestBytes, signature, publicKey)) {
-        log(3, 0, "bad signature of update info");
+        log(Category, LogLevel::Error, 0, "bad signature of update info");
         fail();
         return;
     }
@@ -388,19 +383,19 @@ void AppUpdater::onSignedManifest(const QByteArray& signature)
 void AppUpdater::processUpdateInfo()
 {
     if (!m_manifest.parse(m_manifestBytes)) {
-        log(3, 0, "bad format of update info");
+        log(Category, LogLevel::Error, 0, "bad format of update info");
         fail();
         return;
     }
     if (compareVersions(m_manifest.version, CurrentVersion) <= 0) {
-        log(1, 1, "no updates available");
+        log(Category, LogLevel::Info, 1, "no updates available");
         m_state = Idle;
         reset();
         emit stateChanged(Idle);
         return;
     }
     if (compareVersions(CurrentVersion, m_manifest.backCompatibility) < 0) {
-        log(2, 0, "new version isn't back compatible");
+        log(Category, LogLevel::Warn, 0, "new version isn't back compatible");
         emit notifyNewVersion(newVersionText());
         m_state = Idle;
         reset();
@@ -424,7 +419,7 @@ void AppUpdater::processUpdateInfo()
         m_bytesTotal += file.size;
     }
     if (m_installList.isEmpty()) {
-        log(2, 0, "nothing to update");
+        log(Category, LogLevel::Warn, 0, "nothing to update");
         m_state = Idle;
         reset();
         emit stateChanged(Idle);
@@ -447,12 +442,12 @@ void AppUpdater::startNextDownload()
     const QString folder = QFileInfo(place).path();
     m_file.setFileName(place);
     if (!QDir().mkpath(folder) || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        log(3, 0, "failed to create local file:", place);
+        log(Category, LogLevel::Error, 0, "failed to create local file:", place);
         fail();
         return;
     }
     if (file.permissions != 0 && !m_file.setPermissions(QFileDevice::Permissions(file.permissions))) {
-        log(3, 0, "failed to set file permissions:", place);
+        log(Category, LogLevel::Error, 0, "failed to set file permissions:", place);
         fail();
         return;
     }
@@ -485,7 +480,7 @@ bool AppUpdater::isDownloaded(const UpdateFile& file) const
 void AppUpdater::installUpdate()
 {
     if (m_state != ReadyToInstall) {
-        log(3, 0,
+        log(Category, LogLevel::Error, 0,
             formatText(QStringLiteral("incorrect state for update installation (%0)"),
                        QString::number(m_state)));
         fail();
@@ -506,11 +501,11 @@ void AppUpdater::onVerificationFinished()
         return;
     }
     if (!m_verification.result() || !installFiles()) {
-        log(3, 0, "updates installation failed");
+        log(Category, LogLevel::Error, 0, "updates installation failed");
         fail();
         return;
     }
-    log(1, 0, "restarting app...");
+    log(Category, LogLevel::Info, 0, "restarting app...");
     m_state = Restarting;
     reset();
     emit stateChanged(Restarting);
@@ -525,28 +520,30 @@ bool AppUpdater::installFiles()
         const QString installed = installedPlace(file);
         const QString folder = QFileInfo(installed).path();
         if (!QDir().mkpath(folder)) {
-            log(3, 0, "failed to create folder:", folder);
+            log(Category, LogLevel::Error, 0, "failed to create folder:", folder);
             return rollback(suffix);
         }
         if (QFileInfo::exists(installed) && !QFile::rename(installed, installed + suffix)) {
-            log(3, 0, formatText(QStringLiteral("unable to rename %0 => %1"), installed, installed + suffix));
+            log(Category, LogLevel::Error, 0,
+                formatText(QStringLiteral("unable to rename %0 => %1"), installed, installed + suffix));
             return rollback(suffix);
         }
         const QString downloaded = downloadPlace(file);
         if (!QFile::rename(downloaded, installed)) {
-            log(3, 0, formatText(QStringLiteral("unable to rename %0 => %1"), downloaded, installed));
+            log(Category, LogLevel::Error, 0,
+                formatText(QStringLiteral("unable to rename %0 => %1"), downloaded, installed));
             return rollback(suffix);
         }
     }
     if (!QDir(m_updatesPath).removeRecursively()) {
-        log(2, 0, "failed to remove downloads folder");
+        log(Category, LogLevel::Warn, 0, "failed to remove downloads folder");
     }
     return true;
 }
 
 bool AppUpdater::rollback(const QString& suffix)
 {
-    log(2, 0, "rollback...");
+    log(Category, LogLevel::Warn, 0, "rollback...");
     for (const UpdateFile& file : std::as_const(m_installList)) {
         const QString installed = installedPlace(file);
         if (QFileInfo::exists(installed + suffix)) {

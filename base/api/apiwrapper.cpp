@@ -70,7 +70,7 @@ tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLInputUser>> inputUsers(const C
 
 void logApiError(const char* label, const Error& error)
 {
-    AppLog::instance()->write(logcat::Api, 3, true, 0, label, error.toString());
+    log(logcat::Api, LogLevel::Error, 0, label, error.toString());
 }
 
 tl::Ptr<tl::calls::conference::TLInputConferencePeer> inputConferencePeer(const CVPeerData* peer)
@@ -307,7 +307,7 @@ void ApiWrapper::deleteChannel(CVConversationPeer* peer)
     const tl::Ptr<tl::TLInputPeer> stored = peer->inputPeer();
     const tl::TL_inputPeerChannel* channel = stored ? stored->asInputPeerChannel() : nullptr;
     if (channel == nullptr) {
-        AppLog::instance()->write(logcat::Api, 3, true, 0, "deleteChannel() inputPeer not a channel");
+        log(logcat::Api, LogLevel::Error, 0, "deleteChannel() inputPeer not a channel");
         return;
     }
     auto input = tl::Ptr<tl::TL_inputPeerChannel>::create();
@@ -327,7 +327,7 @@ void ApiWrapper::clearPeerHistory(CVPeerData* peer)
 {
     const History* history = peer->history();
     if (history == nullptr || history->isEmpty()) {
-        AppLog::instance()->write(logcat::Api, 3, true, 0, "clearPeerHistory() peer without active history");
+        log(logcat::Api, LogLevel::Error, 0, "clearPeerHistory() peer without active history");
         return;
     }
     sendLogged(tl::Ptr<tl::messages::TLPDeleteHistory>::create(peer->inputPeer(), history->topMessageId()),

@@ -91,7 +91,7 @@ void ApiWrapper::finishScheduledMeeting(qint64 meetingId, std::function<void()> 
     sendRequest(tl::Ptr<tl::calls::scheduled::meeting::TLPFinishScheduledMeeting>::create(meetingId),
                 rpc::RpcCallbackEx<tl::CVLVoid>::create(
                     [onFinished](const tl::CVLVoid&) {
-                        AppLog::instance()->write(logcat::Api, 1, true, 0, "TLPFinishScheduledMeeting");
+                        log(logcat::Api, LogLevel::Info, 0, "TLPFinishScheduledMeeting");
                         if (onFinished) {
                             onFinished();
                         }
@@ -245,7 +245,7 @@ void ApiWrapper::updateUserNotifySettings(qint32 peerKind, const NotifySettingSt
         notifyPeer = tl::Ptr<tl::TL_notifyPeerEmails>::create();
         break;
     default:
-        AppLog::instance()->write(logcat::Api, 3, true, 0, "updateUserNotifySettings() unknown peer type");
+        log(logcat::Api, LogLevel::Error, 0, "updateUserNotifySettings() unknown peer type");
         return;
     }
     sendLogged(tl::Ptr<tl::users::TLPUpdateUserNotifySettings>::create(notifyPeer, settings.toTL()),

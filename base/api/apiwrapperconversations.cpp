@@ -78,7 +78,7 @@ void ApiWrapper::editConversationAdmins(CVPeerData* conversation, const QSet<qin
         if (const CVUser* user = m_context->model()->user(id)) {
             request->users.append(user->inputUser());
         } else {
-            AppLog::instance()->write(logcat::Api, 3, true, 0, "editConversationAdmins() user not found");
+            log(logcat::Api, LogLevel::Error, 0, "editConversationAdmins() user not found");
         }
     }
     if (request->users.isEmpty()) {

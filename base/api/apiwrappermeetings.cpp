@@ -36,7 +36,7 @@ bool fitsWireId(qint64 id, const char* use)
     if (id >= std::numeric_limits<qint32>::min() && id <= std::numeric_limits<qint32>::max()) {
         return true;
     }
-    AppLog::instance()->write(logcat::Api, 2, true, 0, use, "id out of the 32-bit range, skipped:", id);
+    log(logcat::Api, LogLevel::Warn, 0, use, "id out of the 32-bit range, skipped:", id);
     return false;
 }
 
@@ -145,8 +145,8 @@ void ApiWrapper::createQuickCall(const QString& topic, const ConferenceCallType&
                         CVChat* chat =
                             chatId > 0 ? m_context->model()->addChat(quickCallChat(chatId, topic, token)) : nullptr;
                         if (chat == nullptr) {
-                            AppLog::instance()->write(logcat::Api, 3, true, 0,
-                                                      "TLPCreateQuickCall chat not registered", chatId);
+                            log(logcat::Api, LogLevel::Error, 0, "TLPCreateQuickCall chat not registered",
+                                chatId);
                         }
                         if (created) {
                             created(chat, token);

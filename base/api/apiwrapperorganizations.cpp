@@ -35,10 +35,10 @@ void ApiWrapper::declineInvitation(qint32 organizationId, Done done)
                  }
              },
              [organizationId, done](const Error& error) {
-                 AppLog::instance()->write(logcat::Api, 3, true, 0,
-                                           QStringLiteral("TLPDeclineInvitation organization(%1), error(%2)")
-                                               .arg(organizationId)
-                                               .arg(error.toString()));
+                 log(logcat::Api, LogLevel::Error, 0,
+                     QStringLiteral("TLPDeclineInvitation organization(%1), error(%2)")
+                         .arg(organizationId)
+                         .arg(error.toString()));
                  if (done) {
                      done(false);
                  }

@@ -100,7 +100,7 @@ void CalendarController::onGetCalendarError(const Error& error, const base::Time
     // Asked again after the shared back-off, not at once (a flood wait would only be prolonged),
     // and only a few times: a server that keeps failing is reported like any other failure.
     const bool retry = error.isRetryable() && m_retries < MaxRetries;
-    AppLog::instance()->write(LogCategory, retry ? 2 : 3, true, 0, "onGetCalendarError:", error.toString());
+    log(LogCategory, retry ? LogLevel::Warn : LogLevel::Error, 0, "onGetCalendarError:", error.toString());
     if (retry) {
         ++m_retries;
         m_retryRange = range;

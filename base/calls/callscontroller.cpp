@@ -42,7 +42,7 @@ using RecentCallsCallback = rpc::RpcResultCallback<CallsController, void, tl::ca
 
 void logError(const char* label, const Error& error)
 {
-    AppLog::instance()->write(LogCategory, 3, true, 0, label, error.toString());
+    log(LogCategory, LogLevel::Error, 0, label, error.toString());
 }
 
 void showError(const QString& text)
@@ -154,7 +154,7 @@ void CallsController::onGetMeetings(const tlmeeting::TLGetScheduledMeetingsRespo
         return;
     }
     if (registry->meetingsEarliestStart(list) == earliest && registry->meetingsLatestStart(list) == latest) {
-        AppLog::instance()->write(LogCategory, 3, true, 0, "onGetMeetings(): no new meetings");
+        log(LogCategory, LogLevel::Error, 0, "onGetMeetings(): no new meetings");
         showError(tr("Failed to load meetings."));
         m_meetingsStates[list] = 2;
     }
@@ -163,8 +163,8 @@ void CallsController::onGetMeetings(const tlmeeting::TLGetScheduledMeetingsRespo
 void CallsController::onGetMeetingsError(const Error& error, const base::ScheduledMeetingType& type)
 {
     const bool retryable = error.isRetryable();
-    AppLog::instance()->write(LogCategory, retryable ? 2 : 3, true, 0, "onGetMeetingsError:", qint32(type),
-                              error.toString());
+    log(LogCategory, retryable ? LogLevel::Warn : LogLevel::Error, 0, "onGetMeetingsError:", qint32(type),
+        error.toString());
     if (!retryable) {
         showError(tr("Failed to load meetings."));
         m_meetingsStates[int(type)] = 2;
@@ -213,7 +213,7 @@ void CallsController::onGetScheduledCalls(const tl::calls::scheduled::TLGetSched
         return;
     }
     if (registry->scheduledCallsLatestStart(list) == cursor) {
-        AppLog::instance()->write(LogCategory, 3, true, 0, "onGetScheduledCalls(): no new calls");
+        log(LogCategory, LogLevel::Error, 0, "onGetScheduledCalls(): no new calls");
         stopScheduledCalls(type);
         return;
     }
@@ -223,8 +223,8 @@ void CallsController::onGetScheduledCalls(const tl::calls::scheduled::TLGetSched
 void CallsController::onGetScheduledCallsError(const Error& error, base::ScheduledCallType type)
 {
     const bool retryable = error.isRetryable();
-    AppLog::instance()->write(LogCategory, retryable ? 2 : 3, true, 0,
-                              "onGetScheduledCallsError:", qint32(type), error.toString());
+    log(LogCategory, retryable ? LogLevel::Warn : LogLevel::Error, 0,
+        "onGetScheduledCallsError:", qint32(type), error.toString());
     const int list = int(type);
     m_scheduledCallsLoading[list] = false;
     if (retryable) {
@@ -281,7 +281,7 @@ void CallsController::onGetRecentCalls(const tl::calls::recent::TLRecentCalls& a
         return;
     }
     if (!found) {
-        AppLog::instance()->write(LogCategory, 3, true, 0, "onGetRecentCalls(): no new calls");
+        log(LogCategory, LogLevel::Error, 0, "onGetRecentCalls(): no new calls");
         showError(tr("Failed to load recent calls."));
         m_recentCallsState = 2;
     }
@@ -290,8 +290,8 @@ void CallsController::onGetRecentCalls(const tl::calls::recent::TLRecentCalls& a
 void CallsController::onGetRecentCallsError(const Error& error)
 {
     const bool retryable = error.isRetryable();
-    AppLog::instance()->write(LogCategory, retryable ? 2 : 3, true, 0,
-                              "onGetRecentCallsError:", error.toString());
+    log(LogCategory, retryable ? LogLevel::Warn : LogLevel::Error, 0,
+        "onGetRecentCallsError:", error.toString());
     if (!retryable) {
         showError(tr("Failed to load recent calls."));
         m_recentCallsState = 2;
@@ -335,8 +335,8 @@ void CallsController::loadParticipants(qint64 meetingId, std::function<void()> o
               onLoaded = std::move(onLoaded)](const tlmeeting::TLScheduledMeetingParticipants& answer) {
                  base::meetings::ScheduledMeeting* found = model()->scheduledMeeting(quint64(meetingId));
                  if (found == nullptr) {
-                     AppLog::instance()->write(LogCategory, 3, true, 0,
-                                               "CallsController::loadParticipants() meeting not found");
+                     log(LogCategory, LogLevel::Error, 0,
+                         "CallsController::loadParticipants() meeting not found");
                      return;
                  }
                  QList<base::meetings::ScheduledMeetingParticipant> participants;
@@ -364,8 +364,8 @@ void CallsController::sendAction(const tl::Ptr<tl::core::CVLRequest>& request, c
     send(request,
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
              [label, onDone = std::move(onDone)](const tl::CVLVoid&) {
-                 AppLog::instance()->write(LogCategory, 1, true, 0,
-                                           QStringLiteral("%1 successful!").arg(QLatin1String(label)));
+                 log(LogCategory, LogLevel::Info, 0,
+                     QStringLiteral("%1 successful!").arg(QLatin1String(label)));
                  if (onDone) {
                      onDone();
                  }

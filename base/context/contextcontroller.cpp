@@ -89,11 +89,11 @@ void ContextController::onStatusError(qint32 status, const Error& error)
     // The network service stopped under the request (quit, restart, log-out): the next session
     // reports anew once the account is active again.
     if (error.code() == SessionCleanupErrorCode) {
-        AppLog::instance()->write(logcat::ContextController, 1, true, 0, "TLPUpdateStatus", error.toString());
+        log(logcat::ContextController, LogLevel::Info, 0, "TLPUpdateStatus", error.toString());
         m_backoff.reset();
         return;
     }
-    AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPUpdateStatus", error.toString());
+    log(logcat::ContextController, LogLevel::Error, 0, "TLPUpdateStatus", error.toString());
     if (!error.isRetryable()) {
         m_backoff.reset();
         return;
@@ -226,7 +226,7 @@ void ContextController::markSendFailed(const Error& error, quint64 randomId)
 
 void ContextController::onSendMessageError(const Error& error, quint64 randomId)
 {
-    AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPSendMessage", error.toString());
+    log(logcat::ContextController, LogLevel::Error, 0, "TLPSendMessage", error.toString());
     markSendFailed(error, randomId);
     if (error.code() == errorCodeForTypeId(tl::TL_errorAlreadyProcessed::TypeId)) {
         RandomMessageIdGenerator::instance()->reseed(true);
@@ -239,7 +239,7 @@ void ContextController::onSendMessageError(const Error& error, quint64 randomId)
 
 void ContextController::onEditMessageError(const Error& error)
 {
-    AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPEditMessage", error.toString());
+    log(logcat::ContextController, LogLevel::Error, 0, "TLPEditMessage", error.toString());
     ApiUi* ui = ApiUi::instance();
     if (ui == nullptr || !isActiveContext(m_context)) {
         return;

@@ -82,7 +82,7 @@ void ContextController::sendForward(CVPeerData* source, CVPeerData* destination,
 
 void ContextController::onForwardMessagesError(const Error& error, const QList<quint64>& randomIds)
 {
-    AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPForwardMessages", error.toString());
+    log(logcat::ContextController, LogLevel::Error, 0, "TLPForwardMessages", error.toString());
     for (const quint64 randomId : randomIds) {
         markSendFailed(error, randomId);
     }
@@ -117,8 +117,7 @@ bool ContextController::resendMessage(HistoryMessage* message)
     if (!record.isForward() && message->hasMedia()) {
         inputMedia = message->media() != nullptr ? message->media()->toTLInputMedia() : nullptr;
         if (!inputMedia) {
-            AppLog::instance()->write(logcat::ContextController, 2, true, 0,
-                                      "resendMessage() no input media");
+            log(logcat::ContextController, LogLevel::Warn, 0, "resendMessage() no input media");
             return false;
         }
     }
@@ -158,7 +157,7 @@ void ContextController::sendContact(const PeerId& destinationId, const PeerId& u
     shown->lastName = input->lastName;
     shown->userId = qint32(userId.id);
     if (!sendMessage(destinationId, QString(), shown, input)) {
-        AppLog::instance()->write(logcat::ContextController, 3, true, 0, "sendContact() sendMessage failed");
+        log(logcat::ContextController, LogLevel::Error, 0, "sendContact() sendMessage failed");
     }
 }
 

@@ -27,8 +27,8 @@ constexpr qint32 ConversationsPageSize = 30;
 // Temporary failures are warnings.
 void logLoadError(const char* request, const Error& error)
 {
-    AppLog::instance()->write(logcat::ContextController, error.isRetryable() ? 2 : 3, true, 0, request,
-                              error.toString());
+    log(logcat::ContextController, error.isRetryable() ? LogLevel::Warn : LogLevel::Error, 0, request,
+        error.toString());
 }
 
 void showError(const QString& text)
@@ -58,7 +58,7 @@ void ContextController::onContactsLoaded(const tl::contacts::TLContacts& result)
     if (const auto* contacts = dynamic_cast<const tl::contacts::TL_contacts*>(&result)) {
         m_context->model()->addUsers(contacts->users, true);
     } else {
-        AppLog::instance()->write(logcat::ContextController, 1, true, 0, "TLPGetContacts: not modified");
+        log(logcat::ContextController, LogLevel::Info, 0, "TLPGetContacts: not modified");
     }
     m_contactsState = 1;
     m_contactsBackoff.reset();
@@ -150,8 +150,8 @@ void ContextController::onConversationsLoaded(const tl::conversation::TLConversa
         m_conversationsStates[category] = 1;
     } else if (model->dialogsOldestDate(category) == oldestDate) {
         // The same page would come again.
-        AppLog::instance()->write(logcat::ContextController, 3, true, 0,
-                                  "TLPGetConversations: min top message date has not changed");
+        log(logcat::ContextController, LogLevel::Error, 0,
+            "TLPGetConversations: min top message date has not changed");
         showError(tr("Failed to load conversations."));
         m_conversationsStates[category] = 2;
     }

@@ -143,7 +143,7 @@ void ContextController::onReactionSent(const PeerId& peerId, qint32 messageId, c
 
 void ContextController::onReactionError(const Error& error)
 {
-    AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPSendReaction", error.toString());
+    log(logcat::ContextController, LogLevel::Error, 0, "TLPSendReaction", error.toString());
     ApiUi* ui = ApiUi::instance();
     if (ui == nullptr) {
         return;

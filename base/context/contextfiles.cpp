@@ -86,7 +86,7 @@ void Context::openPhoto(const QSharedPointer<AbstractPhoto>& photo)
 
 void Context::reportSaveFailure(const char* operation)
 {
-    AppLog::instance()->write(logcat::Context, 3, true, 0, operation, "copy failed");
+    log(logcat::Context, LogLevel::Error, 0, operation, "copy failed");
     if (ApiUi* ui = ApiUi::instance()) {
         ui->showErrorMessage(tr("Failed to save file."), QString());
     }

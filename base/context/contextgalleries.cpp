@@ -106,8 +106,7 @@ void Context::onPhotoGalleryUploadProgress(net::Upload* upload)
         if (finished) {
             auto files = tl::Ptr<tl::TL_inputMediaUploadedPhotoGallery>::create(gallery->uploadedFiles);
             if (!controller()->sendMediaMessage(message, files)) {
-                AppLog::instance()->write(logcat::Context, 3, true, 0,
-                                          "onUploadProgress() sendMessage failed");
+                log(logcat::Context, LogLevel::Error, 0, "onUploadProgress() sendMessage failed");
                 message->setFailed(true);
             }
         }
@@ -115,8 +114,7 @@ void Context::onPhotoGalleryUploadProgress(net::Upload* upload)
         message->requestUpdate(false);
     });
     if (complete) {
-        AppLog::instance()->write(logcat::Context, 1, true, 1,
-                                  "onPhotoGalleryUploadProgress() -> upload->finished()");
+        log(logcat::Context, LogLevel::Info, 1, "onPhotoGalleryUploadProgress() -> upload->finished()");
     }
     if (finished) {
         endGallery(key);
@@ -131,7 +129,7 @@ void Context::onPhotoGalleryUploadFailed(net::Upload* upload)
     if (media == nullptr) {
         return;
     }
-    AppLog::instance()->write(logcat::Context, 1, true, 1, "onPhotoGalleryUploadFailed()");
+    log(logcat::Context, LogLevel::Info, 1, "onPhotoGalleryUploadFailed()");
     media->setFailed(true);
     model()->forEachMessageOfMedia(media, [this](HistoryMessage* message) {
         reportOwnAction(message, CVUserAction::Cancel);

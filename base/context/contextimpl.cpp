@@ -30,7 +30,7 @@ constexpr rpc::RpcSendOptions SendOptions{5000, 3};
 
 template <typename... Parts> void logError(const Parts&... parts)
 {
-    AppLog::instance()->write(nullptr, 3, true, 0, parts...);
+    log(nullptr, LogLevel::Error, 0, parts...);
 }
 
 void showError(const QString& text)

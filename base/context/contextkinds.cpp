@@ -47,7 +47,7 @@ void ContextKinds::startMeeting(Context* temporaryContext, bool isMeeting, const
         guest->startMeeting(isMeeting, token);
         return;
     }
-    AppLog::instance()->write(nullptr, 3, true, 0, "startMeeting() the context is not a guest's");
+    log(nullptr, LogLevel::Error, 0, "startMeeting() the context is not a guest's");
 }
 
 } // namespace cvd::base

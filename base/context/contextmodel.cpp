@@ -175,7 +175,7 @@ History* ContextModel::history(const PeerId& peerId, bool create)
     }
     CVPeerData* owner = peer(peerId);
     if (owner == nullptr) {
-        AppLog::instance()->write(logcat::Model, 3, true, 0, "history() => null peer");
+        log(logcat::Model, LogLevel::Error, 0, "history() => null peer");
         return nullptr;
     }
     auto* created = new History(this, owner);
@@ -324,7 +324,7 @@ CVUser* ContextModel::addUser(const tl::Ptr<tl::TLUser>& object, bool apply)
         u->setStatusTime(statusTimeOf(full->status));
         u->setAccountType(full->accountType && full->accountType->asAccountTypeBusiness() ? 1 : 0);
     } else {
-        AppLog::instance()->write(logcat::Model, 4, true, 0, "addUser() unknown type id");
+        log(logcat::Model, LogLevel::Critical, 0, "addUser() unknown type id");
     }
     if (apply) {
         if (u->isContact()) {

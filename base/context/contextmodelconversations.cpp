@@ -63,8 +63,7 @@ void ContextModel::parseConversations(const QList<tl::Ptr<tl::conversation::TLCo
     for (const auto& object : conversations) {
         const auto* conversation = object ? object->asConversation() : nullptr;
         if (conversation == nullptr) {
-            AppLog::instance()->write(logcat::Model, 3, true, 0,
-                                      "parseConversations() unknown conversation type");
+            log(logcat::Model, LogLevel::Error, 0, "parseConversations() unknown conversation type");
             continue;
         }
         const PeerId key = PeerId::fromTLPeer(conversation->peer);

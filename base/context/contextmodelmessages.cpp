@@ -34,8 +34,7 @@ bool ContextModel::registerMessage(HistoryMessage* message)
         table = new QHash<qint32, HistoryMessage*>;
     }
     if (table->contains(message->id())) {
-        AppLog::instance()->write(
-            logcat::Model, 3, true, 0,
+        log(logcat::Model, LogLevel::Error, 0,
             QStringLiteral("registerMessage: message(%1) already exists").arg(message->id()));
         return false;
     }
@@ -50,15 +49,13 @@ bool ContextModel::unregisterMessage(HistoryMessage* message)
     const PeerId key = message->peerId();
     auto found = m_messages.find(key);
     if (found == m_messages.end()) {
-        AppLog::instance()->write(
-            logcat::Model, 3, true, 0,
+        log(logcat::Model, LogLevel::Error, 0,
             QStringLiteral("unregisterMessage: rid(%1) messages table not exists").arg(qint32(key.id)));
         return false;
     }
     QHash<qint32, HistoryMessage*>* table = found.value();
     if (table->remove(message->id()) == 0) {
-        AppLog::instance()->write(
-            logcat::Model, 3, true, 0,
+        log(logcat::Model, LogLevel::Error, 0,
             QStringLiteral("unregisterMessage: message(%1) not exists").arg(message->id()));
         return false;
     }
@@ -154,8 +151,7 @@ QList<SentMessage> ContextModel::sentMessagesOf(const PeerId& peerId) const
 void ContextModel::unregisterSentMessage(quint64 randomId)
 {
     if (m_sentMessages.remove(randomId) == 0) {
-        AppLog::instance()->write(
-            logcat::Model, 2, true, 0,
+        log(logcat::Model, LogLevel::Warn, 0,
             QStringLiteral("unregisterSentMessage() message not found (%1)").arg(randomId));
     }
 }
@@ -169,7 +165,7 @@ bool ContextModel::linkMessage(const MessageKey& key, HistoryMessage* reply)
 bool ContextModel::removeLinkedMessage(const MessageKey& key, HistoryMessage* reply)
 {
     if (m_linkedMessages.remove(key, reply) == 0) {
-        AppLog::instance()->write(logcat::Model, 3, true, 0, "removeLinkedMessage() message not found");
+        log(logcat::Model, LogLevel::Error, 0, "removeLinkedMessage() message not found");
         return false;
     }
     return true;

@@ -132,8 +132,7 @@ void Context::onUploadProgress(net::Upload* upload)
         media->setUploadProgress(qint32(upload->uploadedBytes()));
         model()->forEachMessageOfMedia(media, [&](HistoryMessage* message) {
             if (complete && !controller()->sendMediaMessage(message, upload->inputMedia())) {
-                AppLog::instance()->write(logcat::Context, 3, true, 0,
-                                          "onUploadProgress() sendMessage failed");
+                log(logcat::Context, LogLevel::Error, 0, "onUploadProgress() sendMessage failed");
                 message->setFailed(true);
             }
             reportOwnAction(message, action);

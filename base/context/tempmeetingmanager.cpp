@@ -146,7 +146,7 @@ void TempMeetingManager::join(const QString& name)
     } else if (peerId.kind == PeerId::AnonymousChat) {
         registry->addAnonymousChat(m_invitation->localAnonymousChat());
     } else {
-        AppLog::instance()->write(nullptr, 1, true, 1, "TempMeetingManager::join() failed, pid is null");
+        log(nullptr, LogLevel::Info, 1, "TempMeetingManager::join() failed, pid is null");
         return;
     }
     if (CVUser* self = registry->selfUser()) {

@@ -86,14 +86,14 @@ void WebpagesManager::loadByUrl(const QString& url)
                               }
                           },
                           [this, url](const Error& error) {
-                              AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageByUrl",
-                                                        error.toString());
+                              log(logcat::Webpages, LogLevel::Error, 0, "TLPGetWebPageByUrl",
+                                  error.toString());
                               m_pendingByUrl.remove(url);
                               onUrlFailed(url);
                           }),
                       Options, 0);
     if (!keepPending(m_pendingByUrl, url, std::move(op))) {
-        AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageByUrl not sent");
+        log(logcat::Webpages, LogLevel::Error, 0, "TLPGetWebPageByUrl not sent");
         onUrlFailed(url);
     }
 }
@@ -126,24 +126,24 @@ void WebpagesManager::load(qint64 id)
         return;
     }
     m_pendingById.insert(id, AsyncOp());
-    AsyncOp op = send(tl::Ptr<tl::opengraph::TLPGetWebPageById>::create(id),
-                      rpc::RpcCallbackEx<tl::opengraph::TLWebPage>::create(
-                          [this, id](const tl::opengraph::TLWebPage& answer) {
-                              m_pendingById.remove(id);
-                              ContextModel* model = m_context->model();
-                              CVWebpageMedia* page = model->addWebpage(answer, true);
-                              model->updateMessagesOf(page, true);
-                              onWebpageUpdated(page);
-                          },
-                          [this, id](const Error& error) {
-                              AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageById",
-                                                        error.toString());
-                              m_pendingById.remove(id);
-                              onIdFailed(id);
-                          }),
-                      Options, 0);
+    AsyncOp op =
+        send(tl::Ptr<tl::opengraph::TLPGetWebPageById>::create(id),
+             rpc::RpcCallbackEx<tl::opengraph::TLWebPage>::create(
+                 [this, id](const tl::opengraph::TLWebPage& answer) {
+                     m_pendingById.remove(id);
+                     ContextModel* model = m_context->model();
+                     CVWebpageMedia* page = model->addWebpage(answer, true);
+                     model->updateMessagesOf(page, true);
+                     onWebpageUpdated(page);
+                 },
+                 [this, id](const Error& error) {
+                     log(logcat::Webpages, LogLevel::Error, 0, "TLPGetWebPageById", error.toString());
+                     m_pendingById.remove(id);
+                     onIdFailed(id);
+                 }),
+             Options, 0);
     if (!keepPending(m_pendingById, id, std::move(op))) {
-        AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageById not sent");
+        log(logcat::Webpages, LogLevel::Error, 0, "TLPGetWebPageById not sent");
         onIdFailed(id);
     }
 }

@@ -23,7 +23,7 @@ void AudioUploadTask::process()
         setStatus(Ready);
         return;
     }
-    AppLog::instance()->write(net::logcat::FileTasks, 3, true, 0, "AudioUploadTask::process() failed");
+    log(net::logcat::FileTasks, LogLevel::Error, 0, "AudioUploadTask::process() failed");
     setStatus(Failed);
 }
 

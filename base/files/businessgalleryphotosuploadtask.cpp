@@ -20,8 +20,7 @@ void BusinessGalleryPhotosUploadTask::process()
     for (const QString& path : std::as_const(m_paths)) {
         QSharedPointer<net::FileReader> reader = net::preparePhoto(path, true);
         if (!reader) {
-            AppLog::instance()->write(
-                net::logcat::FileTasks, 3, true, 0,
+            log(net::logcat::FileTasks, LogLevel::Error, 0,
                 QStringLiteral("BusinessGalleryPhotosUploadTask::process() file failed => %1").arg(path));
             setStatus(Failed);
             return;

@@ -34,12 +34,12 @@ QString cacheFolder()
 
 void logError(const char* text)
 {
-    AppLog::instance()->write(logcat::DataCache, 3, true, 0, text);
+    log(logcat::DataCache, LogLevel::Error, 0, text);
 }
 
 void logInfo(const char* text)
 {
-    AppLog::instance()->write(logcat::DataCache, 1, true, 0, text);
+    log(logcat::DataCache, LogLevel::Info, 0, text);
 }
 
 } // namespace

@@ -23,8 +23,7 @@ void DocumentsUploadTask::process()
         if (reader->initializeDocument(m_documentType)) {
             m_readers.append(reader);
         } else {
-            AppLog::instance()->write(
-                net::logcat::FileTasks, 3, true, 0,
+            log(net::logcat::FileTasks, LogLevel::Error, 0,
                 QStringLiteral("DocumentsUploadTask::process() file failed => %1").arg(path));
         }
     }

@@ -33,7 +33,7 @@ constexpr qint32 VoiceDcId = 2;
 
 void logError(const char* text)
 {
-    AppLog::instance()->write(logcat::FileReader, 3, true, 0, text);
+    log(logcat::FileReader, LogLevel::Error, 0, text);
 }
 
 // Degrees, minutes and seconds as one number; 0 for a value of another shape, nothing when a

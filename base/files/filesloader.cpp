@@ -23,7 +23,7 @@ qint32 nextDownloadSession()
 
 template <typename... Parts> void logError(const Parts&... parts)
 {
-    AppLog::instance()->write(logcat::Loader, 3, true, 0, parts...);
+    log(logcat::Loader, LogLevel::Error, 0, parts...);
 }
 
 } // namespace

@@ -27,8 +27,7 @@ void FilesUploadTask::process()
         if (reader->initialize(m_mode)) {
             m_readers.append(reader);
         } else {
-            AppLog::instance()->write(
-                net::logcat::FileTasks, 3, true, 0,
+            log(net::logcat::FileTasks, LogLevel::Error, 0,
                 QStringLiteral("FilesUploadTask::process() file failed => %1").arg(path));
         }
     }

@@ -53,7 +53,7 @@ base::Context* ImageUploadTask::readyContext(const QString& failure) const
 
 void ImageUploadTask::logError(const char* text) const
 {
-    AppLog::instance()->write(net::logcat::FileTasks, 3, true, 0, m_name, text);
+    log(net::logcat::FileTasks, LogLevel::Error, 0, m_name, text);
 }
 
 } // namespace cvd

@@ -21,7 +21,7 @@ void LongTextUploadTask::process()
         setStatus(Ready);
         return;
     }
-    AppLog::instance()->write(net::logcat::FileTasks, 3, true, 0, "LongTextUploadTask::process() failed");
+    log(net::logcat::FileTasks, LogLevel::Error, 0, "LongTextUploadTask::process() failed");
     setStatus(Failed);
 }
 

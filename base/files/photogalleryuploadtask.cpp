@@ -25,7 +25,7 @@ void PhotoGalleryUploadTask::process()
 {
     auto reader = QSharedPointer<net::FileReader>::create(m_path);
     if (!reader->initialize(PickedAsPhotos) || reader->kind() != net::FileReader::Photo) {
-        AppLog::instance()->write(net::logcat::FileTasks, 3, true, 0, "PhotoUploadTask::process() failed");
+        log(net::logcat::FileTasks, LogLevel::Error, 0, "PhotoUploadTask::process() failed");
         setStatus(Failed);
         return;
     }

@@ -16,7 +16,7 @@ namespace {
 
 void logError(const char* text)
 {
-    AppLog::instance()->write(net::logcat::FileTasks, 3, true, 0, text);
+    log(net::logcat::FileTasks, LogLevel::Error, 0, text);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 
 template <typename... Parts> void logError(const Parts&... parts)
 {
-    AppLog::instance()->write(logcat::Uploads, 3, true, 0, parts...);
+    log(logcat::Uploads, LogLevel::Error, 0, parts...);
 }
 
 } // namespace

@@ -233,8 +233,7 @@ void HistoriesManager::loadAround(History* history, qint32 messageId)
     cancelPending(m_olderRequests, history);
     cancelPending(m_newerRequests, history);
     if (!history->isEmpty()) {
-        AppLog::instance()->write(LogCategory, 2, true, 0,
-                                  "trying to load messages slice in non-empty history");
+        log(LogCategory, LogLevel::Warn, 0, "trying to load messages slice in non-empty history");
         history->clearItems();
     }
     // The window starts afresh: what was loaded before it is not part of it.
@@ -305,7 +304,7 @@ void HistoriesManager::onSliceLoaded(Slice slice, History* history, const tl::me
 
 void HistoriesManager::onSliceFailed(Slice slice, History* history, const Error& error)
 {
-    AppLog::instance()->write(LogCategory, 3, true, 0, "TLPGetHistory", error.toString());
+    log(LogCategory, LogLevel::Error, 0, "TLPGetHistory", error.toString());
     if (error.code() == NotFoundConversationCode) {
         history->setOldestLoaded(true);
         history->setLoadState(1);
@@ -337,7 +336,7 @@ void HistoriesManager::loadMessage(History* history, qint32 messageId)
              },
              [this, history, messageId](const Error& error) {
                  m_messageLoads.remove({history, messageId});
-                 AppLog::instance()->write(LogCategory, 3, true, 0, "TLPGetMessages", error.toString());
+                 log(LogCategory, LogLevel::Error, 0, "TLPGetMessages", error.toString());
                  if (error.isRetryable()) {
                      m_messageRetries.retry({history, messageId}, error);
                  }
@@ -380,7 +379,7 @@ void HistoriesManager::sendReadHistory(History* history)
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
              [this, history](const tl::CVLVoid&) { m_readRetries.succeeded(history); },
              [this, history](const Error& error) {
-                 AppLog::instance()->write(LogCategory, 3, true, 0, "TLPReadHistory", error.toString());
+                 log(LogCategory, LogLevel::Error, 0, "TLPReadHistory", error.toString());
                  if (error.isRetryable()) {
                      m_readRetries.retry(history, error);
                  }
@@ -398,8 +397,7 @@ void HistoriesManager::saveDraft(History* history)
         history, send(tl::Ptr<tl::conversation::TLPUpdateDraft>::create(
                           history->peer()->inputPeer(), draft != nullptr ? draft->toTL() : empty),
                       QSharedPointer<rpc::RpcErrorCallbackEx>::create([this, history](const Error& error) {
-                          AppLog::instance()->write(LogCategory, 3, true, 0, "TLPUpdateDraft",
-                                                    error.toString());
+                          log(LogCategory, LogLevel::Error, 0, "TLPUpdateDraft", error.toString());
                           m_draftRequests.remove(history);
                       }),
                       MessageOptions, 0));
@@ -446,7 +444,7 @@ void HistoriesManager::onMediaLoaded(History* history, SharedMediaType type,
 
 void HistoriesManager::onMediaFailed(History* history, SharedMediaType type, const Error& error)
 {
-    AppLog::instance()->write(LogCategory, 3, true, 0, "TLPGetMedia", error.toString());
+    log(LogCategory, LogLevel::Error, 0, "TLPGetMedia", error.toString());
     m_mediaRequests[std::size_t(type)].remove(history);
     if (error.code() == NotFoundConversationCode) {
         history->setMediaComplete(type, true);
@@ -464,7 +462,7 @@ void HistoriesManager::deleteMessages(History* history, const QSet<HistoryMessag
     if (!forOthers) {
         send(tl::Ptr<tl::messages::TLPHideMessages>::create(history->peer()->inputPeer(), ids),
              QSharedPointer<rpc::RpcErrorCallbackEx>::create([](const Error& error) {
-                 AppLog::instance()->write(LogCategory, 3, true, 0, "TLPHideMessages", error.toString());
+                 log(LogCategory, LogLevel::Error, 0, "TLPHideMessages", error.toString());
              }),
              MessageOptions, 0);
         return;
@@ -472,7 +470,7 @@ void HistoriesManager::deleteMessages(History* history, const QSet<HistoryMessag
     const qsizetype count = ids.size();
     send(tl::Ptr<tl::messages::TLPDeleteMessages>::create(history->peer()->inputPeer(), ids),
          QSharedPointer<rpc::RpcErrorCallbackEx>::create([count](const Error& error) {
-             AppLog::instance()->write(LogCategory, 3, true, 0, "TLPDeleteMessages", error.toString());
+             log(LogCategory, LogLevel::Error, 0, "TLPDeleteMessages", error.toString());
              if (error.code() != ForbiddenActionForMessagesCode || ApiUi::instance() == nullptr) {
                  return;
              }
@@ -500,8 +498,7 @@ void HistoriesManager::loadReactions(History* history, const QSet<HistoryMessage
                      onReactionsLoaded(history, answer);
                  },
                  [this, history](const Error& error) {
-                     AppLog::instance()->write(LogCategory, 3, true, 0, "TLPGetMessagesReactions",
-                                               error.toString());
+                     log(LogCategory, LogLevel::Error, 0, "TLPGetMessagesReactions", error.toString());
                      m_reactionsRequests.remove(history);
                  }),
              MessageOptions, 0);

@@ -208,7 +208,7 @@ void HistoryMessage::updateMediaFromServer(const tl::Ptr<tl::TLMessageMedia>& ob
 {
     if (m_media == nullptr && !m_inlineChoice) {
         if (isMedia(object)) {
-            AppLog::instance()->write(nullptr, 3, true, 0, "null media in local message, nothing to update");
+            log(nullptr, LogLevel::Error, 0, "null media in local message, nothing to update");
         }
         return;
     }
@@ -245,7 +245,7 @@ void HistoryMessage::updateMediaFromServer(const tl::Ptr<tl::TLMessageMedia>& ob
         }
     } else if (object->asMessageMediaPhoto() == nullptr && object->asMessageMediaVideo() == nullptr &&
                object->asMessageMediaContact() == nullptr && object->asMessageMediaGeo() == nullptr) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "unknown media type received");
+        log(nullptr, LogLevel::Error, 0, "unknown media type received");
     }
 }
 
@@ -266,7 +266,7 @@ void HistoryMessage::setMediaFromTL(const tl::Ptr<tl::TLMessageMedia>& object)
         }
     } else if (object->asMessageMediaVideo() != nullptr) {
         setText(tr("Video"));
-        AppLog::instance()->write(nullptr, 2, true, 0, "video media not supported yet");
+        log(nullptr, LogLevel::Warn, 0, "video media not supported yet");
     } else if (const auto* document = object->asMessageMediaDocument()) {
         media = model->addDocument(document->document);
     } else if (const auto* audio = object->asMessageMediaAudio()) {

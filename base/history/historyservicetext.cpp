@@ -208,9 +208,8 @@ QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl
         return fill(tr("%0 started a conference"),
                     {creatorName(static_cast<const tl::TL_messageActionConferenceCallCreated&>(action))});
     default:
-        AppLog::instance()->write("chat::history", 2, true, 0,
-                                  QStringLiteral("unknown service message: 0x%1")
-                                      .arg(action.typeId(), 8, 16, QLatin1Char('0')));
+        log("chat::history", LogLevel::Warn, 0,
+            QStringLiteral("unknown service message: 0x%1").arg(action.typeId(), 8, 16, QLatin1Char('0')));
         return QStringLiteral("---");
     }
 }

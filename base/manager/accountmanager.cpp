@@ -42,7 +42,7 @@ void updatesSyncChanged()
 
 void logError(const char* name, const Error& error)
 {
-    AppLog::instance()->write(logcat::AccountManager, 3, true, 0, name, error.toString());
+    log(logcat::AccountManager, LogLevel::Error, 0, name, error.toString());
 }
 
 QString tr(const char* text)
@@ -134,8 +134,7 @@ void AccountManager::replaceAccount(std::unique_ptr<Account> account)
 void AccountManager::updateAuthorization(const tl::auth::TLAuthorization& authorization, qint32 kind)
 {
     const qint64 accountId = authorization.account ? qint64(authorization.account->id) : 0;
-    AppLog::instance()->write(
-        logcat::AccountManager, 1, true, 0,
+    log(logcat::AccountManager, LogLevel::Info, 0,
         QStringLiteral("AccountManager::updateAuthorization() account id = %1").arg(accountId));
     config::currentAuthKey().expiresAt = authorization.expires;
     config::currentAuthKey().kind = kind;
@@ -147,9 +146,9 @@ void AccountManager::updateAuthorization(const tl::auth::TLAuthorization& author
 
 void AccountManager::updateAuthorization(const tl::auth::TLTempAuthorization& authorization)
 {
-    AppLog::instance()->write(logcat::AccountManager, 1, true, 0,
-                              QStringLiteral("AccountManager::updateAuthorization() temp account id = %1")
-                                  .arg(quint64(qint64(authorization.tempAccountId))));
+    log(logcat::AccountManager, LogLevel::Info, 0,
+        QStringLiteral("AccountManager::updateAuthorization() temp account id = %1")
+            .arg(quint64(qint64(authorization.tempAccountId))));
     config::currentAuthKey().expiresAt = authorization.expires;
     config::currentAuthKey().kind = config::CurrentAuthKey::TemporaryKind;
     m_host->saveSecureSettings();
@@ -162,8 +161,7 @@ void AccountManager::updateAuthorization(const tl::auth::TLTempAuthorization& au
 
 void AccountManager::updateTempUserAuthorization(const tl::auth::TLTempUserAuthorization& authorization)
 {
-    AppLog::instance()->write(
-        logcat::AccountManager, 1, true, 0,
+    log(logcat::AccountManager, LogLevel::Info, 0,
         QStringLiteral("AccountManager::updateTempUserAuthorization() temp user id = %1")
             .arg(quint64(qint64(authorization.tempUserId))));
     CVAppManager* manager = CVAppManager::instance();
@@ -190,8 +188,7 @@ void AccountManager::setAccount(const tl::TLAccount& account)
     for (const QSharedPointer<CVOrganization>& organization : installed->organizations()) {
         organizations.append(QStringLiteral("%1 \"%2\"").arg(organization->id()).arg(organization->name()));
     }
-    AppLog::instance()->write(
-        logcat::AccountManager, 1, true, 1,
+    log(logcat::AccountManager, LogLevel::Info, 1,
         QStringLiteral("AccountManager::setAccount() account id = %1, organizations: %2")
             .arg(installed->id())
             .arg(organizations.join(QStringLiteral(", "))));

@@ -12,11 +12,11 @@ namespace {
 
 QSharedPointer<rpc::RpcAbstractCallback> loggingCallback(const char* name)
 {
-    return rpc::RpcCallbackEx<tl::CVLVoid>::create([](const tl::CVLVoid&) {},
-                                                   [name](const Error& error) {
-                                                       AppLog::instance()->write(nullptr, 3, false, 0, name,
-                                                                                 error.toString());
-                                                   });
+    return rpc::RpcCallbackEx<tl::CVLVoid>::create(
+        [](const tl::CVLVoid&) {},
+        [name](const Error& error) {
+            AppLog::instance()->write(nullptr, LogLevel::Error, false, 0, name, error.toString());
+        });
 }
 
 tl::Ptr<tl::TLAccountNotifySettings> accountSettingsOf(qint8 kind)
@@ -41,7 +41,7 @@ void AccountNotificationsController::updateState(qint8 kind, const NotifySetting
 {
     const tl::Ptr<tl::TLAccountNotifySettings> settings = accountSettingsOf(kind);
     if (!settings) {
-        AppLog::instance()->write(nullptr, 3, false, 0,
+        AppLog::instance()->write(nullptr, LogLevel::Error, false, 0,
                                   "AccountNotificationsController::updateState() unknown peer type");
         return;
     }

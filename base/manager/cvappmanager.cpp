@@ -37,11 +37,6 @@ CVAppManager* g_instance = nullptr;
 constexpr quint32 RpcResultId = 0x0a581e0b;
 constexpr quint32 ErrorUnauthorizedUserId = tl::TL_errorUnauthorizedUser::TypeId;
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::AppManager, level, true, verbosity, parts...);
-}
-
 // The update envelopes have no reader: the id already picked one of their two constructors. One
 // that holds a kind this build cannot read is skipped (null), and its stream's handler told.
 template <typename Envelope, typename Full, typename Short>
@@ -53,7 +48,7 @@ tl::Ptr<Envelope> readEnvelope(quint32 typeId, tl::core::TLstream& message, Upda
         }
         return tl::core::readObject<Short>(message);
     } catch (const tl::core::TLBadTypeIdException& e) {
-        log(3, 0, "handlerGlobal() unreadable updates skipped:", e.what());
+        log(logcat::AppManager, LogLevel::Error, 0, "handlerGlobal() unreadable updates skipped:", e.what());
         if (handler != nullptr) {
             handler->onUnreadableUpdates();
         }
@@ -156,7 +151,7 @@ bool CVAppManager::start()
     }
     m_host->sendPendingDumps();
     if (m_host->startedAfterCrash()) {
-        log(2, 0, "startup after crash");
+        log(logcat::AppManager, LogLevel::Warn, 0, "startup after crash");
         m_host->offerCrashLog(tr("Unfortunately %0 crashed due to some unexpected error. Do you want to send "
                                  "application log to %0 team?")
                                   .replace(QLatin1String("%0"), QStringLiteral("Corvani")));
@@ -309,7 +304,7 @@ void CVAppManager::requestServerConfig(std::function<void(bool)> done)
             config::setServerConfig(config::serverConfigFrom(answer));
             const config::ServerConfig& installed = config::serverConfig();
             m_configRefreshTimer.start(installed.refreshIntervalMs(m_clock->serverNow()));
-            log(1, 1,
+            log(logcat::AppManager, LogLevel::Info, 1,
                 QStringLiteral("server config -> date(%1), expires(%2)")
                     .arg(installed.date)
                     .arg(installed.expires));
@@ -323,7 +318,7 @@ void CVAppManager::requestServerConfig(std::function<void(bool)> done)
 
 void CVAppManager::onConfigError(const Error& error, const std::function<void(bool)>& done)
 {
-    log(3, 0, "TLPGetConfig", error.toString());
+    log(logcat::AppManager, LogLevel::Error, 0, "TLPGetConfig", error.toString());
     if (error.isRetryable()) {
         m_configRetryTimer.start(m_configBackoff.nextDelayMs(error));
     } else {
@@ -338,7 +333,7 @@ void CVAppManager::createContext(CVOrganization* organization)
 {
     const qint32 id = organization->id();
     if (m_contexts.contains(id)) {
-        log(3, 0, "createContext() context already exist:", id);
+        log(logcat::AppManager, LogLevel::Error, 0, "createContext() context already exist:", id);
         return;
     }
     if (organization->registrationState() != 3 || !m_contextFactory) {
@@ -347,13 +342,15 @@ void CVAppManager::createContext(CVOrganization* organization)
     Context* context = m_contextFactory(organization);
     context->initialize();
     m_contexts.insert(id, context);
-    log(1, 1, QStringLiteral("context created, organizationId = %1").arg(id));
+    log(logcat::AppManager, LogLevel::Info, 1,
+        QStringLiteral("context created, organizationId = %1").arg(id));
 }
 
 void CVAppManager::createTempContext(qint32 organizationId, const QString& organizationToken)
 {
     if (m_contexts.contains(organizationId)) {
-        log(3, 0, "createTempContext() context already exist:", organizationId);
+        log(logcat::AppManager, LogLevel::Error, 0,
+            "createTempContext() context already exist:", organizationId);
         return;
     }
     if (!m_tempContextFactory) {
@@ -363,7 +360,8 @@ void CVAppManager::createTempContext(qint32 organizationId, const QString& organ
     context->initialize();
     context->refresh();
     m_contexts.insert(organizationId, context);
-    log(1, 1, QStringLiteral("temporary context created, organizationId = %1").arg(organizationId));
+    log(logcat::AppManager, LogLevel::Info, 1,
+        QStringLiteral("temporary context created, organizationId = %1").arg(organizationId));
     reofferPendingLinkOf(organizationId);
 }
 
@@ -413,7 +411,8 @@ void CVAppManager::activateContext(qint32 organizationId, const PeerId& peer, bo
                 m_activeContext->onActivated();
                 m_presence = PresenceNone;
                 updatePresence();
-                log(1, 1, QStringLiteral("context activated, organizationId = %1").arg(organizationId));
+                log(logcat::AppManager, LogLevel::Info, 1,
+                    QStringLiteral("context activated, organizationId = %1").arg(organizationId));
             }
         }
     }
@@ -440,7 +439,7 @@ void CVAppManager::activateContext(qint32 organizationId, const PeerId& peer, bo
 
 void CVAppManager::activateAccount()
 {
-    log(1, 1, "activate account");
+    log(logcat::AppManager, LogLevel::Info, 1, "activate account");
     m_accountActive = true;
     const QList<Context*> contexts = m_contexts.values();
     for (Context* context : contexts) {
@@ -460,7 +459,7 @@ void CVAppManager::deactivateAccount()
 {
     // A stop deactivates twice: once as the network service reports it stopped, once in clear.
     if (std::exchange(m_accountActive, false)) {
-        log(1, 1, "deactivate account");
+        log(logcat::AppManager, LogLevel::Info, 1, "deactivate account");
     }
     m_presenceTimer.stop();
     m_lastPresenceReport = 0;
@@ -498,7 +497,8 @@ void CVAppManager::handlerGlobal(tl::core::TLstream& message)
         message.readOneUnit();
         const quint32 low = message.readOneUnit();
         const quint32 high = message.readOneUnit();
-        log(2, 1, "handlerGlobal() unhandled rpc answer, msg id:", hex8(low), hex8(high));
+        log(logcat::AppManager, LogLevel::Warn, 1, "handlerGlobal() unhandled rpc answer, msg id:", hex8(low),
+            hex8(high));
         break;
     }
     case tl::updates::TL_accountUpdates::TypeId:
@@ -506,7 +506,7 @@ void CVAppManager::handlerGlobal(tl::core::TLstream& message)
         AccountManager* accounts = AccountManager::instance();
         UpdatesHandlerBase* handler = accounts != nullptr ? accounts->updatesHandler() : nullptr;
         if (handler == nullptr) {
-            log(2, 1, "handlerGlobal() unhandled account updates");
+            log(logcat::AppManager, LogLevel::Warn, 1, "handlerGlobal() unhandled account updates");
             break;
         }
         if (const tl::Ptr<tl::updates::TLAccountUpdates> updates =
@@ -543,10 +543,11 @@ void CVAppManager::handlerGlobal(tl::core::TLstream& message)
     case tl::CVL_void::TypeId:
         break;
     case ErrorUnauthorizedUserId:
-        log(3, 1, "handlerGlobal() errorUnauthorizedUser");
+        log(logcat::AppManager, LogLevel::Error, 1, "handlerGlobal() errorUnauthorizedUser");
         break;
     default:
-        log(2, 1, "handlerGlobal() unhandled global msg, type id:", hex8(typeId));
+        log(logcat::AppManager, LogLevel::Warn, 1,
+            "handlerGlobal() unhandled global msg, type id:", hex8(typeId));
         break;
     }
 }
@@ -567,26 +568,27 @@ void CVAppManager::onNetworkStateChanged(qint32 state)
 {
     switch (state) {
     case NetworkService::Stopped:
-        log(1, 1, "network state: stopped");
+        log(logcat::AppManager, LogLevel::Info, 1, "network state: stopped");
         m_host->dropCurrentCall();
         deactivateAccount();
         m_host->showScreen(0);
         break;
     case NetworkService::Disconnected:
-        log(1, 1, "network state: disconnected");
+        log(logcat::AppManager, LogLevel::Info, 1, "network state: disconnected");
         m_host->dropCurrentCall();
         deactivateAccount();
         m_host->showConnectionStateDialog(m_service);
         break;
     case NetworkService::Connecting:
-        log(1, 1, "network state: connecting");
+        log(logcat::AppManager, LogLevel::Info, 1, "network state: connecting");
         break;
     case NetworkService::Connected: {
         const config::CurrentAuthKey& current = config::currentAuthKey();
-        log(1, 1, "network state: connected");
-        log(1, 1, QStringLiteral("authkey id (0x%1)").arg(current.key->id(), 0, 16));
+        log(logcat::AppManager, LogLevel::Info, 1, "network state: connected");
+        log(logcat::AppManager, LogLevel::Info, 1,
+            QStringLiteral("authkey id (0x%1)").arg(current.key->id(), 0, 16));
         if (current.key->id() == 0) {
-            log(3, 0, "auth key invalid");
+            log(logcat::AppManager, LogLevel::Error, 0, "auth key invalid");
             restart(true);
             return;
         }
@@ -610,12 +612,12 @@ void CVAppManager::onNetworkStateChanged(qint32 state)
             }
             return;
         }
-        log(2, 0, "authkey expired");
+        log(logcat::AppManager, LogLevel::Warn, 0, "authkey expired");
         restart(true);
         break;
     }
     default:
-        log(3, 0, "network state: unknown");
+        log(logcat::AppManager, LogLevel::Error, 0, "network state: unknown");
         break;
     }
 }
@@ -651,7 +653,7 @@ void CVAppManager::onAuthKeyUpdated(AuthKeyPtr key)
 
 void CVAppManager::logout()
 {
-    log(1, 1, "logout");
+    log(logcat::AppManager, LogLevel::Info, 1, "logout");
     clear(true);
     m_host->showScreen(0);
     if (m_service->state() == NetworkService::Connected) {

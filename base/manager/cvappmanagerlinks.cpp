@@ -29,11 +29,6 @@ constexpr qint32 Registered = 3;
 constexpr qint32 NotFoundMeetingCode = 129;
 constexpr qint32 TokenExpiredCode = 62;
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::AppManager, level, true, verbosity, parts...);
-}
-
 bool isCallLink(const AppLink& link)
 {
     return link.kind() == AppLink::Call ||
@@ -80,7 +75,7 @@ bool CVAppManager::canOpenLinksIn(const Context* context)
     if (context != nullptr && m_linkOpener != nullptr) {
         return true;
     }
-    log(3, 0,
+    log(logcat::AppManager, LogLevel::Error, 0,
         context == nullptr ? "context for community not found"
                            : "no link operations for contexts in this build");
     m_host->showErrorMessage(tr("Error happened"), QString());
@@ -93,7 +88,7 @@ qint32 CVAppManager::onAppLink(const AppLink& link)
         return KeepPending;
     }
     // The token grants access: it stays out of the log.
-    log(1, 1,
+    log(logcat::AppManager, LogLevel::Info, 1,
         QStringLiteral("Open app link [ type=%1, org=%2, token=%3")
             .arg(QString::number(link.kind()), QString::number(link.organizationId()),
                  QStringLiteral("***")));
@@ -146,7 +141,7 @@ qint32 CVAppManager::openPeerLink(const AppLink& link)
     }
     PersistentAccount* persistent = account->asPersistent();
     if (persistent == nullptr) {
-        log(3, 0, "account not authorized");
+        log(logcat::AppManager, LogLevel::Error, 0, "account not authorized");
         m_host->showErrorMessage(tr("Error happened. Account not authorized."), QString());
         return Failed;
     }

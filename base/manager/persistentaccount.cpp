@@ -101,7 +101,8 @@ qint32 PersistentAccount::registrationStateOf(quint32 registrationStateTypeId)
 void PersistentAccount::update(const tl::TLAccount& account)
 {
     if (id() != account.id) {
-        AppLog::instance()->write(nullptr, 4, false, 0, "PersistentAccount::update() different account id");
+        AppLog::instance()->write(nullptr, LogLevel::Critical, false, 0,
+                                  "PersistentAccount::update() different account id");
         return;
     }
     const auto addOrUpdate = [this](const tl::Ptr<org::TLOrganization>& organization) {
@@ -137,8 +138,8 @@ void PersistentAccount::update(const tl::TLAccount& account)
         try {
             role = AccountRole::fromTL(*membership->role);
         } catch (const CVException& e) {
-            AppLog::instance()->write(logcat::AccountManager, 3, true, 0,
-                                      "PersistentAccount::update() role skipped:", e.what());
+            log(logcat::AccountManager, LogLevel::Error, 0,
+                "PersistentAccount::update() role skipped:", e.what());
             continue;
         }
         const quint32 contextType = membership->context->typeId();

@@ -13,7 +13,7 @@ UserNotificationsController::UserNotificationsController(Context* context)
 void UserNotificationsController::updateState(qint8 kind, const NotifySettingState& state)
 {
     if (kind < PeerId::User || kind > PeerId::ExternalUser) {
-        AppLog::instance()->write(nullptr, 3, false, 0,
+        AppLog::instance()->write(nullptr, LogLevel::Error, false, 0,
                                   "UserNotificationsController::updateState() unknown peer type");
         return;
     }

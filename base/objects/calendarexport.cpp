@@ -94,7 +94,7 @@ bool writeFile(const QString& path, const QString& eventText)
 {
     QFile file(QDir::toNativeSeparators(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "failed to open temp ics file", file.fileName());
+        log(nullptr, LogLevel::Error, 0, "failed to open temp ics file", file.fileName());
         return false;
     }
     return writeICalendar(eventText, &file);

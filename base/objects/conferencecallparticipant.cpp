@@ -103,11 +103,11 @@ bool ConferenceCallParticipant::setFlag(quint32 flag, bool on, bool notifyChange
     m_flags = on ? (m_flags | flag) : (m_flags & ~flag);
     const char* name = flagName(flag);
     if (m_stateApplied && name != nullptr) {
-        AppLog::instance()->write("calls::conference", 1, true, 1,
-                                  QStringLiteral("Participant state flag changed: %0 = %1 [ uid = %2 ]")
-                                      .arg(QLatin1String(name))
-                                      .arg(on ? 1 : 0)
-                                      .arg(m_id.id));
+        log("calls::conference", LogLevel::Info, 1,
+            QStringLiteral("Participant state flag changed: %0 = %1 [ uid = %2 ]")
+                .arg(QLatin1String(name))
+                .arg(on ? 1 : 0)
+                .arg(m_id.id));
     }
     if (m_call == nullptr) {
         return true;

@@ -125,7 +125,7 @@ bool CVAnonymousChat::update(const tl::Ptr<tl::anonymous::TLAnonymousChat>& chat
     } else if (groupPublic != nullptr) {
         version = groupPublic->version.value;
     } else {
-        AppLog::instance()->write(nullptr, 3, true, 0, "CVAnonymousChat::update() unknown anon chat type id");
+        log(nullptr, LogLevel::Error, 0, "CVAnonymousChat::update() unknown anon chat type id");
         return false;
     }
     if (!isVersionBelow(version)) {
@@ -174,7 +174,7 @@ void CVAnonymousChat::addParticipants(const Participants& participants)
         const qint64 id = anonUserIdOf(participant->participantId, &self);
         CVAnonymousUser* user = model()->anonymousUser(id);
         if (user == nullptr) {
-            AppLog::instance()->write(nullptr, 3, true, 0, "addParticipants() anonymous user not found");
+            log(nullptr, LogLevel::Error, 0, "addParticipants() anonymous user not found");
             continue;
         }
         addAnonymousMember(user, roleFromTL(participant->role), true);

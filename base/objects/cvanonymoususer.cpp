@@ -35,7 +35,7 @@ void CVAnonymousUser::update(const tl::Ptr<tl::anonymous::TLAnonymousUser>& user
         setName(QString());
         m_isSelf = true;
     } else {
-        AppLog::instance()->write(nullptr, 3, true, 0, "CVAnonymousUser::update() unknown type id");
+        log(nullptr, LogLevel::Error, 0, "CVAnonymousUser::update() unknown type id");
     }
 }
 

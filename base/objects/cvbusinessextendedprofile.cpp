@@ -14,7 +14,7 @@ namespace {
 // The profile holds personal data (phone, e-mail, licence, address): the log gets its length only.
 void logFailure(const char* what, const QString& json)
 {
-    AppLog::instance()->write(nullptr, 3, true, 0, what, QStringLiteral("(%1 characters)").arg(json.size()));
+    log(nullptr, LogLevel::Error, 0, what, QStringLiteral("(%1 characters)").arg(json.size()));
 }
 
 QString dateText(const QString& text)
@@ -31,8 +31,7 @@ QString dateText(const QString& text)
 QSharedPointer<CVBusinessExtendedProfile> CVBusinessExtendedProfile::fromJson(CVBusinessProfileOwner* owner,
                                                                               const QString& json)
 {
-    AppLog::instance()->write(nullptr, 1, true, 0, "Profile JSON",
-                              QStringLiteral("(%1 characters)").arg(json.size()));
+    log(nullptr, LogLevel::Info, 0, "Profile JSON", QStringLiteral("(%1 characters)").arg(json.size()));
     if (json.isEmpty()) {
         logFailure("CVBusinessExtendedProfile::fromJson() json is empty:", json);
         return {};

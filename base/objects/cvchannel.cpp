@@ -63,7 +63,7 @@ bool CVChannel::update(const tl::Ptr<tl::TLChannel>& object, bool storeVersion)
     }
     const auto* channel = object ? object->asChannel() : nullptr;
     if (channel == nullptr) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "CVChannelData::update() unknown channel type id");
+        log(nullptr, LogLevel::Error, 0, "CVChannelData::update() unknown channel type id");
         return false;
     }
     if (!isVersionBelow(channel->version.value)) {

@@ -94,7 +94,7 @@ bool CVChat::update(const tl::Ptr<tl::TLChat>& chat, bool storeVersion)
     const auto* publicChat = chat ? chat->asChatPublic() : nullptr;
     const auto* privateChat = chat ? chat->asChatPrivate() : nullptr;
     if (publicChat == nullptr && privateChat == nullptr) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "CVChatData::update() unknown chat type id");
+        log(nullptr, LogLevel::Error, 0, "CVChatData::update() unknown chat type id");
         return false;
     }
     const qint32 version = publicChat ? publicChat->version.value : privateChat->version.value;

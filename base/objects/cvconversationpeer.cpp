@@ -136,7 +136,7 @@ CVUser* CVConversationPeer::addUserParticipant(const tl::Ptr<tl::TLChatParticipa
     }
     CVUser* user = model()->user(participant->userId.value);
     if (user == nullptr) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "addParticipants() user not found");
+        log(nullptr, LogLevel::Error, 0, "addParticipants() user not found");
         return nullptr;
     }
     addMember(user, CVChat::participantRole(participant), true);

@@ -51,7 +51,7 @@ void CVFileMedia::onLoadFinished(bool failed, const QString& error)
 {
     Context* ctx = context();
     if (failed) {
-        AppLog::instance()->write("filemedia", 3, true, 0, "file media download failed:", error);
+        log("filemedia", LogLevel::Error, 0, "file media download failed:", error);
         setFailed(true);
         ctx->notifyFileMediaLoadFailed(this);
     } else if (m_loader && m_loader->state() == FilesLoader::Done) {

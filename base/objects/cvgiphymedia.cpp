@@ -299,23 +299,22 @@ void CVGiphyMedia::onCacheLoaded(bool failed)
 void CVGiphyMedia::actionLoadFromHttpUrl(const GiphyLoadTask& task)
 {
     if (task.url.isEmpty()) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "CVGiphyMedia::actionLoadFromHttpUrl() url is empty");
+        log(nullptr, LogLevel::Error, 0, "CVGiphyMedia::actionLoadFromHttpUrl() url is empty");
         failAndNotify();
         return;
     }
     // The service's renditions are fetched over HTTPS only; any other scheme is refused.
     const QUrl url(task.url);
     if (url.scheme() != QLatin1String("https")) {
-        AppLog::instance()->write(nullptr, 3, true, 0,
-                                  "CVGiphyMedia::actionLoadFromHttpUrl() url is not https");
+        log(nullptr, LogLevel::Error, 0, "CVGiphyMedia::actionLoadFromHttpUrl() url is not https");
         failAndNotify();
         return;
     }
     // A message's address is its sender's choice: a load from another host would tell that host
     // the recipient's address and that the chat was opened.
     if (!m_owner && !isGifServiceHost(url)) {
-        AppLog::instance()->write(nullptr, 2, true, 0,
-                                  "CVGiphyMedia::actionLoadFromHttpUrl() url is not on the GIF service");
+        log(nullptr, LogLevel::Warn, 0,
+            "CVGiphyMedia::actionLoadFromHttpUrl() url is not on the GIF service");
         failAndNotify();
         return;
     }
@@ -346,7 +345,7 @@ void CVGiphyMedia::onHttpLoaded()
     if (isFailed()) {
         const QString url = m_urlLoader ? m_urlLoader->url() : QString();
         const QString error = m_urlLoader ? m_urlLoader->errorString() : QString();
-        AppLog::instance()->write(nullptr, 3, true, 0, "giphy url download failed:", url, ", error:", error);
+        log(nullptr, LogLevel::Error, 0, "giphy url download failed:", url, ", error:", error);
         if (!m_owner && !m_targetPath.isEmpty() && context()) {
             context()->notifyFileMediaLoadFailed(this);
         }
@@ -399,7 +398,7 @@ void CVGiphyMedia::onLoaded()
     const QByteArray data = localData();
     GiphyResource* selected = selectedResource();
     if (data.isEmpty()) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "CVGiphyMedia::onLoaded() giphyData is null");
+        log(nullptr, LogLevel::Error, 0, "CVGiphyMedia::onLoaded() giphyData is null");
     } else {
         const VideoAttributes attributes = MediaProbe::videoAttributes(data);
         if (attributes.width != 0 && attributes.height != 0 && !attributes.firstFrame.isNull()) {
@@ -408,9 +407,9 @@ void CVGiphyMedia::onLoaded()
             notifyChanged();
             return;
         }
-        AppLog::instance()->write(nullptr, 2, true, 0,
-                                  "CVGiphyMedia::onLoaded() getting gif video attributes is failed ( url:",
-                                  m_isSticker ? selected->gifUrl : selected->url, ")");
+        log(nullptr, LogLevel::Warn, 0,
+            "CVGiphyMedia::onLoaded() getting gif video attributes is failed ( url:",
+            m_isSticker ? selected->gifUrl : selected->url, ")");
         // Bytes that do not decode are not kept: the GIF is failed, not downloaded.
         selected->data = QByteArray();
     }

@@ -32,7 +32,7 @@ CVPhotoMedia::CVPhotoMedia(const tl::TL_photo& photo, ContextModel* model)
     for (const auto& size : photo.sizes) {
         const PhotoSizeEntry entry = photoFromTLSize(size);
         if (entry.photo.isNull() || entry.index < 0) {
-            AppLog::instance()->write("photomedia", 2, true, 0, "unknown photo size");
+            log("photomedia", LogLevel::Warn, 0, "unknown photo size");
             continue;
         }
         QSharedPointer<AbstractPhoto>& slot = m_photos[entry.index];

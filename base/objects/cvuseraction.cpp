@@ -39,7 +39,7 @@ CVUserAction::CVUserAction(const tl::Ptr<tl::TLSendMessageAction>& action, int t
             return;
         }
     }
-    AppLog::instance()->write(nullptr, 1, true, 0, "CVUserAction::CVUserAction() unknown action type");
+    log(nullptr, LogLevel::Info, 0, "CVUserAction::CVUserAction() unknown action type");
 }
 
 tl::Ptr<tl::TLSendMessageAction> CVUserAction::toTLaction() const
@@ -66,7 +66,7 @@ tl::Ptr<tl::TLSendMessageAction> CVUserAction::toTLaction() const
     default:
         break;
     }
-    AppLog::instance()->write(nullptr, 1, true, 0, "CVUserAction::toTLaction() unknown action type");
+    log(nullptr, LogLevel::Info, 0, "CVUserAction::toTLaction() unknown action type");
     return tl::Ptr<tl::TL_sendMessageActionCancel>::create();
 }
 

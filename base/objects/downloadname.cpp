@@ -172,8 +172,7 @@ QString downloadsFolder()
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Corvani");
     if (!QDir().mkpath(folder)) {
-        AppLog::instance()->write("filemedia", 3, true, 0,
-                                  QStringLiteral("downloadsFolder() cannot make %1").arg(folder));
+        log("filemedia", LogLevel::Error, 0, QStringLiteral("downloadsFolder() cannot make %1").arg(folder));
         return {};
     }
     return QDir::toNativeSeparators(folder);

@@ -86,7 +86,7 @@ int PhotoRemote::totalBytes() const
 void PhotoRemote::onLoadFinished(bool failed, const QString& error)
 {
     if (!m_loader) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "PhotoRemote::onLoadFinished() loader is null");
+        log(nullptr, LogLevel::Error, 0, "PhotoRemote::onLoadFinished() loader is null");
         return;
     }
     bool notify = false;
@@ -117,8 +117,7 @@ void PhotoRemote::onLoadFinished(bool failed, const QString& error)
         }
         const QString where = QString::number(location().organizationId) + QStringLiteral(":0x") +
                               QString::number(quint64(location().fileId), 16);
-        AppLog::instance()->write(
-            nullptr, 3, true, 0,
+        log(nullptr, LogLevel::Error, 0,
             QStringLiteral("CVRemotePhoto::onLoadFinished() location(%0) error(%1)").arg(where, error));
     }
     // Reporting completion is the loader's last act, so it may go here.

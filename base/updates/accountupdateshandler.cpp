@@ -32,15 +32,15 @@ constexpr rpc::RpcSendOptions Options{5000, 3};
 
 void trace(const char* text)
 {
-    AppLog::instance()->write(logcat::UpdatesAccount, 1, true, 1, text);
+    log(logcat::UpdatesAccount, LogLevel::Info, 1, text);
 }
 
 void notFound(const char* kind, qint32 organizationId)
 {
-    AppLog::instance()->write(logcat::UpdatesAccount, 3, true, 0,
-                              QStringLiteral("[update] %1, organization with id = %2 not found")
-                                  .arg(QLatin1String(kind))
-                                  .arg(organizationId));
+    log(logcat::UpdatesAccount, LogLevel::Error, 0,
+        QStringLiteral("[update] %1, organization with id = %2 not found")
+            .arg(QLatin1String(kind))
+            .arg(organizationId));
 }
 
 QString tr(const char* text)
@@ -70,9 +70,9 @@ AccountUpdatesHandler::AccountUpdatesHandler(PersistentAccount* account, AppMana
 
 AccountUpdatesHandler::~AccountUpdatesHandler() = default;
 
-void AccountUpdatesHandler::writeLog(int level, quint8 verbosity, const QString& text) const
+void AccountUpdatesHandler::writeLog(LogLevel level, quint8 verbosity, const QString& text) const
 {
-    AppLog::instance()->write(logcat::UpdatesAccount, level, true, verbosity, text);
+    log(logcat::UpdatesAccount, level, verbosity, text);
 }
 
 void AccountUpdatesHandler::resetState()
@@ -120,7 +120,7 @@ void AccountUpdatesHandler::takeDifferenceState(const tl::updates::TL_accountSta
 
 void AccountUpdatesHandler::noDifferences()
 {
-    writeLog(1, 1, QStringLiteral("no differences"));
+    writeLog(LogLevel::Info, 1, QStringLiteral("no differences"));
 }
 
 void AccountUpdatesHandler::processUpdate(const tl::Ptr<tl::updates::TLAccountUpdate>& update)
@@ -134,7 +134,7 @@ void AccountUpdatesHandler::onUpdatesDifferenceError(const Error& error)
     if (!differenceFailed("TLPGetAccountDifference", error, missed)) {
         return;
     }
-    AppLog::instance()->write(logcat::UpdatesAccount, 4, true, 0, "missed account updates");
+    log(logcat::UpdatesAccount, LogLevel::Critical, 0, "missed account updates");
     // Not from inside this handler's own callback: the logout deletes the handler.
     QMetaObject::invokeMethod(
         CVAppManager::instance(),
@@ -286,10 +286,13 @@ void AccountUpdatesHandler::process(tl::updates::TL_accountUpdateNewAuthorizatio
     trace("[update] NewAuthorization");
     const auto& session = static_cast<const tl::auth::TL_authSession&>(*update.session);
     AppLog* log = AppLog::instance();
-    log->write(logcat::UpdatesAccount, 1, false, 1, "authKeyId =", session.authKeyId.toHexString());
-    log->write(logcat::UpdatesAccount, 1, false, 1, "appTitle  =", session.appTitle.toQString());
-    log->write(logcat::UpdatesAccount, 1, false, 1, "device    =", session.deviceTitle.toQString());
-    log->write(logcat::UpdatesAccount, 1, false, 1, "location  =", session.authLocation.toQString());
+    log->write(logcat::UpdatesAccount, LogLevel::Info, false, 1,
+               "authKeyId =", session.authKeyId.toHexString());
+    log->write(logcat::UpdatesAccount, LogLevel::Info, false, 1, "appTitle  =", session.appTitle.toQString());
+    log->write(logcat::UpdatesAccount, LogLevel::Info, false, 1,
+               "device    =", session.deviceTitle.toQString());
+    log->write(logcat::UpdatesAccount, LogLevel::Info, false, 1,
+               "location  =", session.authLocation.toQString());
     notify(sessionText("New authorization detected\nApplication: %1\nDevice: %2\nLocation: %3", session));
 }
 
@@ -326,7 +329,7 @@ void AccountUpdatesHandler::process(tl::updates::TL_accountUpdateInvitationDecli
 
 void AccountUpdatesHandler::process(tl::updates::TL_accountUpdateEmpty&)
 {
-    AppLog::instance()->write(logcat::UpdatesAccount, 2, true, 0, "[update] empty update");
+    log(logcat::UpdatesAccount, LogLevel::Warn, 0, "[update] empty update");
 }
 
 void AccountUpdatesHandler::process(tl::updates::TL_accountUpdateBusinessProfileUpgraded&)

@@ -2,6 +2,7 @@
 
 #include "base/generated/abstractaccountupdateshandler.h"
 #include "base/updates/persiststreamhandler.h"
+#include "core/loglevel.h"
 #include "rpc/rpcsender.h"
 #include "tl/core/tlptr.h"
 
@@ -105,7 +106,7 @@ public:
     void process(tl::updates::TL_accountUpdateBotInfo& update) override;
 
 protected:
-    void writeLog(int level, quint8 verbosity, const QString& text) const override;
+    void writeLog(LogLevel level, quint8 verbosity, const QString& text) const override;
     // Organizations the account does not know yet are added.
     void addEntities(const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations) override;
     // A difference's unread count is the account's.

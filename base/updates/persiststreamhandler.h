@@ -2,6 +2,7 @@
 
 #include "base/updates/persistupdateshandler.h"
 #include "base/updates/updatesprocessor.h"
+#include "core/loglevel.h"
 #include "tl/core/cvlobject.h"
 #include "tl/core/tlptr.h"
 
@@ -127,7 +128,8 @@ private:
         if (!far) {
             return false;
         }
-        writeLog(2, 0, QStringLiteral("seq far from local seq(%1), asking for the difference").arg(local));
+        writeLog(LogLevel::Warn, 0,
+                 QStringLiteral("seq far from local seq(%1), asking for the difference").arg(local));
         if (below < local) {
             this->setLocalSeq(qint32(qMax<qint64>(below - 1, 0)));
         }
@@ -157,7 +159,7 @@ private:
             this->setLocalSeq(state.seq);
             return Applied::Taken;
         }
-        writeLog(2, 0,
+        writeLog(LogLevel::Warn, 0,
                  QStringLiteral("difference state seq(%1) far past local seq(%2) and %3 updates")
                      .arg(state.seq)
                      .arg(local)
@@ -168,7 +170,7 @@ private:
 
     void logUnknown(const char* operation, quint32 typeId) const
     {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("%1() unknown type id (0x%2)")
                      .arg(QLatin1String(operation))
                      .arg(typeId, 8, 16, QLatin1Char('0')));

@@ -40,7 +40,7 @@ void PersistUpdatesHandler::onSessionCreated()
 bool PersistUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& container)
 {
     if (isPaused()) {
-        AppLog::instance()->write(logcat::UpdatesPersist, 2, true, 0, "update skipped because of pause");
+        log(logcat::UpdatesPersist, LogLevel::Warn, 0, "update skipped because of pause");
         return false;
     }
     if (isFetching()) {
@@ -112,7 +112,7 @@ void PersistUpdatesHandler::sendState()
 void PersistUpdatesHandler::requestDifference()
 {
     if (!m_differenceRequest.isFinished()) {
-        AppLog::instance()->write(logcat::UpdatesPersist, 2, true, 0, "difference already requested");
+        log(logcat::UpdatesPersist, LogLevel::Warn, 0, "difference already requested");
         return;
     }
     clearPending();
@@ -139,7 +139,7 @@ void PersistUpdatesHandler::startStateRetryTimer()
 
 void PersistUpdatesHandler::logState(qint32 seq, qint32 localSeq, qint64 unreadTotal) const
 {
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("updates state -> seq(%1), local seq(%2), unreadCount(%3)")
                  .arg(seq)
                  .arg(localSeq)
@@ -158,7 +158,7 @@ void PersistUpdatesHandler::finishDifference()
 
 void PersistUpdatesHandler::stateFailed(const char* request, const Error& error)
 {
-    writeLog(3, 0, QLatin1String(request) + QLatin1Char(' ') + error.toString());
+    writeLog(LogLevel::Error, 0, QLatin1String(request) + QLatin1Char(' ') + error.toString());
     if (m_sending) {
         m_refused = true;
         return;
@@ -168,7 +168,7 @@ void PersistUpdatesHandler::stateFailed(const char* request, const Error& error)
 
 bool PersistUpdatesHandler::differenceFailed(const char* request, const Error& error, qint32 missedCode)
 {
-    writeLog(3, 0, QLatin1String(request) + QLatin1Char(' ') + error.toString());
+    writeLog(LogLevel::Error, 0, QLatin1String(request) + QLatin1Char(' ') + error.toString());
     if (m_sending) {
         m_refused = true;
         return false;

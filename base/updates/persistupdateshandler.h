@@ -3,6 +3,7 @@
 #include "base/manager/retrybackoff.h"
 #include "base/updates/updateshandlerbase.h"
 #include "core/asyncop.h"
+#include "core/loglevel.h"
 #include "tl/core/tlptr.h"
 
 #include <QString>
@@ -49,7 +50,7 @@ protected:
     PersistUpdatesHandler();
 
     // One line of the handler's own category, with its prefix.
-    virtual void writeLog(int level, quint8 verbosity, const QString& text) const = 0;
+    virtual void writeLog(LogLevel level, quint8 verbosity, const QString& text) const = 0;
 
     // The trace line of a state answer.
     void logState(qint32 seq, qint32 localSeq, qint64 unreadTotal) const;

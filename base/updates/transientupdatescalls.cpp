@@ -53,11 +53,11 @@ template <typename F> void toManager(F f)
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateOffer& update)
 {
-    writeLog(1, 1, QStringLiteral("Offer"));
+    writeLog(LogLevel::Info, 1, QStringLiteral("Offer"));
     const PeerId peerId = PeerId::fromTLPeer(update.peer);
     ContextModel* registry = model();
     if (registry == nullptr || registry->peer(peerId) == nullptr) {
-        writeLog(3, 0, QStringLiteral("Offer: peer not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Offer: peer not found"));
         return;
     }
     QList<calls::TurnConfig> turns;
@@ -82,15 +82,15 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateOffer& upda
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer& update)
 {
     if (!isCallActive()) {
-        writeLog(3, 0, QStringLiteral("Answer: call inactive"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Answer: call inactive"));
         return;
     }
     if (!isCurrentOrganization(update.organizationId)) {
-        writeLog(3, 0, QStringLiteral("Answer: other organization id"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Answer: other organization id"));
         return;
     }
     if (!isFromCallPeer(update.callParticipant)) {
-        writeLog(3, 0, QStringLiteral("Answer: not from the call's peer"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Answer: not from the call's peer"));
         return;
     }
     const tl::calls::TLAnswer* answer = update.answer.data();
@@ -101,17 +101,17 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer& upd
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCandidate& update)
 {
-    writeLog(1, 1, QStringLiteral("Candidate: %1").arg(qint64(update.callId)));
+    writeLog(LogLevel::Info, 1, QStringLiteral("Candidate: %1").arg(qint64(update.callId)));
     if (!isCallActive()) {
-        writeLog(3, 0, QStringLiteral("Candidate: call inactive"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Candidate: call inactive"));
         return;
     }
     if (!isCurrentOrganization(update.organizationId)) {
-        writeLog(3, 0, QStringLiteral("Candidate: other organization id"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Candidate: other organization id"));
         return;
     }
     if (!isFromCallPeer(update.callParticipant)) {
-        writeLog(3, 0, QStringLiteral("Candidate: not from the call's peer"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Candidate: not from the call's peer"));
         return;
     }
     toManager(
@@ -120,17 +120,17 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCandidate& 
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDrop& update)
 {
-    writeLog(1, 1, QStringLiteral("Drop: %1").arg(qint64(update.callId)));
+    writeLog(LogLevel::Info, 1, QStringLiteral("Drop: %1").arg(qint64(update.callId)));
     if (!isCallActive()) {
-        writeLog(3, 0, QStringLiteral("Drop: call inactive"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Drop: call inactive"));
         return;
     }
     if (!isCurrentOrganization(update.organizationId)) {
-        writeLog(3, 0, QStringLiteral("Drop: organization id"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Drop: organization id"));
         return;
     }
     if (!isFromCallPeer(update.callParticipant)) {
-        writeLog(3, 0, QStringLiteral("Drop: not from the call's peer"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Drop: not from the call's peer"));
         return;
     }
     const bool upgraded = update.reason && update.reason->asDropReasonCallUpgraded() != nullptr;
@@ -139,17 +139,17 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDrop& updat
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateRequestCallRenegotiation&)
 {
-    writeLog(1, 1, QStringLiteral("RequestCallRenegotiation"));
+    writeLog(LogLevel::Info, 1, QStringLiteral("RequestCallRenegotiation"));
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAcceptCallRenegotiation&)
 {
-    writeLog(1, 1, QStringLiteral("AcceptCallRenegotiation"));
+    writeLog(LogLevel::Info, 1, QStringLiteral("AcceptCallRenegotiation"));
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDeclineCallRenegotiation&)
 {
-    writeLog(1, 1, QStringLiteral("DeclineCallRenegotiation"));
+    writeLog(LogLevel::Info, 1, QStringLiteral("DeclineCallRenegotiation"));
 }
 
 bool TransientUpdatesHandler::isCurrentCall(qint32 organizationId, qint64 callId) const
@@ -178,9 +178,10 @@ bool TransientUpdatesHandler::isFromCallPeer(const tl::Ptr<tl::calls::TLCallPart
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateVideoDisabled& update)
 {
     const bool disabled = update.disabled;
-    writeLog(1, 1, QStringLiteral("VideoDisabled: %1 %2").arg(qint64(update.callId)).arg(int(disabled)));
+    writeLog(LogLevel::Info, 1,
+             QStringLiteral("VideoDisabled: %1 %2").arg(qint64(update.callId)).arg(int(disabled)));
     if (!isCurrentCall(update.organizationId, update.callId)) {
-        writeLog(3, 0, QStringLiteral("VideoDisabled: another id"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("VideoDisabled: another id"));
         return;
     }
     toManager([&](CallsManager& manager) { manager.disableRemoteVideo(disabled); });
@@ -189,10 +190,10 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateVideoDisabl
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScreenSharingDisabled& update)
 {
     const bool disabled = update.disabled;
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("ScreenSharingDisabled: %1 %2").arg(qint64(update.callId)).arg(int(disabled)));
     if (!isCurrentCall(update.organizationId, update.callId)) {
-        writeLog(3, 0, QStringLiteral("ScreenSharingDisabled: another id"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("ScreenSharingDisabled: another id"));
         return;
     }
     toManager([&](CallsManager& manager) { manager.disableRemoteDesktopVideo(disabled); });

@@ -61,15 +61,15 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
 {
     const ConferencePeer found = conferencePeer(update.peer, update.callId);
     if (found.peer == nullptr) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("ConferenceCallCreated ([callId = %1]) -> peer not found")
                      .arg(qint64(update.callId)));
     } else if (!found.peer->isConversation()) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("ConferenceCallCreated ([callId = %1]) -> peer isn't conversation")
                      .arg(qint64(update.callId)));
     } else {
-        writeLog(1, 1,
+        writeLog(LogLevel::Info, 1,
                  QStringLiteral("ConferenceCallCreated: [rid] = %1, [callId = %2])")
                      .arg(found.peerId.id)
                      .arg(qint64(update.callId)));
@@ -80,13 +80,13 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
 {
     const ConferencePeer found = conferencePeer(update.peer, update.callId);
     if (found.peer == nullptr) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("ConferenceCallChanged ( [callId = %1]) -> peer not found")
                      .arg(qint64(update.callId)));
         return;
     }
     if (found.call == nullptr) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("ConferenceCallChanged ([rid] = %1, [callId = %2]) -> call not found")
                      .arg(found.peerId.id)
                      .arg(qint64(update.callId)));
@@ -100,7 +100,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
     toManager([&](CallsManager& manager) { manager.signalingConferenceCallChanged(key, type); });
     // The manager may have replaced the registered call.
     const ConferenceCall* call = model()->conferenceCall(found.peerId);
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("ConferenceCallChanged ([chatId] = %1, [callId = %2], [type = %3])")
                  .arg(found.peerId.id)
                  .arg(qint64(update.callId))
@@ -111,18 +111,18 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
 {
     const ConferencePeer found = conferencePeer(update.peer, update.callId);
     if (found.peer == nullptr) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("ConferenceCallJoined ([callId = %1]) -> peer not found")
                      .arg(qint64(update.callId)));
         return;
     }
     if (!found.peer->isConversation()) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("ConferenceCallJoined ([callId = %1]) -> peer isn't conversation")
                      .arg(qint64(update.callId)));
         return;
     }
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("ConferenceCallJoined ([rid] = %1, [callId = %2])")
                  .arg(found.peerId.id)
                  .arg(qint64(update.callId)));
@@ -131,7 +131,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
     }
     const auto* janus = update.data ? update.data->asConferenceCallJoinDataJanus() : nullptr;
     if (janus == nullptr) {
-        writeLog(3, 1, QStringLiteral("ConferenceCallJoined unsupported data"));
+        writeLog(LogLevel::Error, 1, QStringLiteral("ConferenceCallJoined unsupported data"));
         return;
     }
     const calls::OrgCallId key = callKey(found.peer, update.callId);
@@ -144,13 +144,13 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
 {
     const ConferencePeer found = conferencePeer(update.peer, update.callId);
     if (found.peer == nullptr) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("ConferenceCallDrop ([rid] = %1, [callId = %2]) -> call not found")
                      .arg(found.peerId.id)
                      .arg(qint64(update.callId)));
         return;
     }
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("ConferenceCallDrop ([rid] = %1, [callId = %2])")
                  .arg(found.peerId.id)
                  .arg(qint64(update.callId)));
@@ -170,7 +170,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
     if (found.peer == nullptr || !found.peer->isConversation()) {
         return;
     }
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("ConferenceCallAnswerAudio ([rid] = %1, [callId = %2])")
                  .arg(found.peerId.id)
                  .arg(qint64(update.callId)));
@@ -185,12 +185,12 @@ bool TransientUpdatesHandler::isConferencePeer(const ConferencePeer& found, cons
                                                qint64 callId) const
 {
     if (found.peer == nullptr) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("%1 ([callId = %2]) -> peer not found").arg(QLatin1String(kind)).arg(callId));
         return false;
     }
     if (!found.peer->isConversation()) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("%1 ([callId = %2]) -> peer isn't conversation")
                      .arg(QLatin1String(kind))
                      .arg(callId));
@@ -205,7 +205,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
     if (!isConferencePeer(found, "ConferenceCallAnswerVideo", update.callId)) {
         return;
     }
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("ConferenceCallAnswerVideo ([rid] = %1, [callId = %2])")
                  .arg(found.peerId.id)
                  .arg(qint64(update.callId)));
@@ -221,7 +221,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
     if (!isConferencePeer(found, "ConferenceCallCandidate", update.callId)) {
         return;
     }
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("ConferenceCallCandidate ([rid] = %1, [callId = %2])")
                  .arg(found.peerId.id)
                  .arg(qint64(update.callId)));
@@ -240,7 +240,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
             manager.signalingConferenceCallSubscriberCandidate(key, sub->subscriptionId, candidate);
         });
     } else {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("ConferenceCallCandidate: unknown candidate type -> %1")
                      .arg(type != nullptr ? type->typeId() : 0u));
     }
@@ -253,17 +253,17 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
         return;
     }
     if (found.call == nullptr) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("ConferenceCallVideoSubscribed ([callId = %1]) -> call not found")
                      .arg(qint64(update.callId)));
         return;
     }
     if (update.subscriptionId == 0) {
-        writeLog(3, 0, QStringLiteral("ConferenceCallVideoSubscribed: subscriptionId is null"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("ConferenceCallVideoSubscribed: subscriptionId is null"));
         return;
     }
     writeLog(
-        1, 1,
+        LogLevel::Info, 1,
         QStringLiteral("ConferenceCallVideoSubscribed ([rid] = %1, [callId = %2], [subscriptionId = %3])")
             .arg(found.peerId.id)
             .arg(qint64(update.callId))
@@ -283,7 +283,7 @@ ConferenceCall* TransientUpdatesHandler::participantCall(const ConferencePeer& f
                                                          qint32 version, const QString& trace) const
 {
     if (found.peer == nullptr) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("%1 ([callId = %2]) -> %3")
                      .arg(QLatin1String(kind))
                      .arg(callId)
@@ -291,16 +291,17 @@ ConferenceCall* TransientUpdatesHandler::participantCall(const ConferencePeer& f
         return nullptr;
     }
     if (found.call == nullptr) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("%1 ([rid] = %2, [callId = %3]) -> call not found")
                      .arg(QLatin1String(kind))
                      .arg(found.peerId.id)
                      .arg(callId));
         return nullptr;
     }
-    writeLog(1, 1, trace.arg(found.call->version()));
+    writeLog(LogLevel::Info, 1, trace.arg(found.call->version()));
     if (!found.call->acceptVersion(version)) {
-        writeLog(1, 1, QStringLiteral("%1: version mismatch full call sync needed").arg(QLatin1String(kind)));
+        writeLog(LogLevel::Info, 1,
+                 QStringLiteral("%1: version mismatch full call sync needed").arg(QLatin1String(kind)));
         found.call->requestFullInfo();
         return nullptr;
     }
@@ -377,7 +378,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCallPartici
         participant->setState(update.participant->state);
         return;
     }
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("CallParticipantStateChanged: participant not found full call sync needed"));
     call->requestFullInfo();
 }
@@ -390,7 +391,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateSlowLink& u
     } else if (update.linkType && update.linkType->asLinkTypeVideo() != nullptr) {
         link = QStringLiteral("video");
     }
-    writeLog(1, 1,
+    writeLog(LogLevel::Info, 1,
              QStringLiteral("SlowLink ([callId] = %1, [linkType = %2], [uid = %3], [bitrate = %4])")
                  .arg(qint64(update.callId))
                  .arg(link)

@@ -36,12 +36,11 @@ TransientUpdatesHandler::TransientUpdatesHandler(Context* context)
 
 TransientUpdatesHandler::~TransientUpdatesHandler() = default;
 
-void TransientUpdatesHandler::writeLog(int level, quint8 verbosity, const QString& text) const
+void TransientUpdatesHandler::writeLog(LogLevel level, quint8 verbosity, const QString& text) const
 {
     const Context* owner = context();
-    AppLog::instance()->write(logcat::UpdatesTransient, level, true, verbosity,
-                              QStringLiteral("<%1>").arg(owner != nullptr ? owner->organizationId() : 0),
-                              text);
+    log(logcat::UpdatesTransient, level, verbosity,
+        QStringLiteral("<%1>").arg(owner != nullptr ? owner->organizationId() : 0), text);
 }
 
 void TransientUpdatesHandler::onSessionCreated()
@@ -55,18 +54,18 @@ void TransientUpdatesHandler::onSessionCreated()
 
 void TransientUpdatesHandler::onStart()
 {
-    writeLog(1, 1, QStringLiteral("onStart, lseq(%1)").arg(localSeq()));
+    writeLog(LogLevel::Info, 1, QStringLiteral("onStart, lseq(%1)").arg(localSeq()));
 }
 
 void TransientUpdatesHandler::onPause()
 {
-    writeLog(1, 1, QStringLiteral("onPause, lseq(%1)").arg(localSeq()));
+    writeLog(LogLevel::Info, 1, QStringLiteral("onPause, lseq(%1)").arg(localSeq()));
     dropPending();
 }
 
 void TransientUpdatesHandler::onReset()
 {
-    writeLog(1, 1, QStringLiteral("onReset, lseq(%1)").arg(localSeq()));
+    writeLog(LogLevel::Info, 1, QStringLiteral("onReset, lseq(%1)").arg(localSeq()));
     setLocalSeq(-1);
     dropPending();
 }
@@ -74,7 +73,7 @@ void TransientUpdatesHandler::onReset()
 bool TransientUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& container)
 {
     if (isPaused()) {
-        AppLog::instance()->write(logcat::UpdatesTransient, 2, true, 0, "update skipped because of pause");
+        log(logcat::UpdatesTransient, LogLevel::Warn, 0, "update skipped because of pause");
         return false;
     }
     switch (container->typeId()) {
@@ -102,7 +101,7 @@ bool TransientUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& contain
         break;
     }
     default:
-        writeLog(3, 1,
+        writeLog(LogLevel::Error, 1,
                  QStringLiteral("handle() unknown type id (0x%1)")
                      .arg(container->typeId(), 8, 16, QLatin1Char('0')));
         return false;
@@ -118,18 +117,18 @@ bool TransientUpdatesHandler::takesSeq(qint64 seq, const QString& kind)
         // The server's numbers are far below ours: ours went astray, and nothing would be taken
         // again. The sequence starts again with this container, applied at once.
         writeLog(
-            2, 0,
+            LogLevel::Warn, 0,
             QStringLiteral("%1 seq(%2) far below lseq(%3), starting again").arg(kind).arg(seq).arg(local));
         dropPending();
         setLocalSeq(qint32(qMax<qint64>(seq - 1, -1)));
         return true;
     }
     if (local >= seq) {
-        writeLog(1, 1, QStringLiteral("%1 seq(%2) <= lseq(%3)").arg(kind).arg(seq).arg(local));
+        writeLog(LogLevel::Info, 1, QStringLiteral("%1 seq(%2) <= lseq(%3)").arg(kind).arg(seq).arg(local));
         return false;
     }
     if (local != -1 && seq - local > 1) {
-        writeLog(1, 1, QStringLiteral("%1 seq difference = %2").arg(kind).arg(seq - local));
+        writeLog(LogLevel::Info, 1, QStringLiteral("%1 seq difference = %2").arg(kind).arg(seq - local));
     }
     return true;
 }
@@ -185,7 +184,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateEmpty&)
 {
-    writeLog(1, 0, QStringLiteral("Empty update."));
+    writeLog(LogLevel::Info, 0, QStringLiteral("Empty update."));
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateReactedToMessage& update)
@@ -204,7 +203,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateReactedToMe
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScheduledMeetingParticipantAdded& update)
 {
-    writeLog(1, 1, QStringLiteral("ScheduledMeetingParticipantAdded"));
+    writeLog(LogLevel::Info, 1, QStringLiteral("ScheduledMeetingParticipantAdded"));
     ContextModel* registry = model();
     meetings::ScheduledMeeting* meeting =
         registry != nullptr ? registry->scheduledMeeting(quint64(qint64(update.meetingId))) : nullptr;
@@ -217,7 +216,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScheduledMe
 void TransientUpdatesHandler::process(
     tl::updates::TL_transientUpdateScheduledMeetingParticipantChanged& update)
 {
-    writeLog(1, 1, QStringLiteral("ScheduledMeetingParticipantChanged"));
+    writeLog(LogLevel::Info, 1, QStringLiteral("ScheduledMeetingParticipantChanged"));
     ContextModel* registry = model();
     meetings::ScheduledMeeting* meeting =
         registry != nullptr ? registry->scheduledMeeting(quint64(qint64(update.meetingId))) : nullptr;
@@ -239,18 +238,17 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateStartSchedu
     // Only a call this client knows and the user accepted is started: the server's word alone
     // would open a call the user never agreed to.
     if (call == nullptr) {
-        writeLog(3, 0, QStringLiteral("StartScheduledCall: call not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("StartScheduledCall: call not found"));
         return;
     }
     if (call->isPendingRequest()) {
-        writeLog(3, 0, QStringLiteral("StartScheduledCall: call not accepted"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("StartScheduledCall: call not accepted"));
         return;
     }
     const qint32 now = Clock::instance().serverNow();
     if (qint64(now) >= qint64(update.date) + config::serverConfig().acceptTimeout) {
-        AppLog::instance()->write(logcat::UpdatesTransient, 2, true, 0,
-                                  "old scheduled call start update, now:", now,
-                                  ", update timestamp:", qint32(update.date));
+        log(logcat::UpdatesTransient, LogLevel::Warn, 0, "old scheduled call start update, now:", now,
+            ", update timestamp:", qint32(update.date));
         return;
     }
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
@@ -269,14 +267,14 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateTyping& upd
     CVPeerData* sender =
         chat != nullptr && byUser ? registry->peer(PeerId::fromSenderId(update.userId)) : nullptr;
     if (sender == nullptr || !sender->isUser()) {
-        writeLog(3, 0, QStringLiteral("Typing: user/peer not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("Typing: user/peer not found"));
         return;
     }
     const qint32 now = Clock::instance().serverNow();
     const qint32 date = update.date;
     if (qint64(now) >= qint64(date) + config::serverConfig().typingExpireTimeout) {
-        AppLog::instance()->write(logcat::UpdatesTransient, 2, true, 0, "Typing old update, now:", now,
-                                  ", update timestamp:", date);
+        log(logcat::UpdatesTransient, LogLevel::Warn, 0, "Typing old update, now:", now,
+            ", update timestamp:", date);
         return;
     }
     context()->typingIndicator()->onUserAction(static_cast<CVUser*>(sender),

@@ -5,6 +5,7 @@
 #include "base/objects/peerid.h"
 #include "base/updates/updateshandlerbase.h"
 #include "base/updates/updatesprocessor.h"
+#include "core/loglevel.h"
 #include "tl/core/tlptr.h"
 
 #include <QString>
@@ -104,7 +105,7 @@ private:
     bool isFromCallPeer(const tl::Ptr<tl::calls::TLCallParticipant>& sender) const;
     void answerBotQuery(qint64 randomId) const;
     // One line of "updates::t" with the organization prefix.
-    void writeLog(int level, quint8 verbosity, const QString& text) const;
+    void writeLog(LogLevel level, quint8 verbosity, const QString& text) const;
     // Whether a container of that useq is parked: a stale one is dropped; one far below localSeq
     // starts the sequence again. Kind names the container in the log.
     bool takesSeq(qint64 seq, const QString& kind);

@@ -33,7 +33,7 @@ bool UserUpdatesHandler::callAction(const PeerId& peerId, tl::TLMessageAction& a
     calls::CallsManager* engine = calls::CallsManager::instance();
     const qint64 organizationId = ContextMember::context()->organizationId();
     const auto trace = [this](const char* text) {
-        writeLog(1, 1, QStringLiteral("[messageAction] %1").arg(QLatin1String(text)));
+        writeLog(LogLevel::Info, 1, QStringLiteral("[messageAction] %1").arg(QLatin1String(text)));
     };
     const auto stop = [&](qint64 callId, const PeerId& target) {
         if (engine != nullptr) {
@@ -92,13 +92,13 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
     const calls::CallEntity* call = engine != nullptr ? &engine->currentCall() : nullptr;
     CVPeerData* peer = registry->peer(peerId);
     if (peer == nullptr) {
-        writeLog(3, 0, QStringLiteral("[messageAction] ConferenceCallCreated, peer not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("[messageAction] ConferenceCallCreated, peer not found"));
         return;
     }
     if (!peer->isGroupCallPeer()) {
         if (call == nullptr || !call->isUpgrading()) {
             writeLog(
-                3, 0,
+                LogLevel::Error, 0,
                 QStringLiteral("[messageAction] ConferenceCallCreated, peer don't support conference calls"));
         }
         return;
@@ -138,12 +138,13 @@ Conversation* UserUpdatesHandler::actionTarget(Conversation* conversation, qint3
 {
     if (conversation == nullptr) {
         writeLog(
-            3, 0,
+            LogLevel::Error, 0,
             QStringLiteral("[messageAction] %1: %2").arg(QLatin1String(action), QLatin1String(notFound)));
         return nullptr;
     }
     if (!conversation->isVersionBelow(version)) {
-        writeLog(1, 1, QStringLiteral("[messageAction] %1: old version").arg(QLatin1String(action)));
+        writeLog(LogLevel::Info, 1,
+                 QStringLiteral("[messageAction] %1: old version").arg(QLatin1String(action)));
         return nullptr;
     }
     return conversation;
@@ -260,7 +261,7 @@ void UserUpdatesHandler::messageAction(tl::TL_messageService& message)
             queuePeerUpdate(user, PeerChange::UserJoined);
         }
     } else if (action.asMessageActionChannelCreate() == nullptr && !callAction(peerId, action)) {
-        writeLog(3, 0,
+        writeLog(LogLevel::Error, 0,
                  QStringLiteral("[messageAction] unknown action id(0x%1)")
                      .arg(action.typeId(), 8, 16, QLatin1Char('0')));
     }

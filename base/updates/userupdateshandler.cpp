@@ -33,12 +33,11 @@ IOrganizationContext* UserUpdatesHandler::context() const
     return ContextMember::context();
 }
 
-void UserUpdatesHandler::writeLog(int level, quint8 verbosity, const QString& text) const
+void UserUpdatesHandler::writeLog(LogLevel level, quint8 verbosity, const QString& text) const
 {
     const Context* owner = ContextMember::context();
     const qint32 organizationId = owner != nullptr ? owner->organizationId() : 0;
-    AppLog::instance()->write(logcat::UpdatesUser, level, true, verbosity,
-                              QStringLiteral("<%1>").arg(organizationId), text);
+    log(logcat::UpdatesUser, level, verbosity, QStringLiteral("<%1>").arg(organizationId), text);
 }
 
 CVUser* UserUpdatesHandler::findUser(qint32 id, const char* kind) const
@@ -46,7 +45,7 @@ CVUser* UserUpdatesHandler::findUser(qint32 id, const char* kind) const
     ContextModel* registry = model();
     CVUser* user = registry != nullptr ? registry->user(qint64(id)) : nullptr;
     if (user == nullptr && kind != nullptr) {
-        writeLog(3, 0, QStringLiteral("%1: user not found").arg(QLatin1String(kind)));
+        writeLog(LogLevel::Error, 0, QStringLiteral("%1: user not found").arg(QLatin1String(kind)));
     }
     return user;
 }
@@ -114,7 +113,7 @@ void UserUpdatesHandler::onUpdatesDifferenceError(const Error& error)
     if (!differenceFailed("TLPGetUserDifference", error, missed)) {
         return;
     }
-    AppLog::instance()->write(logcat::UpdatesUser, 4, true, 0, "missed user updates");
+    log(logcat::UpdatesUser, LogLevel::Critical, 0, "missed user updates");
     Context* owner = ContextMember::context();
     if (owner == nullptr) {
         return;

@@ -3,6 +3,7 @@
 #include "base/context/contextmember.h"
 #include "base/generated/abstractuserupdateshandler.h"
 #include "base/updates/persiststreamhandler.h"
+#include "core/loglevel.h"
 #include "rpc/rpcsenderincontext.h"
 #include "tl/core/tlptr.h"
 
@@ -170,7 +171,7 @@ public:
     void process(tl::updates::TL_userUpdateAcceptScheduledCallRequest& update) override;
 
 protected:
-    void writeLog(int level, quint8 verbosity, const QString& text) const override;
+    void writeLog(LogLevel level, quint8 verbosity, const QString& text) const override;
     // The mentioned peers join the registry.
     void addEntities(const tl::Ptr<tl::TLMentionedUserEntities>& peers) override;
 

@@ -136,7 +136,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateEditMessage& update)
     const MessageKey key{PeerId::fromTLPeer(update.peer), update.messageId};
     HistoryMessage* message = registry != nullptr ? registry->message(key) : nullptr;
     if (message == nullptr) {
-        writeLog(3, 0, QStringLiteral("EditMessage: message not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("EditMessage: message not found"));
         return;
     }
     message->setText(plainText(update.newText));
@@ -188,7 +188,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateReadHistory& update)
     }
     History* history = registry->history(peer, false);
     if (history == nullptr) {
-        writeLog(3, 0, QStringLiteral("ReadHistory: history not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("ReadHistory: history not found"));
         return;
     }
     // A delta means the account read its incoming messages; none, that the other side read its own.
@@ -212,7 +212,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateMessageReactions& upd
     try {
         reactions = messageReactionsFromTL(update.reactions);
     } catch (const CVException& error) {
-        writeLog(3, 0, QStringLiteral("MessageReactions: %1").arg(QLatin1String(error.what())));
+        writeLog(LogLevel::Error, 0, QStringLiteral("MessageReactions: %1").arg(QLatin1String(error.what())));
         return;
     }
     if (message->setReactions(std::move(reactions))) {
@@ -243,7 +243,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateDeleteHistory& update
     ContextModel* registry = model();
     History* history = registry != nullptr ? registry->history(peer, false) : nullptr;
     if (history == nullptr) {
-        writeLog(3, 0, QStringLiteral("DeleteHistory: history not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("DeleteHistory: history not found"));
         return;
     }
     removeNotifications(peer, update.deletedUntil);
@@ -261,7 +261,7 @@ void UserUpdatesHandler::forgetConversation(CVPeerData* peer, const char* noHist
     if (History* history = peer->history()) {
         history->clear();
     } else {
-        writeLog(3, 0, QLatin1String(noHistory));
+        writeLog(LogLevel::Error, 0, QLatin1String(noHistory));
     }
 }
 
@@ -271,7 +271,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateDeleteConversation& u
     ContextModel* registry = model();
     CVPeerData* peer = registry != nullptr ? registry->peer(peerId) : nullptr;
     if (peer == nullptr) {
-        writeLog(3, 0, QStringLiteral("DeleteConversation: peer not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("DeleteConversation: peer not found"));
         return;
     }
     if (CVConversationPeer* conversation = peer->asConversation()) {
@@ -291,7 +291,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelDeleted& updat
     ContextModel* registry = model();
     CVChannel* channel = registry != nullptr ? registry->channel(qint64(update.channelId.value)) : nullptr;
     if (channel == nullptr) {
-        writeLog(3, 0, QStringLiteral("ChannelDeleted: channel not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("ChannelDeleted: channel not found"));
         return;
     }
     channel->setRole(CVConversationPeer::Outsider);
@@ -303,7 +303,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelDeleted& updat
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateEmpty&)
 {
-    writeLog(3, 0, QStringLiteral("empty update"));
+    writeLog(LogLevel::Error, 0, QStringLiteral("empty update"));
 }
 
 } // namespace cvd::base

@@ -25,7 +25,7 @@ bool UserUpdatesHandler::isNewer(const CVConversationPeer* conversation, qint32 
     if (conversation->isVersionBelow(version)) {
         return true;
     }
-    writeLog(1, 1, QStringLiteral("%1: old version").arg(QLatin1String(kind)));
+    writeLog(LogLevel::Info, 1, QStringLiteral("%1: old version").arg(QLatin1String(kind)));
     return false;
 }
 
@@ -34,7 +34,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateAlias& update)
     ContextModel* registry = model();
     CVPeerData* peer = registry != nullptr ? registry->peer(PeerId::fromTLPeer(update.peer)) : nullptr;
     if (peer == nullptr) {
-        writeLog(3, 0, QStringLiteral("UpdateAlias: peer not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("UpdateAlias: peer not found"));
         return;
     }
     const QString alias = update.alias.toQString();
@@ -54,7 +54,8 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateAnonymousChatMetadata
     anonymous::CVAnonymousChat* chat =
         registry != nullptr ? registry->anonymousChat(update.anonChatId) : nullptr;
     if (chat == nullptr) {
-        writeLog(3, 0, QStringLiteral("AnonymousChatMetadataChanged: anonymous chat not found"));
+        writeLog(LogLevel::Error, 0,
+                 QStringLiteral("AnonymousChatMetadataChanged: anonymous chat not found"));
         return;
     }
     if (isNewer(chat, update.version, "AnonymousChatMetadataChanged")) {
@@ -81,7 +82,8 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateAnonymousConversation
     anonymous::CVAnonymousChat* chat =
         registry != nullptr ? registry->anonymousChat(PeerId::fromTLPeer(update.peer).id) : nullptr;
     if (chat == nullptr) {
-        writeLog(3, 0, QStringLiteral("AnonymousConversationParticipants: anonymous chat not found"));
+        writeLog(LogLevel::Error, 0,
+                 QStringLiteral("AnonymousConversationParticipants: anonymous chat not found"));
         return;
     }
     if (isNewer(chat, update.version, "AnonymousConversationParticipants")) {
@@ -98,7 +100,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateCallToken& update)
     // An anonymous chat keeps no call token.
     CVChat* chat = chatPeer != nullptr ? registry->chat(chatPeer->chatId.value) : nullptr;
     if (chat == nullptr) {
-        writeLog(1, 1, QStringLiteral("CallToken: chat not found"));
+        writeLog(LogLevel::Info, 1, QStringLiteral("CallToken: chat not found"));
         return;
     }
     if (isNewer(chat, update.version, "CallToken")) {
@@ -112,7 +114,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelListed& update
     ContextModel* registry = model();
     CVChannel* channel = registry != nullptr ? registry->channel(qint64(qint32(update.channelId))) : nullptr;
     if (channel == nullptr) {
-        writeLog(3, 0, QStringLiteral("ChannelListed: channel not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("ChannelListed: channel not found"));
         return;
     }
     // An outdated one is dropped without a line.
@@ -128,11 +130,11 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelSignatures& up
     ContextModel* registry = model();
     CVChannel* channel = registry != nullptr ? registry->channel(qint64(qint32(update.channelId))) : nullptr;
     if (channel == nullptr) {
-        writeLog(3, 0, QStringLiteral("ChannelSignatures: channel not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("ChannelSignatures: channel not found"));
         return;
     }
     if (!channel->isVersionBelow(update.version)) {
-        writeLog(1, 1, QStringLiteral("ChannelSignatures: old version"));
+        writeLog(LogLevel::Info, 1, QStringLiteral("ChannelSignatures: old version"));
         return;
     }
     channel->setSignatures(update.signatures);
@@ -146,11 +148,11 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChatHistoryVisibility
     ContextModel* registry = model();
     CVChat* chat = registry != nullptr ? registry->chat(qint64(qint32(update.chatId))) : nullptr;
     if (chat == nullptr) {
-        writeLog(3, 0, QStringLiteral("ChatHistoryVisibility: chat not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("ChatHistoryVisibility: chat not found"));
         return;
     }
     if (!chat->isVersionBelow(update.version)) {
-        writeLog(1, 1, QStringLiteral("ChatHistoryVisibility: old version"));
+        writeLog(LogLevel::Info, 1, QStringLiteral("ChatHistoryVisibility: old version"));
         return;
     }
     chat->setHistoryVisible(update.visible);
@@ -213,12 +215,12 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateConversationToken& up
     }
     CVConversationPeer* conversation = peer->asConversation();
     if (conversation == nullptr) {
-        writeLog(1, 1, QStringLiteral("ConversationToken: peer isn't conversation"));
+        writeLog(LogLevel::Info, 1, QStringLiteral("ConversationToken: peer isn't conversation"));
         return;
     }
     CVChatPeer* chat = peer->kind() != PeerId::Channel ? static_cast<CVChatPeer*>(conversation) : nullptr;
     if (chat == nullptr) {
-        writeLog(1, 1, QStringLiteral("ConversationToken: peer isn't chat conversation"));
+        writeLog(LogLevel::Info, 1, QStringLiteral("ConversationToken: peer isn't chat conversation"));
         return;
     }
     if (isNewer(chat, update.version, "ConversationToken")) {

@@ -23,7 +23,7 @@ CVBusinessProfile* UserUpdatesHandler::loadedProfile(qint32 userId, const char* 
     CVUser* user = findUser(userId, kind);
     CVBusinessProfile* profile = user != nullptr ? user->businessProfile().get() : nullptr;
     if (user != nullptr && profile == nullptr && kind != nullptr) {
-        writeLog(3, 0, QStringLiteral("%1: profile not found").arg(QLatin1String(kind)));
+        writeLog(LogLevel::Error, 0, QStringLiteral("%1: profile not found").arg(QLatin1String(kind)));
     }
     return profile;
 }
@@ -33,7 +33,7 @@ CVPhotoMediaCollection* UserUpdatesHandler::profileGallery(qint32 userId, const 
     CVUser* user = findUser(userId, kind);
     CVPhotoMediaCollection* gallery = user != nullptr ? user->gallery().get() : nullptr;
     if (user != nullptr && gallery == nullptr) {
-        writeLog(3, 0, QStringLiteral("%1: profile not found").arg(QLatin1String(kind)));
+        writeLog(LogLevel::Error, 0, QStringLiteral("%1: profile not found").arg(QLatin1String(kind)));
     }
     return gallery;
 }
@@ -44,7 +44,7 @@ void UserUpdatesHandler::setBotStarted(qint32 botId, bool started, const char* n
     CVUser* user = registry != nullptr ? registry->user(qint64(botId)) : nullptr;
     CVBotInfo* info = user != nullptr ? user->botInfo() : nullptr;
     if (info == nullptr) {
-        writeLog(3, 0, QLatin1String(notFound));
+        writeLog(LogLevel::Error, 0, QLatin1String(notFound));
         return;
     }
     info->setStarted(started);

@@ -93,7 +93,7 @@ meetings::ScheduledCall* UserUpdatesHandler::knownScheduledCall(const ScheduledC
     ContextModel* registry = model();
     meetings::ScheduledCall* call = registry != nullptr ? registry->scheduledCall(key) : nullptr;
     if (call == nullptr) {
-        writeLog(3, 0, QStringLiteral("%1: call not found").arg(QLatin1String(kind)));
+        writeLog(LogLevel::Error, 0, QStringLiteral("%1: call not found").arg(QLatin1String(kind)));
     }
     return call;
 }
@@ -224,7 +224,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateAcceptScheduledMeetin
                                               ? registry->addScheduledMeeting(*update.scheduledMeeting, false)
                                               : nullptr;
     if (meeting == nullptr) {
-        writeLog(3, 0, QStringLiteral("AcceptScheduledMeetingRequest: meeting not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("AcceptScheduledMeetingRequest: meeting not found"));
         return;
     }
     meeting->setRequest(false);
@@ -240,7 +240,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateNotifyScheduledMeetin
             ? registry->scheduledMeeting(quint64(qint64(update.scheduledMeeting->id)))
             : nullptr;
     if (meeting == nullptr) {
-        writeLog(3, 0, QStringLiteral("NotifyScheduledMeeting: meeting not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("NotifyScheduledMeeting: meeting not found"));
         return;
     }
     meeting->setRequest(false);
@@ -276,11 +276,11 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateCancelScheduledMeetin
             registry->scheduledMeeting(quint64(qint64(update.scheduledMeetingId)))) {
         meeting->setClosed(true);
     } else {
-        writeLog(3, 0, QStringLiteral("CancelScheduledMeeting: meeting not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("CancelScheduledMeeting: meeting not found"));
     }
     const CVUser* user = registry->user(update.userId);
     if (user == nullptr) {
-        writeLog(3, 0, QStringLiteral("CancelScheduledMeeting: user not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("CancelScheduledMeeting: user not found"));
         return;
     }
     if (user->isSelf()) {
@@ -315,7 +315,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledMeetingStart
         registry != nullptr ? registry->scheduledMeeting(quint64(qint64(update.scheduledMeetingId)))
                             : nullptr;
     if (meeting == nullptr) {
-        writeLog(3, 0, QStringLiteral("ScheduledMeetingStarted: meeting not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("ScheduledMeetingStarted: meeting not found"));
         return;
     }
     meeting->setChatId(update.chatId);
@@ -324,7 +324,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledMeetingStart
     }
     CVChat* chat = meeting->chat();
     if (chat == nullptr) {
-        writeLog(3, 0, QStringLiteral("ScheduledMeetingStarted: meeting chat not found"));
+        writeLog(LogLevel::Error, 0, QStringLiteral("ScheduledMeetingStarted: meeting chat not found"));
         return;
     }
     if (AppManagerHost* host = appHost()) {
@@ -339,7 +339,8 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChangeScheduledMeetin
         registry != nullptr ? registry->scheduledMeeting(quint64(qint64(update.scheduledMeetingId)))
                             : nullptr;
     if (meeting == nullptr) {
-        writeLog(3, 0, QStringLiteral("ChangeScheduledMeetingInvitationToken: meeting not found"));
+        writeLog(LogLevel::Error, 0,
+                 QStringLiteral("ChangeScheduledMeetingInvitationToken: meeting not found"));
         return;
     }
     meeting->setInvitationToken(update.invitationToken.toQString());

@@ -6,11 +6,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-
-} // namespace
-
 CallDialog::CallDialog()
     : Dialog(guiStyle().dialogStyle(DialogKind::Call))
     , m_callWidget(new CallWidget(this, CallGuiMode::Dialog, QSize(120, 90)))

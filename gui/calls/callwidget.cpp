@@ -126,11 +126,10 @@ void CallWidget::initialize()
     base::OrgPeerId address;
     if (invited != nullptr) {
         address = invited->orgPeerId();
-        AppLog::instance()->write(nullptr, 1, true, 1,
-                                  "Ui.conferenceNotification()->pidFull() =", address.peerId.id);
+        log(nullptr, LogLevel::Info, 1, "Ui.conferenceNotification()->pidFull() =", address.peerId.id);
     } else if (call() != nullptr) {
         address = {call()->organizationId(), call()->peerId()};
-        AppLog::instance()->write(nullptr, 1, true, 1, "call()->id().pidFull() =", address.peerId.id);
+        log(nullptr, LogLevel::Info, 1, "call()->id().pidFull() =", address.peerId.id);
     } else {
         return;
     }

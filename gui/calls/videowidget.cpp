@@ -108,10 +108,10 @@ VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background
             Qt::QueuedConnection);
     // The tile goes on with what it shows; the log says what failed.
     connect(m_camera, &VideoRendererWrapper::error, this, [](const QString& description) {
-        AppLog::instance()->write(nullptr, 1, true, 0, "VideoRenderer (1) error:", description);
+        log(nullptr, LogLevel::Info, 0, "VideoRenderer (1) error:", description);
     });
     connect(m_screen, &VideoRendererWrapper::error, this, [](const QString& description) {
-        AppLog::instance()->write(nullptr, 1, true, 0, "VideoRenderer (2) error:", description);
+        log(nullptr, LogLevel::Info, 0, "VideoRenderer (2) error:", description);
     });
     if (m_options & HideWithoutVideo) {
         hide();

@@ -67,8 +67,8 @@ void InvitationDialog::decline()
     const int id = m_organizationId;
     m_api.declineInvitation(id, [this, id](bool declined) {
         if (declined) {
-            AppLog::instance()->write(nullptr, 1, true, 0,
-                                      QStringLiteral("invitation to organization(%1) declined").arg(id));
+            log(nullptr, LogLevel::Info, 0,
+                QStringLiteral("invitation to organization(%1) declined").arg(id));
             finish();
             return;
         }

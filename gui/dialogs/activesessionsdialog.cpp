@@ -83,8 +83,7 @@ void ActiveSessionsDialog::loadSessions()
     m_list->setEmptyText(tr("Loading..."));
     m_api.getActiveSessions([this](const QList<base::AuthSession>& sessions) { onSessionsLoaded(sessions); },
                             [](const Error& error) {
-                                AppLog::instance()->write(nullptr, 3, true, 0, "TLPGetActiveSessions",
-                                                          error.toString());
+                                log(nullptr, LogLevel::Error, 0, "TLPGetActiveSessions", error.toString());
                             });
 }
 
@@ -160,7 +159,7 @@ void ActiveSessionsDialog::terminateAll()
 void ActiveSessionsDialog::showTerminationError(const char* request, const Error& error, const QString& text,
                                                 const QString& dialogId)
 {
-    AppLog::instance()->write(nullptr, 3, true, 0, request, error.toString());
+    log(nullptr, LogLevel::Error, 0, request, error.toString());
     if (isProbationError(error)) {
         UiFacade::instance()->showMessage(text, dialogId);
     }

@@ -45,7 +45,7 @@ bool ChangeEmailPasswordDialog::apply()
     m_api.changeEmailPassword(
         m_current->text(), m_new->text(), [this] { finish(); },
         [this](const Error& error) {
-            AppLog::instance()->write(nullptr, 3, true, 0, "TLPChangeEmailPassword", error.toString());
+            log(nullptr, LogLevel::Error, 0, "TLPChangeEmailPassword", error.toString());
             UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
             finish();
         });

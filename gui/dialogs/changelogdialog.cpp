@@ -115,7 +115,7 @@ void ChangelogDialog::showFailure()
 void ChangelogDialog::onReplyFinished()
 {
     if (m_reply == nullptr) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "got reply, but there is no active requests");
+        log(nullptr, LogLevel::Error, 0, "got reply, but there is no active requests");
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError ||

@@ -43,7 +43,7 @@ bool LanguageDialog::apply()
         new MessageBox(tr("Application restart is needed to apply new language. Do you want to do it now?"),
                        tr("Yes"), tr("No"), false);
     connect(box, &MessageBox::confirmed, this, [] {
-        AppLog::instance()->write(nullptr, 1, true, 0, "restarting app after language change...");
+        log(nullptr, LogLevel::Info, 0, "restarting app after language change...");
         if (base::CVAppManager* manager = base::CVAppManager::instance()) {
             manager->stop(AppExitReasons::SettingsRestart);
         }

@@ -87,7 +87,7 @@ bool UserStatusPrivacyDialog::apply()
             finish();
         },
         [this](const Error& error) {
-            AppLog::instance()->write(nullptr, 3, true, 0, "TLPUpdateUserStatusPrivacy", error.toString());
+            log(nullptr, LogLevel::Error, 0, "TLPUpdateUserStatusPrivacy", error.toString());
             setBusy(false);
             UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
         });

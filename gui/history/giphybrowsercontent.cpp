@@ -100,8 +100,8 @@ void GiphyBrowserContent::loadMoreItems(int count)
         }
         m_searchTimer->stop();
         m_request.cancel();
-        AppLog::instance()->write(nullptr, 3, true, 0,
-                                  "GiphyBrowserContent::loadMoreItems failed cancel previous search request");
+        log(nullptr, LogLevel::Error, 0,
+            "GiphyBrowserContent::loadMoreItems failed cancel previous search request");
     }
     if (m_totalCount >= 0 && m_offset >= m_totalCount && m_query == m_lastQuery) {
         return;
@@ -188,7 +188,7 @@ void GiphyBrowserContent::onResults(base::FoundGifs& found, const QString& query
 void GiphyBrowserContent::onFailed(const QString& requestName, const QString& error)
 {
     setState(ServiceError, tr("Giphy service error."));
-    AppLog::instance()->write(nullptr, 3, true, 0, requestName, error);
+    log(nullptr, LogLevel::Error, 0, requestName, error);
 }
 
 void GiphyBrowserContent::onSearchTimeout()

@@ -653,7 +653,7 @@ void HistoryContent::drawHistory(QPainter& painter, int top, int bottom)
         first = item != items.cend() ? qint32(item - items.cbegin()) : -1;
     }
     if (first < 0) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "drawHistory() bad item index, item not found");
+        log(nullptr, LogLevel::Error, 0, "drawHistory() bad item index, item not found");
         return;
     }
     for (const base::HistoryBlock* b = block->get(); b != nullptr; b = b->next(), first = 0) {

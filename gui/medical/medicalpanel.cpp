@@ -23,8 +23,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ErrorLevel = 3;
-constexpr int InfoLevel = 1;
 constexpr int CloseIconSlot = 280;
 constexpr std::array<int, MedicalPanel::SectionCount> SectionIconSlots{336, 337, 338, 339, 340};
 constexpr std::array<const char*, MedicalPanel::SectionCount> SectionNames{"notes", "diagnosis", "radiology",
@@ -32,11 +30,6 @@ constexpr std::array<const char*, MedicalPanel::SectionCount> SectionNames{"note
 const QColor Background(41, 41, 41);
 const QString VisitIdKey = QStringLiteral("visitId");
 const QString TokenKey = QStringLiteral("token");
-
-void log(int level, const QString& text)
-{
-    AppLog::instance()->write(nullptr, level, true, 0, text);
-}
 
 } // namespace
 
@@ -77,7 +70,7 @@ bool MedicalPanel::makeWebView()
 {
     m_webView = WebViewFactory::create(this);
     if (m_webView == nullptr) {
-        log(ErrorLevel, QStringLiteral("Medical panel failed: no web view"));
+        log(nullptr, LogLevel::Error, 0, QStringLiteral("Medical panel failed: no web view"));
         return false;
     }
     // Made after the buttons, or after the box on "Try Again": below them all.
@@ -87,7 +80,7 @@ bool MedicalPanel::makeWebView()
     // A blank page in the panel's own colour, not white.
     m_webView->setBackgroundColor(Background);
     m_webView->setFailureHandler([this] {
-        log(ErrorLevel, QStringLiteral("Medical panel failed: the page ended"));
+        log(nullptr, LogLevel::Error, 0, QStringLiteral("Medical panel failed: the page ended"));
         showFailureBox();
     });
     return true;
@@ -162,14 +155,15 @@ void MedicalPanel::openSection(int index)
     const QString section = sectionName(index);
     const QString base = config::serverConfig().productConfigValue(QString::fromLatin1(MedicalConsoleUrlKey));
     if (base.isEmpty()) {
-        log(ErrorLevel, QStringLiteral("Base url not found for medical panel"));
+        log(nullptr, LogLevel::Error, 0, QStringLiteral("Base url not found for medical panel"));
         load(QUrl());
         return;
     }
     const QUrl address = consoleAddress(base, section, m_visitId, base::AccountManager::oauthToken());
     if (address.isEmpty()) {
-        log(ErrorLevel, QStringLiteral("Medical panel address refused for visit id of %1 characters")
-                            .arg(m_visitId.size()));
+        log(nullptr, LogLevel::Error, 0,
+            QStringLiteral("Medical panel address refused for visit id of %1 characters")
+                .arg(m_visitId.size()));
         load(QUrl());
         return;
     }
@@ -179,7 +173,7 @@ void MedicalPanel::openSection(int index)
     query.removeAllQueryItems(TokenKey);
     query.addQueryItem(TokenKey, QStringLiteral(""));
     shown.setQuery(query);
-    log(InfoLevel, QStringLiteral("Medical panel base url => ") + shown.toString());
+    log(nullptr, LogLevel::Info, 0, QStringLiteral("Medical panel base url => ") + shown.toString());
 }
 
 void MedicalPanel::load(const QUrl& address)

@@ -52,7 +52,7 @@ bool JoinQuickCallDialog::apply()
     m_request = own->apiWrapper()->joinConversationByToken(
         m_invitation.token(), [this] { onJoined(); },
         [this](const Error& error) {
-            AppLog::instance()->write(nullptr, 3, true, 0, "joinConversationByToken", error.toString());
+            log(nullptr, LogLevel::Error, 0, "joinConversationByToken", error.toString());
             setBusy(false);
             UiFacade::instance()->showMessage(tr("Failed to join meeting"), QString());
         });

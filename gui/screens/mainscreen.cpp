@@ -97,7 +97,7 @@ MainScreenPage* MainScreen::page(int pageId)
         return nullptr;
     }
     if (pageId < 0 || pageId > PageCount) {
-        AppLog::instance()->write(nullptr, 2, true, 0, "mainscreen: unknown page id");
+        log(nullptr, LogLevel::Warn, 0, "mainscreen: unknown page id");
         return nullptr;
     }
     if (m_pages[size_t(pageId)]) {
@@ -162,7 +162,7 @@ BusinessProfileView* MainScreen::businessProfileView()
 AbstractView* MainScreen::view(int viewId)
 {
     if (viewId == 0) {
-        AppLog::instance()->write(nullptr, 2, true, 0, "mainscreen: unknown view id");
+        log(nullptr, LogLevel::Warn, 0, "mainscreen: unknown view id");
         return nullptr;
     }
     if (viewId < 0 || viewId >= ViewCount) {
@@ -331,7 +331,7 @@ void MainScreen::showMediaOverview(base::CVPeerData* peer, int kind)
         peer = model()->peer(context()->currentPeerId());
     }
     if (peer == nullptr || context() == nullptr) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "mainscreen: null peer");
+        log(nullptr, LogLevel::Error, 0, "mainscreen: null peer");
         return;
     }
     context()->setCurrentPeer(peer->peerId(), false);

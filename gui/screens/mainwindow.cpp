@@ -42,7 +42,7 @@ QMap<int, MainWindow::ScreenFactory>& screenFactories()
 
 void logWarning(const char* text)
 {
-    AppLog::instance()->write(nullptr, 2, true, 0, text);
+    log(nullptr, LogLevel::Warn, 0, text);
 }
 
 base::Context* activeContext()
@@ -224,10 +224,10 @@ void MainWindow::switchToScreen(int id)
         if (id == LockScreenId) {
             coverForLock();
         }
-        AppLog::instance()->write(nullptr, 1, true, 0,
-                                  QStringLiteral("main window screen %1 (%2)")
-                                      .arg(id)
-                                      .arg(QLatin1String(next->metaObject()->className())));
+        log(nullptr, LogLevel::Info, 0,
+            QStringLiteral("main window screen %1 (%2)")
+                .arg(id)
+                .arg(QLatin1String(next->metaObject()->className())));
         if (next->isStartupScreen()) {
             for (size_t other = 0; other < m_screens.size(); ++other) {
                 if (int(other) != id && m_screens[other]) {
@@ -630,7 +630,7 @@ void MainWindow::changeEvent(QEvent* event)
 {
     SysMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
-        AppLog::instance()->write(nullptr, 1, true, 0, "ChangeEvent", int(windowState()));
+        log(nullptr, LogLevel::Info, 0, "ChangeEvent", int(windowState()));
         m_titleBar->onWindowStateChanged(windowState());
         UiFacade::instance()->updateCallGuiMode();
         emit stateChanged();

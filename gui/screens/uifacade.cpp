@@ -117,7 +117,7 @@ bool UiFacade::createMainWindow()
 {
     auto window = std::make_unique<MainWindow>();
     if (window->winId() == 0) {
-        AppLog::instance()->write(nullptr, 4, true, 0, "failed to create main window instance");
+        log(nullptr, LogLevel::Critical, 0, "failed to create main window instance");
         return false;
     }
     window->attachNativeHandle(appIcon(), guiStyle().scale());
@@ -329,7 +329,7 @@ void UiFacade::showScreen(int id)
 void UiFacade::showPeerHistory(base::CVPeerData* peer)
 {
     if (peer == nullptr) {
-        AppLog::instance()->write(nullptr, 2, true, 0, "showPeerHistory() null peer");
+        log(nullptr, LogLevel::Warn, 0, "showPeerHistory() null peer");
         return;
     }
     base::CVAppManager* manager = base::CVAppManager::instance();
@@ -398,7 +398,7 @@ int UiFacade::mediaOverviewKind() const
 void UiFacade::showPeerInfo(base::CVPeerData* peer, bool reset)
 {
     if (peer == nullptr) {
-        AppLog::instance()->write(nullptr, 2, true, 0, "showPeerInfo() null peer");
+        log(nullptr, LogLevel::Warn, 0, "showPeerInfo() null peer");
         return;
     }
     base::CVAppManager* manager = base::CVAppManager::instance();

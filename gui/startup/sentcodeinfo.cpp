@@ -42,7 +42,7 @@ bool SentCodeInfo::fromSentCode(const tl::auth::TLSentCode& sent, SentCodeInfo* 
         } else if (id == tl::auth::TL_authCodeDeliveryTypeQuenmark::TypeId) {
             made.deliveryTypes.setBit(ServiceMessage);
         } else {
-            AppLog::instance()->write(nullptr, 2, true, 0, "unknown auth code delivery type");
+            log(nullptr, LogLevel::Warn, 0, "unknown auth code delivery type");
         }
     }
     *info = made;

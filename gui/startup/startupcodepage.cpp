@@ -185,21 +185,21 @@ bool StartupCodePage::canProceed()
                          manager->logout();
                      }
                  } else if (name == QLatin1String("Error::BadRequestCodeExpired")) {
-                     logFailure("TLPAuthorizeAccount", QStringLiteral("code expired"), 2);
+                     logFailure("TLPAuthorizeAccount", QStringLiteral("code expired"), LogLevel::Warn);
                      showMessage(tr("Code expired."));
                      if (target != nullptr) {
                          target->setSentCode(SentCodeInfo());
                          target->back();
                      }
                  } else if (name == QLatin1String("Error::BadRequestCodeInvalid")) {
-                     logFailure("TLPAuthorizeAccount", QStringLiteral("invalid code"), 2);
+                     logFailure("TLPAuthorizeAccount", QStringLiteral("invalid code"), LogLevel::Warn);
                      // The notice waits for its OK, so the user reads it before typing again.
                      const QString text = tr("You have entered an invalid code.\nPlease try again.");
-                     AppLog::instance()->write(nullptr, 1, true, 0, "message:", text);
+                     log(nullptr, LogLevel::Info, 0, "message:", text);
                      UiFacade::instance()->showDialog(new MessageBox(text, MessageBox::Ok, false), 1, 0);
                      m_code->setError(true, QString());
                  } else if (name == QLatin1String("Error::BadRequestPasswordInvalid")) {
-                     logFailure("TLPAuthorizeAccount", QStringLiteral("password needed"), 1, 1);
+                     logFailure("TLPAuthorizeAccount", QStringLiteral("password needed"), LogLevel::Info, 1);
                      afterSignIn();
                  } else {
                      logFailure("TLPAuthorizeAccount", name);

@@ -74,20 +74,20 @@ void StartupPage::submit()
     }
 }
 
-void StartupPage::logFailure(const char* request, const QString& text, int level, quint8 verbosity)
+void StartupPage::logFailure(const char* request, const QString& text, LogLevel level, quint8 verbosity)
 {
-    AppLog::instance()->write(nullptr, level, true, verbosity, request, text);
+    log(nullptr, level, verbosity, request, text);
 }
 
 void StartupPage::showMessage(const QString& text)
 {
-    AppLog::instance()->write(nullptr, 1, true, 0, "message:", text);
+    log(nullptr, LogLevel::Info, 0, "message:", text);
     UiFacade::instance()->showMessage(text, QString());
 }
 
 void StartupPage::showErrorMessage(const QString& text)
 {
-    AppLog::instance()->write(nullptr, 2, true, 0, "error message:", text);
+    log(nullptr, LogLevel::Warn, 0, "error message:", text);
     UiFacade::instance()->showErrorMessage(text, QString());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/loglevel.h"
 #include "gui/widgets/cvanimatedwidget.h"
 
 #include <QRect>
@@ -65,7 +66,8 @@ public:
     void relayout();
 
     // A failed request's log line, without a category: the request and the text.
-    static void logFailure(const char* request, const QString& text, int level = 3, quint8 verbosity = 0);
+    static void logFailure(const char* request, const QString& text, LogLevel level = LogLevel::Error,
+                           quint8 verbosity = 0);
     // A notice, or an error notice, in the main window; both are logged.
     static void showMessage(const QString& text);
     static void showErrorMessage(const QString& text);

@@ -147,7 +147,8 @@ void StartupQrCodeAuthPage::poll()
                  // Until the phone approves the code the answer is "unauthorized": no failure.
                  const QString name = error.toString();
                  const bool waiting = name == QLatin1String("Error::UnauthorizedAccount");
-                 logFailure("TLPGetCurrentAuthorization", name, waiting ? 1 : 3, waiting ? 1 : 0);
+                 logFailure("TLPGetCurrentAuthorization", name, waiting ? LogLevel::Info : LogLevel::Error,
+                            waiting ? 1 : 0);
                  if (isCurrent()) {
                      m_pollTimer.start();
                  }

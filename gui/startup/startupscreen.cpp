@@ -29,7 +29,7 @@ constexpr int BackgroundIcon = 8;
 
 void logError(const char* text)
 {
-    AppLog::instance()->write(nullptr, 3, true, 0, text);
+    log(nullptr, LogLevel::Error, 0, text);
 }
 
 } // namespace

@@ -19,11 +19,6 @@ namespace {
 // How long a helper asked to end may take before it is killed.
 constexpr int EndingMs = 1000;
 
-void log(int level, const QString& text)
-{
-    AppLog::instance()->write(nullptr, level, true, 0, QStringLiteral("web helper: ") + text);
-}
-
 QCborMap message(const char* type)
 {
     return QCborMap{{QStringLiteral("t"), QString::fromLatin1(type)}};
@@ -281,8 +276,9 @@ void HelperWebView::handleFrames()
         const std::optional<WebHelperMessage> read = WebHelperMessage::read(*frame);
         if (!read) {
             // Its type only: what a page hands over stays out of the log.
-            log(2, QStringLiteral("a message refused: ") +
-                       frame->value(QLatin1String("t")).toString().left(WebHelperMessage::MaxName));
+            log(nullptr, LogLevel::Warn, 0, "web helper:",
+                QStringLiteral("a message refused: ") +
+                    frame->value(QLatin1String("t")).toString().left(WebHelperMessage::MaxName));
             continue;
         }
         handle(*read);
@@ -313,7 +309,8 @@ void HelperWebView::handle(const WebHelperMessage& message)
         if (m_options && m_options->linksToBrowser && isOpenableWebLink(message.url)) {
             QDesktopServices::openUrl(message.url);
         } else {
-            log(2, QStringLiteral("a link not opened: ") + message.url.scheme());
+            log(nullptr, LogLevel::Warn, 0,
+                "web helper:", QStringLiteral("a link not opened: ") + message.url.scheme());
         }
         return;
     case WebHelperMessage::Kind::Closed:
@@ -331,7 +328,8 @@ void HelperWebView::relayCall(const WebHelperMessage& message)
         }
     }
     if (object == nullptr) {
-        log(2, QStringLiteral("a call of no registered object refused"));
+        log(nullptr, LogLevel::Warn, 0,
+            "web helper:", QStringLiteral("a call of no registered object refused"));
         return;
     }
     const QMetaObject* meta = object->metaObject();
@@ -352,9 +350,10 @@ void HelperWebView::relayCall(const WebHelperMessage& message)
         QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, method.methodIndex(), argv.data());
         return;
     }
-    log(2, QStringLiteral("a call of %1.%2 with %3 arguments refused")
-               .arg(message.object, message.slot.left(WebHelperMessage::MaxName))
-               .arg(message.args.size()));
+    log(nullptr, LogLevel::Warn, 0, "web helper:",
+        QStringLiteral("a call of %1.%2 with %3 arguments refused")
+            .arg(message.object, message.slot.left(WebHelperMessage::MaxName))
+            .arg(message.args.size()));
 }
 
 void HelperWebView::sendEmbedding()
@@ -376,7 +375,7 @@ void HelperWebView::sendEmbedding()
 
 void HelperWebView::fail(const QString& reason)
 {
-    log(3, reason);
+    log(nullptr, LogLevel::Error, 0, "web helper:", reason);
     if (m_process != nullptr) {
         QProcess* process = m_process;
         m_process = nullptr;

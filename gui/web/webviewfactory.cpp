@@ -13,11 +13,6 @@ namespace cvd::gui {
 
 namespace {
 
-void log(int level, const QString& text)
-{
-    AppLog::instance()->write(nullptr, level, true, 0, text);
-}
-
 struct Helper
 {
     QString path;
@@ -35,7 +30,7 @@ const Helper& helper()
         if (instance.path.isEmpty()) {
             if (!instance.missingLogged) {
                 instance.missingLogged = true;
-                log(3,
+                log(nullptr, LogLevel::Error, 0,
                     QStringLiteral("web helper not found beside ") + ProgramModule::runningProgramFolder());
             }
         } else {
@@ -66,7 +61,8 @@ QProcessEnvironment WebViewFactory::helperEnvironment(QProcessEnvironment base, 
     static const QString Sandbox = QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX");
     if (root && !base.contains(Sandbox)) {
         base.insert(Sandbox, QStringLiteral("1"));
-        log(1, QStringLiteral("web views: running as root, the web engine's sandbox is switched off"));
+        log(nullptr, LogLevel::Info, 0,
+            QStringLiteral("web views: running as root, the web engine's sandbox is switched off"));
     }
     static const QRegularExpression Digest(QStringLiteral("^[A-Za-z0-9+/]{43}=$"));
     QStringList pins;
@@ -74,7 +70,7 @@ QProcessEnvironment WebViewFactory::helperEnvironment(QProcessEnvironment base, 
         if (Digest.match(pin).hasMatch()) {
             pins.append(pin);
         } else {
-            log(2,
+            log(nullptr, LogLevel::Warn, 0,
                 QStringLiteral("web views: pinned key %1 is no SHA-256 digest, left out").arg(pin.left(64)));
         }
     }
@@ -88,7 +84,8 @@ QProcessEnvironment WebViewFactory::helperEnvironment(QProcessEnvironment base, 
     }
     flags += QStringLiteral("--ignore-certificate-errors-spki-list=") + pins.join(QLatin1Char(','));
     base.insert(Flags, flags);
-    log(1, QStringLiteral("web views: the web engine takes %1 pinned keys").arg(pins.size()));
+    log(nullptr, LogLevel::Info, 0,
+        QStringLiteral("web views: the web engine takes %1 pinned keys").arg(pins.size()));
     return base;
 }
 

@@ -14,11 +14,6 @@ namespace {
 
 constexpr qint32 OutputRate = 48000;
 
-void log(int level, quint8 verbosity, const char* text)
-{
-    AppLog::instance()->write(mmedia::logcat::AudioMixer, level, true, verbosity, text);
-}
-
 } // namespace
 
 CallsAudioMixer::CallsAudioMixer()
@@ -88,14 +83,16 @@ bool CallsAudioMixer::addAudioFrame(const AudioData& block)
         return false;
     }
     if (block.source != 0 && block.source != 1) {
-        log(3, 0, "CallsAudioMixer::addAudioFrame() audio source is neither 0 nor 1");
+        log(mmedia::logcat::AudioMixer, LogLevel::Error, 0,
+            "CallsAudioMixer::addAudioFrame() audio source is neither 0 nor 1");
         return false;
     }
     Input& input = m_inputs[block.source];
     // The block's data hold exactly its samples; more than one frame of them does not fit.
     if (block.length != block.samples * block.channels * 2 ||
         (block.sampleRate == OutputRate && block.channels == 2 && block.samples > MaxSamples)) {
-        log(3, 0, "CallsAudioMixer::addAudioFrame() audio data enqueue is failed");
+        log(mmedia::logcat::AudioMixer, LogLevel::Error, 0,
+            "CallsAudioMixer::addAudioFrame() audio data enqueue is failed");
         return false;
     }
     const quint8* data = block.data;
@@ -113,9 +110,11 @@ bool CallsAudioMixer::addAudioFrame(const AudioData& block)
     const BuffersQueue::Buffer* buffer = input.pool.push(data, quint32(samples * 4));
     if (buffer == nullptr) {
         if (input.pool.isFull()) {
-            log(2, 1, "CallsAudioMixer::addAudioFrame() audio buffers queue is full");
+            log(mmedia::logcat::AudioMixer, LogLevel::Warn, 1,
+                "CallsAudioMixer::addAudioFrame() audio buffers queue is full");
         } else {
-            log(3, 0, "CallsAudioMixer::addAudioFrame() audio data enqueue is failed");
+            log(mmedia::logcat::AudioMixer, LogLevel::Error, 0,
+                "CallsAudioMixer::addAudioFrame() audio data enqueue is failed");
         }
         return false;
     }
@@ -150,7 +149,8 @@ CallsAudioMixer::MixResult CallsAudioMixer::mix(AudioData& out)
         return NeedMoreData;
     }
     if (first > 0 && second > 0 && m_inputs[0].frames.first().length != m_inputs[1].frames.first().length) {
-        log(2, 0, "CallsAudioMixer: different frame sizes, discarding them");
+        log(mmedia::logcat::AudioMixer, LogLevel::Warn, 0,
+            "CallsAudioMixer: different frame sizes, discarding them");
         release(m_inputs[0]);
         release(m_inputs[1]);
         return Discarded;

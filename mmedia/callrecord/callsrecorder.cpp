@@ -18,11 +18,6 @@ constexpr quint32 AudioBufferSize = 3840;
 constexpr quint32 VideoBuffers = 16;
 constexpr quint32 EncodedVideoBufferSize = 0x80000;
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::Recorder, level, true, verbosity, parts...);
-}
-
 struct Instances
 {
     std::array<std::atomic<CallsRecorder*>, CallsRecorder::Count> recorders{};
@@ -88,19 +83,20 @@ qsizetype CallsRecorder::queuedRecords() const
 bool CallsRecorder::init(const QString& locationPath, const RtcProxy* owner, bool externalAudioEncoding)
 {
     if (locationPath.isEmpty()) {
-        log(3, 1, "init() locationPath is empty");
+        log(logcat::Recorder, LogLevel::Error, 1, "init() locationPath is empty");
         return false;
     }
     if (m_index > 3) {
-        log(3, 1, "init() incorrect mode =", m_index);
+        log(logcat::Recorder, LogLevel::Error, 1, "init() incorrect mode =", m_index);
         return false;
     }
     if (m_index == 0 && externalAudioEncoding) {
-        log(3, 1, "init() external audio encoding mode is incompatible with audio only mode");
+        log(logcat::Recorder, LogLevel::Error, 1,
+            "init() external audio encoding mode is incompatible with audio only mode");
         return false;
     }
     if (m_initialized.load()) {
-        log(3, 1, "init() already initialized");
+        log(logcat::Recorder, LogLevel::Error, 1, "init() already initialized");
         return false;
     }
     m_owner.store(owner);
@@ -121,7 +117,7 @@ bool CallsRecorder::init(const QString& locationPath, const RtcProxy* owner, boo
     }
     m_locationPath = locationPath;
     m_initialized.store(true);
-    log(1, 1, "inititalized");
+    log(logcat::Recorder, LogLevel::Info, 1, "inititalized");
     return true;
 }
 
@@ -153,12 +149,12 @@ void CallsRecorder::reset()
         m_owner.store(nullptr);
         m_externalAudioEncoding.store(false);
     }
-    log(1, 1, "reset");
+    log(logcat::Recorder, LogLevel::Info, 1, "reset");
 }
 
 void CallsRecorder::reportFailure(const QString& filePath)
 {
-    log(3, 0, "recording failed:", filePath);
+    log(logcat::Recorder, LogLevel::Error, 0, "recording failed:", filePath);
     emit recordingFailed(filePath);
 }
 
@@ -177,11 +173,12 @@ bool CallsRecorder::recordAudioData(const AudioData& block)
     {
         QMutexLocker locker(&m_queueMutex);
         if (!m_initialized.load() || m_worker == nullptr) {
-            log(3, 0, "recordAudioData() recorder is not initialized");
+            log(logcat::Recorder, LogLevel::Error, 0, "recordAudioData() recorder is not initialized");
             return false;
         }
         if (m_externalAudioEncoding.load()) {
-            log(3, 0, "recordAudioData() failed since recorder is in external audio encoding mode");
+            log(logcat::Recorder, LogLevel::Error, 0,
+                "recordAudioData() failed since recorder is in external audio encoding mode");
             return false;
         }
         if (!isValidAudioData(block)) {
@@ -199,11 +196,13 @@ bool CallsRecorder::recordAudioData(const AudioData& block)
             record.kind = CallRecord::Audio;
             record.payload.audio.data = buffer->data.get();
         } else if (m_audioBuffersQueue->isFull()) {
-            log(2, 1, "CallsRecorder::recordAudioData() audio buffers queue is full");
+            log(logcat::Recorder, LogLevel::Warn, 1,
+                "CallsRecorder::recordAudioData() audio buffers queue is full");
             record.kind = CallRecord::AudioLost;
             record.payload.audio.data = nullptr;
         } else {
-            log(3, 0, "CallsRecorder::recordAudioData() audio data enqueue is failed");
+            log(logcat::Recorder, LogLevel::Error, 0,
+                "CallsRecorder::recordAudioData() audio data enqueue is failed");
             return false;
         }
         m_records.append(record);
@@ -218,7 +217,7 @@ bool CallsRecorder::recordAudioData(const AudioData& block)
 bool CallsRecorder::recordVideoFrame(const EncodedVideoFrame& frame)
 {
     if (m_externalAudioEncoding.load()) {
-        log(3, 0,
+        log(logcat::Recorder, LogLevel::Error, 0,
             "CallsRecorder::recordVideoFrame() failed since external audio encoding mode is incompatible "
             "with "
             "encoded video recording (only raw video)");
@@ -245,7 +244,8 @@ void CallsRecorder::replaceVideoQueue(quint32 bufferSize)
     m_records.removeIf([](const CallRecord& record) {
         return record.kind == CallRecord::RawVideo || record.kind == CallRecord::EncodedVideo;
     });
-    log(1, 1, "CallsRecorder::enqueueVideoRecord() video buffers resized to", bufferSize, "bytes");
+    log(logcat::Recorder, LogLevel::Info, 1, "CallsRecorder::enqueueVideoRecord() video buffers resized to",
+        bufferSize, "bytes");
 }
 
 bool CallsRecorder::enqueueVideoRecord(CallRecord record)
@@ -256,14 +256,14 @@ bool CallsRecorder::enqueueVideoRecord(CallRecord record)
     {
         QMutexLocker locker(&m_queueMutex);
         if (!m_initialized.load() || m_worker == nullptr) {
-            log(3, 0, "recordVideoFrame() recorder is not initialized");
+            log(logcat::Recorder, LogLevel::Error, 0, "recordVideoFrame() recorder is not initialized");
             return false;
         }
         if (m_worker->isFailed()) {
             return false;
         }
         if ((m_index == 1 && track != 0) || (m_index == 2 && track != 1)) {
-            log(3, 0, "recordVideoFrame() incorrect record mode");
+            log(logcat::Recorder, LogLevel::Error, 0, "recordVideoFrame() incorrect record mode");
             return false;
         }
         const bool valid =
@@ -272,7 +272,8 @@ bool CallsRecorder::enqueueVideoRecord(CallRecord record)
                       quint64(record.payload.encoded.size) <= 0xffffffffu;
         bool lost = false;
         if (!valid) {
-            log(3, 0, "CallsRecorder::enqueueVideoRecord() invalid video frame");
+            log(logcat::Recorder, LogLevel::Error, 0,
+                "CallsRecorder::enqueueVideoRecord() invalid video frame");
             lost = true;
         } else {
             const quint32 size =
@@ -303,10 +304,12 @@ bool CallsRecorder::enqueueVideoRecord(CallRecord record)
                 m_records.append(record);
                 result = true;
             } else if (full || m_videoBuffersQueue->isFull()) {
-                log(2, 1, "CallsRecorder::enqueueVideoRecord() video buffers queue is full");
+                log(logcat::Recorder, LogLevel::Warn, 1,
+                    "CallsRecorder::enqueueVideoRecord() video buffers queue is full");
                 lost = true;
             } else {
-                log(3, 0, "CallsRecorder::enqueueVideoRecord() video frame enqueue is failed");
+                log(logcat::Recorder, LogLevel::Error, 0,
+                    "CallsRecorder::enqueueVideoRecord() video frame enqueue is failed");
             }
         }
         if (lost && !raw) {
@@ -345,13 +348,13 @@ bool CallsRecorder::takeRecord(const std::function<void(const CallRecord&)>& con
         if (m_videoBuffersQueue) {
             m_videoBuffersQueue->pop();
         } else {
-            log(3, 0, "videoBuffersQueue is null");
+            log(logcat::Recorder, LogLevel::Error, 0, "videoBuffersQueue is null");
         }
     } else if (front.kind == CallRecord::Audio) {
         if (m_audioBuffersQueue) {
             m_audioBuffersQueue->pop();
         } else {
-            log(3, 0, "audioBuffersQueue is null");
+            log(logcat::Recorder, LogLevel::Error, 0, "audioBuffersQueue is null");
         }
     }
     m_records.removeFirst();

@@ -22,15 +22,6 @@
 
 namespace cvd::calls {
 
-namespace {
-
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    AppLog::instance()->write(logcat::RecorderWorker, level, true, verbosity, parts...);
-}
-
-} // namespace
-
 CallsRecorderWorker::CallsRecorderWorker(CallsRecorder* recorder)
     : m_recorder(recorder)
     , m_audioMixer(std::make_unique<CallsAudioMixer>())
@@ -71,7 +62,7 @@ bool CallsRecorderWorker::init(const QString& locationPath)
         return true;
     }
     if (locationPath.isEmpty() || (!QDir(locationPath).exists() && !QDir().mkpath(locationPath))) {
-        log(3, 0, "failed to init location path = ", locationPath);
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "failed to init location path = ", locationPath);
         return false;
     }
     QString label;
@@ -93,7 +84,7 @@ bool CallsRecorderWorker::init(const QString& locationPath)
         m_dataPartSize = 0x200000;
         break;
     default:
-        log(3, 0, "incorrect recorder mode");
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "incorrect recorder mode");
         return false;
     }
     QString folder = locationPath;
@@ -114,7 +105,8 @@ bool CallsRecorderWorker::init(const QString& locationPath)
             break;
         }
         if (!file.exists() || n >= 1000) {
-            log(3, 0, "writeFile() failed to open file \"", file.fileName(), "\"");
+            log(logcat::RecorderWorker, LogLevel::Error, 0, "writeFile() failed to open file \"",
+                file.fileName(), "\"");
             return false;
         }
     }
@@ -124,7 +116,7 @@ bool CallsRecorderWorker::init(const QString& locationPath)
 
     const mmedia::FFmpegModuleEntry* module = mmedia::FFmpegModule::instance().entry();
     if (module == nullptr) {
-        log(3, 0, "no WebM muxer");
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "no WebM muxer");
         QFile::remove(m_filePath);
         return false;
     }
@@ -207,7 +199,8 @@ void CallsRecorderWorker::processRecord(const CallRecord& record)
         if (record.kind == CallRecord::AudioLost) {
             m_writer->skipAudio(record.payload.audio.samples, record.payload.audio.sampleRate);
         } else if (record.kind == CallRecord::Audio && !m_audioMixer->addAudioFrame(record.payload.audio)) {
-            log(3, 0, "CallsRecorderWorker::processRecord() call _audioMixer->addAudioFrame() failed");
+            log(logcat::RecorderWorker, LogLevel::Error, 0,
+                "CallsRecorderWorker::processRecord() call _audioMixer->addAudioFrame() failed");
         }
     }
     if (record.kind == CallRecord::RawVideo) {
@@ -237,7 +230,8 @@ void CallsRecorderWorker::mixAudio(const AudioData& current)
             continue;
         }
         if (!isValidAudioData(mixed)) {
-            log(3, 0, "CallsRecorderWorker::processRecord() audioDataMix is not valid");
+            log(logcat::RecorderWorker, LogLevel::Error, 0,
+                "CallsRecorderWorker::processRecord() audioDataMix is not valid");
             continue;
         }
         if (!m_writer->isHeaderWritten() || m_failed.load()) {
@@ -298,7 +292,8 @@ void CallsRecorderWorker::stop()
     // What holds no recording is not left among the recordings.
     if (!m_filePath.isEmpty() && (!header || QFileInfo(m_filePath).size() == 0) &&
         !QFile::remove(m_filePath)) {
-        log(3, 0, "stop() failed to remove empty file \"", m_filePath, "\"");
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "stop() failed to remove empty file \"", m_filePath,
+            "\"");
     }
     m_writer.reset();
     m_audioMixer->reset();
@@ -385,7 +380,7 @@ int64_t CallsRecorderWorker::seek(void* opaque, int64_t offset, int whence)
         break;
     }
     if (offset < 0 || offset > worker->m_fileDataPos + worker->m_fileData.size()) {
-        log(3, 0, "seek() out of range with pos =", qint64(offset));
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "seek() out of range with pos =", qint64(offset));
         return -1;
     }
     worker->m_writePos = offset;
@@ -400,7 +395,8 @@ bool CallsRecorderWorker::dropDataPartToFile()
     }
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::ExistingOnly)) {
-        log(3, 0, "dropDataPartToFile() failed to open file \"", m_filePath, "\"");
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "dropDataPartToFile() failed to open file \"",
+            m_filePath, "\"");
         fail();
         return false;
     }
@@ -408,14 +404,16 @@ bool CallsRecorderWorker::dropDataPartToFile()
     while (done < half) {
         const qint64 written = file.write(m_fileData.constData() + done, half - done);
         if (written <= 0) {
-            log(3, 0, "dropDataPartToFile() failed writing to \"", m_filePath, "\"");
+            log(logcat::RecorderWorker, LogLevel::Error, 0, "dropDataPartToFile() failed writing to \"",
+                m_filePath, "\"");
             fail();
             return false;
         }
         done += written;
     }
     if (!file.flush()) {
-        log(3, 0, "dropDataPartToFile() failed writing to \"", m_filePath, "\"");
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "dropDataPartToFile() failed writing to \"",
+            m_filePath, "\"");
         fail();
         return false;
     }
@@ -428,31 +426,34 @@ bool CallsRecorderWorker::dropDataPartToFile()
 bool CallsRecorderWorker::writeFile(const char* data, qint64 length, bool append)
 {
     if (!append && m_writePos + length > m_fileDataPos) {
-        log(3, 0, "writeFile() incorrect write position for \"", m_filePath, "\"");
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "writeFile() incorrect write position for \"",
+            m_filePath, "\"");
         return false;
     }
     QFile file(m_filePath);
     const QIODevice::OpenMode mode =
         append ? QIODevice::ReadWrite | QIODevice::Append : QIODevice::ReadWrite | QIODevice::ExistingOnly;
     if (!file.open(mode)) {
-        log(3, 0, "writeFile() failed to open file \"", m_filePath, "\"");
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "writeFile() failed to open file \"", m_filePath,
+            "\"");
         return false;
     }
     if (!append && !file.seek(m_writePos)) {
-        log(3, 0, "writeFile() failed seek in \"", m_filePath, "\"");
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "writeFile() failed seek in \"", m_filePath, "\"");
         return false;
     }
     qint64 done = 0;
     while (done < length) {
         const qint64 written = file.write(data + done, length - done);
         if (written <= 0) {
-            log(3, 0, "writeFile() failed writing to \"", m_filePath, "\"");
+            log(logcat::RecorderWorker, LogLevel::Error, 0, "writeFile() failed writing to \"", m_filePath,
+                "\"");
             return false;
         }
         done += written;
     }
     if (!file.flush()) {
-        log(3, 0, "writeFile() failed writing to \"", m_filePath, "\"");
+        log(logcat::RecorderWorker, LogLevel::Error, 0, "writeFile() failed writing to \"", m_filePath, "\"");
         return false;
     }
     file.close();

@@ -70,8 +70,8 @@ void CallsVideoCombiner::setRecordingEnabled(bool enabled, const QString& locati
 {
     const CallsManager* manager = CallsManager::instance();
     if (enabled && (manager == nullptr || manager->currentCall().state() != CallStates::ACTIVE)) {
-        AppLog::instance()->write(logcat::VideoCombiner, 3, true, 0,
-                                  "CallsVideoCombiner::setRecordingEnabled() call is not active");
+        log(logcat::VideoCombiner, LogLevel::Error, 0,
+            "CallsVideoCombiner::setRecordingEnabled() call is not active");
         return;
     }
     if (enabled == m_recordingEnabled) {
@@ -83,16 +83,16 @@ void CallsVideoCombiner::setRecordingEnabled(bool enabled, const QString& locati
     }
     CallsRecorder* recorder = CallsRecorder::instance(RecorderIndex);
     if (recorder == nullptr) {
-        AppLog::instance()->write(logcat::VideoCombiner, 3, true, 0,
-                                  "CallsVideoCombiner::setRecordingEnabled() no recorder");
+        log(logcat::VideoCombiner, LogLevel::Error, 0,
+            "CallsVideoCombiner::setRecordingEnabled() no recorder");
         return;
     }
     if (!m_surface && surfaceFactory()) {
         m_surface = surfaceFactory()();
     }
     if (!m_surface) {
-        AppLog::instance()->write(logcat::VideoCombiner, 3, true, 0,
-                                  "CallsVideoCombiner::setRecordingEnabled() no call video surface");
+        log(logcat::VideoCombiner, LogLevel::Error, 0,
+            "CallsVideoCombiner::setRecordingEnabled() no call video surface");
         return;
     }
     init();

@@ -40,7 +40,7 @@ constexpr qint64 MaxFramePixels = qint64(DecodeLimitMiB) * 1024 * 1024 / 4;
 
 void logMedia(const QString& message)
 {
-    ffmpeg::log(logcat::Media, 3, 0, message);
+    ffmpeg::log(logcat::Media, LogLevel::Error, 0, message);
 }
 
 // value x numerator / denominator without overflowing: 0 when the result cannot be represented,
@@ -167,7 +167,8 @@ int FFmpegReader::readDevice(void* opaque, uint8_t* buffer, int size)
     auto* self = static_cast<FFmpegReader*>(opaque);
     const qint64 count = self->m_device->read(reinterpret_cast<char*>(buffer), size);
     if (count < 0) {
-        ffmpeg::log(logcat::Media, 3, 0, "FFmpegPlayerCore::Impl::_read() return -1 (buf_size =", size, ")");
+        ffmpeg::log(logcat::Media, LogLevel::Error, 0,
+                    "FFmpegPlayerCore::Impl::_read() return -1 (buf_size =", size, ")");
         return -1;
     }
     return count == 0 ? AVERROR_EOF : int(count);
@@ -195,7 +196,7 @@ int64_t FFmpegReader::seekDevice(void* opaque, int64_t offset, int whence)
     }
     const qint64 position = done ? device->pos() : -1;
     if (position == -1) {
-        ffmpeg::log(logcat::Media, 3, 0,
+        ffmpeg::log(logcat::Media, LogLevel::Error, 0,
                     "FFmpegPlayerCore::Impl::_seek() return -1 (offset =", qint64(offset),
                     ", whence =", whence, ")");
         return -1;

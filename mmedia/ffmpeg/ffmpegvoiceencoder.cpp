@@ -26,7 +26,7 @@ constexpr int IoBufferSize = 8192;
 
 void logRecorder(const QString& message)
 {
-    ffmpeg::log(logcat::Recorder, 3, 0, message);
+    ffmpeg::log(logcat::Recorder, LogLevel::Error, 0, message);
 }
 
 } // namespace

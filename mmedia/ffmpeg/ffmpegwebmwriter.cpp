@@ -31,11 +31,6 @@ constexpr int IoBufferSize = 8192;
 constexpr AVRational Milliseconds{1, 1000};
 constexpr AVRational EncoderAudioBase{1, 48000};
 
-template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
-{
-    mmedia::ffmpeg::log(logcat::RecorderWorker, level, verbosity, parts...);
-}
-
 } // namespace
 
 FFmpegWebmWriter::FFmpegWebmWriter(WebmWriterHost host)
@@ -78,7 +73,8 @@ bool FFmpegWebmWriter::open()
     }
     const AVOutputFormat* format = av_guess_format("webm", nullptr, nullptr);
     if (format == nullptr) {
-        log(3, 0, "unable to find '", "webm", "' format");
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0, "unable to find '", "webm",
+                            "' format");
         return false;
     }
     const int result = avformat_alloc_output_context2(&m_formatContext, format, nullptr, nullptr);
@@ -143,7 +139,7 @@ bool FFmpegWebmWriter::addAudioStream(qint32 bytesPerSample, qint32 sampleRate, 
     }
     m_audioCodec = avcodec_find_encoder(AV_CODEC_ID_OPUS);
     if (m_audioCodec == nullptr) {
-        log(3, 0, "unable to find Opus audio codec");
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0, "unable to find Opus audio codec");
         fail();
         return false;
     }
@@ -169,7 +165,8 @@ bool FFmpegWebmWriter::addAudioStream(qint32 bytesPerSample, qint32 sampleRate, 
     } else if (bytesPerSample == 2) {
         context->sample_fmt = AV_SAMPLE_FMT_S16;
     } else {
-        log(3, 0, "unsupported audio bits per pample =", bytesPerSample * 8);
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0,
+                            "unsupported audio bits per pample =", bytesPerSample * 8);
         fail();
         return false;
     }
@@ -178,7 +175,8 @@ bool FFmpegWebmWriter::addAudioStream(qint32 bytesPerSample, qint32 sampleRate, 
     } else if (channels == 2) {
         av_channel_layout_from_mask(&context->ch_layout, AV_CH_FRONT_LEFT | AV_CH_FRONT_RIGHT);
     } else {
-        log(3, 0, "unsupported audio channels count =", channels);
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0,
+                            "unsupported audio channels count =", channels);
         fail();
         return false;
     }
@@ -222,11 +220,11 @@ bool FFmpegWebmWriter::addVideoStream(qint32 codec, qint32 width, qint32 height,
         found = avcodec_find_decoder(AV_CODEC_ID_H264);
         break;
     default:
-        log(3, 0, "invalid video codec");
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0, "invalid video codec");
         break;
     }
     if (found == nullptr) {
-        log(3, 0, "unable to find codec (", codec, ")");
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0, "unable to find codec (", codec, ")");
         fail();
         return false;
     }
@@ -296,9 +294,9 @@ bool FFmpegWebmWriter::addVideoStream(qint32 codec, qint32 width, qint32 height,
     entry.width = width;
     entry.height = height;
     m_videoStreams.insert(trackType, entry);
-    log(1, 1,
-        "CallsRecorderWorker::addVideoStream() added video stream [ codec =", static_cast<const void*>(found),
-        ", width =", width, ", height =", height, "]");
+    mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Info, 1,
+                        "CallsRecorderWorker::addVideoStream() added video stream [ codec =",
+                        static_cast<const void*>(found), ", width =", width, ", height =", height, "]");
     return true;
 }
 
@@ -340,7 +338,8 @@ void FFmpegWebmWriter::encodeAudio(const AudioData& mixed,
         std::memset(m_audioSamples[0] + m_audioSamplesFill, 0,
                     size_t(m_audioSamplesSize - m_audioSamplesFill));
         m_audioSamplesFill = m_audioSamplesSize;
-        log(3, 0, "calls recorder: audio samples data overflow");
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0,
+                            "calls recorder: audio samples data overflow");
     } else {
         std::memcpy(m_audioSamples[0] + m_audioSamplesFill, mixed.data, size_t(mixed.length));
         m_audioSamplesFill += qint32(mixed.length);
@@ -439,12 +438,14 @@ void FFmpegWebmWriter::writeVideoFrame(const EncodedVideoFrame& frame)
         return;
     }
     if (frame.keyFrame && frame.renderTimeMs == 0) {
-        log(1, 1, "CallsRecorderWorker::writeVideoFrame() new video encoding start detected");
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Info, 1,
+                            "CallsRecorderWorker::writeVideoFrame() new video encoding start detected");
         s.renderTimeOffset = s.lastRenderTime + 1;
     }
     const qint64 t = s.renderTimeOffset + frame.renderTimeMs;
     if (t < s.lastRenderTime) {
-        log(3, 0, "incorrect renderTimeMs =", t, "<", s.lastRenderTime);
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0, "incorrect renderTimeMs =", t, "<",
+                            s.lastRenderTime);
         s.needKeyFrame = true;
         return;
     }
@@ -473,13 +474,14 @@ void FFmpegWebmWriter::writeVideoFrame(const EncodedVideoFrame& frame)
             std::memcpy(side, values, sizeof(values));
             s.width = frame.width;
             s.height = frame.height;
-            log(1, 1,
-                QStringLiteral("new video resolution = %0x%1 (trackType = %2)")
-                    .replace(QLatin1String("%0"), QString::number(frame.width))
-                    .replace(QLatin1String("%1"), QString::number(frame.height))
-                    .replace(QLatin1String("%2"), QString::number(frame.trackType)));
+            mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Info, 1,
+                                QStringLiteral("new video resolution = %0x%1 (trackType = %2)")
+                                    .replace(QLatin1String("%0"), QString::number(frame.width))
+                                    .replace(QLatin1String("%1"), QString::number(frame.height))
+                                    .replace(QLatin1String("%2"), QString::number(frame.trackType)));
         } else {
-            log(3, 0, "setting new video resolution failed");
+            mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0,
+                                "setting new video resolution failed");
         }
     }
     if (frame.rotation > 0 || s.rotation > 0) {
@@ -489,10 +491,10 @@ void FFmpegWebmWriter::writeVideoFrame(const EncodedVideoFrame& frame)
             av_display_rotation_set(matrix, double(frame.rotation));
         }
         if (frame.rotation != s.rotation) {
-            log(1, 1,
-                QStringLiteral("new video rotation angle = %0 (trackType = %1)")
-                    .replace(QLatin1String("%0"), QString::number(frame.rotation))
-                    .replace(QLatin1String("%1"), QString::number(frame.trackType)));
+            mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Info, 1,
+                                QStringLiteral("new video rotation angle = %0 (trackType = %1)")
+                                    .replace(QLatin1String("%0"), QString::number(frame.rotation))
+                                    .replace(QLatin1String("%1"), QString::number(frame.trackType)));
             s.rotation = frame.rotation;
         }
     }
@@ -532,13 +534,13 @@ bool FFmpegWebmWriter::reopenVideoEncoder(VideoStream& s, const RawVideoFrame& f
     av_opt_set(context->priv_data, "deadline", "realtime", 0);
     av_opt_set_int(context->priv_data, "lag-in-frames", 0, 0);
     av_opt_set_int(context->priv_data, "cpu-used", 8, 0);
-    log(1, 1,
-        QStringLiteral("new video params: %0x%1, %2 FPS, bitrate=%3 kbps, trackType = %4")
-            .replace(QLatin1String("%0"), QString::number(frame.width))
-            .replace(QLatin1String("%1"), QString::number(frame.height))
-            .replace(QLatin1String("%2"), QString::number(fps))
-            .replace(QLatin1String("%3"), QString::number(context->bit_rate / 1000))
-            .replace(QLatin1String("%4"), QString::number(frame.trackType)));
+    mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Info, 1,
+                        QStringLiteral("new video params: %0x%1, %2 FPS, bitrate=%3 kbps, trackType = %4")
+                            .replace(QLatin1String("%0"), QString::number(frame.width))
+                            .replace(QLatin1String("%1"), QString::number(frame.height))
+                            .replace(QLatin1String("%2"), QString::number(fps))
+                            .replace(QLatin1String("%3"), QString::number(context->bit_rate / 1000))
+                            .replace(QLatin1String("%4"), QString::number(frame.trackType)));
     const int result = avcodec_open2(context, s.codec, nullptr);
     if (result < 0) {
         logAvError(result, "calls recorder: avcodec_open2 failed");
@@ -560,14 +562,16 @@ bool FFmpegWebmWriter::writeVideoFrame(const RawVideoFrame& frame)
     }
     VideoStream& s = *it;
     if (frame.renderTimeMs == 0) {
-        log(1, 1, "CallsRecorderWorker::writeVideoFrame() new video encoding start detected");
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Info, 1,
+                            "CallsRecorderWorker::writeVideoFrame() new video encoding start detected");
         if (s.lastRenderTime > 0) {
             s.renderTimeOffset = s.lastRenderTime + 1;
         }
     }
     const qint64 t = s.renderTimeOffset + frame.renderTimeMs;
     if (t < s.lastRenderTime) {
-        log(3, 0, "incorrect renderTimeMs =", t, "<", s.lastRenderTime);
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0, "incorrect renderTimeMs =", t, "<",
+                            s.lastRenderTime);
         return false;
     }
     if (s.firstRenderTime == 0) {
@@ -603,7 +607,9 @@ bool FFmpegWebmWriter::writeVideoFrame(const RawVideoFrame& frame)
     picture->linesize[2] = frame.strideV;
     if (external && s.audioOffsetMs == 0) {
         s.audioOffsetMs = av_rescale_q(m_audioPts.load(), m_audioStream->time_base, Milliseconds);
-        log(1, 1, "CallsRecorderWorker::writeVideoFrame() render time offset =", s.renderTimeOffset, "ms");
+        mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Info, 1,
+                            "CallsRecorderWorker::writeVideoFrame() render time offset =", s.renderTimeOffset,
+                            "ms");
     }
     picture->pts =
         av_rescale_q(s.audioOffsetMs - s.firstRenderTime + t, Milliseconds, s.codecContext->time_base);
@@ -644,7 +650,8 @@ bool FFmpegWebmWriter::writeVideoFrame(const RawVideoFrame& frame)
                 s.width = frame.width;
                 s.height = frame.height;
             } else {
-                log(3, 0, "setting new video resolution failed");
+                mmedia::ffmpeg::log(logcat::RecorderWorker, LogLevel::Error, 0,
+                                    "setting new video resolution failed");
             }
         }
         QMutexLocker locker(m_host.muxerMutex);

@@ -23,7 +23,8 @@ void libraryLog(void*, int level, const char* format, va_list arguments)
     if (level > AV_LOG_ERROR) {
         return;
     }
-    log(calls::logcat::RecorderWorker, 1, 1, "FFmpeg:", QString::vasprintf(format, arguments).trimmed());
+    log(calls::logcat::RecorderWorker, LogLevel::Info, 1,
+        "FFmpeg:", QString::vasprintf(format, arguments).trimmed());
 }
 
 } // namespace
@@ -33,7 +34,7 @@ void setLogSink(FFmpegModuleEntry::LogSink sink)
     logSink.store(sink);
 }
 
-void writeLine(const char* category, int level, quint8 verbosity, const QString& text)
+void writeLine(const char* category, LogLevel level, quint8 verbosity, const QString& text)
 {
     if (const FFmpegModuleEntry::LogSink sink = logSink.load()) {
         sink(category, level, verbosity, text);
@@ -46,7 +47,7 @@ void logAvError(qint32 code, const char* message)
     if (code != 0) {
         av_strerror(code, text, sizeof(text));
     }
-    writeLine(logcat::AudioMixer, 3, 0, avErrorLine(code, message, text));
+    writeLine(logcat::AudioMixer, LogLevel::Error, 0, avErrorLine(code, message, text));
 }
 
 void routeLibraryLog()

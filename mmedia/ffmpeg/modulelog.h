@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/loglevel.h"
 #include "mmedia/ffmpegmoduleentry.h"
 
 #include <QString>
@@ -9,11 +10,11 @@ namespace cvd::mmedia::ffmpeg {
 
 // The module's log, written through the sink the program hands it (nothing before that).
 void setLogSink(FFmpegModuleEntry::LogSink sink);
-void writeLine(const char* category, int level, quint8 verbosity, const QString& text);
+void writeLine(const char* category, LogLevel level, quint8 verbosity, const QString& text);
 
 // One line of the parts separated by blanks, as the program's log writes them.
 template <typename... Parts>
-void log(const char* category, int level, quint8 verbosity, const Parts&... parts)
+void log(const char* category, LogLevel level, quint8 verbosity, const Parts&... parts)
 {
     QString line;
     QTextStream stream(&line);

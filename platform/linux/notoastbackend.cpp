@@ -7,8 +7,8 @@ namespace cvd::platform {
 
 bool NoToastBackend::initialize()
 {
-    AppLog::instance()->write(logcat::Notifications, 1, true, 0,
-                              "initializeToasts() no toast service here, notifications go to the desktop's");
+    log(logcat::Notifications, LogLevel::Info, 0,
+        "initializeToasts() no toast service here, notifications go to the desktop's");
     return false;
 }
 

@@ -19,8 +19,7 @@ SleepWatcher::SleepWatcher(const QDBusConnection& bus, QObject* parent)
 
 void SleepWatcher::onPrepareForSleep(bool sleeping)
 {
-    AppLog::instance()->write(logcat::System, 1, true, 1,
-                              sleeping ? "### system suspended ###" : "### system resumed ###");
+    log(logcat::System, LogLevel::Info, 1, sleeping ? "### system suspended ###" : "### system resumed ###");
     emit sleepingChanged(sleeping);
 }
 

@@ -19,7 +19,7 @@ bool startProcess(const QString& program, const QStringList& arguments)
 
 template <typename... Parts> void logError(const Parts&... parts)
 {
-    AppLog::instance()->write(logcat::MsOutlook, 3, true, 0, parts...);
+    log(logcat::MsOutlook, LogLevel::Error, 0, parts...);
 }
 
 } // namespace

@@ -158,7 +158,7 @@ private slots:
             accounts->setAccount(account);
         }
         m_collector->setStatuses({status});
-        cvd::AppLog::instance()->write("app", 1, true, 0, "a line before the upload");
+        cvd::log("app", cvd::LogLevel::Info, 0, "a line before the upload");
 
         AppLogSender* sender = AppLogSender::instance();
         QVERIFY(sender != nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 using cvd::AppLog;
+using cvd::LogLevel;
 
 namespace {
 
@@ -42,27 +43,28 @@ private slots:
         QTest::addColumn<QDateTime>("time");
         QTest::addColumn<QByteArray>("category");
         QTest::addColumn<bool>("withPrefix");
-        QTest::addColumn<int>("level");
+        QTest::addColumn<LogLevel>("level");
         QTest::addColumn<QString>("expected");
 
         const QDateTime utc(QDate(2024, 3, 5), QTime(14, 3, 7, 21), Qt::UTC);
         const QDateTime ahead = utc.toOffsetFromUtc(3 * 3600);
         const QDateTime december(QDate(2023, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
 
-        QTest::newRow("info with category") << utc << QByteArray("app::manager") << true << 1
+        QTest::newRow("info with category") << utc << QByteArray("app::manager") << true << LogLevel::Info
                                             << "March 5 14:03:07,021 - INFO - app::manager - ";
         QTest::newRow("error without category")
-            << utc << QByteArray() << true << 3 << "March 5 14:03:07,021 - ERROR ";
-        QTest::newRow("warn") << utc << QByteArray("net::conn") << true << 2
+            << utc << QByteArray() << true << LogLevel::Error << "March 5 14:03:07,021 - ERROR ";
+        QTest::newRow("warn") << utc << QByteArray("net::conn") << true << LogLevel::Warn
                               << "March 5 14:03:07,021 - WARN - net::conn - ";
-        QTest::newRow("critical") << december << QByteArray("rpc") << true << 4
+        QTest::newRow("critical") << december << QByteArray("rpc") << true << LogLevel::Critical
                                   << "December 31 23:59:59,999 - CRITICAL - rpc - ";
         QTest::newRow("unknown level")
-            << utc << QByteArray("app") << true << 5 << "March 5 14:03:07,021 - app - ";
+            << utc << QByteArray("app") << true << LogLevel(5) << "March 5 14:03:07,021 - app - ";
         QTest::newRow("printed in UTC")
-            << ahead << QByteArray() << true << 1 << "March 5 14:03:07,021 - INFO ";
-        QTest::newRow("bare") << utc << QByteArray() << false << 0 << QString();
-        QTest::newRow("no time") << utc << QByteArray("settings") << false << 2 << "WARN - settings - ";
+            << ahead << QByteArray() << true << LogLevel::Info << "March 5 14:03:07,021 - INFO ";
+        QTest::newRow("bare") << utc << QByteArray() << false << LogLevel::Plain << QString();
+        QTest::newRow("no time") << utc << QByteArray("settings") << false << LogLevel::Warn
+                                 << "WARN - settings - ";
     }
 
     void prefix()
@@ -70,7 +72,7 @@ private slots:
         QFETCH(QDateTime, time);
         QFETCH(QByteArray, category);
         QFETCH(bool, withPrefix);
-        QFETCH(int, level);
+        QFETCH(LogLevel, level);
         QFETCH(QString, expected);
         const char* cat = category.isNull() ? nullptr : category.constData();
         QCOMPARE(AppLog::formatPrefix(cat, withPrefix, level, time), expected);
@@ -78,7 +80,7 @@ private slots:
 
     void currentTimePrefix()
     {
-        const QString prefix = AppLog::formatPrefix("app", true, 1);
+        const QString prefix = AppLog::formatPrefix("app", true, LogLevel::Info);
         static const QRegularExpression form(
             QStringLiteral("^[A-Z][a-z]+ \\d{1,2} \\d\\d:\\d\\d:\\d\\d,\\d{3} - INFO - app - $"));
         QVERIFY2(form.match(prefix).hasMatch(), qPrintable(prefix));
@@ -106,7 +108,8 @@ private slots:
         QVERIFY(log()->openFile(quint8(threshold), path));
         QSignalSpy spy(log(), &AppLog::newMessage);
 
-        log()->write(nullptr, 0, false, quint8(verbosity), "text", QStringLiteral("and"), 42, 'c');
+        log()->write(nullptr, LogLevel::Plain, false, quint8(verbosity), "text", QStringLiteral("and"), 42,
+                     'c');
 
         const QString line = QStringLiteral("text and 42 c\n");
         QCOMPARE(spy.size(), written ? 1 : 0);
@@ -137,25 +140,25 @@ private slots:
         QSignalSpy spy(log(), &AppLog::newMessage);
         switch (form) {
         case 0:
-            log()->write(nullptr, 0, false, 0, "");
+            log()->write(nullptr, LogLevel::Plain, false, 0, "");
             break;
         case 1:
-            log()->write(nullptr, 0, false, 0, "DcEndpoints()", "invalid endpoint");
+            log()->write(nullptr, LogLevel::Plain, false, 0, "DcEndpoints()", "invalid endpoint");
             break;
         case 2:
-            log()->write(nullptr, 0, false, 0, QString::fromUtf8("caf\xc3\xa9"), -7);
+            log()->write(nullptr, LogLevel::Plain, false, 0, QString::fromUtf8("caf\xc3\xa9"), -7);
             break;
         case 3:
-            log()->write("app", 3, false, 0, "Player::play()", "track is null");
+            log()->write("app", LogLevel::Error, false, 0, "Player::play()", "track is null");
             break;
         case 4:
             for (int i = 0; i < 2; ++i) {
-                log()->write(nullptr, 0, false, 0, 255, Qt::hex, 255);
+                log()->write(nullptr, LogLevel::Plain, false, 0, 255, Qt::hex, 255);
             }
             break;
         default:
-            log()->write(nullptr, 0, false, 0, 255, Qt::hex, 255);
-            log()->write(nullptr, 0, false, 0, "id", 255);
+            log()->write(nullptr, LogLevel::Plain, false, 0, 255, Qt::hex, 255);
+            log()->write(nullptr, LogLevel::Plain, false, 0, "id", 255);
             break;
         }
         QVERIFY(!spy.isEmpty());
@@ -168,9 +171,9 @@ private slots:
         const QString path = freshPath("contents.log");
         QVERIFY(writeBytes(path, "earlier\n"));
         QVERIFY(log()->openFile(0, path));
-        log()->write(nullptr, 0, false, 0, "first");
+        log()->write(nullptr, LogLevel::Plain, false, 0, "first");
         QCOMPARE(log()->contents(), QByteArray("earlier\nfirst\n"));
-        log()->write(nullptr, 0, false, 0, "second");
+        log()->write(nullptr, LogLevel::Plain, false, 0, "second");
         QCOMPARE(log()->contents(), QByteArray("earlier\nfirst\nsecond\n"));
         log()->closeFile();
         QCOMPARE(log()->contents(), QByteArray());
@@ -184,7 +187,7 @@ private slots:
         QVERIFY(!log()->openFile(1, m_dir.filePath(QStringLiteral("missing/folder/x.log"))));
         QCOMPARE(log()->threshold(), quint8(1));
         QSignalSpy spy(log(), &AppLog::newMessage);
-        log()->write(nullptr, 0, false, 0, "still emitted");
+        log()->write(nullptr, LogLevel::Plain, false, 0, "still emitted");
         QCOMPARE(spy.size(), 1);
     }
 
@@ -227,7 +230,7 @@ private slots:
         QVERIFY(log()->openFile(0, path));
         QCOMPARE(fileBytes(path), expected);
 
-        log()->write(nullptr, 0, false, 0, "after");
+        log()->write(nullptr, LogLevel::Plain, false, 0, "after");
         QCOMPARE(log()->contents(), expected + "after\n");
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("trim")),
                  QStringList{QStringLiteral("trim.log")});
@@ -244,7 +247,7 @@ private slots:
         for (int t = 0; t < Threads; ++t) {
             workers.emplace_back([t] {
                 for (int n = 0; n < Lines; ++n) {
-                    AppLog::instance()->write("net::conn", 1, true, 0, "worker", t, "line", n);
+                    cvd::log("net::conn", LogLevel::Info, 0, "worker", t, "line", n);
                 }
             });
         }

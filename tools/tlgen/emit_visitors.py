@@ -40,7 +40,7 @@ def source(t, cls, path):
         text += "    case tl::%s::TypeId:\n" % c.cpp
         text += "        process(*update.%s());\n        return;\n" % c.accessor
     text += "    default:\n"
-    text += "        AppLog::instance()->write(base::logcat::UpdatesApi, 3, true, 0,\n"
+    text += "        log(base::logcat::UpdatesApi, LogLevel::Error, 0,\n"
     text += ('            QStringLiteral("%s::process() unknown tid(0x%%1)").arg(update.typeId(), 0, 16));\n'
              % cls)
     text += "        return;\n    }\n}\n\n} // namespace cvd\n"

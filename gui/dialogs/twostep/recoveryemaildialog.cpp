@@ -44,8 +44,7 @@ bool RecoveryEmailDialog::apply()
     m_api.updateTwoAuthPasswordRecoveryEmail(
         m_email->text(), m_password, [this] { finish(); },
         [this](const Error& error) {
-            AppLog::instance()->write(nullptr, 3, true, 0, "TLPUpdatePasswordRecoveryEmail",
-                                      error.toString());
+            log(nullptr, LogLevel::Error, 0, "TLPUpdatePasswordRecoveryEmail", error.toString());
             UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());
             finish();
         });

@@ -51,7 +51,7 @@ bool TwoAuthRecoverPasswordDialog::apply()
             finish();
         },
         [this](const Error& error) {
-            AppLog::instance()->write(nullptr, 3, true, 0, "TLPResetPassword", error.toString());
+            log(nullptr, LogLevel::Error, 0, "TLPResetPassword", error.toString());
             setBusy(false);
             m_code->setError(true, QString());
             UiFacade::instance()->showErrorMessage(tr("Error happened"), QString());

@@ -32,11 +32,11 @@ MediaTrack::MediaTrack(gui::HistoryMedia* item, qint32 durationSeconds, const QS
     , m_item(item)
 {
     if (item == nullptr) {
-        AppLog::instance()->write(Category, 3, true, 0, "MediaTrack() historyMedia is null");
+        log(Category, LogLevel::Error, 0, "MediaTrack() historyMedia is null");
         return;
     }
     if (item->media() == nullptr) {
-        AppLog::instance()->write(Category, 3, true, 0, "MediaTrack() historyMedia data is null");
+        log(Category, LogLevel::Error, 0, "MediaTrack() historyMedia data is null");
         return;
     }
     switch (item->type()) {
@@ -70,8 +70,7 @@ MediaTrack::MediaTrack(gui::HistoryMedia* item, qint32 durationSeconds, const QS
     case gui::MediaGiphy: {
         base::CVMediaData* gif = item->media();
         if (!gif->isDownloaded()) {
-            AppLog::instance()->write(Category, 3, true, 0,
-                                      "MediaTrack() giphy historyMedia data is not loaded");
+            log(Category, LogLevel::Error, 0, "MediaTrack() giphy historyMedia data is not loaded");
             break;
         }
         setIsVideo(true);
@@ -84,7 +83,7 @@ MediaTrack::MediaTrack(gui::HistoryMedia* item, qint32 durationSeconds, const QS
         break;
     }
     default:
-        AppLog::instance()->write(Category, 3, true, 0, "MediaTrack() invalid type =", item->type());
+        log(Category, LogLevel::Error, 0, "MediaTrack() invalid type =", item->type());
         break;
     }
 }

@@ -415,7 +415,7 @@ void PageSettingsContent::onScaleSelected(int id)
                        tr("Yes"), tr("Cancel"), false);
     connect(box, &MessageBox::confirmed, this, [id] {
         config::appSettings().setScale(quint8(id));
-        AppLog::instance()->write(nullptr, 1, true, 0, "restarting app after gui scaling...");
+        log(nullptr, LogLevel::Info, 0, "restarting app after gui scaling...");
         if (base::CVAppManager* manager = base::CVAppManager::instance()) {
             manager->stop(AppExitReasons::SettingsRestart);
         }

@@ -219,7 +219,7 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(cvd::AppLog::instance()->openFile(0, folder.filePath(QStringLiteral("test.log"))));
-        cvd::AppLog::instance()->write("calls", 1, true, 0, "Ωmega in the log");
+        cvd::log("calls", cvd::LogLevel::Info, 0, "Ωmega in the log");
         call(CallStates::INACTIVE);
         CallDiagnosticWindow window;
         window.sendLogButton()->click();
