@@ -294,10 +294,26 @@ def look_for_showing(program, matches):
                 continue
             if accepts(a):
                 return a
-            queue.extend(a)
+            queue.extend(children(a))
     except Exception:
         return None
     return None
+
+
+def children(accessible):
+    """The control's children that still answer: a list's rows go and come as it sorts them again,
+    and one gone since the count was read leaves the others to be searched."""
+    try:
+        count = accessible.childCount
+    except Exception:
+        return []
+    found = []
+    for index in range(count):
+        try:
+            found.append(accessible.getChildAtIndex(index))
+        except Exception:
+            continue
+    return found
 
 
 def look_for(program, role, name):
