@@ -582,11 +582,34 @@ def arrow_to(program, role, name, arrow="Down", limit=60):
     raise Failure("the %s key never reached %s %r" % (arrow, role, name))
 
 
+def arrow_toward(program, rows, name, limit=60):
+    """Presses Down or Up, whichever way the row of the name lies from the focused row of the list
+    rows, until it is the focused one: a list that sorts by presence may move that row above the
+    focused one while the keys come."""
+    seen = []
+    for _ in range(limit):
+        now = focused(program)
+        arrow = "Down"
+        try:
+            if now is not None and now.getRoleName() == "list item":
+                if now.name == name:
+                    return now
+                seen.append(now.name)
+                names = [child.name for child in children(rows) if child is not None]
+                if name in names and now.name in names and names.index(name) < names.index(now.name):
+                    arrow = "Up"
+        except Exception:
+            pass
+        key(arrow)
+        time.sleep(0.1)
+    raise Failure("the arrows never reached list item %r, only %s" % (name, ", ".join(dict.fromkeys(seen))))
+
+
 def pick_by_keys(program, row):
     """Picks the person's row of a list of people as a keyboard user does: the focus into the list,
     the arrows to the row, Space. Such a list sorts by the people's presence, so its rows move
     whenever someone's status is refreshed and a click by place may land on a neighbour; the list's
-    current row stays with its person."""
+    current row stays with its person, and the person's row may move above it."""
     name = row.name
     rows = row.parent
     x, y, w, h = rows.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -610,7 +633,7 @@ def pick_by_keys(program, row):
         time.sleep(0.1)
     else:
         raise Failure("Tab never reached the list %r, only %s" % (rows.name, ", ".join(dict.fromkeys(seen))))
-    arrow_to(program, "list item", name)
+    arrow_toward(program, rows, name)
     # The list takes the key's pick only while the pointer is over it.
     x, y, w, h = rows.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     focus_window_at(x + w // 2, y + h // 2)
