@@ -138,10 +138,13 @@ def shot(name):
 
 
 def participants(program):
-    """Opens the participants list of the call unless it shows."""
+    """Opens the participants list of the call unless it is open: its button reads checked while
+    the list shows or slides in, when a press would close it."""
     if e2e.shows_text(program, "Participants ("):
         return
-    e2e.press(program, "push button", "Participants")
+    button = e2e.find(program, "push button", "Participants")
+    if not button.getState().contains(pyatspi.STATE_CHECKED):
+        e2e.press(program, "push button", "Participants")
     e2e.wait_for("the participants list", lambda: e2e.shows_text(program, "Participants ("))
 
 
