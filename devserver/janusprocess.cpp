@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 
@@ -38,14 +39,36 @@ bool showsStart(const QString& output)
 constexpr int StartWaitMs = 5000;
 constexpr int SecondAskMs = 500;
 
-// A port nobody listens on now.
-quint16 freePort()
+// The ports the API may take lie from here up to the kernel's range of ports for outgoing
+// connections and for servers that ask for any port.
+constexpr int LowestPort = 10000;
+constexpr int PortProbes = 100;
+
+// The first port the kernel hands out by itself.
+int firstEphemeralPort()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) {
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (!range.open(QIODevice::ReadOnly)) {
         return 0;
     }
-    return probe.serverPort();
+    bool ok = false;
+    const int first = range.readAll().simplified().split(' ').value(0).toInt(&ok);
+    return ok ? first : 0;
+}
+
+// A port nobody listens on now that no other socket is given before the media server binds it: a
+// free port of the kernel's own range may go to an outgoing connection meanwhile, and the server
+// then cannot listen on it.
+quint16 freePort()
+{
+    const int end = firstEphemeralPort();
+    for (int probe = 0; end > LowestPort && probe < PortProbes; ++probe) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(LowestPort, end));
+        if (QTcpServer server; server.listen(QHostAddress::LocalHost, port)) {
+            return port;
+        }
+    }
+    return 0;
 }
 
 bool writeFile(const QString& path, const QString& text)

@@ -165,6 +165,25 @@ private slots:
         QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder + QStringLiteral(" outlived the back end")));
     }
 
+    // The media server's API listens on a port below the range the kernel hands out by itself: a
+    // port of that range, free when picked, may go to an outgoing connection before the server
+    // binds it.
+    void apiPortIsNoneTheKernelHandsOut()
+    {
+        QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+        QVERIFY(range.open(QIODevice::ReadOnly));
+        const int first = range.readAll().simplified().split(' ').value(0).toInt();
+        QVERIFY(first > 0);
+
+        cvd::devserver::JanusProcess process;
+        QVERIFY2(process.start(), qPrintable(process.reason()));
+        QVERIFY2(process.url().port() > 0 && process.url().port() < first,
+                 qPrintable(process.url().toString()));
+        QVERIFY2(QTest::qWaitFor([&] { return process.isListening(); }, WaitMs),
+                 qPrintable(process.output()));
+        process.stop();
+    }
+
     void stopEndsTheMediaServerCleanly_data()
     {
         QTest::addColumn<bool>("listening");
