@@ -758,31 +758,19 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
         POPUP_MENUS = PopupMenus()
     failed = 0
     for scenario in scenarios:
-        # The programs are real and the machine shared: a scenario whose steps fail runs once more
-        # on a fresh back end and programs, unless CVD_E2E_NO_RETRY is set. The first failure is
-        # printed and kept all the same; a crash, what the sanitizers report and personal data in
-        # a log fail it at once.
-        outcome = run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare, "")
-        if outcome == STEPS_FAILED and not os.environ.get("CVD_E2E_NO_RETRY"):
-            print("RETRY", scenario.__name__, "- once more after the failure above")
-            outcome = run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare,
-                              "-again")
-        if outcome != PASSED:
+        if not run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare):
             failed += 1
     return failed
 
 
-PASSED, STEPS_FAILED, CHECKS_FAILED = range(3)
-
-
-def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare, suffix):
-    """One run of the scenario as run describes it: PASSED, STEPS_FAILED when a step failed, or
-    CHECKS_FAILED when a crash, the sanitizers or the logs' audit failed it. What a failure leaves
-    is kept under the scenario's name and the suffix."""
+def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare):
+    """One run of the scenario as run describes it: True when it passed; a failed step, a crash,
+    the sanitizers or the logs' audit fail it. What a failure leaves is kept under the scenario's
+    name."""
     folder = tempfile.mkdtemp(prefix="e2e-%s-" % scenario.__name__)
     back_end = BackEnd(devserver, folder, options)
     programs = []
-    outcome = STEPS_FAILED
+    passed = False
     try:
         reason = ready(back_end) if ready is not None else None
         if reason is not None:
@@ -798,10 +786,10 @@ def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready
         if clients > 1:
             side_by_side(programs)
         scenario(back_end, *programs)
-        outcome = PASSED
+        passed = True
         print("PASS", scenario.__name__)
     except Skipped as skipped:
-        outcome = PASSED
+        passed = True
         SKIPPED.append(scenario.__name__)
         print("SKIP", scenario.__name__, "-", skipped)
     except Exception as error:
@@ -815,23 +803,23 @@ def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready
     reports = [m.group(0) for process in [back_end, *programs]
                for m in SANITIZER_SUMMARY.finditer(process.output())]
     if reports:
-        outcome = CHECKS_FAILED
+        passed = False
         print("FAIL", scenario.__name__, "- the sanitizers reported:", *reports, sep="\n")
     dumps = [dump for program in programs for dump in program.crash_dumps()]
     if dumps:
-        outcome = CHECKS_FAILED
+        passed = False
         print("FAIL", scenario.__name__, "- a program crashed:", *dumps, sep="\n")
     leaks = sorted({item for program in programs for item in PERSONAL_DATA if item in program.log()})
     if leaks:
-        outcome = CHECKS_FAILED
+        passed = False
         print("FAIL", scenario.__name__, "- personal data reached a program's log:", ", ".join(leaks))
-    if outcome != PASSED and keep:
-        target = os.path.join(keep, scenario.__name__ + suffix)
+    if not passed and keep:
+        target = os.path.join(keep, scenario.__name__)
         shutil.rmtree(target, ignore_errors=True)
         shutil.copytree(folder, target, ignore=shutil.ignore_patterns("home"))
         print("kept in", target)
     shutil.rmtree(folder, ignore_errors=True)
-    return outcome
+    return passed
 
 
 def main(everything, **run_options):
