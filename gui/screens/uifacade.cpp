@@ -1,7 +1,6 @@
 #include "gui/screens/uifacade.h"
 
 #include "base/api/apiwrapper.h"
-#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/account.h"
@@ -12,13 +11,11 @@
 #include "base/manager/persistentaccount.h"
 #include "base/manager/usernotificationscontroller.h"
 #include "base/objects/abstractphoto.h"
-#include "base/objects/conferencecall.h"
 #include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
-#include "base/objects/joinableconferencecall.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
@@ -26,14 +23,8 @@
 #include "core/inlinecommands.h"
 #include "gui/business/businessprofiledialog.h"
 #include "gui/business/businessprofileview.h"
-#include "gui/calls/calldiagnosticwindow.h"
-#include "gui/calls/calldialog.h"
-#include "gui/calls/callwindow.h"
-#include "gui/calls/dialogs/callratingdialog.h"
-#include "gui/calls/dialogs/callssettingsdialog.h"
-#include "gui/calls/dialogs/phonedevicesdialog.h"
+#include "gui/calls/callguicontroller.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
-#include "gui/calls/screensharinghighlightwindow.h"
 #include "gui/creation/createanonymouschatdialog.h"
 #include "gui/creation/createchanneldialog.h"
 #include "gui/creation/createchatdialog.h"
@@ -52,15 +43,12 @@
 #include "gui/dialogs/twostep/twoauthdialog.h"
 #include "gui/dialogs/twostep/twoauthpassworddialog.h"
 #include "gui/dialogs/userstatusprivacydialog.h"
-#include "gui/drawing/whiteboardwindow.h"
-#include "gui/history/historyview.h"
 #include "gui/history/items/mediatrack.h"
 #include "gui/meetings/createscheduledmeetingdialog.h"
 #include "gui/meetings/meetingsharedialog.h"
 #include "gui/meetings/quickcallinfodialog.h"
 #include "gui/meetings/startquickmeetingdialog.h"
 #include "gui/screens/abstractscreen.h"
-#include "gui/screens/callscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/pages/meetingspage.h"
@@ -68,11 +56,8 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/dialog.h"
 #include "gui/widgets/messagebox.h"
-#include "gui/widgets/scaledpx.h"
-#include "mmedia/player.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QScreen>
@@ -99,7 +84,13 @@ QImage shadowCorner()
 
 } // namespace
 
-UiFacade::UiFacade() = default;
+UiFacade::UiFacade()
+    : m_callGui(std::make_unique<CallGuiController>(*this))
+{
+    connect(m_callGui.get(), &CallGuiController::callGuiModeChanged, this, &UiFacade::callGuiModeChanged);
+    connect(m_callGui.get(), &CallGuiController::conferenceInvitationChanged, this,
+            &UiFacade::conferenceInvitationChanged);
+}
 
 UiFacade::~UiFacade() = default;
 
@@ -126,9 +117,7 @@ bool UiFacade::createMainWindow()
     m_mainWindow = window.get();
     m_ownedWindow = std::move(window);
     m_frameReady = false;
-    if (!m_highlightWindow) {
-        m_highlightWindow = std::make_unique<ScreensharingHighlightWindow>();
-    }
+    m_callGui->createHighlightWindow();
     return true;
 }
 
@@ -211,9 +200,7 @@ void UiFacade::reset()
     if (m_previewWindow) {
         m_previewWindow->closePreview();
     }
-    if (m_whiteboard) {
-        m_whiteboard->close();
-    }
+    m_callGui->closeWhiteboard();
     if (MainWindow* main = window()) {
         main->closeAllScreens();
         // Closing every screen takes the lock screen too; while locked nothing else may show.
@@ -225,11 +212,8 @@ void UiFacade::reset()
 
 void UiFacade::destroyWindows()
 {
-    m_callWindow.reset();
+    m_callGui->destroyWindows();
     m_previewWindow.reset();
-    m_highlightWindow.reset();
-    m_whiteboard.reset();
-    m_callDiagnosticWindow.reset();
     m_mainWindow = nullptr;
     m_ownedWindow.reset();
 }
@@ -239,51 +223,109 @@ void UiFacade::setMainWindow(QWidget* window)
     m_mainWindow = window;
 }
 
-void UiFacade::showCallDiagnosticWindow()
+CallGuiMode UiFacade::callGuiMode() const
 {
-    if (!m_callDiagnosticWindow) {
-        m_callDiagnosticWindow = std::make_unique<CallDiagnosticWindow>();
-    }
-    m_callDiagnosticWindow->show();
-    m_callDiagnosticWindow->raise();
-    m_callDiagnosticWindow->activateWindow();
+    return m_callGui->callGuiMode();
+}
+
+void UiFacade::setCallGuiMode(CallGuiMode mode)
+{
+    m_callGui->setCallGuiMode(mode);
+}
+
+CallGuiMode UiFacade::previousCallGuiMode() const
+{
+    return m_callGui->previousCallGuiMode();
+}
+
+base::ConferenceCall* UiFacade::conferenceInvitation() const
+{
+    return m_callGui->conferenceInvitation();
+}
+
+void UiFacade::showConferenceInvitation(base::ConferenceCall* call, bool ring)
+{
+    m_callGui->showConferenceInvitation(call, ring);
+}
+
+void UiFacade::closeConferenceInvitation()
+{
+    m_callGui->closeConferenceInvitation();
+}
+
+void UiFacade::updateCallGuiMode()
+{
+    m_callGui->updateCallGuiMode();
+}
+
+CallWindow* UiFacade::callWindow() const
+{
+    return m_callGui->callWindow();
+}
+
+ScreensharingHighlightWindow* UiFacade::highlightWindow() const
+{
+    return m_callGui->highlightWindow();
+}
+
+Dialog* UiFacade::callDialog() const
+{
+    return m_callGui->callDialog();
+}
+
+void UiFacade::showCallScreen(const base::JoinableConferenceCall& call)
+{
+    m_callGui->showCallScreen(call);
+}
+
+void UiFacade::showCallRating(QObject* context, std::function<void(float rating)> handler)
+{
+    m_callGui->showCallRating(context, std::move(handler));
+}
+
+void UiFacade::showCallsSettingsDialog(std::function<void()> onSaved)
+{
+    m_callGui->showCallsSettingsDialog(std::move(onSaved));
+}
+
+void UiFacade::showPhoneDevicesDialog(qint32 kind, const QList<calls::PhoneDevice>& devices)
+{
+    m_callGui->showPhoneDevicesDialog(kind, devices);
 }
 
 void UiFacade::showWhiteboard(bool centre)
 {
-    if (!m_whiteboard) {
-        m_whiteboard = std::make_unique<WhiteboardWindow>();
-    }
-    if (centre) {
-        const QScreen* target = screen();
-        const QRect area = target != nullptr ? target->geometry() : QRect();
-        if (area.isValid()) {
-            QRect placed(0, 0, int(area.width() * 0.7), int(area.height() * 0.7));
-            placed.moveCenter(area.center());
-            m_whiteboard->setGeometry(placed);
-        } else {
-            m_whiteboard->setGeometry(0, 0, 400, 300);
-        }
-    }
-    m_whiteboard->raise();
-    m_whiteboard->show();
+    m_callGui->showWhiteboard(centre);
 }
 
 void UiFacade::hideWhiteboard()
 {
-    if (m_whiteboard) {
-        m_whiteboard->hide();
-    }
+    m_callGui->hideWhiteboard();
 }
 
 bool UiFacade::isWhiteboardVisible() const
 {
-    return m_whiteboard && m_whiteboard->isVisible();
+    return m_callGui->isWhiteboardVisible();
 }
 
 qint64 UiFacade::whiteboardWindowId() const
 {
-    return m_whiteboard ? qint64(m_whiteboard->winId()) : 0;
+    return m_callGui->whiteboardWindowId();
+}
+
+WhiteboardWindow* UiFacade::whiteboardWindow() const
+{
+    return m_callGui->whiteboardWindow();
+}
+
+void UiFacade::showCallDiagnosticWindow()
+{
+    m_callGui->showCallDiagnosticWindow();
+}
+
+CallDiagnosticWindow* UiFacade::callDiagnosticWindow() const
+{
+    return m_callGui->callDiagnosticWindow();
 }
 
 QScreen* UiFacade::screen() const
@@ -485,27 +527,6 @@ bool UiFacade::isHistoryShown() const
            main->mainScreen() != nullptr && main->mainScreen()->state() == 2;
 }
 
-void UiFacade::showCallScreen(const base::JoinableConferenceCall& call)
-{
-    MainWindow* main = window();
-    calls::CallsManager* manager = calls::CallsManager::instance();
-    // A running call stays as it is: another conference is joined once it has ended.
-    if (main == nullptr || isLocked() || call.call == nullptr || manager == nullptr ||
-        manager->currentCall().state() != CallStates::INACTIVE) {
-        return;
-    }
-    closeConferenceInvitation();
-    auto* screen = qobject_cast<CallScreen*>(main->screen(MainWindow::CallScreenId));
-    if (screen == nullptr) {
-        return;
-    }
-    // The call is only prepared: the user joins it from the join page.
-    manager->signalingJoinableConferenceCall(call.call);
-    screen->showJoin(call);
-    showScreen(MainWindow::CallScreenId);
-    activateMainWindow();
-}
-
 void UiFacade::showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeting)
 {
     MainWindow* main = window();
@@ -632,262 +653,10 @@ void UiFacade::showScheduledCall(base::meetings::ScheduledCall* call)
     showScreen(MainWindow::MainScreenId);
 }
 
-base::ConferenceCall* UiFacade::conferenceInvitation() const
-{
-    if (m_invitationCallId == 0) {
-        return nullptr;
-    }
-    const base::Context* context = base::findContext(qint32(m_invitationOrganization));
-    base::ConferenceCall* call = context != nullptr && context->model() != nullptr
-                                     ? context->model()->conferenceCall(m_invitationPeer)
-                                     : nullptr;
-    return call != nullptr && call->callId() == m_invitationCallId ? call : nullptr;
-}
-
-void UiFacade::showConferenceInvitation(base::ConferenceCall* call, bool ring)
-{
-    if (call == nullptr || isLocked() || hasConferenceInvitation() || m_callGuiMode != CallGuiMode::Hidden) {
-        return;
-    }
-    const base::OrgPeerId address = call->orgPeerId();
-    if (base::CVAppManager* manager = base::CVAppManager::instance()) {
-        manager->activateContext(qint32(address.organizationId), address.peerId, true);
-    }
-    m_invitationOrganization = address.organizationId;
-    m_invitationPeer = address.peerId;
-    m_invitationCallId = call->callId();
-    emit conferenceInvitationChanged();
-    // The calls manager prepares the record for the join preview.
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->signalingJoinableConferenceCall(call);
-    }
-    m_previousCallGuiMode = m_callGuiMode;
-    if (ring) {
-        mmedia::Player::instance()->playSound(mmedia::Player::RingTone, true);
-    }
-    m_callGuiMode = CallGuiMode::Window;
-    showCallWindow(CallGuiMode::Window);
-}
-
-void UiFacade::closeConferenceInvitation()
-{
-    if (m_invitationCallId == 0) {
-        return;
-    }
-    m_invitationCallId = 0;
-    m_invitationPeer = base::PeerId();
-    m_invitationOrganization = 0;
-    emit conferenceInvitationChanged();
-    setCallGuiMode(CallGuiMode::Hidden);
-    mmedia::Player::instance()->stopSound(mmedia::Player::RingTone);
-    mmedia::Player::instance()->playSound(mmedia::Player::NewMessage, false);
-}
-
-void UiFacade::showCallWindow(CallGuiMode mode)
-{
-    if (!m_callWindow) {
-        m_callWindow = std::make_unique<CallWindow>(mode);
-    }
-    m_callWindow->activate();
-    m_callWindow->show();
-    const calls::CallsManager* manager = calls::CallsManager::instance();
-    const bool connecting = manager != nullptr && manager->currentCall().isConnecting();
-    if ((mode == CallGuiMode::Window || mode == CallGuiMode::SharingStrip) && !connecting) {
-        const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-        const int width = screen != nullptr ? screen->geometry().width() : 0;
-        m_callWindow->move(width - px(8) - m_callWindow->width(), px(8));
-    }
-}
-
-Dialog* UiFacade::callDialog() const
-{
-    return m_callDialog;
-}
-
-void UiFacade::closeCallDialog()
-{
-    if (Dialog* dialog = m_callDialog) {
-        m_callDialog = nullptr;
-        if (dialog->holder() != nullptr) {
-            dialog->finish();
-        } else {
-            delete dialog;
-        }
-    }
-}
-
-void UiFacade::updateCallGuiMode()
-{
-    const calls::CallsManager* manager = calls::CallsManager::instance();
-    const bool noCall = manager == nullptr || !manager->currentCall().isValid() ||
-                        manager->currentCall().state() == CallStates::INACTIVE;
-    if (noCall && !hasConferenceInvitation()) {
-        setCallGuiMode(CallGuiMode::Hidden);
-        return;
-    }
-    if (manager == nullptr) {
-        return;
-    }
-    const calls::CallEntity& call = manager->currentCall();
-    // A quick call is multi-party but no conference: it takes the call screen only once active.
-    const bool conference = call.isMultiparty() && !call.hasFlag(calls::CallEntity::QuickCall);
-    if (!conference && (!call.isMultiparty() || !call.isActive())) {
-        // Full screen and the sharing strip are this call's windows too; hiding the main window for
-        // them must not turn them back into the floating window.
-        const bool ownWindow =
-            call.isActive() &&
-            (m_callGuiMode == CallGuiMode::FullScreen ||
-             (m_callGuiMode == CallGuiMode::SharingStrip && !call.desktopCaptureSource().isNone()));
-        if (!ownWindow) {
-            setCallGuiMode(CallGuiMode::Window);
-        }
-    } else if (m_mainWindow == nullptr || !isMainWindowHidden()) {
-        setCallGuiMode(CallGuiMode::Screen);
-    } else if (m_callGuiMode != CallGuiMode::Window && m_callGuiMode != CallGuiMode::SharingStrip &&
-               m_callGuiMode != CallGuiMode::FullScreen) {
-        setCallGuiMode(call.desktopCaptureSource().isNone() ? CallGuiMode::Window
-                                                            : CallGuiMode::SharingStrip);
-    }
-}
-
-void UiFacade::onCallStateChanged(CallStates state)
-{
-    mmedia::Player* player = mmedia::Player::instance();
-    const calls::CallsManager* manager = calls::CallsManager::instance();
-    switch (state) {
-    case CallStates::INACTIVE:
-        player->stopSound(mmedia::Player::CallReconnecting);
-        player->stopSound(mmedia::Player::RingTone);
-        setCallGuiMode(CallGuiMode::Hidden);
-        break;
-    case CallStates::CONNECTING:
-        closeConferenceInvitation();
-        player->pause();
-        player->playSound(mmedia::Player::RingTone, true);
-        setCallGuiMode(manager != nullptr && manager->currentCall().isMultiparty() ? CallGuiMode::Screen
-                                                                                   : CallGuiMode::Window);
-        break;
-    case CallStates::PREACTIVE:
-    case CallStates::ACTIVE: {
-        player->stopSound(mmedia::Player::CallReconnecting);
-        player->stopSound(mmedia::Player::RingTone);
-        const bool hiddenNotMinimized =
-            m_mainWindow != nullptr && m_mainWindow->isHidden() && !m_mainWindow->isMinimized();
-        setCallGuiMode(hiddenNotMinimized ? CallGuiMode::Window : CallGuiMode::Screen);
-        break;
-    }
-    case CallStates::RECONNECTING:
-        player->playSoundDelayed(mmedia::Player::CallReconnecting, 3000);
-        break;
-    case CallStates::ERROR:
-    case CallStates::DISCONNECTING:
-        player->stopSound(mmedia::Player::CallReconnecting);
-        player->stopSound(mmedia::Player::RingTone);
-        player->playSound(mmedia::Player::CallDisconnect, false);
-        break;
-    default:
-        break;
-    }
-}
-
-void UiFacade::setCallGuiMode(CallGuiMode mode)
-{
-    // Closing the call interface is never refused.
-    if (isLocked() && mode != CallGuiMode::Hidden) {
-        return;
-    }
-    if (mode == CallGuiMode::Screen) {
-        const calls::CallsManager* manager = calls::CallsManager::instance();
-        const base::Context* active = base::activeContext();
-        const qint64 activeId = active != nullptr ? active->organizationId() : 0;
-        if (manager != nullptr && manager->currentCall().organizationId() != activeId) {
-            mode = CallGuiMode::Window;
-        }
-    }
-    if (mode == m_callGuiMode) {
-        return;
-    }
-    m_previousCallGuiMode = m_callGuiMode;
-    m_callGuiMode = mode;
-    if (m_callWindow) {
-        // The change may come from the window itself (its menu, a button, its closing): it is
-        // deleted once that event has returned.
-        CallWindow* retired = m_callWindow.release();
-        retired->deactivate();
-        retired->deleteLater();
-    }
-    if (mode != CallGuiMode::Dialog) {
-        closeCallDialog();
-    }
-    MainWindow* main = window();
-    switch (mode) {
-    case CallGuiMode::Hidden:
-        if (m_highlightWindow) {
-            m_highlightWindow->setHighlighted(false);
-        }
-        if (main != nullptr && main->currentScreenId() != MainWindow::PlaceholderScreenId) {
-            showScreen(MainWindow::MainScreenId);
-            restoreChatBeforeCall();
-            activateMainWindow();
-        }
-        break;
-    case CallGuiMode::Screen:
-        if (MainScreen* screen = main != nullptr ? main->mainScreen() : nullptr) {
-            // The chat moves to the call screen's panel: its draft is kept and the view lets go.
-            if (auto* history = qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId))) {
-                history->updateJoinCallBar();
-                history->saveDraft();
-                // The chat comes back when the main screen does.
-                if (history->peer() != nullptr && history->context() != nullptr) {
-                    m_chatBeforeCall = {history->context()->organizationId(), history->peer()->peerId()};
-                }
-                history->setPeer(nullptr);
-            }
-        }
-        showScreen(MainWindow::CallScreenId);
-        activateMainWindow();
-        break;
-    case CallGuiMode::Dialog:
-        if (main != nullptr && m_callDialog == nullptr) {
-            auto* dialog = new CallDialog();
-            m_callDialog = dialog;
-            showDialog(dialog, 0, 0);
-        }
-        break;
-    case CallGuiMode::Window:
-    case CallGuiMode::FullScreen:
-        showScreen(MainWindow::MainScreenId);
-        restoreChatBeforeCall();
-        showCallWindow(mode);
-        break;
-    case CallGuiMode::SharingStrip:
-        showCallWindow(mode);
-        break;
-    }
-    emit callGuiModeChanged(mode);
-}
-
 void UiFacade::showMessage(const QString& text, const QString& dialogId)
 {
     if (MainWindow* main = window()) {
         main->showMessageBox(text, dialogId);
-    }
-}
-
-void UiFacade::restoreChatBeforeCall()
-{
-    const auto [organizationId, peerId] = std::exchange(m_chatBeforeCall, {0, base::PeerId()});
-    MainWindow* main = window();
-    MainScreen* screen =
-        main != nullptr && main->currentScreenId() == MainWindow::MainScreenId ? main->mainScreen() : nullptr;
-    auto* history =
-        screen != nullptr ? qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId)) : nullptr;
-    if (history == nullptr || history->peer() != nullptr || history->context() == nullptr ||
-        history->context()->organizationId() != organizationId || peerId.isNone()) {
-        return;
-    }
-    if (base::CVPeerData* peer = history->model()->peer(peerId)) {
-        history->setPeer(peer);
     }
 }
 
@@ -901,24 +670,6 @@ void UiFacade::showErrorMessage(const QString& text, const QString& dialogId)
 void UiFacade::showErrorHappened()
 {
     showErrorMessage(tr("Error happened"), QString());
-}
-
-void UiFacade::showCallRating(QObject* context, std::function<void(float rating)> handler)
-{
-    auto* dialog = new CallRatingDialog();
-    connect(dialog, &CallRatingDialog::sendPressed, context, [handler](float rating) { handler(rating); });
-    connect(dialog, &CallRatingDialog::canceled, context, [handler] { handler(0.0f); });
-    showDialog(dialog, 0, 0);
-}
-
-void UiFacade::showCallsSettingsDialog(std::function<void()> onSaved)
-{
-    showDialog(new CallsSettingsDialog(std::move(onSaved)), 0, 0);
-}
-
-void UiFacade::showPhoneDevicesDialog(qint32 kind, const QList<calls::PhoneDevice>& devices)
-{
-    showDialog(new PhoneDevicesDialog(kind, devices), 0, 0);
 }
 
 void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int replaceAll)

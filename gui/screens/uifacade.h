@@ -1,8 +1,6 @@
 #pragma once
 
 #include "base/calls/callguimode.h"
-#include "base/calls/callwatcher.h"
-#include "base/objects/peerid.h"
 #include "calls/phonedevice.h"
 #include "core/cvsingleton.h"
 #include "gui/screens/abstractmediapreview.h"
@@ -49,6 +47,7 @@ namespace cvd::gui {
 
 class BusinessProfileView;
 class CallDiagnosticWindow;
+class CallGuiController;
 class CallWindow;
 class Dialog;
 class MainWindow;
@@ -57,7 +56,7 @@ class ShellApplication;
 class WhiteboardWindow;
 
 // The one door through which start-up, the contexts and the API wrapper reach the screens.
-class UiFacade : public QObject, public CVSingleton<UiFacade>, public calls::CallWatcher
+class UiFacade : public QObject, public CVSingleton<UiFacade>
 {
     Q_OBJECT
 
@@ -103,12 +102,12 @@ public:
     bool isMainWindowHidden() const;
     // The main window exists, is shown and the application has the active window.
     bool isMainWindowActive() const;
-    CallGuiMode callGuiMode() const { return m_callGuiMode; }
+    CallGuiMode callGuiMode() const;
     // Nothing while locked; a call of another organization never takes the call screen. The
     // call screen saves the draft of the main screen's chat and empties its view, since it shows
     // the chat beside the call.
     void setCallGuiMode(CallGuiMode mode);
-    CallGuiMode previousCallGuiMode() const { return m_previousCallGuiMode; }
+    CallGuiMode previousCallGuiMode() const;
     // The conference call announced to the user before joining it; null when none or when the
     // call has gone from its context.
     base::ConferenceCall* conferenceInvitation() const;
@@ -120,11 +119,10 @@ public:
     // The call interface the current call and the main window's state call for.
     void updateCallGuiMode();
     // The floating call window of the floating modes, and the call dialog; null otherwise.
-    CallWindow* callWindow() const { return m_callWindow.get(); }
+    CallWindow* callWindow() const;
     // The frame around a shared screen; made with the main window.
-    ScreensharingHighlightWindow* highlightWindow() const { return m_highlightWindow.get(); }
+    ScreensharingHighlightWindow* highlightWindow() const;
     Dialog* callDialog() const;
-    void onCallStateChanged(CallStates state) override;
 
     // Nothing while locked, except the lock screen (2).
     void showScreen(int id);
@@ -257,10 +255,10 @@ public:
     bool isWhiteboardVisible() const;
     // The whiteboard's native window id, 0 when there is none.
     qint64 whiteboardWindowId() const;
-    WhiteboardWindow* whiteboardWindow() const { return m_whiteboard.get(); }
+    WhiteboardWindow* whiteboardWindow() const;
     // The current call's diagnostics window, made on first use and shown in front.
     void showCallDiagnosticWindow();
-    CallDiagnosticWindow* callDiagnosticWindow() const { return m_callDiagnosticWindow.get(); }
+    CallDiagnosticWindow* callDiagnosticWindow() const;
 
     // A local passcode is set; false without an application.
     bool hasPasscode() const;
@@ -296,23 +294,8 @@ private:
     std::unique_ptr<AbstractMediaPreview> m_previewWindow;
     DialogFactory m_aboutFactory;
     DialogFactory m_organizationsFactory;
-    CallGuiMode m_callGuiMode = CallGuiMode::Hidden;
-    CallGuiMode m_previousCallGuiMode = CallGuiMode::Hidden;
-    // The chat the main screen showed when the call screen took its place: organization, peer.
-    std::pair<qint64, base::PeerId> m_chatBeforeCall{0, base::PeerId()};
-    void showCallWindow(CallGuiMode mode);
-    void closeCallDialog();
-    // Gives the history view back the chat the call screen took, unless another one took its place.
-    void restoreChatBeforeCall();
-
-    std::unique_ptr<CallWindow> m_callWindow;
-    std::unique_ptr<ScreensharingHighlightWindow> m_highlightWindow;
-    std::unique_ptr<WhiteboardWindow> m_whiteboard;
-    std::unique_ptr<CallDiagnosticWindow> m_callDiagnosticWindow;
-    QPointer<Dialog> m_callDialog;
-    qint64 m_invitationOrganization = 0;
-    base::PeerId m_invitationPeer;
-    qint64 m_invitationCallId = 0;
+    // The call interface: its modes, windows, dialogs and the conference invitation.
+    std::unique_ptr<CallGuiController> m_callGui;
 };
 
 } // namespace cvd::gui
