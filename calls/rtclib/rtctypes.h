@@ -1,8 +1,7 @@
 #pragma once
 
 #include "base/calls/desktopcapturesourceid.h"
-
-#include <QMetaType>
+#include "base/calls/videorenderertype.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,18 +10,6 @@
 
 // Value types of the calls library. Texts are UTF-8.
 namespace cvd::rtclib {
-
-class IVideoRenderer;
-
-enum VideoRendererType : int32_t
-{
-    LocalCameraRenderer = 0,
-    LocalScreenRenderer = 1,
-    RemoteVideoRenderer = 2,
-    RemoteScreenRenderer = 3,
-};
-
-using VideoRendererPtr = std::shared_ptr<IVideoRenderer>;
 
 // The frame sizes that renderers make and the program shows: 32 to 4096 by 32 to 3072 pixels. A
 // peer's frame of another size is dropped before anything is made of it.
@@ -155,6 +142,3 @@ using VideoFramePtr = std::shared_ptr<const VideoFrame>;
 using AudioDataPtr = std::shared_ptr<const AudioData>;
 
 } // namespace cvd::rtclib
-
-Q_DECLARE_METATYPE(cvd::rtclib::VideoRendererPtr)
-Q_DECLARE_METATYPE(cvd::rtclib::VideoRendererType)
