@@ -27,7 +27,7 @@ class ICallsRpcSender;
 // machine and timers, the media connections through their proxies and the server through the
 // calls RPC sender, and runs one-to-one and conference calls: the audio room, the video
 // publication and up to six video subscriptions. GUI thread only.
-class CallsEngine : public QObject, public CallsManager, public base::ConferenceCallSubscriber
+class CallsEngine : public CallsManager, public base::ConferenceCallSubscriber
 {
     Q_OBJECT
 
@@ -70,10 +70,9 @@ public:
     void setSender(ICallsRpcSender* sender) { m_sender = sender; }
 
     rtclib::VideoRendererPtr renderer(rtclib::VideoRendererType type,
-                                      tsubscriptionid subscriptionId = 0) const;
-    // Each subscription's remote video, then its screen when it has one.
+                                      tsubscriptionid subscriptionId = 0) const override;
     void forEachSubscriptionRenderer(const std::function<void(tsubscriptionid, rtclib::VideoRendererPtr,
-                                                              rtclib::VideoRendererType)>& f) const;
+                                                              rtclib::VideoRendererType)>& f) const override;
     RtcProxy& oneToOneRtc() { return m_oneToOneRtc; }
     RtcProxy& audioRoomRtc() { return m_audioRoomRtc; }
     RtcProxy& videoPublishRtc() { return m_videoPublishRtc; }
@@ -135,7 +134,7 @@ public slots:
     void unsubscribeVideo(cvd::tsubscriptionid subscriptionId) override;
     bool switchToAnotherVideo(cvd::tsubscriptionid subscriptionId) override;
     void removeSubscriptionRequest(const cvd::base::CallParticipantId& participant) override;
-    QList<cvd::tsubscriptionid> subscriptions() const;
+    QList<cvd::tsubscriptionid> subscriptions() const override;
     void switchSubscriptionTo(cvd::tsubscriptionid subscriptionId,
                               cvd::base::CallParticipantId participant) override;
     void switchSubscriptionSubstream(cvd::tsubscriptionid subscriptionId,
@@ -144,33 +143,11 @@ public slots:
     void setAllowedToSpeak(cvd::base::CallParticipantId participant, bool allowed) override;
     void setAllParticipantsMuted(bool muted) override;
 
-    // Records the active call into the folder: a conference's sound and published video, or both
-    // sides of a one-to-one call. False when the call is not active or its connection refused.
-    bool setRecordingEnabled(bool enabled, const QString& locationPath = QString());
+    bool setRecordingEnabled(bool enabled, const QString& locationPath = QString()) override;
     void setRecordingEnabled(cvd::tsubscriptionid subscriptionId, bool enabled, const QString& locationPath);
-    // The participant's video is recorded from whichever subscription shows it, now or later.
     void setRecordingEnabled(const cvd::base::CallParticipantId& participantId, bool enabled,
-                             const QString& locationPath);
-    // Whether the call is being recorded; recordingChanged tells each change.
-    Q_INVOKABLE bool isRecording() const;
-
-signals:
-    void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);
-    void videoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
-    void audioMuteChanged(bool isMuted);
-    void requestToSpeakChanged(bool requested);
-    void allowToSpeakChanged(bool allowed);
-    void subscriptionVideoMuteChanged(cvd::tsubscriptionid subscriptionId, bool videoMuted);
-    void subscriptionVideoSwitched(cvd::tsubscriptionid subscriptionId,
-                                   cvd::base::CallParticipantId participantId);
-    void subscriptionSubstreamSwitched(cvd::tsubscriptionid subscriptionId, qint32 substream);
-    void subscriptionCreated(cvd::tsubscriptionid subscriptionId);
-    void subscriptionRemoved(cvd::tsubscriptionid subscriptionId);
-    void subscriptionRendererChanged(cvd::tsubscriptionid subscriptionId,
-                                     cvd::rtclib::VideoRendererPtr renderer,
-                                     cvd::rtclib::VideoRendererType type);
-    void statsTextReport(cvd::CallRtc rtcType, cvd::tsubscriptionid subscriptionId, QString textReport);
-    void recordingChanged(bool recording);
+                             const QString& locationPath) override;
+    bool isRecording() const override;
 
 protected:
     void onCallStateChanged(CallStates state) override;

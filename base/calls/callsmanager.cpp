@@ -44,6 +44,11 @@ void CallsManager::setInstance(CallsManager* manager)
     g_instance = manager;
 }
 
+const CallEntity* CallsManager::installedCall()
+{
+    return g_instance != nullptr ? &g_instance->m_currentCall : nullptr;
+}
+
 void CallsManager::addWatcher(CallWatcher* watcher)
 {
     watchers().append(watcher);

@@ -3,12 +3,16 @@
 #include "base/calls/callentity.h"
 #include "base/calls/orgcallid.h"
 #include "base/calls/turnconfig.h"
+#include "base/calls/videorenderertype.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/conferencecalltype.h"
 #include "base/objects/joinableconferencecall.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 namespace cvd::base {
 class CVPeerData;
@@ -23,13 +27,16 @@ namespace cvd::calls {
 
 class CallWatcher;
 
-// The process-wide calls manager as the contexts, the update handlers and the application see it:
-// one current call and the signaling the server delivers for it. The engine that drives the
-// real-time connections implements the operations and installs itself; until then there is no
-// instance and the callers skip the hand-over. The state change, the watchers and the peer update
-// of the call's chat live here. GUI thread only.
-class CallsManager
+// The process-wide calls manager as the contexts, the update handlers, the application and the
+// screens see it: one current call, the signaling the server delivers for it, the user's
+// operations and what the engine tells of its media. The engine that drives the real-time
+// connections implements the operations and installs itself; until then there is no instance and
+// the callers skip the hand-over. The state change, the watchers and the peer update of the call's
+// chat live here. GUI thread only.
+class CallsManager : public QObject
 {
+    Q_OBJECT
+
 public:
     virtual ~CallsManager();
 
@@ -42,6 +49,8 @@ public:
     static void setInstance(CallsManager* manager);
 
     const CallEntity& currentCall() const { return m_currentCall; }
+    // The installed manager's current call; null while none is installed.
+    static const CallEntity* installedCall();
 
     // One-to-one signaling; call type 1 is audio only, 0 with video.
     virtual void signalingOfferP2P(const OrgCallId& id, int callType, const QString& offer,
@@ -115,9 +124,47 @@ public:
     virtual void startScheduledCall(base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
                                     int callType) = 0;
 
+    // The current call's video subscriptions.
+    virtual QList<tsubscriptionid> subscriptions() const = 0;
+    // The renderer of a connection's video (a subscription's for the remote types of a
+    // conference); null when there is none.
+    virtual rtclib::VideoRendererPtr renderer(rtclib::VideoRendererType type,
+                                              tsubscriptionid subscriptionId = 0) const = 0;
+    // Each subscription's remote video, then its screen when it has one.
+    virtual void forEachSubscriptionRenderer(
+        const std::function<void(tsubscriptionid, rtclib::VideoRendererPtr, rtclib::VideoRendererType)>& f)
+        const = 0;
+
+    // Records the active call into the folder: a conference's sound and published video, or both
+    // sides of a one-to-one call. False when the call is not active or its connection refused.
+    virtual bool setRecordingEnabled(bool enabled, const QString& locationPath = QString()) = 0;
+    // The participant's video is recorded from whichever subscription shows it, now or later.
+    virtual void setRecordingEnabled(const base::CallParticipantId& participantId, bool enabled,
+                                     const QString& locationPath) = 0;
+    // Whether the call is being recorded; recordingChanged tells each change.
+    virtual bool isRecording() const = 0;
+
     // Moves the call; every watcher hears of a change, then the engine's entry actions run and
     // the call-state change of the call's peer is queued in its context.
     void setCallState(CallStates state) { m_currentCall.setState(state); }
+
+signals:
+    void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);
+    void videoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
+    void audioMuteChanged(bool isMuted);
+    void requestToSpeakChanged(bool requested);
+    void allowToSpeakChanged(bool allowed);
+    void subscriptionVideoMuteChanged(cvd::tsubscriptionid subscriptionId, bool videoMuted);
+    void subscriptionVideoSwitched(cvd::tsubscriptionid subscriptionId,
+                                   cvd::base::CallParticipantId participantId);
+    void subscriptionSubstreamSwitched(cvd::tsubscriptionid subscriptionId, qint32 substream);
+    void subscriptionCreated(cvd::tsubscriptionid subscriptionId);
+    void subscriptionRemoved(cvd::tsubscriptionid subscriptionId);
+    void subscriptionRendererChanged(cvd::tsubscriptionid subscriptionId,
+                                     cvd::rtclib::VideoRendererPtr renderer,
+                                     cvd::rtclib::VideoRendererType type);
+    void statsTextReport(cvd::CallRtc rtcType, cvd::tsubscriptionid subscriptionId, QString textReport);
+    void recordingChanged(bool recording);
 
 protected:
     CallsManager();

@@ -1,8 +1,8 @@
 #include "gui/calls/callchatpanel.h"
 
 #include "base/calls/callentity.h"
+#include "base/calls/callsmanager.h"
 #include "gui/calls/callparticipantslist.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/style/guistyle.h"
@@ -110,7 +110,7 @@ void CallChatPanel::closePopups()
 
 void CallChatPanel::showCallPeer()
 {
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     m_history->setPeer(call != nullptr ? call->peer() : nullptr);
 }
 

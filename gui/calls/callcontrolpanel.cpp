@@ -15,7 +15,6 @@
 #include "gui/calls/abstractmedicalpanel.h"
 #include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callpanelrecordbutton.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callwidget.h"
 #include "gui/calls/conferenceparticipantsdialog.h"
 #include "gui/calls/dialogs/screensharingdialog.h"
@@ -87,7 +86,7 @@ const StylePixmap* icon(int slot)
 
 const calls::CallEntity* call()
 {
-    return callslink::currentCall();
+    return calls::CallsManager::installedCall();
 }
 
 // Runs the operation on the calls manager; false without one.
@@ -200,12 +199,15 @@ CallControlPanel::CallControlPanel(CallWidget* callWidget)
             &CallControlPanel::showUpgradeCallDialog);
     connect(UiFacade::instance(), &UiFacade::callGuiModeChanged, this,
             [this](CallGuiMode mode) { button(FullScreen)->setChecked(mode == CallGuiMode::FullScreen); });
-    callslink::connect("audioMuteChanged(bool)", this, "onAudioMuteChanged(bool)");
-    callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
-                       "onVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
-    callslink::connect("requestToSpeakChanged(bool)", this, "onRequestToSpeakChanged(bool)");
-    callslink::connect("allowToSpeakChanged(bool)", this, "onAllowToSpeakChanged(bool)");
-    callslink::connect("recordingChanged(bool)", this, "onRecordingChanged(bool)");
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        connect(manager, &calls::CallsManager::audioMuteChanged, this, &CallControlPanel::onAudioMuteChanged);
+        connect(manager, &calls::CallsManager::videoMuteChanged, this, &CallControlPanel::onVideoMuteChanged);
+        connect(manager, &calls::CallsManager::requestToSpeakChanged, this,
+                &CallControlPanel::onRequestToSpeakChanged);
+        connect(manager, &calls::CallsManager::allowToSpeakChanged, this,
+                &CallControlPanel::onAllowToSpeakChanged);
+        connect(manager, &calls::CallsManager::recordingChanged, this, &CallControlPanel::onRecordingChanged);
+    }
     connect(m_moreMenu, &MenuToolBox::itemSelected, this, &CallControlPanel::onOverflowItemSelected);
     const auto relayoutWhenReady = [this] {
         if (m_initialized) {
@@ -965,7 +967,8 @@ void CallControlPanel::chooseRecordsFolder()
 
 void CallControlPanel::showRecordingState()
 {
-    onRecordingChanged(callslink::invoke("isRecording"));
+    const calls::CallsManager* manager = calls::CallsManager::instance();
+    onRecordingChanged(manager != nullptr && manager->isRecording());
 }
 
 void CallControlPanel::onRecordingChanged(bool recording)
@@ -976,7 +979,9 @@ void CallControlPanel::onRecordingChanged(bool recording)
 void CallControlPanel::onRecordButtonToggled(bool checked)
 {
     if (!checked) {
-        callslink::invoke("setRecordingEnabled", Q_ARG(bool, false), Q_ARG(QString, QString()));
+        if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+            manager->setRecordingEnabled(false, QString());
+        }
         calls::CallsVideoCombiner::instance()->setRecordingEnabled(false, QString());
         showRecordingState();
         return;
@@ -992,7 +997,8 @@ void CallControlPanel::startRecording(const QString& base)
     }
     const QString path = base + QDir::separator() + QStringLiteral("Call records");
     // A start the calls manager refuses (no call being recorded) leaves the slot unchecked.
-    if (!callslink::invoke("setRecordingEnabled", Q_ARG(bool, true), Q_ARG(QString, path))) {
+    calls::CallsManager* manager = calls::CallsManager::instance();
+    if (manager == nullptr || !manager->setRecordingEnabled(true, path)) {
         showRecordingState();
         return;
     }
@@ -1028,8 +1034,9 @@ void CallControlPanel::onRecordingFailed()
 
 void CallControlPanel::recordParticipant(const base::CallParticipantId& participant, const QString& path)
 {
-    callslink::invoke("setRecordingEnabled", Q_ARG(cvd::base::CallParticipantId, participant),
-                      Q_ARG(bool, true), Q_ARG(QString, path));
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        manager->setRecordingEnabled(participant, true, path);
+    }
 }
 
 void CallControlPanel::chooseRecordedVideo(base::ConferenceCall* conference, const QString& path)

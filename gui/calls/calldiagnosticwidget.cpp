@@ -1,7 +1,7 @@
 #include "gui/calls/calldiagnosticwidget.h"
 
 #include "base/calls/callentity.h"
-#include "gui/calls/callsmanagerlink.h"
+#include "base/calls/callsmanager.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -85,7 +85,7 @@ void CallDiagnosticWidget::updateCallState()
     if (hasSelection(m_callStatePane)) {
         return;
     }
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     const CallStates state = call != nullptr ? call->state() : CallStates::INACTIVE;
     QStringList lines{QStringLiteral("CALL STATE: %1").arg(stateName(state))};
     if (call != nullptr && state != CallStates::INACTIVE) {

@@ -1,6 +1,7 @@
 #include "gui/calls/calldiagnosticwindow.h"
 
 #include "base/calls/callentity.h"
+#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/cvappmanager.h"
@@ -8,7 +9,6 @@
 #include "core/applog.h"
 #include "core/datetimeutils.h"
 #include "gui/calls/calldiagnosticwidget.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/screens/shellapplication.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/scaledpx.h"
@@ -31,13 +31,15 @@ CallDiagnosticWindow::CallDiagnosticWindow()
     m_widgets = {new CallDiagnosticWidget(CallRtc::OneToOne, 0, this),
                  new CallDiagnosticWidget(CallRtc::AudioRoom, 0, this),
                  new CallDiagnosticWidget(CallRtc::VideoPublish, 0, this)};
-    callslink::connect("statsTextReport(cvd::CallRtc,cvd::tsubscriptionid,QString)", this,
-                       "onStatsTextReport(cvd::CallRtc,cvd::tsubscriptionid,QString)");
-    callslink::connect("subscriptionCreated(cvd::tsubscriptionid)", this,
-                       "addSubscriptionTab(cvd::tsubscriptionid)");
-    callslink::connect("subscriptionRemoved(cvd::tsubscriptionid)", this,
-                       "onSubscriptionRemoved(cvd::tsubscriptionid)");
-    if (const calls::CallEntity* call = callslink::currentCall()) {
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        connect(manager, &calls::CallsManager::statsTextReport, this,
+                &CallDiagnosticWindow::onStatsTextReport);
+        connect(manager, &calls::CallsManager::subscriptionCreated, this,
+                &CallDiagnosticWindow::addSubscriptionTab);
+        connect(manager, &calls::CallsManager::subscriptionRemoved, this,
+                &CallDiagnosticWindow::onSubscriptionRemoved);
+    }
+    if (const calls::CallEntity* call = calls::CallsManager::installedCall()) {
         connect(call, &calls::CallEntity::dataChanged, this, &CallDiagnosticWindow::updateCallStates);
     }
     connect(m_sendLogButton, &QPushButton::clicked, this, &CallDiagnosticWindow::onSendLogClicked);
@@ -134,9 +136,8 @@ void CallDiagnosticWindow::showEvent(QShowEvent* event)
     CVFloatingWindow::showEvent(event);
     removeSubscriptionTabs();
     QList<tsubscriptionid> ids;
-    if (QObject* manager = callslink::manager()) {
-        QMetaObject::invokeMethod(manager, "subscriptions", Qt::DirectConnection,
-                                  Q_RETURN_ARG(QList<cvd::tsubscriptionid>, ids));
+    if (const calls::CallsManager* manager = calls::CallsManager::instance()) {
+        ids = manager->subscriptions();
     }
     std::sort(ids.begin(), ids.end());
     for (tsubscriptionid id : std::as_const(ids)) {
@@ -165,7 +166,7 @@ void CallDiagnosticWindow::paintContent(QPainter& painter, const QRect& contentR
 
 QString CallDiagnosticWindow::callLogText()
 {
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     if (call == nullptr) {
         return {};
     }
@@ -190,7 +191,7 @@ QString CallDiagnosticWindow::callLogText()
 
 void CallDiagnosticWindow::onSendLogClicked()
 {
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     UiFacade* ui = UiFacade::instance();
     if (call == nullptr || call->state() == CallStates::INACTIVE) {
         ui->showMessage(tr("No active call."), QString());

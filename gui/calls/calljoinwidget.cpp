@@ -10,7 +10,6 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/joinableconferencecall.h"
 #include "calls/localcamera.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/devicesetupwidget.h"
 #include "gui/calls/videowidget.h"
 #include "gui/screens/mainwindow.h"
@@ -66,7 +65,7 @@ IconButton* switchButton(QWidget* parent, int icon, int checkedIcon, const QStri
 
 const calls::CallEntity* preparedCall()
 {
-    return callslink::currentCall();
+    return calls::CallsManager::installedCall();
 }
 
 } // namespace
@@ -122,9 +121,10 @@ CallJoinWidget::CallJoinWidget(QWidget* parent)
         }
         readSwitches();
     });
-    callslink::connect("audioMuteChanged(bool)", this, "onAudioMuteChanged(bool)");
-    callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
-                       "onVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        connect(manager, &calls::CallsManager::audioMuteChanged, this, &CallJoinWidget::onAudioMuteChanged);
+        connect(manager, &calls::CallsManager::videoMuteChanged, this, &CallJoinWidget::onVideoMuteChanged);
+    }
     connect(m_joinButton, &AbstractButton::clicked, this, &CallJoinWidget::join);
 
     m_devicePanel->hide();

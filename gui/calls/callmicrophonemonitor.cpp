@@ -5,7 +5,6 @@
 #include "calls/callsaudiodetector.h"
 #include "calls/callsmodule.h"
 #include "core/globalconfig.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/micproblemsdialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -26,7 +25,7 @@ QPointer<MicProblemsDialog> g_openDialog;
 
 const calls::CallEntity* currentCall()
 {
-    return callslink::currentCall();
+    return calls::CallsManager::installedCall();
 }
 
 } // namespace
@@ -54,7 +53,10 @@ CallMicrophoneMonitor::CallMicrophoneMonitor(QWidget* host)
     connect(m_mutedHint, &IconButton::clicked, this, &CallMicrophoneMonitor::onHintClicked);
     connect(&m_mutedHintTimer, &QTimer::timeout, this, &CallMicrophoneMonitor::onHintTick);
     connect(&m_micCheckTimer, &QTimer::timeout, this, &CallMicrophoneMonitor::onMicCheck);
-    callslink::connect("audioMuteChanged(bool)", this, "onAudioMuteChanged(bool)");
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        connect(manager, &calls::CallsManager::audioMuteChanged, this,
+                &CallMicrophoneMonitor::onAudioMuteChanged);
+    }
 }
 
 CallMicrophoneMonitor::~CallMicrophoneMonitor()

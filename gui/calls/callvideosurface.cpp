@@ -5,9 +5,7 @@
 #include "base/manager/cvappmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
-#include "calls/callsengine.h"
 #include "calls/localcamera.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callvideolayout.h"
 #include "gui/calls/videowidget.h"
 #include "gui/style/guistyle.h"
@@ -89,7 +87,7 @@ CallVideoSurface::~CallVideoSurface()
 
 const calls::CallEntity* CallVideoSurface::call() const
 {
-    return callslink::currentCall();
+    return calls::CallsManager::installedCall();
 }
 
 bool CallVideoSurface::hasFlag(quint32 flag) const
@@ -121,26 +119,20 @@ void CallVideoSurface::subscribeToConference()
 
 void CallVideoSurface::connectManager()
 {
-    const auto link = [this](const char* signal, const char* slot) {
-        const QMetaObject::Connection c = callslink::connect(signal, this, slot);
-        if (c) {
-            m_managerConnections.append(c);
-        }
-    };
-    link("rendererChanged(cvd::rtclib::VideoRendererPtr,cvd::rtclib::VideoRendererType)",
-         "onManagerRendererChanged(cvd::rtclib::VideoRendererPtr,cvd::rtclib::VideoRendererType)");
-    // The subscription id is named as the engine's signals name it: a connection by name matches
-    // the type's spelling, and qint32 for cvd::tsubscriptionid would connect nothing.
-    link("subscriptionRendererChanged(cvd::tsubscriptionid,cvd::rtclib::VideoRendererPtr,cvd::rtclib::"
-         "VideoRendererType)",
-         "onManagerSubscriptionRendererChanged(cvd::tsubscriptionid,cvd::rtclib::VideoRendererPtr,"
-         "cvd::rtclib::VideoRendererType)");
-    link("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)",
-         "onManagerVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
-    link("subscriptionVideoMuteChanged(cvd::tsubscriptionid,bool)",
-         "onManagerSubscriptionVideoMuteChanged(cvd::tsubscriptionid,bool)");
-    link("subscriptionVideoSwitched(cvd::tsubscriptionid,cvd::base::CallParticipantId)",
-         "onSubscriptionVideoSwitched(cvd::tsubscriptionid,cvd::base::CallParticipantId)");
+    calls::CallsManager* manager = calls::CallsManager::instance();
+    if (manager == nullptr) {
+        return;
+    }
+    m_managerConnections.append(connect(manager, &calls::CallsManager::rendererChanged, this,
+                                        &CallVideoSurface::onManagerRendererChanged));
+    m_managerConnections.append(connect(manager, &calls::CallsManager::subscriptionRendererChanged, this,
+                                        &CallVideoSurface::onManagerSubscriptionRendererChanged));
+    m_managerConnections.append(connect(manager, &calls::CallsManager::videoMuteChanged, this,
+                                        &CallVideoSurface::onManagerVideoMuteChanged));
+    m_managerConnections.append(connect(manager, &calls::CallsManager::subscriptionVideoMuteChanged, this,
+                                        &CallVideoSurface::onManagerSubscriptionVideoMuteChanged));
+    m_managerConnections.append(connect(manager, &calls::CallsManager::subscriptionVideoSwitched, this,
+                                        &CallVideoSurface::onSubscriptionVideoSwitched));
 }
 
 void CallVideoSurface::start()
@@ -154,11 +146,9 @@ void CallVideoSurface::start()
             connect(m_localCamera.get(), &calls::LocalCamera::rendererChanged, m_localTile,
                     &VideoWidget::setCameraRenderer, Qt::QueuedConnection);
             connect(m_localTile, &VideoWidget::sizeChanged, this, &CallVideoSurface::localVideoSizeChanged);
-            const QMetaObject::Connection c =
-                callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
-                                   "onPreviewMuteChanged(cvd::rtclib::VideoRendererType,bool)");
-            if (c) {
-                m_managerConnections.append(c);
+            if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+                m_managerConnections.append(connect(manager, &calls::CallsManager::videoMuteChanged, this,
+                                                    &CallVideoSurface::onPreviewMuteChanged));
             }
             if (!current->hasFlag(calls::CallEntity::CameraMuted)) {
                 m_localCamera->start();
@@ -176,16 +166,16 @@ void CallVideoSurface::start()
     subscribeToConference();
     connectManager();
     if (!current->isMultiparty()) {
-        if (auto* engine = dynamic_cast<calls::CallsEngine*>(calls::CallsManager::instance())) {
-            onRemoteVideoRendererChanged(engine->renderer(rtclib::RemoteVideoRenderer),
+        if (const calls::CallsManager* manager = calls::CallsManager::instance()) {
+            onRemoteVideoRendererChanged(manager->renderer(rtclib::RemoteVideoRenderer),
                                          rtclib::RemoteVideoRenderer);
         }
         onRemoteVideoMuteChanged(current->hasFlag(calls::CallEntity::RemoteVideoOff));
-    } else if (auto* engine = dynamic_cast<calls::CallsEngine*>(calls::CallsManager::instance())) {
+    } else if (const calls::CallsManager* manager = calls::CallsManager::instance()) {
         // A surface started during the call shows the subscriptions that run already.
-        engine->forEachSubscriptionRenderer([this](tsubscriptionid subscriptionId,
-                                                   rtclib::VideoRendererPtr renderer,
-                                                   rtclib::VideoRendererType type) {
+        manager->forEachSubscriptionRenderer([this](tsubscriptionid subscriptionId,
+                                                    rtclib::VideoRendererPtr renderer,
+                                                    rtclib::VideoRendererType type) {
             if (renderer) {
                 onRemoteVideoRendererChanged(renderer, type, subscriptionId);
             }
@@ -312,8 +302,8 @@ void CallVideoSurface::refreshLocalVideo()
     const bool muted = hasFlag(calls::CallEntity::CameraMuted);
     rtclib::VideoRendererPtr renderer;
     if (!muted) {
-        if (auto* engine = dynamic_cast<calls::CallsEngine*>(calls::CallsManager::instance())) {
-            renderer = engine->renderer(rtclib::LocalCameraRenderer);
+        if (const calls::CallsManager* manager = calls::CallsManager::instance()) {
+            renderer = manager->renderer(rtclib::LocalCameraRenderer);
         }
         if (!renderer) {
             renderer = m_localRenderer;

@@ -29,9 +29,9 @@ class VideoWidget;
 // another, one of them large in the centre, the local tile small in the top-right corner and
 // the other remote tiles as a grid or, beside a central video, as a scrolling strip along the
 // top with paging buttons. It follows the process-wide calls manager (its renderer, mute and
-// subscription signals, reached by name), the current call's state and the conference call's
-// participants. Every tile is a VideoWidget: a recorder draws the surface with QWidget::render
-// or reads each tile's frame().
+// subscription signals), the current call's state and the conference call's participants. Every
+// tile is a VideoWidget: a recorder draws the surface with QWidget::render or reads each tile's
+// frame().
 class CallVideoSurface : public CVWidget, public calls::CallWatcher, public base::ConferenceCallSubscriber
 {
     Q_OBJECT

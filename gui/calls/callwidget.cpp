@@ -15,7 +15,6 @@
 #include "gui/calls/callcontrolpanel.h"
 #include "gui/calls/calldropdialog.h"
 #include "gui/calls/callmicrophonemonitor.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callvideosurface.h"
 #include "gui/calls/videowidget.h"
 #include "gui/screens/calleventmanager.h"
@@ -39,7 +38,7 @@ constexpr int Margin = 16;
 
 const calls::CallEntity* call()
 {
-    return callslink::currentCall();
+    return calls::CallsManager::installedCall();
 }
 
 bool isAccepted()
@@ -100,8 +99,10 @@ CallWidget::CallWidget(QWidget* parent, CallGuiMode mode, const QSize& localVide
     connect(m_controlPanel, &CallControlPanel::participantsToggled, this, &CallWidget::participantsToggled);
     connect(m_controlPanel, &CallControlPanel::webViewToggled, this, &CallWidget::webViewToggled);
     connect(m_controlPanel, &CallControlPanel::backClicked, this, &CallWidget::goBack);
-    callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
-                       "onManagerVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        connect(manager, &calls::CallsManager::videoMuteChanged, this,
+                &CallWidget::onManagerVideoMuteChanged);
+    }
     connect(UiFacade::instance(), &UiFacade::callGuiModeChanged, this, [this](CallGuiMode mode) {
         setFullScreenMode(mode == CallGuiMode::FullScreen);
         updateBroadcastBadges();

@@ -1,8 +1,8 @@
 #include "gui/calls/callwindow.h"
 
 #include "base/calls/callentity.h"
+#include "base/calls/callsmanager.h"
 #include "base/manager/cvappmanager.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callwidget.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/callsidepanel.h"
@@ -19,7 +19,7 @@ namespace {
 
 bool isAccepted()
 {
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     return call != nullptr && call->isAccepted();
 }
 
@@ -158,7 +158,7 @@ void CallWindow::openSidePanel(void (*open)(CallScreen* screen))
 
 void CallWindow::closeEvent(QCloseEvent* event)
 {
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     if (call != nullptr && call->isValid() && base::CVAppManager::instance() != nullptr) {
         base::CVAppManager::instance()->activateContext(call->organizationId(), call->peerId(), false);
     }

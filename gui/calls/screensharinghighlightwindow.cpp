@@ -1,7 +1,7 @@
 #include "gui/calls/screensharinghighlightwindow.h"
 
 #include "base/calls/callentity.h"
-#include "gui/calls/callsmanagerlink.h"
+#include "base/calls/callsmanager.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QGuiApplication>
@@ -27,15 +27,16 @@ ScreensharingHighlightWindow::ScreensharingHighlightWindow(QWidget* parent)
 
 void ScreensharingHighlightWindow::followCallsManager()
 {
-    if (!m_muteConnection) {
-        m_muteConnection = callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
-                                              "onVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
+    calls::CallsManager* manager = calls::CallsManager::instance();
+    if (!m_muteConnection && manager != nullptr) {
+        m_muteConnection = connect(manager, &calls::CallsManager::videoMuteChanged, this,
+                                   &ScreensharingHighlightWindow::onVideoMuteChanged);
     }
 }
 
 bool ScreensharingHighlightWindow::placeOnSharedScreen()
 {
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     if (call == nullptr || call->desktopCaptureSource().kind != 0) {
         return false;
     }
@@ -62,7 +63,7 @@ void ScreensharingHighlightWindow::setHighlighted(bool on)
 void ScreensharingHighlightWindow::onCallStateChanged(CallStates)
 {
     followCallsManager();
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     showPlaced(call != nullptr && call->isActive() && !call->hasFlag(calls::CallEntity::SharingOff));
 }
 

@@ -1,9 +1,9 @@
 #include "gui/screens/callscreen.h"
 
 #include "base/calls/callentity.h"
+#include "base/calls/callsmanager.h"
 #include "base/objects/joinableconferencecall.h"
 #include "gui/calls/calljoinwidget.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callwidget.h"
 #include "gui/screens/callsidepanel.h"
 #include "gui/screens/mainwindow.h"
@@ -64,7 +64,7 @@ CallScreen::CallScreen(QWidget* parent, base::Context* context)
             &CallScreen::scrollVideosButtonClicked);
     connect(m_splitter, &Splitter::moved, this, &CallScreen::relayout);
     connect(UiFacade::instance(), &UiFacade::mainWndStateChanged, this, [this] {
-        const calls::CallEntity* call = callslink::currentCall();
+        const calls::CallEntity* call = calls::CallsManager::installedCall();
         if (call != nullptr && call->isActive() &&
             UiFacade::instance()->callGuiMode() == CallGuiMode::Screen) {
             m_callWidget->initialize();
@@ -133,7 +133,7 @@ void CallScreen::activate()
         return;
     }
     m_active = true;
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     if (call == nullptr || call->state() == CallStates::INACTIVE) {
         return;
     }
@@ -166,7 +166,7 @@ void CallScreen::setMode(int mode)
     }
     m_callWidget->initialize();
     m_callWidget->show();
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     if (isMultiparty(call) && (m_chatColumnOpen || m_secondColumnMode != CallSidePanel::NoSecondColumn)) {
         setConferenceCall(call->conferenceCall());
         const int w = m_sidePanelWidth != 0 ? m_sidePanelWidth : (px(500) + px(300)) / 3;
@@ -203,7 +203,7 @@ void CallScreen::leave()
 {
     if (m_mode == Call) {
         m_callWidget->reset();
-        const calls::CallEntity* call = callslink::currentCall();
+        const calls::CallEntity* call = calls::CallsManager::installedCall();
         UiFacade* ui = UiFacade::instance();
         if (call != nullptr && call->isActive() && ui->callGuiMode() != CallGuiMode::Window &&
             ui->callGuiMode() != CallGuiMode::FullScreen) {
@@ -228,7 +228,7 @@ void CallScreen::onCallStateChanged(CallStates state)
     if (!m_active) {
         return;
     }
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     if (state == CallStates::CONNECTING) {
         if (isMultiparty(call)) {
             m_sidePanel->setParticipantsVisible(true, false);
@@ -350,7 +350,7 @@ void CallScreen::showChildren()
 {
     m_joinWidget->setVisible(m_mode == Join);
     m_callWidget->setVisible(m_mode == Call);
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     if (call != nullptr && call->state() != CallStates::INACTIVE && isMultiparty(call) &&
         (m_chatColumnOpen || m_secondColumnMode != CallSidePanel::NoSecondColumn)) {
         m_sidePanel->show();

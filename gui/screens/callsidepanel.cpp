@@ -1,6 +1,7 @@
 #include "gui/screens/callsidepanel.h"
 
 #include "base/calls/callentity.h"
+#include "base/calls/callsmanager.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvchatpeer.h"
@@ -8,7 +9,6 @@
 #include "gui/calls/abstractmedicalpanel.h"
 #include "gui/calls/callchatpanel.h"
 #include "gui/calls/callparticipantslist.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/imagehelpers.h"
@@ -130,7 +130,7 @@ void CallSidePanel::setChatColumnOpen(bool open, bool animated)
     if (m_chatColumnOpen == open && m_chatOffset.isFinished()) {
         return;
     }
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     const int columnWidth = m_chatPanel->width();
     if (!open) {
         m_chatPanel->refreshPeer(nullptr);
@@ -350,7 +350,7 @@ void CallSidePanel::resizeMainWindow(int width)
 
 void CallSidePanel::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
 {
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     if (call == nullptr || peer == nullptr || peer != call->peer() || !peer->isAnonymousChat() ||
         (flags & MetadataChanged) == 0) {
         return;
@@ -368,7 +368,7 @@ void CallSidePanel::showEvent(QShowEvent* event)
 {
     CVWidget::showEvent(event);
     resize(width(), m_screen->height());
-    const calls::CallEntity* call = callslink::currentCall();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     if (m_chatColumnOpen && call != nullptr) {
         m_chatPanel->refreshPeer(call->peer());
     }

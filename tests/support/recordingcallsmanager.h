@@ -247,4 +247,27 @@ public:
                          .arg(callId)
                          .arg(callType));
     }
+    QList<cvd::tsubscriptionid> subscriptions() const override { return {}; }
+    cvd::rtclib::VideoRendererPtr renderer(cvd::rtclib::VideoRendererType,
+                                           cvd::tsubscriptionid) const override
+    {
+        return nullptr;
+    }
+    void
+    forEachSubscriptionRenderer(const std::function<void(cvd::tsubscriptionid, cvd::rtclib::VideoRendererPtr,
+                                                         cvd::rtclib::VideoRendererType)>&) const override
+    {}
+    // Refused: there is no call to record.
+    bool setRecordingEnabled(bool enabled, const QString& path) override
+    {
+        calls.append(QStringLiteral("record %1 %2").arg(int(enabled)).arg(path));
+        return false;
+    }
+    void setRecordingEnabled(const cvd::base::CallParticipantId& participant, bool enabled,
+                             const QString& path) override
+    {
+        calls.append(
+            QStringLiteral("record participant %1 %2 %3").arg(participant.id).arg(int(enabled)).arg(path));
+    }
+    bool isRecording() const override { return false; }
 };

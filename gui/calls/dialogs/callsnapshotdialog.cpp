@@ -6,7 +6,6 @@
 #include "base/files/callsnapshotuploadtask.h"
 #include "base/files/filetask.h"
 #include "base/files/filetasksmanager.h"
-#include "calls/callsengine.h"
 #include "gui/calls/videorendererwrapper.h"
 #include "gui/calls/videowidget.h"
 #include "gui/screens/uifacade.h"
@@ -31,11 +30,6 @@ constexpr int SaveIcon = 145;
 constexpr int CameraErrorIcon = 150;
 constexpr int ShutterSound = 5;
 constexpr int Unchanged = -2;
-
-calls::CallsEngine* engine()
-{
-    return dynamic_cast<calls::CallsEngine*>(calls::CallsManager::instance());
-}
 
 IconButton* labelledButton(QWidget* parent, int icon, const QString& text)
 {
@@ -93,9 +87,9 @@ CallSnapshotDialog::~CallSnapshotDialog()
 
 void CallSnapshotDialog::onShown()
 {
-    if (calls::CallsEngine* calls = engine()) {
-        setRenderers(calls->renderer(rtclib::RemoteVideoRenderer, m_videoSlot),
-                     calls->renderer(rtclib::LocalCameraRenderer));
+    if (const calls::CallsManager* manager = calls::CallsManager::instance()) {
+        setRenderers(manager->renderer(rtclib::RemoteVideoRenderer, m_videoSlot),
+                     manager->renderer(rtclib::LocalCameraRenderer));
     }
 }
 

@@ -9,10 +9,8 @@
 
 // The process-wide calls manager as the video surfaces see it: the renderer, mute and
 // subscription signals the test emits, and the subscription requests written down.
-class SurfaceCallsManager : public QObject, public RecordingCallsManager
+class SurfaceCallsManager : public RecordingCallsManager
 {
-    Q_OBJECT
-
 public:
     cvd::calls::CallEntity& record() { return mutableCall(); }
 
@@ -22,7 +20,6 @@ public:
     bool recording = false;
     QList<cvd::tsubscriptionid> subscriptionIds;
 
-public slots:
     void switchSubscriptionTo(qint32 subscriptionId, cvd::base::CallParticipantId participant) override
     {
         requests.append(QStringLiteral("switch %1 %2").arg(subscriptionId).arg(participant.id));
@@ -52,7 +49,7 @@ public slots:
         record().setFlag(cvd::calls::CallEntity::SharingOff, false);
     }
     // An accepted switch changes the recording and tells it, as the engine does.
-    bool setRecordingEnabled(bool enabled, const QString& path)
+    bool setRecordingEnabled(bool enabled, const QString& path) override
     {
         requests.append(QStringLiteral("record %1 %2").arg(int(enabled)).arg(path));
         if (recordingAccepted) {
@@ -60,7 +57,7 @@ public slots:
         }
         return recordingAccepted;
     }
-    bool isRecording() const { return recording; }
+    bool isRecording() const override { return recording; }
     void setRecording(bool on)
     {
         if (on != recording) {
@@ -68,14 +65,8 @@ public slots:
             emit recordingChanged(on);
         }
     }
-    // Two overloads of one arity: the caller's argument types choose.
-    void setRecordingEnabled(qint32 subscriptionId, bool enabled, const QString& path)
-    {
-        requests.append(
-            QStringLiteral("record subscription %1 %2 %3").arg(subscriptionId).arg(int(enabled)).arg(path));
-    }
     void setRecordingEnabled(const cvd::base::CallParticipantId& participant, bool enabled,
-                             const QString& path)
+                             const QString& path) override
     {
         requests.append(
             QStringLiteral("record participant %1 %2 %3").arg(participant.id).arg(int(enabled)).arg(path));
@@ -85,21 +76,5 @@ public slots:
         requests.append(QStringLiteral("another %1").arg(subscriptionId));
         return anotherVideoFound;
     }
-    QList<cvd::tsubscriptionid> subscriptions() const { return subscriptionIds; }
-
-    // Spelled as the engine spells them: the surfaces connect to them by name.
-signals:
-    void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);
-    void subscriptionRendererChanged(cvd::tsubscriptionid subscriptionId,
-                                     cvd::rtclib::VideoRendererPtr renderer,
-                                     cvd::rtclib::VideoRendererType type);
-    void videoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
-    void audioMuteChanged(bool isMuted);
-    void subscriptionVideoMuteChanged(cvd::tsubscriptionid subscriptionId, bool videoMuted);
-    void subscriptionVideoSwitched(cvd::tsubscriptionid subscriptionId,
-                                   cvd::base::CallParticipantId participantId);
-    void subscriptionCreated(cvd::tsubscriptionid subscriptionId);
-    void subscriptionRemoved(cvd::tsubscriptionid subscriptionId);
-    void statsTextReport(cvd::CallRtc rtcType, cvd::tsubscriptionid subscriptionId, QString textReport);
-    void recordingChanged(bool recording);
+    QList<cvd::tsubscriptionid> subscriptions() const override { return subscriptionIds; }
 };
