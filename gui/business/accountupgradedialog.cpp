@@ -13,7 +13,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int BusinessProfileSlot = 185;
 const QColor Accent(46, 125, 106);
 
 } // namespace
@@ -48,7 +47,7 @@ int AccountUpgradeDialog::minimumContentHeight(int, int) const
 void AccountUpgradeDialog::paintContent(QPainter& painter)
 {
     painter.save();
-    const StylePixmap* icon = guiStyle().icon(BusinessProfileSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::BusinessProfile);
     const int iconWidth = icon != nullptr ? icon->width() : px(18);
     const QRect badge(0, 0, 2 * px(10) + iconWidth, 2 * px(10) + iconWidth);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -2,21 +2,25 @@
 
 #include "gui/style/guistyle.h"
 
+#include <array>
+
 namespace cvd::gui {
 
 namespace {
 
-constexpr int FirstSlot = 205;
-constexpr int KindCount = 4;
+// By availability kind.
+constexpr std::array<IconSlot, 4> KindIcons{IconSlot::BusinessAvailable, IconSlot::BusinessAvailableFor,
+                                            IconSlot::BusinessAvailableAsBackup,
+                                            IconSlot::BusinessUnavailable};
 
 } // namespace
 
 const StylePixmap* availabilityIcon(int kind)
 {
-    if (kind < 0 || kind >= KindCount) {
+    if (kind < 0 || kind >= int(KindIcons.size())) {
         return nullptr;
     }
-    return guiStyle().icon(FirstSlot + kind);
+    return guiStyle().icon(KindIcons[std::size_t(kind)]);
 }
 
 } // namespace cvd::gui

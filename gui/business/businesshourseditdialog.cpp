@@ -19,7 +19,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int PlusSlot = 209;
 constexpr int MinutesPerDay = 24 * 60;
 
 // The local range in minutes from the start of its day; an end at or before the start is the next day's.
@@ -111,7 +110,7 @@ BusinessHoursEditDialog::Content::Content(BusinessHoursEditDialog* dialog)
     , m_dialog(dialog)
     , m_add(nullptr)
 {
-    const StylePixmap* plus = guiStyle().icon(PlusSlot);
+    const StylePixmap* plus = guiStyle().icon(IconSlot::Plus);
     m_add = new IconButton(this, plus != nullptr ? *plus : StylePixmap(), px(24), StyleColor(Qt::white), 0,
                            StyleColor(220, 239, 230));
     m_add->setLabel(QStringLiteral("Add another opening time"), StyleColor(Qt::black),

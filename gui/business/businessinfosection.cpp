@@ -21,8 +21,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CopySlot = 204;
-
 const base::CVBusinessExtendedProfile* extendedOf(const base::CVBusinessProfileOwner* owner)
 {
     return owner != nullptr && owner->hasExtendedProfile() ? owner->extendedProfile().get() : nullptr;
@@ -103,7 +101,7 @@ void BusinessInfoSection::addRow(const QString& caption, int flags, std::functio
                        StyleFont(px(13), 0, QStringLiteral("Open Sans Semibold")));
     const StyleColor grey(229, 229, 229);
     static const StylePixmap none;
-    const StylePixmap* copy = guiStyle().icon(CopySlot);
+    const StylePixmap* copy = guiStyle().icon(IconSlot::CopyBusinessInfo);
     item.copyButton = new IconButton(this, copy != nullptr ? *copy : none, px(32), grey, 4, grey.darker(110));
     item.copyButton->setAccessibleName(tr("Copy %1").arg(caption));
     item.copyButton->hide();

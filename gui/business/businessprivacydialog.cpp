@@ -15,18 +15,13 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int PrivacySlot = 199;
-
-} // namespace
-
 BusinessPrivacyDialog::BusinessPrivacyDialog(base::CVUser* user)
     : Dialog(QString(), tr("Save"), tr("Close"), makeDialogStyle(guiStyle(), 400, 320, 30, 30))
     , m_user(user)
     , m_title(new Label(
           this, tr("Privacy"), StyleFont(px(14), 0, 0), Qt::AlignLeft, Label::NoMaxWidth, QString(), 0,
-          guiStyle().icon(PrivacySlot) != nullptr ? *guiStyle().icon(PrivacySlot) : StylePixmap()))
+          guiStyle().icon(IconSlot::BusinessPrivacy) != nullptr ? *guiStyle().icon(IconSlot::BusinessPrivacy)
+                                                                : StylePixmap()))
     , m_searchable(new Checkbox(this, tr("Searchable"), StyleFont(px(14), 0, 0), px(16)))
     , m_scheduledCalls(new Checkbox(this, tr("Scheduled Calls Enabled"), StyleFont(px(14), 0, 0), px(16)))
 {

@@ -38,34 +38,11 @@ namespace cvd::gui {
 
 namespace {
 
-enum Slot
-{
-    AboutSlot = 187,
-    CategorySlot = 188,
-    PhoneSlot = 190,
-    WebsiteSlot = 191,
-    EmailSlot = 192,
-    LocationSlot = 193,
-    HoursSlot = 194,
-    HoursEditSlot = 195,
-    PhotoSlot = 196,
-    PhotosSlot = 197,
-    PrivacySlot = 199,
-    ProfileEditSlot = 186,
-};
-
-const StylePixmap& icon(int slot)
-{
-    static const StylePixmap none;
-    const StylePixmap* found = guiStyle().icon(slot);
-    return found != nullptr ? *found : none;
-}
-
-IconButton* actionButton(QWidget* parent, int slot, const QString& label = QString())
+IconButton* actionButton(QWidget* parent, IconSlot slot, const QString& label = QString())
 {
     const QColor grey(242, 242, 242);
-    auto* button = new IconButton(parent, icon(slot), px(42), StyleColor(grey), IconButton::CircleBackground,
-                                  StyleColor(grey.darker(110)));
+    auto* button = new IconButton(parent, guiStyle().iconOrEmpty(slot), px(42), StyleColor(grey),
+                                  IconButton::CircleBackground, StyleColor(grey.darker(110)));
     if (!label.isEmpty()) {
         button->setLabel(label, StyleColor(Qt::black), StyleFont(px(14), 0, 0), px(30));
     }
@@ -75,17 +52,17 @@ IconButton* actionButton(QWidget* parent, int slot, const QString& label = QStri
 
 IconButton* editButton(QWidget* parent, const QString& name)
 {
-    auto* button = new IconButton(parent, icon(HoursEditSlot), px(24), StyleColor(Qt::white), 0,
-                                  StyleColor(220, 239, 230));
+    auto* button = new IconButton(parent, guiStyle().iconOrEmpty(IconSlot::BusinessHoursEdit), px(24),
+                                  StyleColor(Qt::white), 0, StyleColor(220, 239, 230));
     button->setAccessibleName(name);
     button->adjustSize();
     return button;
 }
 
-Label* detailRow(QWidget* parent, const StyleFont& font, int slot, bool wraps)
+Label* detailRow(QWidget* parent, const StyleFont& font, IconSlot slot, bool wraps)
 {
     auto* row = new Label(parent, QString(), font, Qt::AlignLeft, wraps ? -1 : Label::NoMaxWidth, QString(),
-                          0, icon(slot));
+                          0, guiStyle().iconOrEmpty(slot));
     row->hide();
     return row;
 }
@@ -163,23 +140,23 @@ BusinessProfileDialog::Content::Content(BusinessProfileDialog* dialog, base::CVU
     , m_dialog(dialog)
     , m_user(user)
     , m_bodyFont(px(14), 0, 0)
-    , m_avatarPhoto(actionButton(this, PhotoSlot))
-    , m_coverPhoto(actionButton(this, PhotoSlot))
-    , m_editProfile(actionButton(this, ProfileEditSlot, tr("Edit Profile")))
-    , m_photos(actionButton(this, PhotosSlot, tr("Photos")))
-    , m_privacy(actionButton(this, PrivacySlot, tr("Privacy")))
+    , m_avatarPhoto(actionButton(this, IconSlot::BusinessPhoto))
+    , m_coverPhoto(actionButton(this, IconSlot::BusinessPhoto))
+    , m_editProfile(actionButton(this, IconSlot::BusinessProfileEdit, tr("Edit Profile")))
+    , m_photos(actionButton(this, IconSlot::BusinessPhotos, tr("Photos")))
+    , m_privacy(actionButton(this, IconSlot::BusinessPrivacy, tr("Privacy")))
     , m_name(new TextButton(this, tr("Unknown"), 0, StyleColor(Qt::black), StyleColor(Qt::black),
                             StyleFont(px(16), 0, 1)))
     , m_address(new Label(this, QString(), m_bodyFont))
-    , m_category(detailRow(this, m_bodyFont, CategorySlot, false))
-    , m_description(detailRow(this, m_bodyFont, AboutSlot, true))
-    , m_addressRow(detailRow(this, m_bodyFont, LocationSlot, false))
-    , m_contact(detailRow(this, m_bodyFont, PhoneSlot, true))
-    , m_email(detailRow(this, m_bodyFont, EmailSlot, false))
-    , m_website(detailRow(this, m_bodyFont, WebsiteSlot, false))
+    , m_category(detailRow(this, m_bodyFont, IconSlot::BusinessCategory, false))
+    , m_description(detailRow(this, m_bodyFont, IconSlot::BusinessAbout, true))
+    , m_addressRow(detailRow(this, m_bodyFont, IconSlot::BusinessLocation, false))
+    , m_contact(detailRow(this, m_bodyFont, IconSlot::BusinessPhone, true))
+    , m_email(detailRow(this, m_bodyFont, IconSlot::BusinessEmail, false))
+    , m_website(detailRow(this, m_bodyFont, IconSlot::BusinessWebsite, false))
     , m_availability(new Label(this, QString(), m_bodyFont, Qt::AlignLeft, Label::NoMaxWidth))
     , m_hoursTitle(new Label(this, tr("Hours:"), m_bodyFont, Qt::AlignLeft, Label::NoMaxWidth, QString(), 0,
-                             icon(HoursSlot)))
+                             guiStyle().iconOrEmpty(IconSlot::BusinessHours)))
     , m_days(new Label(this, QString(), m_bodyFont))
     , m_hours(new Label(this, QString(), m_bodyFont))
     , m_availabilityEdit(editButton(this, tr("Business Availability")))

@@ -27,11 +27,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int AboutSlot = 187;
-constexpr int ContactSlot = 189;
-constexpr int LocationSlot = 193;
-constexpr int PlusSlot = 209;
-
 StyleFont textFont()
 {
     return StyleFont(px(14), 0, 0);
@@ -42,7 +37,7 @@ StyleFont titleFont()
     return StyleFont(px(11), 0, 0);
 }
 
-Label* header(QWidget* parent, const QString& text, int slot)
+Label* header(QWidget* parent, const QString& text, IconSlot slot)
 {
     const StylePixmap* icon = guiStyle().icon(slot);
     return new Label(parent, text, textFont(), Qt::AlignLeft, -1, QString(), 0,
@@ -151,14 +146,14 @@ BusinessProfileEditDialog::Content::Content(BusinessProfileEditDialog* dialog, b
     : CVWidget(dialog)
     , base::ContextMember(context)
     , m_dialog(dialog)
-    , m_aboutHeader(header(this, tr("About"), AboutSlot))
-    , m_contactHeader(header(this, tr("Contact"), ContactSlot))
-    , m_locationHeader(header(this, tr("Location"), LocationSlot))
+    , m_aboutHeader(header(this, tr("About"), IconSlot::BusinessAbout))
+    , m_contactHeader(header(this, tr("Contact"), IconSlot::BusinessContact))
+    , m_locationHeader(header(this, tr("Location"), IconSlot::BusinessLocation))
     , m_name(lineInput(this, tr("Name"), 20))
     , m_specialization(lineInput(this, tr("Specialization"), 50))
     , m_description(textInput(this, tr("Description"), 160))
     , m_tagsInput(lineInput(this, tr("Tags"), 20))
-    , m_addTag(new IconButton(this, *guiStyle().icon(PlusSlot), px(30), StyleColor(242, 242, 242), 0,
+    , m_addTag(new IconButton(this, *guiStyle().icon(IconSlot::Plus), px(30), StyleColor(242, 242, 242), 0,
                               StyleColor(QColor(242, 242, 242).darker(110))))
     , m_tags(new TagsBox(this, StyleFont(px(14), 0, 1)))
     , m_contactInfo(textInput(this, tr("Contact Info"), 300))

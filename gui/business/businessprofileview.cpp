@@ -49,23 +49,11 @@ constexpr int Margin = 25;
 constexpr int AvatarSize = 150;
 constexpr int WideThreshold = 400;
 constexpr int ButtonGap = 30;
-constexpr int StarSlot = 326;
-constexpr int ChatSlot = 200;
-constexpr int CallSlot = 201;
-constexpr int VideoSlot = 202;
-constexpr int ShareSlot = 203;
 
-const StylePixmap& icon(int slot)
+IconButton* actionButton(QWidget* parent, IconSlot slot, const QString& label)
 {
-    static const StylePixmap none;
-    const StylePixmap* found = guiStyle().icon(slot);
-    return found != nullptr ? *found : none;
-}
-
-IconButton* actionButton(QWidget* parent, int slot, const QString& label)
-{
-    auto* button = new IconButton(parent, icon(slot), px(30), StyleColor(Qt::transparent), 0x12,
-                                  StyleColor(46, 125, 106));
+    auto* button = new IconButton(parent, guiStyle().iconOrEmpty(slot), px(30), StyleColor(Qt::transparent),
+                                  0x12, StyleColor(46, 125, 106));
     button->setLabel(label, StyleColor(32, 32, 32),
                      StyleFont(px(12), 0, QStringLiteral("Open Sans Semibold")), px(4));
     button->setAccessibleName(label);
@@ -131,12 +119,13 @@ BusinessProfileView::Content::Content(QWidget* parent, base::Context* peerContex
     , m_specializationsLabel(new Label(this, QString(), StyleFont(px(14), 0, 0), Qt::AlignLeft,
                                        Label::NoMaxWidth, tr("Specialization")))
     , m_availabilityBox(new AvailabilityComboBox(this))
-    , m_rating(new Rating(this, 5, &icon(StarSlot), StyleColor(250, 175, 59), StyleColor(Qt::white),
-                          StyleFont(px(13), 0, 0), px(4), 0, Rating::ShowCount | Rating::ShowValue))
-    , m_chatButton(actionButton(this, ChatSlot, tr("Chat")))
-    , m_callButton(actionButton(this, CallSlot, tr("Call")))
-    , m_videoButton(actionButton(this, VideoSlot, tr("Video")))
-    , m_shareButton(actionButton(this, ShareSlot, tr("Share")))
+    , m_rating(new Rating(this, 5, &guiStyle().iconOrEmpty(IconSlot::Star), StyleColor(250, 175, 59),
+                          StyleColor(Qt::white), StyleFont(px(13), 0, 0), px(4), 0,
+                          Rating::ShowCount | Rating::ShowValue))
+    , m_chatButton(actionButton(this, IconSlot::BusinessChat, tr("Chat")))
+    , m_callButton(actionButton(this, IconSlot::BusinessAudioCall, tr("Call")))
+    , m_videoButton(actionButton(this, IconSlot::BusinessVideoCall, tr("Video")))
+    , m_shareButton(actionButton(this, IconSlot::BusinessShare, tr("Share")))
     , m_infoSection(new BusinessInfoSection(QString(), m_sectionTitleIndent, m_sectionContentIndent, this))
     , m_socialNetworksSection(new BusinessSocialNetworksSection(tr("Social Networks"), m_sectionTitleIndent,
                                                                 m_sectionContentIndent, this))

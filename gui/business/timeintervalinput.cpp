@@ -10,7 +10,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CloseSmallSlot = 26;
 const QColor Caption(130, 130, 130);
 const QColor Attention(192, 47, 29);
 
@@ -24,7 +23,7 @@ TimeIntervalInput::TimeIntervalInput(QWidget* parent)
     , m_endEdit(new TimeEdit(this))
     , m_delete(nullptr)
 {
-    const StylePixmap* close = guiStyle().icon(CloseSmallSlot);
+    const StylePixmap* close = guiStyle().icon(IconSlot::CloseSmall);
     const StylePixmap icon = close != nullptr ? *close : StylePixmap();
     m_delete = new IconButton(this, icon, int(icon.width() * 1.5), StyleColor(170, 187, 204), 0,
                               StyleColor(Attention));

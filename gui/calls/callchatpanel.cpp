@@ -17,7 +17,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CloseIconSlot = 280;
 constexpr int HeaderHeight = 42;
 // The least either part keeps of a shared panel.
 constexpr int MinimumPart = 250;
@@ -29,7 +28,7 @@ CallChatPanel::CallChatPanel(QWidget* parent, base::Context* context)
     : CVWidget(parent)
     , base::ContextMember(context)
     , m_historyTitle(new Label(this, tr("Chat"), StyleFont(px(14), 0, 1), Qt::AlignLeft | Qt::AlignVCenter))
-    , m_historyClose(new IconButton(this, *guiStyle().icon(CloseIconSlot), px(10),
+    , m_historyClose(new IconButton(this, *guiStyle().icon(IconSlot::SidePanelClose), px(10),
                                     StyleColor(Qt::transparent), IconButton::LightenOnHover,
                                     StyleColor(46, 125, 106)))
     , m_history(new HistoryView(this, context))

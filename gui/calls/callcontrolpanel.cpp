@@ -51,37 +51,9 @@ constexpr int CompactRow = 58;
 constexpr int Row = 74;
 constexpr int ReservedWidth = 300;
 
-// Icon slots of the style's call icons.
-enum IconSlot : int
+const StylePixmap* icon(std::optional<IconSlot> slot)
 {
-    AcceptIcon = 259,
-    DropIcon = 260,
-    Drop2Icon = 261,
-    VideoOnIcon = 262,
-    VideoOffIcon = 263,
-    AudioOnIcon = 264,
-    AudioOffIcon = 265,
-    ChatIcon = 266,
-    ScreencastIcon = 267,
-    ScreencastActiveIcon = 268,
-    FullScreenIcon = 269,
-    GridViewIcon = 270,
-    WhiteboardIcon = 271,
-    UpgradeIcon = 272,
-    BackIcon = 273,
-    ParticipantsIcon = 274,
-    PatientRecordIcon = 275,
-    RaiseHandIcon = 276,
-    RaiseHandActiveIcon = 277,
-    SpeakerIcon = 278,
-    MuteAllIcon = 279,
-    DotsIcon = 295,
-    SettingsIcon = 296,
-};
-
-const StylePixmap* icon(int slot)
-{
-    return slot >= 0 ? guiStyle().icon(slot) : nullptr;
+    return slot ? guiStyle().icon(*slot) : nullptr;
 }
 
 const calls::CallEntity* call()
@@ -221,7 +193,8 @@ CallControlPanel::CallControlPanel(CallWidget* callWidget)
 CallControlPanel::~CallControlPanel() = default;
 
 CallPanelButton* CallControlPanel::makeButton(int id, const QString& text, const QString& checkedText,
-                                              int iconSlot, int checkedIconSlot, int flags, bool checkable)
+                                              IconSlot iconSlot, std::optional<IconSlot> checkedIconSlot,
+                                              int flags, bool checkable)
 {
     const bool compact = isCompactLayout();
     const bool ownBackground = id == Accept || (id == EndCall && compact);
@@ -257,28 +230,36 @@ void CallControlPanel::createButtons()
 {
     const bool compact = isCompactLayout();
     const int checkedLook = 256;
-    makeButton(Back, tr("Back"), {}, BackIcon, -1, 0, false);
-    makeButton(Accept, tr("Accept"), {}, AcceptIcon, -1, 0, false);
+    makeButton(Back, tr("Back"), {}, IconSlot::CallBack, std::nullopt, 0, false);
+    makeButton(Accept, tr("Accept"), {}, IconSlot::CallAccept, std::nullopt, 0, false);
     // A notice's "Accept" may show beside it while the call rings: a reader hears which is which.
     button(Accept)->iconButton()->setAccessibleName(tr("Accept call"));
-    makeButton(EndCall, tr("End call"), {}, compact ? DropIcon : Drop2Icon, -1, 0, false);
-    makeButton(Chat, tr("Chat"), {}, ChatIcon, -1, checkedLook, true);
-    makeButton(Screencast, tr("Screencast"), {}, ScreencastIcon, ScreencastActiveIcon, checkedLook, false);
-    makeButton(Microphone, tr("Mute mic"), tr("Unmute mic"), AudioOnIcon, AudioOffIcon, 0, false);
-    makeButton(Camera, tr("Stop video"), tr("Start video"), VideoOnIcon, VideoOffIcon, 0, false);
-    makeButton(RaiseHand, tr("Raise hand"), tr("Lower hand"), RaiseHandIcon, RaiseHandActiveIcon, checkedLook,
+    makeButton(EndCall, tr("End call"), {}, compact ? IconSlot::CallDrop : IconSlot::CallDropDisc,
+               std::nullopt, 0, false);
+    makeButton(Chat, tr("Chat"), {}, IconSlot::CallChat, std::nullopt, checkedLook, true);
+    makeButton(Screencast, tr("Screencast"), {}, IconSlot::CallScreencast, IconSlot::CallScreencastActive,
+               checkedLook, false);
+    makeButton(Microphone, tr("Mute mic"), tr("Unmute mic"), IconSlot::CallAudioOn, IconSlot::CallAudioOff, 0,
+               false);
+    makeButton(Camera, tr("Stop video"), tr("Start video"), IconSlot::CallVideoOn, IconSlot::CallVideoOff, 0,
+               false);
+    makeButton(RaiseHand, tr("Raise hand"), tr("Lower hand"), IconSlot::CallRaiseHand,
+               IconSlot::CallRaiseHandActive, checkedLook, true);
+    makeButton(StopSpeak, tr("Stop speak"), {}, IconSlot::ParticipantSpeaker, std::nullopt, checkedLook,
                true);
-    makeButton(StopSpeak, tr("Stop speak"), {}, SpeakerIcon, -1, checkedLook, true);
-    makeButton(MuteAll, tr("Mute all"), tr("Unmute all"), MuteAllIcon, -1, checkedLook, true);
-    makeButton(GridView, tr("Grid view"), {}, GridViewIcon, -1, 0, false);
-    makeButton(FullScreen, tr("Full screen"), {}, FullScreenIcon, -1, checkedLook, true);
-    makeButton(Whiteboard, tr("Whiteboard"), {}, WhiteboardIcon, -1, checkedLook, false);
-    makeButton(AddUsers, tr("Add users"), {}, UpgradeIcon, -1, 0, false);
-    makeButton(Participants, tr("Participants"), {}, ParticipantsIcon, -1, checkedLook, true);
-    makeButton(DrConsole, tr("Dr. Console"), {}, PatientRecordIcon, -1, checkedLook, true);
-    makeButton(Settings, tr("Settings"), {}, SettingsIcon, -1, 0, false);
+    makeButton(MuteAll, tr("Mute all"), tr("Unmute all"), IconSlot::CallMuteAll, std::nullopt, checkedLook,
+               true);
+    makeButton(GridView, tr("Grid view"), {}, IconSlot::CallGridView, std::nullopt, 0, false);
+    makeButton(FullScreen, tr("Full screen"), {}, IconSlot::CallFullScreen, std::nullopt, checkedLook, true);
+    makeButton(Whiteboard, tr("Whiteboard"), {}, IconSlot::CallWhiteboard, std::nullopt, checkedLook, false);
+    makeButton(AddUsers, tr("Add users"), {}, IconSlot::CallUpgrade, std::nullopt, 0, false);
+    makeButton(Participants, tr("Participants"), {}, IconSlot::CallParticipants, std::nullopt, checkedLook,
+               true);
+    makeButton(DrConsole, tr("Dr. Console"), {}, IconSlot::CallPatientRecord, std::nullopt, checkedLook,
+               true);
+    makeButton(Settings, tr("Settings"), {}, IconSlot::CallSettings, std::nullopt, 0, false);
     m_buttons[Record] = new CallPanelRecordButton(this, m_buttonWidth, m_buttonSize, StyleColor(32, 32, 32));
-    makeButton(More, tr("More..."), {}, DotsIcon, -1, 0, false);
+    makeButton(More, tr("More..."), {}, IconSlot::CallMore, std::nullopt, 0, false);
     // A reader and the Tab key meet the buttons in the order the row shows them, left to right.
     for (CallPanelButton* slot : m_buttons) {
         slot->raise();

@@ -4,12 +4,14 @@
 #include "base/objects/callparticipantid.h"
 #include "calls/rtclib/rtctypes.h"
 #include "gui/calls/callpeerwidget.h"
+#include "gui/style/iconslot.h"
 
 #include <QBitArray>
 #include <QList>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace cvd::gui {
 
@@ -132,8 +134,8 @@ private slots:
 
 private:
     void createButtons();
-    CallPanelButton* makeButton(int id, const QString& text, const QString& checkedText, int iconSlot,
-                                int checkedIconSlot, int flags, bool checkable);
+    CallPanelButton* makeButton(int id, const QString& text, const QString& checkedText, IconSlot iconSlot,
+                                std::optional<IconSlot> checkedIconSlot, int flags, bool checkable);
     bool isMicrophoneButtonAllowed() const;
     bool isCameraConditionMet() const;
     bool isRaiseHandAllowed() const;

@@ -27,23 +27,10 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int BackIcon = 297;
-constexpr int MuteMicIcon = 298;
-constexpr int UnmuteMicIcon = 299;
-constexpr int MuteCameraIcon = 300;
-constexpr int UnmuteCameraIcon = 301;
-constexpr int AudioSettingsIcon = 302;
-constexpr int AudioSettingsCheckedIcon = 303;
 constexpr int CenteredText = 0x84;
 // The own avatar shown while the preview has no video: 0.3 of the join page's 450 px.
 constexpr int PlaceholderBase = 135;
 const StyleColor Accent(46, 125, 106);
-
-StylePixmap styleIcon(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : StylePixmap();
-}
 
 StyleFont semibold(int size)
 {
@@ -51,12 +38,12 @@ StyleFont semibold(int size)
 }
 
 // A switch with its label under the icon; the checked icon and label say what a press does next.
-IconButton* switchButton(QWidget* parent, int icon, int checkedIcon, const QString& text,
+IconButton* switchButton(QWidget* parent, IconSlot icon, IconSlot checkedIcon, const QString& text,
                          const QString& checkedText)
 {
-    auto* button =
-        new IconButton(parent, styleIcon(icon), px(44), StyleColor(Qt::transparent), IconButton::LabelUnder);
-    button->setIcons(styleIcon(icon), styleIcon(checkedIcon));
+    auto* button = new IconButton(parent, guiStyle().iconOrEmpty(icon), px(44), StyleColor(Qt::transparent),
+                                  IconButton::LabelUnder);
+    button->setIcons(guiStyle().iconOrEmpty(icon), guiStyle().iconOrEmpty(checkedIcon));
     button->setLabel(text, StyleColor(Qt::white), semibold(13), px(8));
     button->setCheckedText(checkedText);
     button->setCursor(Qt::PointingHandCursor);
@@ -73,13 +60,15 @@ const calls::CallEntity* preparedCall()
 CallJoinWidget::CallJoinWidget(QWidget* parent)
     : CVWidget(parent)
     , m_camera(std::make_unique<calls::LocalCamera>())
-    , m_backButton(new IconButton(this, styleIcon(BackIcon), px(48), StyleColor(Qt::black), 2, Accent))
+    , m_backButton(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::ArrowBackWhite), px(48),
+                                  StyleColor(Qt::black), 2, Accent))
     , m_titleLabel(new Label(this, QString(), semibold(18), CenteredText, px(250)))
     , m_preview(new VideoWidget(this, VideoWidget::Local, StyleColor(38, 38, 38), StyleColor(Qt::white)))
-    , m_cameraButton(
-          switchButton(this, MuteCameraIcon, UnmuteCameraIcon, tr("Stop video"), tr("Start video")))
-    , m_microphoneButton(switchButton(this, MuteMicIcon, UnmuteMicIcon, tr("Mute"), tr("Unmute")))
-    , m_audioSettingsButton(switchButton(this, AudioSettingsIcon, AudioSettingsCheckedIcon,
+    , m_cameraButton(switchButton(this, IconSlot::MuteCamera, IconSlot::UnmuteCamera, tr("Stop video"),
+                                  tr("Start video")))
+    , m_microphoneButton(
+          switchButton(this, IconSlot::MuteMicrophone, IconSlot::UnmuteMicrophone, tr("Mute"), tr("Unmute")))
+    , m_audioSettingsButton(switchButton(this, IconSlot::AudioSettings, IconSlot::AudioSettingsChecked,
                                          tr("Audio settings"), tr("Audio settings")))
     , m_joinButton(new FlatButton(this, tr("Join"), StyleColor(41, 41, 41), px(40), int(px(9) * 1.5),
                                   semibold(13), true))

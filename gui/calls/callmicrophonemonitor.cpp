@@ -17,8 +17,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int MicrophoneOnIcon = 264;
-
 // The one open notice, whichever monitor opened it; it clears itself when the dialog goes, also
 // after its monitor has gone.
 QPointer<MicProblemsDialog> g_openDialog;
@@ -38,7 +36,7 @@ CallMicrophoneMonitor::CallMicrophoneMonitor(QWidget* host)
     m_mutedHintTimer.setInterval(1000);
     m_micCheckTimer.setSingleShot(true);
     m_micCheckTimer.setInterval(config::callsConfig().micProblemNotifySeconds() * 1000);
-    const StylePixmap* icon = guiStyle().icon(MicrophoneOnIcon);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::CallAudioOn);
     m_mutedHint = new IconButton(host, icon != nullptr ? *icon : StylePixmap(), px(76),
                                  StyleColor(171, 55, 55), 10, StyleColor(46, 125, 106));
     m_mutedHint->animateColor(StyleColor(171, 55, 55));

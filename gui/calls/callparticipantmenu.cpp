@@ -10,31 +10,17 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int SpeakIcon = 135;
-constexpr int MutedIcon = 125;
-constexpr int SnapshotIcon = 146;
-constexpr int RemoveIcon = 140;
-
-StylePixmap styleIcon(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : StylePixmap();
-}
-
-} // namespace
-
 CallParticipantMenu::CallParticipantMenu(QWidget* parent)
     : MenuToolBox(parent, QSize(px(150), px(30)))
 {
     setItemFont(StyleFont(px(13), 0, 0));
     setItemColor(StyleColor(Qt::black));
-    addItem(AllowToSpeak, tr("Allow to speak"), styleIcon(SpeakIcon), px(36));
-    addItem(DeclineRequest, tr("Decline request"), styleIcon(MutedIcon), px(36));
-    addItem(Mute, tr("Mute"), styleIcon(MutedIcon), px(36));
-    addItem(Snapshot, tr("Snapshot"), styleIcon(SnapshotIcon), px(36));
-    addItem(Remove, tr("Remove from call"), styleIcon(RemoveIcon), px(36));
+    addItem(AllowToSpeak, tr("Allow to speak"), guiStyle().iconOrEmpty(IconSlot::SpeakerSmallBlack), px(36));
+    addItem(DeclineRequest, tr("Decline request"), guiStyle().iconOrEmpty(IconSlot::CallAudioOffSmallBlack),
+            px(36));
+    addItem(Mute, tr("Mute"), guiStyle().iconOrEmpty(IconSlot::CallAudioOffSmallBlack), px(36));
+    addItem(Snapshot, tr("Snapshot"), guiStyle().iconOrEmpty(IconSlot::SnapshotMenu), px(36));
+    addItem(Remove, tr("Remove from call"), guiStyle().iconOrEmpty(IconSlot::RemoveParticipant), px(36));
     setAccessibleName(tr("Participant actions"));
     connect(this, &ToolBox::fadedOut, this, [this] { m_participantId = base::CallParticipantId(); });
 }

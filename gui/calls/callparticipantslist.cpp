@@ -33,26 +33,21 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 namespace cvd::gui {
 
 namespace {
 
-constexpr int CloseIconSlot = 280;
 constexpr int HeaderHeight = 42;
 constexpr int Margin = 10;
-constexpr int SearchIcon = 281;
-constexpr int InviteIcon = 282;
-constexpr int ShareInviteIcon = 283;
-constexpr int MuteAllIcon = 284;
-constexpr int UnmuteAllIcon = 285;
 constexpr int MenuShownMs = 1500;
 // At this width or less only the rows show.
 constexpr int NarrowWidth = 150;
 const QColor Background(41, 41, 41);
 
 // One of the list's action buttons, hidden until its conditions hold; -1 sets no icon.
-FlatButton* actionButton(QWidget* parent, const QString& text, int iconSlot)
+FlatButton* actionButton(QWidget* parent, const QString& text, std::optional<IconSlot> iconSlot)
 {
     auto* button =
         new FlatButton(parent, text, StyleColor(41, 41, 41), px(9), px(6), StyleFont(px(11), 0, 0), true);
@@ -61,7 +56,7 @@ FlatButton* actionButton(QWidget* parent, const QString& text, int iconSlot)
     if (!text.isEmpty()) {
         button->setAccessibleName(text);
     }
-    if (const StylePixmap* icon = iconSlot >= 0 ? guiStyle().icon(iconSlot) : nullptr) {
+    if (const StylePixmap* icon = iconSlot ? guiStyle().icon(*iconSlot) : nullptr) {
         button->setIcon(*icon);
     }
     button->hide();
@@ -76,15 +71,16 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     , m_ordered(new ModelOrderedConferenceParticipants(m_model, this))
     , m_delegate(new CallParticipantDelegate(this))
     , m_title(new Label(this, QString(), StyleFont(px(14), 0, 1), Qt::AlignLeft | Qt::AlignVCenter))
-    , m_close(new IconButton(this, *guiStyle().icon(CloseIconSlot), px(10), StyleColor(Qt::transparent),
-                             IconButton::LightenOnHover, StyleColor(46, 125, 106)))
+    , m_close(new IconButton(this, *guiStyle().icon(IconSlot::SidePanelClose), px(10),
+                             StyleColor(Qt::transparent), IconButton::LightenOnHover,
+                             StyleColor(46, 125, 106)))
     , m_view(new ListView(this))
-    , m_search(new SearchField(this, guiStyle().icon(SearchIcon), Qt::white, QColor(183, 183, 183),
-                               QColor(183, 183, 183)))
-    , m_invite(actionButton(this, tr("Invite"), InviteIcon))
-    , m_shareInvite(actionButton(this, tr("Share Invite"), ShareInviteIcon))
-    , m_guestInvite(actionButton(this, tr("Guest Invite"), InviteIcon))
-    , m_muteAll(actionButton(this, QString(), -1))
+    , m_search(new SearchField(this, guiStyle().icon(IconSlot::ParticipantsSearch), Qt::white,
+                               QColor(183, 183, 183), QColor(183, 183, 183)))
+    , m_invite(actionButton(this, tr("Invite"), IconSlot::CallInvite))
+    , m_shareInvite(actionButton(this, tr("Share Invite"), IconSlot::CallShareInvite))
+    , m_guestInvite(actionButton(this, tr("Guest Invite"), IconSlot::CallInvite))
+    , m_muteAll(actionButton(this, QString(), std::nullopt))
 {
     setAccessibleName(tr("Participants"));
     m_title->setColors(StyleColor(Qt::white), StyleColor(153, 153, 153));
@@ -192,7 +188,7 @@ void CallParticipantsList::updateMuteAllButton()
 {
     const bool unmuted = hasUnmutedParticipants();
     const QString text = unmuted ? tr("Mute All") : tr("Unmute All");
-    const StylePixmap* icon = guiStyle().icon(unmuted ? MuteAllIcon : UnmuteAllIcon);
+    const StylePixmap* icon = guiStyle().icon(unmuted ? IconSlot::MuteAllSmall : IconSlot::UnmuteAllSmall);
     m_muteAll->setText(text, true, true);
     m_muteAll->setIcon(icon != nullptr ? *icon : StylePixmap());
     m_muteAll->setAccessibleName(text);

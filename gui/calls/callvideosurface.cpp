@@ -19,20 +19,16 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ArrowLeftIcon = 141;
-constexpr int ArrowRightIcon = 142;
-constexpr int MicrophoneOffIcon = 124;
-constexpr int RaisedHandIcon = 131;
 constexpr int StripInset = 76;
 constexpr int PagingButtonSize = 42;
 constexpr int PagingButtonOption = 4;
 
-const StylePixmap* icon(int slot)
+const StylePixmap* icon(IconSlot slot)
 {
     return guiStyle().icon(slot);
 }
 
-QList<const StylePixmap*> iconsIf(bool on, int slot)
+QList<const StylePixmap*> iconsIf(bool on, IconSlot slot)
 {
     return on ? QList<const StylePixmap*>{icon(slot)} : QList<const StylePixmap*>{};
 }
@@ -66,7 +62,7 @@ CallVideoSurface::CallVideoSurface(QWidget* parent, const QSize& minimumVideoSiz
     m_localTile->setRoundedCorners(true);
     m_localTile->setCornerRadius(2 * px(5));
     m_localTile->setCameraPaused(false);
-    const auto makeButton = [this](int slot, const QString& name) {
+    const auto makeButton = [this](IconSlot slot, const QString& name) {
         auto* button = new IconButton(this, *icon(slot), px(PagingButtonSize), StyleColor(0, 0, 0, 255),
                                       PagingButtonOption, StyleColor(41, 41, 41, 255));
         button->setFixedSize(px(PagingButtonSize), px(PagingButtonSize));
@@ -74,8 +70,8 @@ CallVideoSurface::CallVideoSurface(QWidget* parent, const QSize& minimumVideoSiz
         button->hide();
         return button;
     };
-    m_scrollLeft = makeButton(ArrowLeftIcon, tr("Previous videos"));
-    m_scrollRight = makeButton(ArrowRightIcon, tr("Next videos"));
+    m_scrollLeft = makeButton(IconSlot::CallArrowLeft, tr("Previous videos"));
+    m_scrollRight = makeButton(IconSlot::CallArrowRight, tr("Next videos"));
     connect(m_scrollLeft, &IconButton::clicked, this, &CallVideoSurface::onButtonScrollVideosLeftClicked);
     connect(m_scrollRight, &IconButton::clicked, this, &CallVideoSurface::onButtonScrollVideosRightClicked);
 }
@@ -408,14 +404,14 @@ void CallVideoSurface::bindTileToParticipant(VideoWidget* tile, const base::Call
         conference != nullptr && !participant.isNull() ? conference->participant(participant) : Participant();
     // A tile made or switched while its participant speaks or asks to speak shows it from the start.
     tile->setSpeaking(p && p->isSpeaking());
-    tile->setHandIcons(iconsIf(p && p->isRequestedToSpeak(), RaisedHandIcon));
+    tile->setHandIcons(iconsIf(p && p->isRequestedToSpeak(), IconSlot::RaiseHandSmall));
     if (!p) {
         tile->setCaller(nullptr);
         return;
     }
     tile->setCameraPaused(p->isCameraMuted());
     tile->setScreenPaused(p->isScreenMuted());
-    tile->setStatusIcons(iconsIf(p->isAudioMuted(), MicrophoneOffIcon));
+    tile->setStatusIcons(iconsIf(p->isAudioMuted(), IconSlot::CallAudioOffSmall));
     tile->setCaller(p->callerUser());
 }
 
@@ -482,7 +478,7 @@ void CallVideoSurface::onVideoPublishedChanged(const Participant&)
 void CallVideoSurface::onAudioMutedChanged(const Participant& participant)
 {
     if (VideoWidget* tile = firstRemoteTileOf(participant->id())) {
-        tile->setStatusIcons(iconsIf(participant->isAudioMuted(), MicrophoneOffIcon));
+        tile->setStatusIcons(iconsIf(participant->isAudioMuted(), IconSlot::CallAudioOffSmall));
     }
 }
 
@@ -503,7 +499,7 @@ void CallVideoSurface::onScreenMutedChanged(const Participant& participant)
 void CallVideoSurface::onRequestedToSpeakChanged(const Participant& participant)
 {
     if (VideoWidget* tile = firstRemoteTileOf(participant->id())) {
-        tile->setHandIcons(iconsIf(participant->isRequestedToSpeak(), RaisedHandIcon));
+        tile->setHandIcons(iconsIf(participant->isRequestedToSpeak(), IconSlot::RaiseHandSmall));
     }
 }
 

@@ -24,14 +24,7 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int BackSlot = 297;
 constexpr int CenteredText = 0x84;
-
-StylePixmap styleIcon(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : StylePixmap();
-}
 
 Label* whiteLabel(QWidget* parent, const StyleFont& font)
 {
@@ -46,8 +39,9 @@ MeetingWaitingRoomScreen::MeetingWaitingRoomScreen(QWidget* parent, base::Contex
                                                    MeetingCountdownTimer::Now now)
     : AbstractScreen(parent)
     , base::ContextMember(context)
-    , m_backButton(new IconButton(this, styleIcon(BackSlot), px(48), StyleColor(Qt::black),
-                                  IconButton::LightenOnHover, StyleColor(46, 125, 106)))
+    , m_backButton(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::ArrowBackWhite), px(48),
+                                  StyleColor(Qt::black), IconButton::LightenOnHover,
+                                  StyleColor(46, 125, 106)))
     , m_titleLabel(whiteLabel(this, StyleFont(px(18), 0, QStringLiteral("Open Sans Semibold"))))
     , m_infoLabel(whiteLabel(this, StyleFont(px(14), 0, QStringLiteral("Open Sans"))))
     , m_countdown(new MeetingCountdownTimer(this, std::move(now)))

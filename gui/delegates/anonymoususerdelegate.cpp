@@ -47,7 +47,8 @@ void AnonymousUserDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     paintAvatar(*painter, *user, g.avatar, rows::font(16, false, StyleFontData::Bold), 0,
                 int(AvatarShape::Circle));
     const bool admin = m_showRoles && index.data(ModelAnonymousChatParticipants::AdminRole).toBool();
-    paintUserName(*painter, g, user->displayName(), admin ? rows::AdminBadge : rows::NoIcon);
+    paintUserName(*painter, g, user->displayName(),
+                  admin ? std::optional(IconSlot::BadgeAdmin) : std::nullopt);
     paintAction(*painter, option, index);
     painter->restore();
 }

@@ -14,17 +14,6 @@ namespace cvd::gui {
 
 namespace {
 
-enum ParticipantIcon : int
-{
-    VideoOnIcon = 286,
-    VideoOffIcon = 287,
-    AudioOffIcon = 289,
-    RaiseHandIcon = 291,
-    ScreencastIcon = 293,
-    SpeakerIcon = 278,
-    CreatorIcon = 294,
-};
-
 void paintRing(QPainter& painter, const QRect& avatar, int grow, const QColor& color)
 {
     painter.setBrush(color);
@@ -43,29 +32,29 @@ QSize CallParticipantDelegate::sizeHint(const QStyleOptionViewItem&, const QMode
     return QSize(-1, m_listLayout ? px(50) + px(10) : px(115));
 }
 
-QList<int> CallParticipantDelegate::stateIcons(const QModelIndex& index) const
+QList<IconSlot> CallParticipantDelegate::stateIcons(const QModelIndex& index) const
 {
     using Model = ModelConferenceParticipants;
-    QList<int> icons;
+    QList<IconSlot> icons;
     const bool screen = index.data(Model::ScreenSharingRole).toBool();
     const bool video = index.data(Model::CameraVideoRole).toBool();
     if (m_moderatedSpeaking) {
         if (index.data(Model::RequestedToSpeakRole).toBool()) {
-            icons.append(RaiseHandIcon);
+            icons.append(IconSlot::ParticipantRaisedHand);
         } else if (index.data(Model::AllowedToSpeakRole).toBool()) {
             if (screen) {
-                icons.append(ScreencastIcon);
+                icons.append(IconSlot::ParticipantScreencast);
             }
-            icons.append(video ? VideoOnIcon : SpeakerIcon);
+            icons.append(video ? IconSlot::ParticipantVideoOn : IconSlot::ParticipantSpeaker);
         }
     } else {
         if (screen) {
-            icons.append(ScreencastIcon);
+            icons.append(IconSlot::ParticipantScreencast);
         }
-        icons.append(video ? VideoOnIcon : VideoOffIcon);
+        icons.append(video ? IconSlot::ParticipantVideoOn : IconSlot::ParticipantVideoOff);
     }
     if (index.data(Model::AudioMutedRole).toBool()) {
-        icons.append(AudioOffIcon);
+        icons.append(IconSlot::ParticipantAudioOff);
     }
     return icons;
 }
@@ -108,17 +97,18 @@ void CallParticipantDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->drawEllipse(QPointF(avatar.right() + 1 - 2, avatar.bottom() + 1 - 2), px(5), px(5));
     }
 
-    const QList<int> icons = stateIcons(index);
+    const QList<IconSlot> icons = stateIcons(index);
     int iconsWidth = 0;
     int iconsHeight = 0;
-    for (int slot : icons) {
+    for (IconSlot slot : icons) {
         if (const StylePixmap* pixmap = rows::icon(slot)) {
             iconsWidth += pixmap->width();
             iconsHeight = qMax(iconsHeight, pixmap->height());
         }
     }
     iconsWidth += qMax(int(icons.size()) - 1, 0) * m_iconSpacing;
-    const StylePixmap* creator = index.data(Model::CreatorRole).toBool() ? rows::icon(CreatorIcon) : nullptr;
+    const StylePixmap* creator =
+        index.data(Model::CreatorRole).toBool() ? rows::icon(IconSlot::ParticipantCreator) : nullptr;
     const int creatorWidth = creator != nullptr ? creator->width() + px(5) : 0;
     const bool wide = r.width() > px(200);
     const StyleFont nameFont = rows::font(13, true);
@@ -164,7 +154,7 @@ void CallParticipantDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         x = name.left() - creatorWidth;
         y = name.bottom() + 1 + px(8);
     }
-    for (int slot : icons) {
+    for (IconSlot slot : icons) {
         if (const StylePixmap* pixmap = rows::icon(slot)) {
             painter->drawPixmap(x, y + (iconsHeight - pixmap->height()) / 2, pixmap->pixmap());
             x += pixmap->width() + m_iconSpacing;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/style/iconslot.h"
+
 #include <QAbstractItemDelegate>
 #include <QList>
 
@@ -24,7 +26,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The slots of the icons a row shows, in order.
-    QList<int> stateIcons(const QModelIndex& index) const;
+    QList<IconSlot> stateIcons(const QModelIndex& index) const;
 
 private:
     int m_iconSpacing;

@@ -15,7 +15,7 @@ void paintCheckedText(QPainter& painter, const QStyleOptionViewItem& option, con
     if (option.state & QStyle::State_MouseOver) {
         painter.fillRect(option.rect, rows::Hover);
     }
-    const StylePixmap* check = rows::icon(rows::ListCheckIcon);
+    const StylePixmap* check = rows::icon(IconSlot::ListCheck);
     const int checkWidth = check != nullptr ? check->width() : 0;
     if (check != nullptr && (option.state & QStyle::State_Selected)) {
         painter.drawPixmap(inner.left(), option.rect.top() + (option.rect.height() - check->height()) / 2,

@@ -139,8 +139,8 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
     row.timeWidth = inCall ? nameFont->metrics.averageCharWidth() * int(row.time.size())
                            : nameFont->metrics.horizontalAdvance(row.time);
 
-    row.status = inCall      ? (current ? CallWhiteIcon : CallIcon)
-                 : broadcast ? BroadcastLiveIcon
+    row.status = inCall      ? (current ? IconSlot::CallWhite : IconSlot::Call)
+                 : broadcast ? IconSlot::BroadcastLive
                              : deliveryIcon(last, current);
     row.badge = kindBadge(peer, current);
 

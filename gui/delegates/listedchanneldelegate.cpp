@@ -44,7 +44,7 @@ void ListedChannelDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
     const StyleFont nameFont = font(13, true);
     int badgeWidth = 0;
-    if (const StylePixmap* badge = icon(current ? ChannelBadge + WhiteBadgeOffset : ChannelBadge)) {
+    if (const StylePixmap* badge = icon(current ? IconSlot::BadgeChannelWhite : IconSlot::BadgeChannel)) {
         badgeWidth = badge->width();
         const int top =
             column.top() + (font(13)->descent + px(3) + nameFont->ascent - badge->height()) / 2 + px(3) - 1;

@@ -84,7 +84,7 @@ void MeetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                          Qt::ElideRight, qMax(width - px(14) - extraX, 0)));
     }
     const bool pending = meeting != nullptr && meeting->isPendingRequest();
-    if (const StylePixmap* badge = icon(pending ? InvitationBadge : MeetingBadge)) {
+    if (const StylePixmap* badge = icon(pending ? IconSlot::BadgeInvitation : IconSlot::BadgeMeeting)) {
         painter->drawPixmap(x, timeTop + (textFont->height - badge->height()) / 2, badge->pixmap());
     }
     painter->setPen(DarkGrey);

@@ -23,63 +23,67 @@ StyleFont font(int baseSize, bool semibold, int flags)
     return StyleFont(px(baseSize), flags, semibold ? 1 : 0);
 }
 
-const StylePixmap* icon(int slot)
+const StylePixmap* icon(std::optional<IconSlot> slot)
 {
-    if (slot < 0) {
+    if (!slot) {
         return nullptr;
     }
-    const StylePixmap* found = guiStyle().icon(slot);
+    const StylePixmap* found = guiStyle().icon(*slot);
     return found != nullptr && !found->isNull() ? found : nullptr;
 }
 
-int iconWidth(int slot)
+int iconWidth(std::optional<IconSlot> slot)
 {
     const StylePixmap* found = icon(slot);
     return found != nullptr ? found->width() : 0;
 }
 
-int kindBadge(const base::CVPeerData& peer, bool white)
+std::optional<IconSlot> kindBadge(const base::CVPeerData& peer, bool white)
 {
-    int slot = NoIcon;
     const base::CVUser* user = peer.asUser();
     if (peer.isChat()) {
-        slot = GroupBadge;
-    } else if (peer.isChannel()) {
-        slot = ChannelBadge;
-    } else if (user != nullptr && user->isBot()) {
-        slot = BotBadge;
-    } else if (peer.isAnonymousChat()) {
-        slot = AnonymousChatBadge;
-    } else if (peer.isExternalUser()) {
-        slot = EmailBadge;
-    } else if (user != nullptr && user->isSystem()) {
-        slot = SystemUserBadge;
+        return white ? IconSlot::BadgeGroupWhite : IconSlot::BadgeGroup;
     }
-    return slot != NoIcon && white ? slot + WhiteBadgeOffset : slot;
+    if (peer.isChannel()) {
+        return white ? IconSlot::BadgeChannelWhite : IconSlot::BadgeChannel;
+    }
+    if (user != nullptr && user->isBot()) {
+        return white ? IconSlot::BadgeBotWhite : IconSlot::BadgeBot;
+    }
+    if (peer.isAnonymousChat()) {
+        return white ? IconSlot::BadgeAnonymousChatWhite : IconSlot::BadgeAnonymousChat;
+    }
+    if (peer.isExternalUser()) {
+        return white ? IconSlot::BadgeEmailWhite : IconSlot::BadgeEmail;
+    }
+    if (user != nullptr && user->isSystem()) {
+        return white ? IconSlot::BadgeSystemUserWhite : IconSlot::BadgeSystemUser;
+    }
+    return std::nullopt;
 }
 
-int deliveryIcon(const base::HistoryMessage* message, bool current)
+std::optional<IconSlot> deliveryIcon(const base::HistoryMessage* message, bool current)
 {
     if (message == nullptr || message->isHidden() || message->isDeleted()) {
-        return NoIcon;
+        return std::nullopt;
     }
     if (message->needsResend()) {
-        return FailedIcon;
+        return IconSlot::SendFailed;
     }
     if (message->isLocal()) {
-        return current ? SendingWhiteIcon : SendingIcon;
+        return current ? IconSlot::SendingClockWhite : IconSlot::SendingClock;
     }
     const base::History* history = message->history();
     const base::CVPeerData* chat = history != nullptr ? history->peer() : nullptr;
     if (!message->isOut() || !message->isMessage() || chat == nullptr || chat->isChannel() ||
         chat->isBookmarks()) {
-        return NoIcon;
+        return std::nullopt;
     }
     // Read by the mark the updates told, or as the server sent it, before any such update came.
     if (!message->isUnread() || message->id() <= history->serverReadUntil(false)) {
-        return current ? ReadWhiteIcon : ReadIcon;
+        return current ? IconSlot::ReadWhite : IconSlot::Read;
     }
-    return current ? SentWhiteIcon : SentIcon;
+    return current ? IconSlot::SentWhite : IconSlot::Sent;
 }
 
 QString rowTime(qint64 seconds)
@@ -215,7 +219,7 @@ void paintAcceptButton(QPainter& painter, const QRect& rect, const QString& text
 
 void paintMoreButton(QPainter& painter, const QRect& rect)
 {
-    if (const StylePixmap* dots = icon(ThreeDotsIcon)) {
+    if (const StylePixmap* dots = icon(IconSlot::ThreeDots)) {
         painter.drawPixmap(rect.left() + (rect.width() - dots->width()) / 2 + 1,
                            rect.top() + (rect.height() - dots->height()) / 2 + 1, dots->pixmap());
     }

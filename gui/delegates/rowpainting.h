@@ -1,10 +1,13 @@
 #pragma once
 
+#include "gui/style/iconslot.h"
 #include "gui/style/stylecolor.h"
 #include "gui/style/stylefont.h"
 
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 class QPainter;
 
@@ -20,39 +23,6 @@ class StylePixmap;
 
 namespace rows {
 
-// Slots of the icon table that the row delegates draw.
-enum Icon : int
-{
-    NoIcon = -1,
-    SendingIcon = 11,
-    SendingWhiteIcon = 10,
-    SentIcon = 12,
-    ReadIcon = 13,
-    SentWhiteIcon = 14,
-    ReadWhiteIcon = 15,
-    FailedIcon = 16,
-    CallIcon = 30,
-    CallWhiteIcon = 31,
-    BroadcastLiveIcon = 32,
-    ListCheckIcon = 77,
-    PublicContactBadge = 152,
-    AdminBadge = 153,
-    GroupBadge = 154,
-    ChannelBadge = 155,
-    EmailBadge = 156,
-    SystemUserBadge = 157,
-    AnonymousChatBadge = 158,
-    BotBadge = 159,
-    // The white variant of a kind badge is its slot plus this.
-    WhiteBadgeOffset = 6,
-    ThreeDotsIcon = 244,
-    MeetingBadge = 256,
-    InvitationBadge = 257,
-    RecentIncomingIcon = 310,
-    RecentOutgoingIcon = 311,
-    RecentMissedIcon = 312,
-};
-
 inline const QColor Brand(46, 125, 106);
 inline const QColor Grey(153, 153, 153);
 inline const QColor DarkGrey(104, 104, 104);
@@ -66,14 +36,14 @@ inline const QColor DraftRed(192, 47, 29);
 
 // Open Sans at a base pixel size, or its semibold face.
 StyleFont font(int baseSize, bool semibold = false, int flags = 0);
-// The icon of a slot, null when the slot is empty.
-const StylePixmap* icon(int slot);
-int iconWidth(int slot);
+// The icon of a slot, null when there is no slot or it is empty.
+const StylePixmap* icon(std::optional<IconSlot> slot);
+int iconWidth(std::optional<IconSlot> slot);
 
-// The badge of the peer's kind left of its name, or NoIcon.
-int kindBadge(const base::CVPeerData& peer, bool white);
-// The delivery state of a row's last or found message, or NoIcon.
-int deliveryIcon(const base::HistoryMessage* message, bool current);
+// The badge of the peer's kind left of its name, if it has one.
+std::optional<IconSlot> kindBadge(const base::CVPeerData& peer, bool white);
+// The delivery state of a row's last or found message, if it shows one.
+std::optional<IconSlot> deliveryIcon(const base::HistoryMessage* message, bool current);
 // "h:mm" for a time of today, else "d.MM.yy".
 QString rowTime(qint64 seconds);
 // "You:" for an own message, the sender's first name and ":" in a chat, else empty; none for a
@@ -99,8 +69,8 @@ struct RowGeometry
 struct TwoLineRow
 {
     QString name;
-    int badge = NoIcon;
-    int status = NoIcon;
+    std::optional<IconSlot> badge;
+    std::optional<IconSlot> status;
     QString time;
     int timeWidth = 0;
     StyleColor nameColor;

@@ -47,13 +47,15 @@ void ScheduledCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QRect& r = option.rect;
     const bool scheduled = index.data(ModelScheduledCalls::ScheduledCallRole).toBool();
     const bool recent = index.data(ModelRecentCalls::RecentCallRole).toBool();
-    int slot = NoIcon;
+    IconSlot slot = IconSlot::RecentCallMissed;
     if (scheduled) {
-        slot = index.data(ModelScheduledCalls::PendingRequestRole).toBool() ? InvitationBadge : MeetingBadge;
+        slot = index.data(ModelScheduledCalls::PendingRequestRole).toBool() ? IconSlot::BadgeInvitation
+                                                                            : IconSlot::BadgeMeeting;
     } else if (index.data(ModelRecentCalls::StartedRole).toBool()) {
-        slot = index.data(ModelRecentCalls::OutgoingRole).toBool() ? RecentOutgoingIcon : RecentIncomingIcon;
+        slot = index.data(ModelRecentCalls::OutgoingRole).toBool() ? IconSlot::RecentCallOutgoing
+                                                                   : IconSlot::RecentCallIncoming;
     } else {
-        slot = RecentMissedIcon;
+        slot = IconSlot::RecentCallMissed;
     }
     const QString secondLine = recent ? index.data(ModelRecentCalls::TitleRole).toString()
                                       : index.data(ModelScheduledCalls::TitleRole).toString();
@@ -80,7 +82,7 @@ void ScheduledCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const StyleFont textFont = font(14);
     int nameX = textX;
     if (peer != nullptr && peer->isChat()) {
-        if (const StylePixmap* badge = icon(GroupBadge)) {
+        if (const StylePixmap* badge = icon(IconSlot::BadgeGroup)) {
             painter->drawPixmap(textX, content.top() + (nameFont->height - badge->height()) / 2 + 1,
                                 badge->pixmap());
             nameX += badge->width() + px(6);

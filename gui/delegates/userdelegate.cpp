@@ -21,7 +21,8 @@ UserRowGeometry::UserRowGeometry(const QRect& option)
     , background(option.adjusted(0, 0, 0, -1))
 {}
 
-void paintUserName(QPainter& painter, const UserRowGeometry& g, const QString& name, int badgeSlot)
+void paintUserName(QPainter& painter, const UserRowGeometry& g, const QString& name,
+                   std::optional<IconSlot> badgeSlot)
 {
     const StyleFont nameFont = rows::font(13, true);
     const StylePixmap* badge = rows::icon(badgeSlot);
@@ -85,11 +86,12 @@ void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
     const UserRowGeometry g(option.rect);
     const base::PeerStatusLine status = user->statusText();
-    int badge = rows::NoIcon;
+    std::optional<IconSlot> badge;
     if (m_showRoles) {
-        badge = index.data(ModelUsers::AdminRole).toBool() ? rows::AdminBadge : rows::NoIcon;
+        badge =
+            index.data(ModelUsers::AdminRole).toBool() ? std::optional(IconSlot::BadgeAdmin) : std::nullopt;
     } else if (config::hasFeature(config::Feature::PublicContacts) && user->isPublicContact()) {
-        badge = rows::PublicContactBadge;
+        badge = IconSlot::BadgePublicContact;
     }
 
     const bool hovered = option.state & QStyle::State_MouseOver;
@@ -102,7 +104,7 @@ void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->fillRect(g.background, rows::Hover);
     }
     if (m_selectable && checked) {
-        if (const StylePixmap* check = rows::icon(rows::ListCheckIcon)) {
+        if (const StylePixmap* check = rows::icon(IconSlot::ListCheck)) {
             const int height = option.rect.height();
             const int right = g.content.right() + px(16) - (height - check->height()) / 2;
             painter->setOpacity(preselected ? 0.65 : 1.0);

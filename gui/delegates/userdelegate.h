@@ -1,9 +1,12 @@
 #pragma once
 
 #include "gui/delegates/abstractactiondelegate.h"
+#include "gui/style/iconslot.h"
 
 #include <QSet>
 #include <QStyleOptionViewItem>
+
+#include <optional>
 
 class QPainter;
 
@@ -21,7 +24,8 @@ struct UserRowGeometry
 };
 
 // The name elided before the badge, which follows the name.
-void paintUserName(QPainter& painter, const UserRowGeometry& geometry, const QString& name, int badgeSlot);
+void paintUserName(QPainter& painter, const UserRowGeometry& geometry, const QString& name,
+                   std::optional<IconSlot> badgeSlot);
 // The row button with its bottom right at the row's right and the font's descent above its bottom.
 QRect userActionRect(const QStyleOptionViewItem& option, const QSize& button);
 

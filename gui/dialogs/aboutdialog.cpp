@@ -18,7 +18,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int MainLogoSlot = 2;
 const QColor AccentColor(46, 125, 106);
 const QColor InactiveColor(176, 176, 176);
 const QColor FailureColor(192, 47, 29);
@@ -124,7 +123,7 @@ void AboutDialog::onUpdateClicked()
 
 QSize AboutDialog::logoSize() const
 {
-    const StylePixmap* logo = guiStyle().icon(MainLogoSlot);
+    const StylePixmap* logo = guiStyle().icon(IconSlot::MainLogo);
     return logo != nullptr ? logo->rect().size() : QSize();
 }
 
@@ -177,7 +176,7 @@ void AboutDialog::layoutContent()
 
 void AboutDialog::paintContent(QPainter& painter)
 {
-    if (const StylePixmap* logo = guiStyle().icon(MainLogoSlot)) {
+    if (const StylePixmap* logo = guiStyle().icon(IconSlot::MainLogo)) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(logo->rect(), logo->pixmap());
     }

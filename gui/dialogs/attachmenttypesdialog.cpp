@@ -12,19 +12,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ImageSlot = 91;
-constexpr int FileSlot = 89;
-constexpr int MinutesSlot = 93;
-constexpr int PresentationSlot = 94;
-constexpr int ReportSlot = 95;
-constexpr int KpiSlot = 96;
-
-StylePixmap styleIcon(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : StylePixmap();
-}
-
 // The document kind each type gives an upload; Photos leaves it as prepared.
 int documentKind(int type)
 {
@@ -69,15 +56,16 @@ void AttachmentTypesDialog::onShown()
     });
     const int iconBox = px(32);
     if (images) {
-        m_menu->addItem(Photos, tr("Photos"), styleIcon(ImageSlot), iconBox);
+        m_menu->addItem(Photos, tr("Photos"), guiStyle().iconOrEmpty(IconSlot::AttachImage), iconBox);
     }
-    m_menu->addItem(Files, tr("Files"), styleIcon(FileSlot), iconBox);
+    m_menu->addItem(Files, tr("Files"), guiStyle().iconOrEmpty(IconSlot::AttachFile), iconBox);
     if (config::hasFeature(config::Feature::MeetingDocuments)) {
-        m_menu->addItem(MeetingMinutes, tr("Meetings Minutes"), styleIcon(MinutesSlot), iconBox);
-        m_menu->addItem(MeetingPresentation, tr("Meeting Presentation"), styleIcon(PresentationSlot),
-                        iconBox);
-        m_menu->addItem(Kpi, tr("KPI"), styleIcon(KpiSlot), iconBox);
-        m_menu->addItem(Report, tr("Report"), styleIcon(ReportSlot), iconBox);
+        m_menu->addItem(MeetingMinutes, tr("Meetings Minutes"),
+                        guiStyle().iconOrEmpty(IconSlot::AttachMinutes), iconBox);
+        m_menu->addItem(MeetingPresentation, tr("Meeting Presentation"),
+                        guiStyle().iconOrEmpty(IconSlot::AttachPresentation), iconBox);
+        m_menu->addItem(Kpi, tr("KPI"), guiStyle().iconOrEmpty(IconSlot::AttachKpi), iconBox);
+        m_menu->addItem(Report, tr("Report"), guiStyle().iconOrEmpty(IconSlot::AttachReport), iconBox);
     }
     const QString count = QString::number(m_uploads.size());
     if (images) {

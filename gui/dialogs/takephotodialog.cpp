@@ -16,7 +16,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CameraErrorSlot = 150;
 constexpr int ShutterSound = 5;
 constexpr int SendToChat = 0;
 
@@ -30,7 +29,7 @@ TakePhotoDialog::TakePhotoDialog(const base::PeerId& peer, int mode)
     , m_video(new VideoWidget(this, VideoWidget::Local, StyleColor(153, 153, 153), StyleColor(Qt::white),
                               VideoWidget::FullFrames))
 {
-    if (const StylePixmap* picture = guiStyle().icon(CameraErrorSlot)) {
+    if (const StylePixmap* picture = guiStyle().icon(IconSlot::CameraError)) {
         m_video->setPlaceholder(picture->pixmap(), false);
     }
     m_video->setPreferredSize(QSize(px(500), px(400)), false);

@@ -17,17 +17,13 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <optional>
 
 namespace cvd::gui {
 
 namespace {
 
 constexpr int BarSlideMs = 500;
-constexpr int SelectAreaIcon = 180;
-constexpr int DrawIcon = 181;
-constexpr int AddTextIcon = 182;
-constexpr int MaskAreaIcon = 183;
-constexpr int UndoIcon = 184;
 const QColor Accent(46, 125, 106);
 
 bool isSet(const QPoint& point)
@@ -91,25 +87,25 @@ PainterWidget::PainterWidget(QWidget* parent, DrawToolsWidget* panel, bool barLe
     struct BarButton
     {
         QString text;
-        int icon;
+        std::optional<IconSlot> icon;
         int padding;
         void (PainterWidget::*slot)();
     };
     const std::array<BarButton, BarButtonCount> buttons{{
-        {tr("Select Area"), SelectAreaIcon, px(12), &PainterWidget::onButtonSelectAreaClicked},
-        {tr("Draw"), DrawIcon, px(12), &PainterWidget::onButtonDrawClicked},
-        {tr("Add Text"), AddTextIcon, px(12), &PainterWidget::onButtonAddTextClicked},
-        {tr("Mask Area"), MaskAreaIcon, px(12), &PainterWidget::onButtonAddMaskClicked},
-        {tr("Undo"), UndoIcon, px(12), &PainterWidget::onButtonUndoClicked},
-        {tr("Accept"), -1, px(20), &PainterWidget::onButtonAcceptClicked},
-        {tr("Cancel"), -1, px(20), &PainterWidget::onButtonCancelClicked},
+        {tr("Select Area"), IconSlot::SelectArea, px(12), &PainterWidget::onButtonSelectAreaClicked},
+        {tr("Draw"), IconSlot::Draw, px(12), &PainterWidget::onButtonDrawClicked},
+        {tr("Add Text"), IconSlot::AddText, px(12), &PainterWidget::onButtonAddTextClicked},
+        {tr("Mask Area"), IconSlot::MaskArea, px(12), &PainterWidget::onButtonAddMaskClicked},
+        {tr("Undo"), IconSlot::Undo, px(12), &PainterWidget::onButtonUndoClicked},
+        {tr("Accept"), std::nullopt, px(20), &PainterWidget::onButtonAcceptClicked},
+        {tr("Cancel"), std::nullopt, px(20), &PainterWidget::onButtonCancelClicked},
     }};
     for (size_t i = 0; i < buttons.size(); ++i) {
         const BarButton& shape = buttons.at(i);
         auto* button = new FlatButton(this, shape.text, StyleColor(Accent), shape.padding, px(9),
                                       StyleFont(px(13), 0, 1));
-        if (shape.icon >= 0) {
-            if (const StylePixmap* icon = guiStyle().icon(shape.icon); icon != nullptr && !icon->isNull()) {
+        if (shape.icon) {
+            if (const StylePixmap* icon = guiStyle().icon(*shape.icon); icon != nullptr && !icon->isNull()) {
                 button->setIcon(*icon);
             }
         }

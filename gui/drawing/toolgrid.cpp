@@ -10,7 +10,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int EraserIconSlot = 325;
 const QColor GlyphColor(153, 153, 153);
 
 StyleFont glyphFont(int size)
@@ -77,7 +76,7 @@ void ToolGrid::paintCell(QPainter* painter, const QRect& inner, int index)
         break;
     }
     case Eraser:
-        if (const StylePixmap* icon = guiStyle().icon(EraserIconSlot); icon != nullptr && !icon->isNull()) {
+        if (const StylePixmap* icon = guiStyle().icon(IconSlot::Eraser); icon != nullptr && !icon->isNull()) {
             QRect target = icon->rect();
             target.moveCenter(inner.center());
             painter->drawPixmap(target.topLeft(), icon->pixmap());

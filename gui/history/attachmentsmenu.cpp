@@ -7,42 +7,25 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int ScreenshotSlot = 92;
-constexpr int CameraSlot = 90;
-constexpr int ImageSlot = 91;
-constexpr int FileSlot = 89;
-constexpr int MinutesSlot = 93;
-constexpr int PresentationSlot = 94;
-constexpr int ReportSlot = 95;
-constexpr int KpiSlot = 96;
-
-StylePixmap styleIcon(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : StylePixmap();
-}
-
-} // namespace
-
 AttachmentsMenu::AttachmentsMenu(QWidget* parent)
     : MenuToolBox(parent, QSize(px(200), px(50)))
 {
     const int iconBox = px(32);
     // Each icon stands white on its badge, its own colours while the row is highlighted.
     const bool badge = true;
-    addItem(Screenshot, tr("Screenshot"), styleIcon(ScreenshotSlot), iconBox, badge);
+    addItem(Screenshot, tr("Screenshot"), guiStyle().iconOrEmpty(IconSlot::AttachScreenshot), iconBox, badge);
     if (base::hasVideoCaptureDevice()) {
-        addItem(TakePhoto, tr("Take Photo"), styleIcon(CameraSlot), iconBox, badge);
+        addItem(TakePhoto, tr("Take Photo"), guiStyle().iconOrEmpty(IconSlot::AttachCamera), iconBox, badge);
     }
-    addItem(Photo, tr("Photo"), styleIcon(ImageSlot), iconBox, badge);
-    addItem(File, tr("File"), styleIcon(FileSlot), iconBox, badge);
+    addItem(Photo, tr("Photo"), guiStyle().iconOrEmpty(IconSlot::AttachImage), iconBox, badge);
+    addItem(File, tr("File"), guiStyle().iconOrEmpty(IconSlot::AttachFile), iconBox, badge);
     if (config::hasFeature(config::Feature::MeetingDocuments)) {
-        addItem(MeetingMinutes, tr("Meetings Minutes"), styleIcon(MinutesSlot), iconBox, badge);
-        addItem(MeetingPresentation, tr("Meeting Presentation"), styleIcon(PresentationSlot), iconBox, badge);
-        addItem(Kpi, tr("KPI"), styleIcon(KpiSlot), iconBox, badge);
-        addItem(Report, tr("Report"), styleIcon(ReportSlot), iconBox, badge);
+        addItem(MeetingMinutes, tr("Meetings Minutes"), guiStyle().iconOrEmpty(IconSlot::AttachMinutes),
+                iconBox, badge);
+        addItem(MeetingPresentation, tr("Meeting Presentation"),
+                guiStyle().iconOrEmpty(IconSlot::AttachPresentation), iconBox, badge);
+        addItem(Kpi, tr("KPI"), guiStyle().iconOrEmpty(IconSlot::AttachKpi), iconBox, badge);
+        addItem(Report, tr("Report"), guiStyle().iconOrEmpty(IconSlot::AttachReport), iconBox, badge);
     }
 }
 

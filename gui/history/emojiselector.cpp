@@ -19,17 +19,10 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int SearchSlot = 28;
 constexpr int SearchHeight = 30;
 constexpr int StripIconWidth = 21;
 constexpr int StripIconHeight = 22;
 constexpr int LoadMoreDistance = 80;
-
-QPixmap iconPixmap(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? icon->pixmap() : QPixmap();
-}
 
 int cell()
 {
@@ -50,11 +43,19 @@ EmojiSelector::EmojiSelector(QWidget* parent, base::Context* context, bool popup
     }
     setAccessibleName(tr("Emoji"));
     // Normal and current icons of the strip, by section key.
-    const std::array<std::pair<int, int>, 8> iconSlots{
-        {{57, 65}, {58, 66}, {59, 67}, {60, 68}, {61, 69}, {62, 70}, {63, 71}, {64, 72}}};
+    const std::array<std::pair<IconSlot, IconSlot>, 8> iconSlots{
+        {{IconSlot::EmojiRecent, IconSlot::EmojiRecentActive},
+         {IconSlot::EmojiSmile, IconSlot::EmojiSmileActive},
+         {IconSlot::EmojiFlower, IconSlot::EmojiFlowerActive},
+         {IconSlot::EmojiFork, IconSlot::EmojiForkActive},
+         {IconSlot::EmojiRunner, IconSlot::EmojiRunnerActive},
+         {IconSlot::EmojiPlane, IconSlot::EmojiPlaneActive},
+         {IconSlot::EmojiBell, IconSlot::EmojiBellActive},
+         {IconSlot::EmojiHeart, IconSlot::EmojiHeartActive}}};
     for (int key = -1; key <= 6; ++key) {
         const auto& [normal, current] = iconSlots[std::size_t(key + 1)];
-        m_tabIcons.insert(key, {iconPixmap(normal), iconPixmap(current)});
+        m_tabIcons.insert(
+            key, {guiStyle().iconOrEmpty(normal).pixmap(), guiStyle().iconOrEmpty(current).pixmap()});
     }
     m_tabBar->addItem(EmojiTab, tr("Emoji"));
     m_tabBar->addItem(GifsTab, tr("Gifs"));
@@ -63,7 +64,7 @@ EmojiSelector::EmojiSelector(QWidget* parent, base::Context* context, bool popup
     m_content = new EmojiContent(this);
     m_giphyContent = new GiphyBrowserContent(this, context);
     m_giphyContent->hide();
-    m_search = new SearchField(this, guiStyle().icon(SearchSlot), Qt::black, QColor(153, 153, 153),
+    m_search = new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black, QColor(153, 153, 153),
                                QColor(222, 229, 236));
     m_search->hide();
 

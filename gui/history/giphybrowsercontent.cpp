@@ -28,11 +28,10 @@ constexpr int SideMargin = 3;
 constexpr int AvailableWidth = 350;
 // As long as the wrapper's three sendings of two seconds.
 constexpr int SearchTimeoutMs = 3 * 2000;
-constexpr int LogoSlot = 5;
 
 const StylePixmap* logo()
 {
-    return guiStyle().icon(LogoSlot);
+    return guiStyle().icon(IconSlot::GiphyLogo);
 }
 
 QString searchLanguage()

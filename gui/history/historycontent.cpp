@@ -29,8 +29,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CatIconSlot = 56;
-
 StyleColor brand(int alpha = 255)
 {
     return StyleColor(46, 125, 106, alpha);
@@ -85,7 +83,7 @@ HistoryContent::HistoryContent(HistoryView* view, ScrollArea* scrollArea)
     if (base::HistoriesManager* histories = manager()) {
         histories->addSubscriber(this);
     }
-    if (const StylePixmap* cat = guiStyle().icon(CatIconSlot)) {
+    if (const StylePixmap* cat = guiStyle().icon(IconSlot::Cat)) {
         m_catRect = cat->rect();
     }
 }
@@ -630,7 +628,7 @@ void HistoryContent::paintEvent(QPaintEvent* event)
         return;
     }
     if (m_history->lastMessage() == nullptr) {
-        if (const StylePixmap* cat = guiStyle().icon(CatIconSlot)) {
+        if (const StylePixmap* cat = guiStyle().icon(IconSlot::Cat)) {
             painter.drawPixmap(QRect((width() - m_catRect.width()) / 2, (height() - m_catRect.height()) / 2,
                                      m_catRect.width(), m_catRect.height()),
                                cat->pixmap());

@@ -25,18 +25,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int BackSlot = 97;
-constexpr int ResumeSlot = 217;
-constexpr int SuspendSlot = 218;
-constexpr int SearchSlot = 318;
-constexpr int SearchActiveSlot = 319;
-constexpr int AudioCallSlot = 320;
-constexpr int VideoCallSlot = 321;
-constexpr int ScreenCallSlot = 322;
-constexpr int ScheduledCallSlot = 323;
-constexpr int ConferenceCallSlot = 324;
-constexpr int CloseSlot = 26;
-
 constexpr qint32 CallPermission = 8;
 constexpr qint32 ConferencePermission = 10;
 constexpr qint32 CreatorRole = 6;
@@ -50,12 +38,6 @@ const StyleColor& brand()
 {
     static const StyleColor colour(46, 125, 106);
     return colour;
-}
-
-StylePixmap styleIcon(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : StylePixmap();
 }
 
 } // namespace
@@ -74,22 +56,24 @@ HistoryTitleBar::HistoryTitleBar(QWidget* parent, base::Context* context, bool i
     auto iconButton = [&](int size, const StyleColor& colour, const StyleColor& hover) {
         return new IconButton(this, StylePixmap(), size, colour, 0, hover);
     };
-    m_buttons[Back] = new IconButton(this, styleIcon(BackSlot), px(32), StyleColor(Qt::white), 0,
-                                     StyleColor(220, 239, 230));
+    m_buttons[Back] = new IconButton(this, guiStyle().iconOrEmpty(IconSlot::Back), px(32),
+                                     StyleColor(Qt::white), 0, StyleColor(220, 239, 230));
     m_buttons[Suspend] = iconButton(px(40), clear, clear);
-    m_buttons[Suspend]->setIcons(styleIcon(ResumeSlot), styleIcon(SuspendSlot));
+    m_buttons[Suspend]->setIcons(guiStyle().iconOrEmpty(IconSlot::AnonymousChatResume),
+                                 guiStyle().iconOrEmpty(IconSlot::AnonymousChatSuspend));
     m_buttons[Search] = iconButton(px(40), clear, clear);
-    m_buttons[Search]->setIcons(styleIcon(SearchSlot), styleIcon(SearchActiveSlot));
-    const std::array<std::pair<int, int>, 5> calls{{{ScheduledCall, ScheduledCallSlot},
-                                                    {VideoCall, VideoCallSlot},
-                                                    {AudioCall, AudioCallSlot},
-                                                    {ScreenCall, ScreenCallSlot},
-                                                    {ConferenceCall, ConferenceCallSlot}}};
+    m_buttons[Search]->setIcons(guiStyle().iconOrEmpty(IconSlot::TitleBarSearch),
+                                guiStyle().iconOrEmpty(IconSlot::TitleBarSearchActive));
+    const std::array<std::pair<int, IconSlot>, 5> calls{{{ScheduledCall, IconSlot::ScheduledCall},
+                                                         {VideoCall, IconSlot::VideoCall},
+                                                         {AudioCall, IconSlot::AudioCall},
+                                                         {ScreenCall, IconSlot::ScreenSharingCall},
+                                                         {ConferenceCall, IconSlot::ConferenceCall}}};
     for (const auto& [index, slot] : calls) {
         m_buttons[std::size_t(index)] = iconButton(px(40), clear, clear);
-        m_buttons[std::size_t(index)]->setIcons(styleIcon(slot), styleIcon(slot));
+        m_buttons[std::size_t(index)]->setIcons(guiStyle().iconOrEmpty(slot), guiStyle().iconOrEmpty(slot));
     }
-    const StylePixmap close = styleIcon(CloseSlot);
+    const StylePixmap close = guiStyle().iconOrEmpty(IconSlot::CloseSmall);
     m_buttons[Close] = new IconButton(this, close, close.width(), StyleColor(170, 187, 204), 0, brand());
     m_buttons[Close]->setTint(true, StyleColor(Qt::white), 0.85f);
 

@@ -54,7 +54,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int BackgroundIconSlot = 8;
 const QColor SeparatorColor(240, 240, 240);
 const StyleColor PrimaryColor(46, 125, 106);
 
@@ -814,7 +813,7 @@ void HistoryView::paintEvent(QPaintEvent* event)
     if (paintAnimation(painter)) {
         return;
     }
-    if (const StylePixmap* background = guiStyle().icon(BackgroundIconSlot)) {
+    if (const StylePixmap* background = guiStyle().icon(IconSlot::ChatBackground)) {
         painter.drawTiledPixmap(rect(), background->pixmap());
     } else {
         painter.fillRect(event->rect(), QColor(247, 247, 247));

@@ -7,16 +7,10 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int ToBottomIconSlot = 102;
-
-} // namespace
-
 JumpToBottomButton::JumpToBottomButton(QWidget* parent)
     : CVAnimatedWidget(parent)
-    , m_button(new IconButton(this, *guiStyle().icon(ToBottomIconSlot), px(ButtonSize), StyleColor(Qt::white),
-                              IconButton::CircleBackground, StyleColor(249, 249, 249)))
+    , m_button(new IconButton(this, *guiStyle().icon(IconSlot::ToBottom), px(ButtonSize),
+                              StyleColor(Qt::white), IconButton::CircleBackground, StyleColor(249, 249, 249)))
     , m_counter(new UnreadCounterWidget(this))
 {
     m_button->setBorderColor(StyleColor(172, 172, 172));

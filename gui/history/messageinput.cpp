@@ -48,28 +48,12 @@ constexpr int BarHideMs = 50;
 constexpr int RecordRowHeight = 58;
 constexpr int MinInputHeight = 16;
 
-constexpr int AttachSlot = 87;
-constexpr int AttachHoverSlot = 88;
-constexpr int EmojiSlot = 98;
-constexpr int EmojiHoverSlot = 99;
-constexpr int SendSlot = 101;
-constexpr int VoiceSlot = 103;
-constexpr int VoiceActiveSlot = 104;
-constexpr int CloseSlot = 23;
-constexpr int SyncSlot = 179;
-
 const QString EmojiScheme = QStringLiteral("emoji://i");
 
 const StyleColor& accent()
 {
     static const StyleColor colour(46, 125, 106);
     return colour;
-}
-
-StylePixmap styleIcon(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : StylePixmap();
 }
 
 StyleFont textFont()
@@ -134,12 +118,12 @@ MessageInput::MessageInput(QWidget* parent, base::Context* context, ElapsedMs no
         update();
     });
 
-    m_attachButton = makeButton(AttachSlot, AttachHoverSlot);
-    m_syncButton = makeTintedButton(SyncSlot);
-    m_emojiButton = makeButton(EmojiSlot, EmojiHoverSlot);
-    m_sendButton = makeTintedButton(SendSlot);
-    m_voiceButton = makeButton(VoiceSlot, VoiceActiveSlot);
-    m_clearButton = makeTintedButton(CloseSlot);
+    m_attachButton = makeButton(IconSlot::Attach, IconSlot::AttachHover);
+    m_syncButton = makeTintedButton(IconSlot::SyncDrafts);
+    m_emojiButton = makeButton(IconSlot::Emoji, IconSlot::EmojiHover);
+    m_sendButton = makeTintedButton(IconSlot::Send);
+    m_voiceButton = makeButton(IconSlot::VoiceMessage, IconSlot::VoiceMessageActive);
+    m_clearButton = makeTintedButton(IconSlot::CloseDialog);
     m_attachButton->setAccessibleName(tr("Attach"));
     m_syncButton->setAccessibleName(tr("Sync drafts"));
     m_emojiButton->setAccessibleName(tr("Emoji"));
@@ -215,19 +199,19 @@ int MessageInput::occupiedTop() const
     return m_popups != nullptr ? m_popups->occupiedTop() : y();
 }
 
-IconButton* MessageInput::makeButton(int iconSlot, int hoverSlot)
+IconButton* MessageInput::makeButton(IconSlot iconSlot, IconSlot hoverSlot)
 {
     auto* button = new IconButton(this, StylePixmap(), px(ButtonSize), StyleColor(Qt::transparent), 0,
                                   StyleColor(Qt::transparent));
-    button->setIcons(styleIcon(iconSlot), styleIcon(hoverSlot));
+    button->setIcons(guiStyle().iconOrEmpty(iconSlot), guiStyle().iconOrEmpty(hoverSlot));
     button->resize(px(ButtonSize), px(ButtonSize));
     return button;
 }
 
-IconButton* MessageInput::makeTintedButton(int iconSlot)
+IconButton* MessageInput::makeTintedButton(IconSlot iconSlot)
 {
-    auto* button =
-        new IconButton(this, styleIcon(iconSlot), px(ButtonSize), StyleColor(170, 187, 204), 0, accent());
+    auto* button = new IconButton(this, guiStyle().iconOrEmpty(iconSlot), px(ButtonSize),
+                                  StyleColor(170, 187, 204), 0, accent());
     button->setTint(true, StyleColor(Qt::white), 0.85f);
     button->resize(px(ButtonSize), px(ButtonSize));
     return button;

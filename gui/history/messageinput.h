@@ -6,6 +6,7 @@
 #include "gui/history/abstractmessageinput.h"
 #include "gui/history/composerattachment.h"
 #include "gui/history/composerbar.h"
+#include "gui/style/iconslot.h"
 #include "gui/widgets/animatedvalue.h"
 #include "tl/core/tlptr.h"
 
@@ -116,8 +117,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    IconButton* makeButton(int iconSlot, int hoverSlot);
-    IconButton* makeTintedButton(int iconSlot);
+    IconButton* makeButton(IconSlot iconSlot, IconSlot hoverSlot);
+    IconButton* makeTintedButton(IconSlot iconSlot);
     void layoutChildren();
     void updateInputWidth();
     void updateBar();

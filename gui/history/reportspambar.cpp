@@ -9,16 +9,10 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int CloseIconSlot = 29;
-
-} // namespace
-
 ReportSpamBar::ReportSpamBar(QWidget* parent)
     : CVAnimatedWidget(parent)
-    , m_close(new IconButton(this, *guiStyle().icon(CloseIconSlot), px(40), StyleColor(170, 187, 204), 0,
-                             StyleColor(46, 125, 106)))
+    , m_close(new IconButton(this, *guiStyle().icon(IconSlot::SearchClear), px(40), StyleColor(170, 187, 204),
+                             0, StyleColor(46, 125, 106)))
 {
     m_close->setTint(true, StyleColor(Qt::white));
     m_close->setAccessibleName(tr("Close"));

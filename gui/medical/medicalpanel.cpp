@@ -23,8 +23,9 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CloseIconSlot = 280;
-constexpr std::array<int, MedicalPanel::SectionCount> SectionIconSlots{336, 337, 338, 339, 340};
+constexpr std::array<IconSlot, MedicalPanel::SectionCount> SectionIconSlots{
+    IconSlot::MedicalNotes, IconSlot::MedicalDiagnosis, IconSlot::MedicalRadiology, IconSlot::MedicalLabTests,
+    IconSlot::MedicalPrescription};
 constexpr std::array<const char*, MedicalPanel::SectionCount> SectionNames{"notes", "diagnosis", "radiology",
                                                                            "lab-tests", "prescription"};
 const QColor Background(41, 41, 41);
@@ -38,8 +39,9 @@ MedicalPanel::MedicalPanel(QWidget* parent, CallScreen* callScreen)
     , m_callScreen(callScreen)
     , m_buttonColumnWidth(px(50))
     , m_buttonsGroup(new ButtonsGroup(this))
-    , m_closeButton(new IconButton(this, *guiStyle().icon(CloseIconSlot), px(10), StyleColor(Qt::transparent),
-                                   IconButton::LightenOnHover, StyleColor(46, 125, 106)))
+    , m_closeButton(new IconButton(this, *guiStyle().icon(IconSlot::SidePanelClose), px(10),
+                                   StyleColor(Qt::transparent), IconButton::LightenOnHover,
+                                   StyleColor(46, 125, 106)))
 {
     setAccessibleName(tr("Medical console"));
     for (int i = 0; i < SectionCount; ++i) {

@@ -27,19 +27,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int MenuWidth = 220;
-constexpr int AddToCalendarSlot = 237;
-constexpr int CancelSlot = 238;
-constexpr int CopyInvitationSlot = 239;
-constexpr int ExportSlot = 240;
-constexpr int OpenChatSlot = 241;
-constexpr int ShareEmailSlot = 242;
-constexpr int ShareOutlookSlot = 243;
-
-StylePixmap icon(int slot)
-{
-    const StylePixmap* pixmap = guiStyle().icon(slot);
-    return pixmap != nullptr ? *pixmap : StylePixmap();
-}
 
 StyleColor warningColor()
 {
@@ -75,8 +62,9 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
         return context != nullptr ? context->model()->scheduledMeeting(id) : nullptr;
     };
     // Entries act after the menu has closed.
-    auto add = [this](const QString& text, int slot, const StyleColor& color, std::function<void()> action) {
-        ContextMenuAction* entry = m_menu->addAction(text, icon(slot), color);
+    auto add = [this](const QString& text, IconSlot slot, const StyleColor& color,
+                      std::function<void()> action) {
+        ContextMenuAction* entry = m_menu->addAction(text, guiStyle().iconOrEmpty(slot), color);
         connect(
             entry, &QAction::toggled, UiFacade::instance(),
             [action = std::move(action)](bool on) {
@@ -89,7 +77,7 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
 
     const bool own = meeting->isOwn();
     if (meeting->hasChat() && meeting->chat() != nullptr) {
-        add(tr("Open Meeting Chat"), OpenChatSlot, StyleColor(), [current] {
+        add(tr("Open Meeting Chat"), IconSlot::MeetingOpenChat, StyleColor(), [current] {
             if (base::meetings::ScheduledMeeting* found = current()) {
                 if (base::CVChat* chat = found->chat()) {
                     UiFacade::instance()->showPeerHistory(chat);
@@ -112,11 +100,11 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
         });
     };
     if (meeting->isPendingRequest()) {
-        add(tr("Decline invitation"), CancelSlot, warningColor(), decline);
+        add(tr("Decline invitation"), IconSlot::MeetingCancel, warningColor(), decline);
     } else if (!meeting->hasChat()) {
         // Only its owner ends a meeting; an invitee leaves it by declining.
         if (own) {
-            add(tr("Cancel meeting"), CancelSlot, warningColor(), [current] {
+            add(tr("Cancel meeting"), IconSlot::MeetingCancel, warningColor(), [current] {
                 base::meetings::ScheduledMeeting* found = current();
                 if (found == nullptr) {
                     return;
@@ -131,31 +119,32 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
                 });
             });
         } else {
-            add(tr("Decline invitation"), CancelSlot, warningColor(), decline);
+            add(tr("Decline invitation"), IconSlot::MeetingCancel, warningColor(), decline);
         }
     }
     if (!own) {
         return;
     }
     if (!meeting->hasChat()) {
-        add(tr("Show invitees"), AddToCalendarSlot, StyleColor(), [current] {
+        add(tr("Show invitees"), IconSlot::MeetingAddToCalendar, StyleColor(), [current] {
             if (base::meetings::ScheduledMeeting* found = current()) {
                 UiFacade::instance()->showDialog(new MeetingParticipantsDialog(found), 1, 0);
             }
         });
     }
-    add(tr("Copy Invitation Link"), CopyInvitationSlot, StyleColor(), [link = meetingJoinLink(meeting)] {
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            clipboard->setText(link);
-            showMessage(tr("Meeting invite link has been copied to clipboard"));
-        }
-    });
-    add(tr("Share Link by Email"), ShareEmailSlot, StyleColor(), [current] {
+    add(tr("Copy Invitation Link"), IconSlot::MeetingCopyInvitation, StyleColor(),
+        [link = meetingJoinLink(meeting)] {
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+                clipboard->setText(link);
+                showMessage(tr("Meeting invite link has been copied to clipboard"));
+            }
+        });
+    add(tr("Share Link by Email"), IconSlot::MeetingShareEmail, StyleColor(), [current] {
         if (!shareMeetingInviteByEmail(current())) {
             showMessage(tr("Unable to share meeting link"));
         }
     });
-    add(tr("Share by QR Code"), CopyInvitationSlot, StyleColor(), [current] {
+    add(tr("Share by QR Code"), IconSlot::MeetingCopyInvitation, StyleColor(), [current] {
         if (base::meetings::ScheduledMeeting* found = current()) {
             UiFacade::instance()->showDialog(new ScanScheduledMeetingQrDialog(found), 1, 0);
         }
@@ -164,7 +153,7 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
     const QString title = meeting->title();
     const bool mail = platform::isOutlookAvailable();
     if (mail) {
-        add(tr("Share Event by Outlook"), ShareOutlookSlot, StyleColor(), [event, title] {
+        add(tr("Share Event by Outlook"), IconSlot::MeetingShareOutlook, StyleColor(), [event, title] {
             if (!base::calendar::mailEventFile(
                     QString(), tr("Meeting invitation (%0)").replace(QLatin1String("%0"), title),
                     tr("Invitation to a scheduled meeting"), event)) {
@@ -172,19 +161,19 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
             }
         });
     }
-    add(tr("Export Meeting"), ExportSlot, StyleColor(), [event, title] {
+    add(tr("Export Meeting"), IconSlot::MeetingExport, StyleColor(), [event, title] {
         if (!base::calendar::exportEventFile(meetingExportName(title), event)) {
             showMessage(tr("Unable to export meeting"));
         }
     });
     if (mail) {
-        add(tr("Add to Calendar"), AddToCalendarSlot, StyleColor(), [event] {
+        add(tr("Add to Calendar"), IconSlot::MeetingAddToCalendar, StyleColor(), [event] {
             if (!base::calendar::openEventFile(event)) {
                 showMessage(tr("Unable to add meeting event to calendar"));
             }
         });
     }
-    add(tr("Revoke Link"), CancelSlot, warningColor(), [current] {
+    add(tr("Revoke Link"), IconSlot::MeetingCancel, warningColor(), [current] {
         if (current() == nullptr) {
             return;
         }

@@ -21,7 +21,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ActionsButtonSlot = 305;
 constexpr int RowHeight = 55;
 const QColor HeaderColor(104, 104, 104);
 
@@ -42,7 +41,8 @@ MeetingParticipantsDialog::MeetingParticipantsDialog(base::meetings::ScheduledMe
     , m_model(new ModelMeetingParticipantsSorted(meeting->context(), meeting, this))
     , m_date(headerLabel(this, formatDateTime(QDateTime::fromSecsSinceEpoch(meeting->startAt()),
                                               QStringLiteral("dddd, MMMM d, hh:mm"))))
-    , m_invite(new IconButton(this, *guiStyle().icon(ActionsButtonSlot), px(26), StyleColor(Qt::transparent)))
+    , m_invite(new IconButton(this, *guiStyle().icon(IconSlot::ActionsButton), px(26),
+                              StyleColor(Qt::transparent)))
     , m_invitees(headerLabel(this, tr("Invitees")))
     , m_status(headerLabel(this, tr("Status")))
     , m_list(new ListView(this))

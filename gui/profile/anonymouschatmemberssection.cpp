@@ -19,12 +19,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int MembersIconSlot = 316;
-
-} // namespace
-
 AnonymousChatMembersSection::AnonymousChatMembersSection(QWidget* parent, base::Context* context)
     : PeerSection(tr("Members"), px(25), px(25), parent)
     , base::ContextMember(context)
@@ -46,7 +40,7 @@ AnonymousChatMembersSection::AnonymousChatMembersSection(QWidget* parent, base::
             &AnonymousChatMembersSection::onUserRemoveClicked, Qt::QueuedConnection);
     connect(m_list, &QAbstractItemView::clicked, this, &AnonymousChatMembersSection::onUserClicked);
     setFlags(Divider | ShowTitle);
-    if (const StylePixmap* icon = guiStyle().icon(MembersIconSlot)) {
+    if (const StylePixmap* icon = guiStyle().icon(IconSlot::Members)) {
         setTitleIcon(*icon);
     }
 }

@@ -19,11 +19,9 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int MembersIconSlot = 316;
-
 StylePixmap membersIcon()
 {
-    const StylePixmap* icon = guiStyle().icon(MembersIconSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::Members);
     return icon != nullptr ? *icon : StylePixmap();
 }
 

@@ -35,18 +35,10 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int QrIconSlot = 335;
-
 const StyleColor& accent()
 {
     static const StyleColor colour(46, 125, 106);
     return colour;
-}
-
-StylePixmap styleIcon(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : StylePixmap();
 }
 
 int avatarSize()
@@ -72,8 +64,8 @@ ProfileContent::ProfileContent(ProfileView* view, int titleIndent, int contentIn
     , m_titleIndent(titleIndent)
     , m_contentIndent(contentIndent)
     , m_nameLabel(new Label(this, QString(), StyleFont(px(22), 0, 0)))
-    , m_qrButton(
-          new IconButton(this, styleIcon(QrIconSlot), px(32), StyleColor(Qt::transparent), 0, accent()))
+    , m_qrButton(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::QrCode), px(32),
+                                StyleColor(Qt::transparent), 0, accent()))
     , m_statusButton(new TextButton(this, QString(), TextButton::Link, accent(), StyleColor(176, 176, 176),
                                     StyleFont(px(14), 0, 0)))
     , m_primaryButton(new FlatButton(this, QString(), accent(), px(20), px(9), StyleFont(px(13), 0, 1), true))

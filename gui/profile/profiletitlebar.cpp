@@ -9,26 +9,13 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int BackIconSlot = 315;
-constexpr int ActionsIconSlot = 244;
-
-StylePixmap styleIcon(int slot)
-{
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : StylePixmap();
-}
-
-} // namespace
-
 ProfileTitlebar::ProfileTitlebar(AbstractView* view)
     : CVWidget(view)
     , base::ContextMember(view->context())
-    , m_backButton(new IconButton(this, styleIcon(BackIconSlot), px(40), StyleColor(Qt::white), 0,
-                                  StyleColor(Qt::white)))
-    , m_actionsButton(new IconButton(this, styleIcon(ActionsIconSlot), px(40), StyleColor(Qt::white), 0,
-                                     StyleColor(Qt::white)))
+    , m_backButton(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::TitleBarBack), px(40),
+                                  StyleColor(Qt::white), 0, StyleColor(Qt::white)))
+    , m_actionsButton(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::ThreeDots), px(40),
+                                     StyleColor(Qt::white), 0, StyleColor(Qt::white)))
 {
     m_backButton->setAccessibleName(tr("Back"));
     m_actionsButton->setAccessibleName(tr("Actions"));

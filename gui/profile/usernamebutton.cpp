@@ -7,11 +7,9 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CopyIconSlot = 317;
-
 StylePixmap copyPixmap()
 {
-    const StylePixmap* icon = guiStyle().icon(CopyIconSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::Copy);
     return icon != nullptr ? *icon : StylePixmap();
 }
 

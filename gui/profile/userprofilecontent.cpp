@@ -25,18 +25,12 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int BusinessProfileSlot = 185;
-
-} // namespace
-
 UserProfileContent::UserProfileContent(ProfileView* view)
     : ProfileContent(view, px(5), px(25))
     , m_infoSection(new UserInfoSection(tr("INFO"), px(25), this))
     , m_businessSection(new PeerButtonsSection(tr("BUSINESS PROFILE"), px(5), px(25), this))
 {
-    const StylePixmap* icon = guiStyle().icon(BusinessProfileSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::BusinessProfile);
     const StylePixmap businessIcon = icon != nullptr ? *icon : StylePixmap();
     m_businessSection->addIconButton(
         [this] {

@@ -10,16 +10,7 @@ namespace cvd::gui {
 
 namespace {
 
-enum IconSlot : int
-{
-    AudioOffActiveIcon = 109,
-    RaiseHandActiveIcon = 130,
-    SpeakerSmallIcon = 134,
-    JoinedIcon = 136,
-    LeftIcon = 137,
-};
-
-const StylePixmap* icon(int slot)
+const StylePixmap* icon(IconSlot slot)
 {
     return guiStyle().icon(slot);
 }
@@ -92,7 +83,7 @@ void CallEventManager::onParticipantConnected(const Participant& participant)
     if (call != nullptr && !participant->isSelf()) {
         addNotification(participant,
                         call->isBroadcast() ? tr("Joined the broadcasting") : tr("Joined the conference"),
-                        icon(JoinedIcon));
+                        icon(IconSlot::ParticipantJoined));
     }
 }
 
@@ -102,7 +93,7 @@ void CallEventManager::onParticipantDisconnected(const Participant& participant)
     if (call != nullptr && !participant->isSelf()) {
         addNotification(participant,
                         call->isBroadcast() ? tr("Left the broadcasting") : tr("Left the conference"),
-                        icon(LeftIcon));
+                        icon(IconSlot::ParticipantLeft));
     }
 }
 
@@ -114,11 +105,11 @@ void CallEventManager::onRequestedToSpeakChanged(const Participant& participant)
     }
     if (participant->isRequestedToSpeak()) {
         if (call->isCreatedBySelf() && !participant->isSelf()) {
-            addNotification(participant, tr("Requested to speak"), icon(RaiseHandActiveIcon));
+            addNotification(participant, tr("Requested to speak"), icon(IconSlot::RaiseHandActiveLarge));
         }
         return;
     }
-    addNotification(participant, tr("Request to speak canceled"), icon(AudioOffActiveIcon));
+    addNotification(participant, tr("Request to speak canceled"), icon(IconSlot::CallAudioOffActiveLarge));
 }
 
 void CallEventManager::onAllowedToSpeakChanged(const Participant& participant)
@@ -133,21 +124,21 @@ void CallEventManager::onAllowedToSpeakChanged(const Participant& participant)
     if (participant->isAllowedToSpeak()) {
         if (self && !creatorIsSelf) {
             if (creator) {
-                addNotification(creator, tr("Allowed you to speak"), icon(SpeakerSmallIcon));
+                addNotification(creator, tr("Allowed you to speak"), icon(IconSlot::SpeakerSmall));
             }
         } else if (!self && !participant->isCreator()) {
-            addNotification(participant, tr("Allowed to speak"), icon(SpeakerSmallIcon));
+            addNotification(participant, tr("Allowed to speak"), icon(IconSlot::SpeakerSmall));
         }
         return;
     }
     if (!participant->isRequestedToSpeak()) {
         if (!self || creatorIsSelf) {
-            addNotification(participant, tr("Was muted"), icon(AudioOffActiveIcon));
+            addNotification(participant, tr("Was muted"), icon(IconSlot::CallAudioOffActiveLarge));
         } else {
-            addNotification(participant, tr("You were muted"), icon(AudioOffActiveIcon));
+            addNotification(participant, tr("You were muted"), icon(IconSlot::CallAudioOffActiveLarge));
         }
     } else if (self && !creatorIsSelf && creator) {
-        addNotification(creator, tr("Not allowed you to speak"), icon(AudioOffActiveIcon));
+        addNotification(creator, tr("Not allowed you to speak"), icon(IconSlot::CallAudioOffActiveLarge));
     }
 }
 

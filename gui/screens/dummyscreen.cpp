@@ -9,12 +9,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int LogoSlot = 0;
-
-} // namespace
-
 DummyScreen::DummyScreen(QWidget* window)
     : AbstractScreen(window)
 {
@@ -29,7 +23,7 @@ void DummyScreen::paintEvent(QPaintEvent*)
     }
     painter.fillRect(rect(), Qt::white);
     int textTop = height() / 2;
-    if (const StylePixmap* logo = guiStyle().icon(LogoSlot); logo != nullptr && !logo->isNull()) {
+    if (const StylePixmap* logo = guiStyle().icon(IconSlot::AppLogo); logo != nullptr && !logo->isNull()) {
         QRect place = logo->rect();
         place.moveCenter(rect().center());
         painter.drawPixmap(place.topLeft(), logo->pixmap());

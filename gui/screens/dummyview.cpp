@@ -6,12 +6,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int DoodleSlot = 8;
-
-} // namespace
-
 DummyView::DummyView(MainScreen* screen)
     : AbstractView(screen)
 {}
@@ -22,7 +16,7 @@ void DummyView::paintEvent(QPaintEvent*)
     if (paintAnimation(painter)) {
         return;
     }
-    const StylePixmap* doodle = guiStyle().icon(DoodleSlot);
+    const StylePixmap* doodle = guiStyle().icon(IconSlot::ChatBackground);
     if (doodle != nullptr && !doodle->isNull()) {
         painter.drawTiledPixmap(rect(), doodle->pixmap());
     }

@@ -24,7 +24,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int HomeSlot = 220;
 constexpr int TooltipShowMs = 250;
 constexpr int TooltipHideMs = 200;
 
@@ -32,19 +31,19 @@ struct PageEntry
 {
     int pageId;
     const char* label;
-    int slot;
+    IconSlot slot;
 };
 
 // In menu order.
 constexpr PageEntry Pages[] = {
-    {0, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Chats"), 222},
-    {1, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Visits"), 223},
-    {2, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Channels"), 224},
-    {3, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Calls"), 225},
-    {4, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Meetings"), 221},
-    {5, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Contacts"), 227},
-    {6, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Settings"), 228},
-    {7, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Calendar"), 229},
+    {0, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Chats"), IconSlot::MenuChats},
+    {1, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Visits"), IconSlot::MenuVisits},
+    {2, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Channels"), IconSlot::MenuChannels},
+    {3, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Calls"), IconSlot::MenuCalls},
+    {4, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Meetings"), IconSlot::MenuMeetings},
+    {5, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Contacts"), IconSlot::MenuContacts},
+    {6, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Settings"), IconSlot::MenuSettings},
+    {7, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Calendar"), IconSlot::MenuCalendar},
 };
 
 bool homeScreenEnabled()
@@ -61,7 +60,7 @@ MainMenu::MainMenu(MainScreen* screen)
     , m_screen(screen)
     , m_organizationButton(new OrganizationButton(this, screen->context()))
     , m_homeButton(new IconButtonWithCounter(
-          this, *guiStyle().icon(HomeSlot), px(48), IconButtonWithCounter::TopRightOfIcon,
+          this, *guiStyle().icon(IconSlot::MenuHome), px(48), IconButtonWithCounter::TopRightOfIcon,
           StyleColor(Qt::transparent), IconButton::LabelUnder | IconButton::LightenOnHover,
           StyleColor(Qt::transparent)))
     , m_group(nullptr)

@@ -30,8 +30,6 @@ enum UpdaterState
     Failed = 6,
 };
 
-constexpr int TrayImageSlot = 6;
-constexpr int TraySelectedImageSlot = 7;
 constexpr int PulseLimit = 30;
 constexpr int PulseMs = 2000;
 constexpr int BadgeFadeMs = 200;
@@ -89,7 +87,7 @@ void MainWindow::updateTrayIcon()
     const int steps = qRound((1.4f - qMax(float(qAbs(m_trayPulse.value())) / PulseLimit, 0.4f)) * 10.0f);
     const float opacity = float(steps) / 10.0f;
     QList<qint64> shown{steps, unreadCount() != 0 ? m_trayBadgeOpacity.value() : -1, unreadCount()};
-    for (const int slot : {TrayImageSlot, TraySelectedImageSlot}) {
+    for (const IconSlot slot : {IconSlot::TrayLogo, IconSlot::TraySelectedLogo}) {
         const StylePixmap* image = guiStyle().icon(slot);
         shown.append(image != nullptr ? image->pixmap().cacheKey() : 0);
     }
@@ -98,8 +96,8 @@ void MainWindow::updateTrayIcon()
     }
     m_trayShown = shown;
     QIcon icon;
-    const std::array<std::pair<int, QIcon::Mode>, 2> variants{
-        {{TrayImageSlot, QIcon::Normal}, {TraySelectedImageSlot, QIcon::Selected}}};
+    const std::array<std::pair<IconSlot, QIcon::Mode>, 2> variants{
+        {{IconSlot::TrayLogo, QIcon::Normal}, {IconSlot::TraySelectedLogo, QIcon::Selected}}};
     for (const auto& [slot, mode] : variants) {
         const StylePixmap* image = guiStyle().icon(slot);
         if (image == nullptr || image->isNull()) {

@@ -16,8 +16,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CloseSlot = 26;
-constexpr int LogoSlot = 0;
 constexpr int Width = 360;
 constexpr int PaddingX = 10;
 constexpr int PaddingY = 8;
@@ -33,7 +31,7 @@ const StyleColor& green()
 const StylePixmap& closeIcon()
 {
     static const StylePixmap none;
-    const StylePixmap* icon = guiStyle().icon(CloseSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::CloseSmall);
     return icon != nullptr ? *icon : none;
 }
 
@@ -126,7 +124,8 @@ void NotificationPopup::showNotification(const Record& record)
     const QRect avatar(px(PaddingX), px(PaddingY), px(Avatar), px(Avatar));
     if (!record.avatar.isNull()) {
         painter.drawPixmap(avatar, record.avatar);
-    } else if (const StylePixmap* logo = guiStyle().icon(LogoSlot); logo != nullptr && !logo->isNull()) {
+    } else if (const StylePixmap* logo = guiStyle().icon(IconSlot::AppLogo);
+               logo != nullptr && !logo->isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(avatar, logo->pixmap());
     }

@@ -12,18 +12,12 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int SearchIconSlot = 28;
-
-} // namespace
-
 OrganizationsGrid::OrganizationsGrid(QAbstractItemModel* model, search::ISearchable* searchable,
                                      QWidget* parent)
     : CVWidget(parent)
     , m_delegate(new OrganizationGridDelegate(this))
     , m_searchable(searchable)
-    , m_searchField(new SearchField(this, guiStyle().icon(SearchIconSlot), Qt::black,
+    , m_searchField(new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black,
                                     guiStyle().color(8).color(), guiStyle().color(5).color()))
     , m_listView(new ListView(this))
 {

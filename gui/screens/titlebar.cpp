@@ -12,13 +12,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int LogoSlot = 1;
-constexpr int FullScreenSlot = 17;
-constexpr int CompactModeSlot = 18;
-constexpr int CompactMode2Slot = 19;
-constexpr int MinimizeSlot = 20;
-constexpr int DoubleWindowSlot = 21;
-constexpr int CloseSlot = 22;
 constexpr int ButtonSize = 22;
 constexpr int SpinMs = 800;
 constexpr short SpinTurns = 7;
@@ -35,23 +28,16 @@ const StyleColor& barColor()
     return color;
 }
 
-const StylePixmap& styleIcon(int slot)
-{
-    static const StylePixmap none;
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return icon != nullptr ? *icon : none;
-}
-
 } // namespace
 
 TitleBar::TitleBar(MainWindow* window)
     : CVWidget(window)
     , m_window(window)
     , m_spin(short(0), easeLinear, [this] { update(); })
-    , m_layoutMode(makeButton(CompactModeSlot))
-    , m_minimize(makeButton(MinimizeSlot))
-    , m_maximize(makeButton(FullScreenSlot))
-    , m_close(makeButton(CloseSlot))
+    , m_layoutMode(makeButton(IconSlot::CompactMode))
+    , m_minimize(makeButton(IconSlot::MinimizeWindow))
+    , m_maximize(makeButton(IconSlot::FullScreen))
+    , m_close(makeButton(IconSlot::CloseWindow))
 {
     m_minimize->setAccessibleName(tr("Minimize"));
     m_layoutMode->setAccessibleName(tr("Compact mode"));
@@ -64,10 +50,10 @@ TitleBar::TitleBar(MainWindow* window)
     setMouseTracking(true);
 }
 
-IconButton* TitleBar::makeButton(int iconSlot)
+IconButton* TitleBar::makeButton(IconSlot iconSlot)
 {
-    auto* button =
-        new IconButton(this, styleIcon(iconSlot), px(ButtonSize), iconColor(), 0, iconColor().lighter(150));
+    auto* button = new IconButton(this, guiStyle().iconOrEmpty(iconSlot), px(ButtonSize), iconColor(), 0,
+                                  iconColor().lighter(150));
     button->setTint(true, barColor(), 0.85f);
     button->resize(button->sizeHint());
     return button;
@@ -82,13 +68,15 @@ void TitleBar::onWindowStateChanged(Qt::WindowStates state)
 {
     const bool maximized = state.testFlag(Qt::WindowMaximized);
     m_layoutMode->setVisible(!maximized);
-    m_maximize->setIcons(styleIcon(maximized ? DoubleWindowSlot : FullScreenSlot), StylePixmap());
+    m_maximize->setIcons(guiStyle().iconOrEmpty(maximized ? IconSlot::DoubleWindow : IconSlot::FullScreen),
+                         StylePixmap());
     m_maximize->setAccessibleName(maximized ? tr("Restore") : tr("Maximize"));
 }
 
 void TitleBar::setLayoutMode(int mode)
 {
-    m_layoutMode->setIcons(styleIcon(mode != 0 ? CompactMode2Slot : CompactModeSlot), StylePixmap());
+    m_layoutMode->setIcons(
+        guiStyle().iconOrEmpty(mode != 0 ? IconSlot::CompactModeAlt : IconSlot::CompactMode), StylePixmap());
     m_layoutMode->setAccessibleName(mode != 0 ? tr("Wide mode") : tr("Compact mode"));
 }
 
@@ -113,7 +101,7 @@ void TitleBar::onClose()
 
 void TitleBar::resizeEvent(QResizeEvent*)
 {
-    const QSize logo = styleIcon(LogoSlot).rect().size();
+    const QSize logo = guiStyle().iconOrEmpty(IconSlot::TitleBarLogo).rect().size();
     m_logoRect = QRect(QPoint(px(8), (height() - logo.height()) / 2), logo);
     const int x0 = width() - (px(6) + px(ButtonSize));
     const auto centred = [this](const QWidget* button) { return (height() - button->height()) / 2; };
@@ -132,7 +120,7 @@ void TitleBar::paintEvent(QPaintEvent*)
     QRect text = rect();
     text.setLeft(m_logoRect.right() + 1 + px(8));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvani").toUpper());
-    const StylePixmap& logo = styleIcon(LogoSlot);
+    const StylePixmap& logo = guiStyle().iconOrEmpty(IconSlot::TitleBarLogo);
     if (logo.isNull()) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/style/iconslot.h"
 #include "gui/widgets/animatedvalue.h"
 #include "gui/widgets/cvwidget.h"
 
@@ -44,7 +45,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    IconButton* makeButton(int iconSlot);
+    IconButton* makeButton(IconSlot iconSlot);
 
     MainWindow* m_window;
     QRect m_logoRect;

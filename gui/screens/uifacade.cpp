@@ -66,19 +66,17 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int AppIconSlot = 0;
 constexpr qint32 BusinessAccountType = 1;
-constexpr int ShadowCornerSlot = 76;
 
 QIcon appIcon()
 {
-    const StylePixmap* icon = guiStyle().icon(AppIconSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::AppLogo);
     return icon != nullptr && !icon->isNull() ? QIcon(icon->pixmap()) : QIcon();
 }
 
 QImage shadowCorner()
 {
-    const StylePixmap* corner = guiStyle().icon(ShadowCornerSlot);
+    const StylePixmap* corner = guiStyle().icon(IconSlot::ShadowCorner4);
     return corner != nullptr ? corner->pixmap().toImage() : QImage();
 }
 

@@ -13,7 +13,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int SearchIconSlot = 28;
 constexpr int SearchHeight = 35;
 constexpr int ListGap = 16;
 
@@ -21,8 +20,8 @@ constexpr int ListGap = 16;
 
 CountryCodeDialog::CountryCodeDialog()
     : Dialog(tr("Country Code"), QString(), tr("Close"), makeDialogStyle(guiStyle(), 300, 600, 30, 30))
-    , m_search(new SearchField(this, guiStyle().icon(SearchIconSlot), Qt::black, guiStyle().color(8).color(),
-                               guiStyle().color(5).color()))
+    , m_search(new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black,
+                               guiStyle().color(8).color(), guiStyle().color(5).color()))
     , m_list(new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave))
     , m_proxy(new QSortFilterProxyModel(m_list))
 {

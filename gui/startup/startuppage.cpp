@@ -24,8 +24,6 @@ constexpr int SubtitleFont = 3;
 constexpr int ButtonFont = 17;
 constexpr int LogoFont = 32;
 constexpr int AccentColor = 37;
-constexpr int BackIcon = 97;
-constexpr int LogoIcon = 0;
 
 int s1()
 {
@@ -45,7 +43,7 @@ StartupPage::StartupPage(QWidget* parent, int flags, int contentWidth)
     , m_contentWidth(contentWidth)
     , m_title(new Label(this, QString(), guiStyle().font(TitleFont), Qt::AlignHCenter))
     , m_subtitle(new Label(this, QString(), guiStyle().font(SubtitleFont), Qt::AlignHCenter))
-    , m_back(new IconButton(this, *guiStyle().icon(BackIcon), px(30), StyleColor(Qt::transparent)))
+    , m_back(new IconButton(this, *guiStyle().icon(IconSlot::Back), px(30), StyleColor(Qt::transparent)))
     , m_done(new FlatButton(this, tr("Done"), guiStyle().color(AccentColor), px(30), px(12),
                             guiStyle().font(ButtonFont)))
 {
@@ -153,7 +151,7 @@ QSize StartupPage::logoSize() const
     if (m_organization != nullptr) {
         return QSize(px(64), px(64));
     }
-    const StylePixmap* logo = guiStyle().icon(LogoIcon);
+    const StylePixmap* logo = guiStyle().icon(IconSlot::AppLogo);
     return logo != nullptr ? QSize(logo->width(), logo->height()) : QSize();
 }
 
@@ -260,7 +258,7 @@ void StartupPage::paintEvent(QPaintEvent*)
         paintOrganizationLogo(painter, *m_organization, m_logoRect, guiStyle().font(LogoFont));
         return;
     }
-    if (const StylePixmap* logo = guiStyle().icon(LogoIcon); logo != nullptr && !logo->isNull()) {
+    if (const StylePixmap* logo = guiStyle().icon(IconSlot::AppLogo); logo != nullptr && !logo->isNull()) {
         painter.drawPixmap(m_logoRect.topLeft(), logo->pixmap());
     }
 }

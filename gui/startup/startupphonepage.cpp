@@ -34,7 +34,6 @@ constexpr int CountryTextColor = 9;
 constexpr int CountryBackground = 39;
 constexpr int LinkColor = 37;
 constexpr int InactiveLinkColor = 17;
-constexpr int DefaultCountryIcon = 82;
 constexpr int FlagSizeIndex = 2;
 
 } // namespace
@@ -170,12 +169,12 @@ void StartupPhonePage::onCountryCodeChanged(const QString& code)
 {
     const CountryRow* country = findCountryByCallingCode(code);
     if (country == nullptr) {
-        m_country->setIcon(*guiStyle().icon(DefaultCountryIcon));
+        m_country->setIcon(*guiStyle().icon(IconSlot::Location));
         m_country->setText(tr("Select Country"));
     } else {
         const EmojiPtr flag = flagEmoji(QString::fromUtf8(country->code));
         m_country->setIcon(flag != nullptr ? emojiPixmap(flag, FlagSizeIndex)
-                                           : *guiStyle().icon(DefaultCountryIcon));
+                                           : *guiStyle().icon(IconSlot::Location));
         m_country->setText(QString::fromUtf8(country->name));
     }
     relayout();

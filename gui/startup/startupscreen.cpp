@@ -25,7 +25,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int SlideMs = 300;
-constexpr int BackgroundIcon = 8;
 
 void logError(const char* text)
 {
@@ -224,7 +223,7 @@ void StartupScreen::paintEvent(QPaintEvent*)
     if (paintAnimation(painter)) {
         return;
     }
-    const StylePixmap* background = guiStyle().icon(BackgroundIcon);
+    const StylePixmap* background = guiStyle().icon(IconSlot::ChatBackground);
     painter.fillRect(rect(), background != nullptr && !background->isNull() ? QBrush(background->pixmap())
                                                                             : QBrush(Qt::white));
 }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int TitleFont = 4;
 constexpr int SubtitleFont = 3;
-constexpr int ConfirmedIcon = 219;
 
 } // namespace
 
@@ -82,7 +81,7 @@ void VerificationBaseContent::clearErrors()
 
 int VerificationBaseContent::iconHeight() const
 {
-    const StylePixmap* icon = guiStyle().icon(ConfirmedIcon);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::EmailConfirmed);
     return icon != nullptr ? icon->height() : 0;
 }
 
@@ -142,7 +141,8 @@ void VerificationBaseContent::paintEvent(QPaintEvent*)
     if (!m_verified) {
         return;
     }
-    if (const StylePixmap* icon = guiStyle().icon(ConfirmedIcon); icon != nullptr && !icon->isNull()) {
+    if (const StylePixmap* icon = guiStyle().icon(IconSlot::EmailConfirmed);
+        icon != nullptr && !icon->isNull()) {
         QPainter painter(this);
         painter.drawPixmap((width() - icon->width()) / 2, 0, icon->pixmap());
     }

@@ -18,8 +18,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int LogoWhiteSlot = 4;
-constexpr int BookmarksSlot = 27;
 constexpr int SpecialAvatarColor = 77;
 constexpr int UnknownAvatarColor = 76;
 constexpr int ClosedOrganizationColor = 11;
@@ -118,7 +116,7 @@ void paintPeerAvatar(QPainter& painter, base::CVPeerData& peer, const QRect& rec
     if (bookmarks || (user && user->isSystem())) {
         paintInitialsPlaceholder(painter, rect, style.color(SpecialAvatarColor), QString(), font, borderWidth,
                                  shape);
-        drawCentredIcon(painter, rect, style.icon(bookmarks ? BookmarksSlot : LogoWhiteSlot));
+        drawCentredIcon(painter, rect, style.icon(bookmarks ? IconSlot::Bookmarks : IconSlot::WhiteLogo));
         return;
     }
     paintAvatar(painter, peer, rect, font, borderWidth, shape);

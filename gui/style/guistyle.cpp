@@ -65,9 +65,16 @@ void GuiStyle::setAvatarColors(int index, const StyleColor& base, const StyleCol
     m_darkAvatarColors[size_t(index)] = dark;
 }
 
-void GuiStyle::setIcon(int index, const StylePixmap& pixmap)
+const StylePixmap& GuiStyle::iconOrEmpty(IconSlot slot) const
 {
-    m_icons.set(index, std::make_unique<StylePixmap>(pixmap));
+    static const StylePixmap empty;
+    const StylePixmap* found = icon(slot);
+    return found ? *found : empty;
+}
+
+void GuiStyle::setIcon(IconSlot slot, const StylePixmap& pixmap)
+{
+    m_icons.set(int(slot), std::make_unique<StylePixmap>(pixmap));
 }
 
 GuiStyle& guiStyle()

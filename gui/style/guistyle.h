@@ -2,6 +2,7 @@
 
 #include "gui/style/dialogstyle.h"
 #include "gui/style/emojimetrics.h"
+#include "gui/style/iconslot.h"
 #include "gui/style/metrics.h"
 #include "gui/style/palette.h"
 #include "gui/style/richtextstyle.h"
@@ -35,7 +36,7 @@ const QImage* cornerImage(const CornerImageSet& set, int index);
 class GuiStyle
 {
 public:
-    static constexpr int IconCount = 341;
+    static constexpr int IconCount = IconSlotCount;
     static constexpr int CornerSetCount = 8;
     static constexpr int TextStyleCount = 2;
 
@@ -59,8 +60,10 @@ public:
     const StyleColor& darkAvatarColor(int index) const { return m_darkAvatarColors[size_t(index)]; }
     const StyleFont& font(int index) const { return m_fonts.get(index); }
     const RichTextStyle& textStyle(int index) const { return m_textStyles.get(index); }
-    // No range check: callers pass slot indexes of the icon table.
-    const StylePixmap* icon(int index) const { return m_icons.get(index).get(); }
+    // Null for a slot that stays empty.
+    const StylePixmap* icon(IconSlot slot) const { return m_icons.get(int(slot)).get(); }
+    // The slot's icon, or an empty pixmap when the slot stays empty.
+    const StylePixmap& iconOrEmpty(IconSlot slot) const;
     const CornerImageSet& cornerImages(int set) const { return m_cornerImages.get(set); }
 
     // Filled by the resource loader.
@@ -68,7 +71,7 @@ public:
     void setAvatarColors(int index, const StyleColor& base, const StyleColor& dark);
     void setFont(int index, const StyleFont& font) { m_fonts.set(index, font); }
     void setTextStyle(int index, const RichTextStyle& style) { m_textStyles.set(index, style); }
-    void setIcon(int index, const StylePixmap& pixmap);
+    void setIcon(IconSlot slot, const StylePixmap& pixmap);
     // Each fills a slot the first time the slot is asked for; every slot is asked again.
     void setIconLoader(std::function<void(int)> loader) { m_icons.setLoader(std::move(loader)); }
     void setFontLoader(std::function<void(int)> loader) { m_fonts.setLoader(std::move(loader)); }

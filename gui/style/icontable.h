@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/style/iconslot.h"
+
 #include <QtGlobal>
 
 #include <span>
@@ -29,7 +31,7 @@ enum class IconColourMode
 // One row of the icon table, generated from icons.txt.
 struct IconRow
 {
-    int slot;
+    IconSlot slot;
     IconKind kind;
     // The resource name; a shadow lists one name per scale index, separated by commas.
     const char* name;

@@ -14,7 +14,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int MainLogoSlot = 2;
 // A full ring in sixteenths of a degree, one short so that it never closes.
 constexpr int FullArc = -5759;
 
@@ -165,7 +164,7 @@ void paintArrow(QPainter& painter, const QPointF& start, const QPointF& end, con
 
 void paintLogoSpinner(QPainter& painter, const QRect& rect, int angle)
 {
-    const StylePixmap* logo = guiStyle().icon(MainLogoSlot);
+    const StylePixmap* logo = guiStyle().icon(IconSlot::MainLogo);
     if (!logo || logo->isNull()) {
         return;
     }

@@ -16,8 +16,8 @@ float svgIconFactor()
     return config::isHiDpiDisplay() ? factor * 2.0f : factor;
 }
 
-bool loadSvgIcon(const SvgIconLoader& loader, int slot, const QString& path, int baseSize, bool keepHeight,
-                 const StyleColor& colour, IconColourMode mode)
+bool loadSvgIcon(const SvgIconLoader& loader, IconSlot slot, const QString& path, int baseSize,
+                 bool keepHeight, const StyleColor& colour, IconColourMode mode)
 {
     const int target = roundHalfAwayFromZero(float(baseSize) * loader.factor);
     QSvgRenderer renderer;
@@ -63,14 +63,14 @@ bool loadSvgIcon(const SvgIconLoader& loader, int slot, const QString& path, int
     return true;
 }
 
-bool loadIconSvg(const SvgIconLoader& loader, int slot, const QString& name, int baseSize, bool keepHeight,
-                 const StyleColor& colour, IconColourMode mode)
+bool loadIconSvg(const SvgIconLoader& loader, IconSlot slot, const QString& name, int baseSize,
+                 bool keepHeight, const StyleColor& colour, IconColourMode mode)
 {
     return loadSvgIcon(loader, slot, QStringLiteral(":/icons/svg/%0.svg").arg(name), baseSize, keepHeight,
                        colour, mode);
 }
 
-bool loadProductSvg(const SvgIconLoader& loader, int slot, const QString& name, int baseSize)
+bool loadProductSvg(const SvgIconLoader& loader, IconSlot slot, const QString& name, int baseSize)
 {
     return loadSvgIcon(loader, slot, QStringLiteral(":/product/%0.svg").arg(name), baseSize, false,
                        StyleColor(), IconColourMode::None);

@@ -27,10 +27,10 @@ float svgIconFactor();
 // Renders the SVG resource into the slot; the longer side (the height with keepHeight) gets the
 // base size. With a colour, the artwork's dark (or white) colour texts are replaced by it first.
 // A resource that cannot be read or parsed leaves the slot as it was and returns false.
-bool loadSvgIcon(const SvgIconLoader& loader, int slot, const QString& path, int baseSize, bool keepHeight,
-                 const StyleColor& colour, IconColourMode mode);
-bool loadIconSvg(const SvgIconLoader& loader, int slot, const QString& name, int baseSize, bool keepHeight,
-                 const StyleColor& colour, IconColourMode mode);
-bool loadProductSvg(const SvgIconLoader& loader, int slot, const QString& name, int baseSize);
+bool loadSvgIcon(const SvgIconLoader& loader, IconSlot slot, const QString& path, int baseSize,
+                 bool keepHeight, const StyleColor& colour, IconColourMode mode);
+bool loadIconSvg(const SvgIconLoader& loader, IconSlot slot, const QString& name, int baseSize,
+                 bool keepHeight, const StyleColor& colour, IconColourMode mode);
+bool loadProductSvg(const SvgIconLoader& loader, IconSlot slot, const QString& name, int baseSize);
 
 } // namespace cvd::gui

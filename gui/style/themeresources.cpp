@@ -49,7 +49,7 @@ void loadRaster(const SvgIconLoader& loader, const IconRow& row)
 void loadMirror(const SvgIconLoader& loader, const IconRow& row)
 {
     GuiStyle& style = *loader.style;
-    const StylePixmap* source = style.icon(row.sourceSlot);
+    const StylePixmap* source = style.icon(IconSlot(row.sourceSlot));
     QPixmap mirrored;
     if (source && !source->isNull()) {
         mirrored = QPixmap::fromImage(source->pixmap().toImage().mirrored(false, true));
@@ -84,7 +84,7 @@ void loadShadow(const SvgIconLoader& loader, const IconRow& row)
 
 void loadCutout(GuiStyle& style, const IconRow& row)
 {
-    const StylePixmap* source = style.icon(row.sourceSlot);
+    const StylePixmap* source = style.icon(IconSlot(row.sourceSlot));
     style.setIcon(row.slot, source ? source->cutout(style.color(row.paletteIndex)) : StylePixmap());
 }
 
@@ -159,7 +159,7 @@ void loadStyleIcons(GuiStyle& style)
         for (IconKind kind : {IconKind::Background, IconKind::Raster, IconKind::Logo, IconKind::Vector,
                               IconKind::Mirror, IconKind::Shadow, IconKind::Cutout}) {
             for (const IconRow& row : iconTable()) {
-                if (row.slot == slot && row.kind == kind) {
+                if (int(row.slot) == slot && row.kind == kind) {
                     loadRow(loader, row);
                 }
             }

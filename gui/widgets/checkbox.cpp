@@ -11,7 +11,6 @@ namespace {
 constexpr int UncheckedColor = 42;
 constexpr int CheckedColor = 37;
 constexpr int LabelColor = 14;
-constexpr int CheckMarkIcon = 178;
 
 } // namespace
 
@@ -93,7 +92,7 @@ void Checkbox::paintEvent(QPaintEvent*)
     if (isChecked()) {
         painter.setBrush(color);
         painter.drawRoundedRect(box, scale, scale);
-        if (const StylePixmap* mark = guiStyle().icon(CheckMarkIcon); mark && !mark->isNull()) {
+        if (const StylePixmap* mark = guiStyle().icon(IconSlot::CheckBoxMark); mark && !mark->isNull()) {
             painter.drawPixmap(QRect(x + (m_boxSize - mark->width()) / 2,
                                      y + (m_boxSize - mark->height()) / 2, mark->width(), mark->height()),
                                mark->pixmap());

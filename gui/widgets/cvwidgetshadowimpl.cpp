@@ -8,8 +8,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int LargeShadowSlot = 166;
-constexpr int SmallShadowSlot = 167;
 // Pixels at least this opaque belong to the template's body, not to its soft edge.
 constexpr int BodyAlpha = 96;
 
@@ -54,7 +52,7 @@ void CVWidgetShadowImpl::updateShadow(const QRect& rect, int radius)
     m_shadow.fill(Qt::transparent);
     m_origin = rect.topLeft();
     QPainter painter(&m_shadow);
-    const QPixmap corner = shadowEdge(style.icon(m_small ? SmallShadowSlot : LargeShadowSlot));
+    const QPixmap corner = shadowEdge(style.icon(m_small ? IconSlot::ShadowSmall : IconSlot::ShadowLarge));
     if (corner.isNull()) {
         painter.fillRect(m_shadow.rect(), Qt::gray);
         return;

@@ -19,7 +19,6 @@ constexpr double MaxParentWidthShare = 0.85;
 constexpr int TitleFont = 32;
 constexpr int TitleTextFont = 26;
 constexpr int ButtonFont = 8;
-constexpr int CloseIconSlot = 23;
 constexpr int CloseIconSize = 22;
 constexpr int AccentColor = 0;
 constexpr int AcceptBackground = 37;
@@ -53,9 +52,9 @@ DialogHolder::DialogHolder(Dialog* dialog, QWidget* parent)
     m_titleLabel = new Label(this, QString(), guiStyle().font(TitleFont));
     m_titleLabel->setColors(StyleColor(68, 85, 102), StyleColor());
 
-    m_closeButton =
-        new IconButton(this, *guiStyle().icon(CloseIconSlot), scaledSize(guiStyle().scale(), CloseIconSize),
-                       guiStyle().color(CloseIconColor), 0, guiStyle().color(AccentColor));
+    m_closeButton = new IconButton(this, *guiStyle().icon(IconSlot::CloseDialog),
+                                   scaledSize(guiStyle().scale(), CloseIconSize),
+                                   guiStyle().color(CloseIconColor), 0, guiStyle().color(AccentColor));
     m_closeButton->setTint(true, StyleColor(), CloseTintThreshold);
     m_closeButton->setAccessibleName(tr("Close"));
     m_closeButton->hide();

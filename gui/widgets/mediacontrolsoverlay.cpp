@@ -14,19 +14,15 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int PlayIconSlot = 52;
-constexpr int PauseIconSlot = 53;
-constexpr int VolumeIconSlot = 176;
-constexpr int VolumeOffIconSlot = 177;
 constexpr int AccentColor = 0;
 
-QPixmap iconPixmap(int slot)
+QPixmap iconPixmap(IconSlot slot)
 {
     const StylePixmap* icon = guiStyle().icon(slot);
     return icon != nullptr ? icon->pixmap() : QPixmap();
 }
 
-QSize iconSize(int slot)
+QSize iconSize(IconSlot slot)
 {
     const StylePixmap* icon = guiStyle().icon(slot);
     return icon != nullptr ? QSize(icon->width(), icon->height()) : QSize(0, 0);
@@ -114,8 +110,9 @@ MediaControlsOverlay::Layout MediaControlsOverlay::layoutFor(const mmedia::Media
     const QRect& r = m_rect;
     const int b = base();
     const bool audio = track.hasAudio();
-    const QSize play = iconSize(track.isPlaying() ? PauseIconSlot : PlayIconSlot);
-    const QSize volume = audio ? iconSize(m_muted ? VolumeOffIconSlot : VolumeIconSlot) : QSize(0, 0);
+    const QSize play = iconSize(track.isPlaying() ? IconSlot::PauseWhite : IconSlot::PlayWhite);
+    const QSize volume =
+        audio ? iconSize(m_muted ? IconSlot::VolumeOffWhite : IconSlot::VolumeWhite) : QSize(0, 0);
     const int vw = audio ? m_volumeBarWidth : 0;
     const int sx = r.x() + 2 * b + play.width();
     const int sw = r.width() - (2 * b + (audio ? b * 5 / 2 : 0) + vw + play.width() + volume.width());
@@ -160,7 +157,7 @@ void MediaControlsOverlay::paint(QPainter& painter, const QSharedPointer<mmedia:
     painter.save();
     painter.drawPixmap(r.topLeft(), m_background);
 
-    const QPixmap play = iconPixmap(track.isPlaying() ? PauseIconSlot : PlayIconSlot);
+    const QPixmap play = iconPixmap(track.isPlaying() ? IconSlot::PauseWhite : IconSlot::PlayWhite);
     const bool playHovered = hovering && between(hx, r.x(), r.x() + layout.playButton.width() + 3 * b / 2);
     painter.setOpacity(playHovered ? 1.0 : 0.8);
     painter.drawPixmap(layout.playButton.topLeft() + QPoint(0, playHovered && m_pressed ? px(1) : 0), play);
@@ -209,7 +206,7 @@ void MediaControlsOverlay::paint(QPainter& painter, const QSharedPointer<mmedia:
 
     if (track.hasAudio()) {
         const int vx0 = layout.muteButton.left();
-        const QPixmap volumeIcon = iconPixmap(m_muted ? VolumeOffIconSlot : VolumeIconSlot);
+        const QPixmap volumeIcon = iconPixmap(m_muted ? IconSlot::VolumeOffWhite : IconSlot::VolumeWhite);
         const bool muteHovered =
             hovering && between(hx, vx0 - b / 2, vx0 + layout.muteButton.width() + b / 2);
         painter.setOpacity(muteHovered ? 1.0 : 0.8);

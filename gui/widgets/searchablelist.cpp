@@ -11,7 +11,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int SearchIconSlot = 28;
 constexpr int MinimumRows = 4;
 
 } // namespace
@@ -20,7 +19,7 @@ SearchableList::SearchableList(search::ISearchable* searcher, int rowHeight, QWi
     : CVWidget(parent)
     , m_searcher(searcher)
     , m_rowHeight(rowHeight)
-    , m_searchField(new SearchField(this, guiStyle().icon(SearchIconSlot), Qt::black,
+    , m_searchField(new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black,
                                     guiStyle().color(8).color(), guiStyle().color(5).color()))
     , m_listView(
           new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave | ListView::BottomLineUntilEnd))

@@ -16,7 +16,6 @@ constexpr int AccentColor = 0;
 constexpr int BackgroundColor = 2;
 constexpr int FocusedBackgroundColor = 20;
 constexpr int ClearIconColor = 42;
-constexpr int ClearIconSlot = 29;
 constexpr int FocusMs = 180;
 constexpr float TintThreshold = 0.85f;
 
@@ -40,7 +39,7 @@ SearchField::SearchField(QWidget* parent, const StylePixmap* searchIcon, const Q
     , m_backgroundAnimation([this] { onBackgroundStep(); })
     , m_borderAnimation([this] { update(); })
 {
-    const StylePixmap& clearIcon = *guiStyle().icon(ClearIconSlot);
+    const StylePixmap& clearIcon = *guiStyle().icon(IconSlot::SearchClear);
     m_clear = new IconButton(this, clearIcon, clearIcon.width(), guiStyle().color(ClearIconColor), 0,
                              guiStyle().color(AccentColor));
     m_clear->setAccessibleName(tr("Clear"));

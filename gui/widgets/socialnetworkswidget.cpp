@@ -16,7 +16,7 @@ const char* const UrlProperty = "url";
 struct Network
 {
     const char* name;
-    int iconSlot;
+    IconSlot iconSlot;
     const char* host;
     // The messengers' short links have no www prefix.
     bool wwwPrefix;
@@ -25,10 +25,13 @@ struct Network
 };
 
 constexpr Network Networks[] = {
-    {"Facebook", 328, "facebook.com", true, false}, {"Instagram", 329, "instagram.com", true, false},
-    {"WhatsApp", 330, "wa.me", false, true},        {"Telegram", 331, "t.me", false, false},
-    {"Twitter", 332, "twitter.com", true, false},   {"LinkedIn", 333, "linkedin.com", true, false},
-    {"YouTube", 334, "youtube.com", true, false},
+    {"Facebook", IconSlot::Facebook, "facebook.com", true, false},
+    {"Instagram", IconSlot::Instagram, "instagram.com", true, false},
+    {"WhatsApp", IconSlot::WhatsApp, "wa.me", false, true},
+    {"Telegram", IconSlot::Telegram, "t.me", false, false},
+    {"Twitter", IconSlot::Twitter, "twitter.com", true, false},
+    {"LinkedIn", IconSlot::LinkedIn, "linkedin.com", true, false},
+    {"YouTube", IconSlot::YouTube, "youtube.com", true, false},
 };
 
 // The host's dots are escaped, so a look-alike host never matches.

@@ -24,7 +24,6 @@ constexpr int LineColor = 5;
 constexpr int ErrorColor = 6;
 constexpr int FocusColor = 7;
 constexpr int PlaceholderColor = 8;
-constexpr int HintIconSlot = 212;
 constexpr int TextEmojiSize = 0;
 
 int scaled(Metric m)
@@ -94,7 +93,7 @@ TextInput::TextInput(QWidget* parent, const StyleColor& textColor, const StyleCo
     m_labelWidget->setColors(m_labelColor, StyleColor());
     m_labelWidget->setVisible(!m_label.isEmpty());
     m_hintIcon = new Label(this, QString(), StyleFont(), Qt::AlignLeft, -1, QString(), 0,
-                           *guiStyle().icon(HintIconSlot));
+                           *guiStyle().icon(IconSlot::Multiline));
     m_hintIcon->setVisible(m_options & HintIcon);
 
     m_floatOffset = inputFont->height + scaled(Metric::Spacing8) + m_restOffset - scaled(Metric::Spacing2);

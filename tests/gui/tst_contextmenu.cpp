@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(menu->size(), QSize(px(160) + frame, frame + 2 * px(3)));
         QCOMPARE(menu->rowHeight(), guiStyle().font(35)->height + px(16));
         menu->addAction("Copy");
-        menu->addAction("Paste", *guiStyle().icon(178));
+        menu->addAction("Paste", *guiStyle().icon(IconSlot::CheckBoxMark));
         QCOMPARE(menu->size(), QSize(px(160) + frame, frame + 2 * px(3) + 2 * menu->rowHeight()));
         QVERIFY(menu->windowFlags().testFlag(Qt::Popup));
         QCOMPARE(menu->focusPolicy(), Qt::NoFocus);

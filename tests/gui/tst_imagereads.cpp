@@ -56,7 +56,7 @@ private slots:
         loadStyleResources(style);
         int loaded = 0;
         for (int slot = 0; slot < GuiStyle::IconCount; ++slot) {
-            const StylePixmap* icon = style.icon(slot);
+            const StylePixmap* icon = style.icon(IconSlot(slot));
             loaded += icon != nullptr && !icon->isNull() ? 1 : 0;
         }
         QVERIFY(loaded > 0);

@@ -397,7 +397,8 @@ private slots:
     void searchFieldClears()
     {
         FocusWindow w;
-        auto* field = new SearchField(&w.window, guiStyle().icon(29), Qt::black, Qt::gray, Qt::blue);
+        auto* field =
+            new SearchField(&w.window, guiStyle().icon(IconSlot::SearchClear), Qt::black, Qt::gray, Qt::blue);
         field->resize(250, 35);
         QSignalSpy queries(field, &SearchField::queryChanged);
         QSignalSpy cleared(field, &SearchField::clearClicked);
@@ -427,7 +428,8 @@ private slots:
     void searchFieldFocus()
     {
         FocusWindow w;
-        auto* field = new SearchField(&w.window, guiStyle().icon(29), Qt::black, Qt::gray, Qt::blue);
+        auto* field =
+            new SearchField(&w.window, guiStyle().icon(IconSlot::SearchClear), Qt::black, Qt::gray, Qt::blue);
         field->resize(250, 35);
         field->setIconVisible(true);
         QSignalSpy first(field, &SearchField::firstFocus);
@@ -445,7 +447,8 @@ private slots:
         field->input()->setFocus();
         QCOMPARE(first.count(), 1);
         // The icon comes before the input.
-        QCOMPARE(field->input()->x(), guiStyle().metric(Metric::Spacing12) + guiStyle().icon(29)->width() +
+        QCOMPARE(field->input()->x(), guiStyle().metric(Metric::Spacing12) +
+                                          guiStyle().icon(IconSlot::SearchClear)->width() +
                                           guiStyle().metric(Metric::Spacing8));
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field->input());
         QCOMPARE(face->text(QAccessible::Description), QStringLiteral("Search"));

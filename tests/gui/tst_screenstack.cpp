@@ -663,7 +663,7 @@ private slots:
         m_clock.settle();
         AbstractView* placeholder = window.mainScreen()->view(AbstractView::PlaceholderViewId);
         QVERIFY(qobject_cast<DummyView*>(placeholder));
-        const StylePixmap* doodle = guiStyle().icon(8);
+        const StylePixmap* doodle = guiStyle().icon(IconSlot::ChatBackground);
         QVERIFY(doodle != nullptr && !doodle->isNull());
         const QImage tile = doodle->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
         const QSize side = doodle->pixmap().deviceIndependentSize().toSize();

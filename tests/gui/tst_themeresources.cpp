@@ -82,7 +82,7 @@ private slots:
         QFETCH(int, index);
         const auto style = loadedStyle(index);
         for (int slot = 0; slot < GuiStyle::IconCount; ++slot) {
-            QVERIFY2(style->icon(slot), qPrintable(QString::number(slot)));
+            QVERIFY2(style->icon(IconSlot(slot)), qPrintable(QString::number(slot)));
         }
         for (const IconRow& row : iconTable()) {
             const StylePixmap* icon = style->icon(row.slot);
@@ -97,13 +97,13 @@ private slots:
     void vectorSizesAndRatio()
     {
         const auto large = loadedStyle(3);
-        QCOMPARE(large->icon(35)->pixmap().size(), QSize(45, 45));
-        QCOMPARE(large->icon(35)->pixmap().devicePixelRatio(), 1.0);
+        QCOMPARE(large->icon(IconSlot::Download)->pixmap().size(), QSize(45, 45));
+        QCOMPARE(large->icon(IconSlot::Download)->pixmap().devicePixelRatio(), 1.0);
 
         const auto hiDpi = loadedStyle(1, true, 2.0f);
-        QCOMPARE(hiDpi->icon(35)->pixmap().size(), QSize(60, 60));
-        QCOMPARE(hiDpi->icon(35)->pixmap().devicePixelRatio(), 2.0);
-        QCOMPARE(hiDpi->icon(35)->width(), 30);
+        QCOMPARE(hiDpi->icon(IconSlot::Download)->pixmap().size(), QSize(60, 60));
+        QCOMPARE(hiDpi->icon(IconSlot::Download)->pixmap().devicePixelRatio(), 2.0);
+        QCOMPARE(hiDpi->icon(IconSlot::Download)->width(), 30);
     }
 
     // Icons are rendered when first asked for, still for the display the resources were loaded for.
@@ -111,20 +111,20 @@ private slots:
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("hiDpi");
-        QTest::addColumn<int>("slot");
+        QTest::addColumn<IconSlot>("slot");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("raster at 125%") << 2 << false << 28 << QSize(30, 30);
-        QTest::newRow("vector at 150%") << 3 << false << 35 << QSize(45, 45);
-        QTest::newRow("vector, high density") << 1 << true << 35 << QSize(60, 60);
-        QTest::newRow("mirror, high density") << 1 << true << 36 << QSize(60, 60);
-        QTest::newRow("shadow at 200%") << 4 << false << 167 << QSize(32, 32);
+        QTest::newRow("raster at 125%") << 2 << false << IconSlot::Search << QSize(30, 30);
+        QTest::newRow("vector at 150%") << 3 << false << IconSlot::Download << QSize(45, 45);
+        QTest::newRow("vector, high density") << 1 << true << IconSlot::Download << QSize(60, 60);
+        QTest::newRow("mirror, high density") << 1 << true << IconSlot::Upload << QSize(60, 60);
+        QTest::newRow("shadow at 200%") << 4 << false << IconSlot::ShadowSmall << QSize(32, 32);
     }
 
     void iconsKeepTheDisplayTheyWereLoadedFor()
     {
         QFETCH(int, index);
         QFETCH(bool, hiDpi);
-        QFETCH(int, slot);
+        QFETCH(IconSlot, slot);
         QFETCH(QSize, size);
         const auto style = loadedStyle(index, hiDpi, hiDpi ? 2.0f : 1.0f);
         cleanup();
@@ -148,43 +148,48 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, width);
         const auto style = loadedStyle(index);
-        QCOMPARE(style->icon(28)->pixmap().width(), width);
+        QCOMPARE(style->icon(IconSlot::Search)->pixmap().width(), width);
     }
 
     void derivedSlots()
     {
         const auto style = loadedStyle(1);
-        const QImage down = style->icon(35)->pixmap().toImage();
-        QCOMPARE(style->icon(36)->pixmap().toImage(), down.mirrored(false, true));
+        const QImage down = style->icon(IconSlot::Download)->pixmap().toImage();
+        QCOMPARE(style->icon(IconSlot::Upload)->pixmap().toImage(), down.mirrored(false, true));
 
-        const QImage source = style->icon(93)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage hole = style->icon(47)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage source =
+            style->icon(IconSlot::AttachMinutes)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage hole = style->icon(IconSlot::DocumentMinutesOut)
+                                ->pixmap()
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(hole.size(), source.size());
         const QRgb bubble = style->color(48).color().rgb();
         for (const QPoint p : {QPoint(0, 0), QPoint(source.width() / 2, source.height() / 2)}) {
             QCOMPARE(qAlpha(hole.pixel(p)), 255 - qAlpha(source.pixel(p)));
             QCOMPARE(hole.pixel(p) & RGB_MASK, bubble & RGB_MASK);
         }
-        QCOMPARE(style->icon(38)->pixmap().toImage().pixel(0, 0) & RGB_MASK,
+        QCOMPARE(style->icon(IconSlot::DocumentMinutes)->pixmap().toImage().pixel(0, 0) & RGB_MASK,
                  style->color(46).color().rgb() & RGB_MASK);
 
-        QCOMPARE(style->icon(166)->pixmap().size(), QSize(40, 40));
-        QCOMPARE(style->icon(8)->pixmap().size(), QSize(350, 350)); // the doodle replaced the raster
+        QCOMPARE(style->icon(IconSlot::ShadowLarge)->pixmap().size(), QSize(40, 40));
+        QCOMPARE(style->icon(IconSlot::ChatBackground)->pixmap().size(),
+                 QSize(350, 350)); // the doodle replaced the raster
     }
 
     // A read message's double check is no copy of a sent one's single check, on a bubble or over
     // a picture.
     void readMarksDifferFromSent_data()
     {
-        QTest::addColumn<int>("sent");
-        QTest::addColumn<int>("read");
-        QTest::newRow("green") << 12 << 13;
-        QTest::newRow("white") << 14 << 15;
+        QTest::addColumn<IconSlot>("sent");
+        QTest::addColumn<IconSlot>("read");
+        QTest::newRow("green") << IconSlot::Sent << IconSlot::Read;
+        QTest::newRow("white") << IconSlot::SentWhite << IconSlot::ReadWhite;
     }
     void readMarksDifferFromSent()
     {
-        QFETCH(int, sent);
-        QFETCH(int, read);
+        QFETCH(IconSlot, sent);
+        QFETCH(IconSlot, read);
         const auto style = loadedStyle(1);
         const QImage single = style->icon(sent)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage twice = style->icon(read)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -197,7 +202,8 @@ private slots:
     void discIcon()
     {
         const auto style = loadedStyle(1);
-        const QImage drop = style->icon(261)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage drop =
+            style->icon(IconSlot::CallDropDisc)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(drop.size(), QSize(30, 30));
         QCOMPARE(qAlpha(drop.pixel(0, 0)), 0);
         const QColor rim = drop.pixelColor(15, 2);
@@ -227,8 +233,8 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, size);
         const auto style = loadedStyle(index);
-        QCOMPARE(style->icon(167)->pixmap().size(), QSize(size, size));
-        QCOMPARE(style->icon(167)->width(), 2 * style->metric(Metric::SmallShadow));
+        QCOMPARE(style->icon(IconSlot::ShadowSmall)->pixmap().size(), QSize(size, size));
+        QCOMPARE(style->icon(IconSlot::ShadowSmall)->width(), 2 * style->metric(Metric::SmallShadow));
     }
 
     void svgSizingAndRecolouring()
@@ -240,29 +246,31 @@ private slots:
             writeSvg(QStringLiteral("wide.svg"),
                      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 20\" width=\"40\" "
                      "height=\"20\"><rect width=\"40\" height=\"20\" fill=\"#000000\"/></svg>");
-        QVERIFY(loadSvgIcon(loader, 10, wide, 20, false, StyleColor(), IconColourMode::None));
-        QCOMPARE(style.icon(10)->pixmap().size(), QSize(30, 15));
-        QVERIFY(loadSvgIcon(loader, 11, wide, 20, true, StyleColor(), IconColourMode::None));
-        QCOMPARE(style.icon(11)->pixmap().size(), QSize(60, 30));
+        QVERIFY(loadSvgIcon(loader, IconSlot::SendingClockWhite, wide, 20, false, StyleColor(),
+                            IconColourMode::None));
+        QCOMPARE(style.icon(IconSlot::SendingClockWhite)->pixmap().size(), QSize(30, 15));
+        QVERIFY(
+            loadSvgIcon(loader, IconSlot::SendingClock, wide, 20, true, StyleColor(), IconColourMode::None));
+        QCOMPARE(style.icon(IconSlot::SendingClock)->pixmap().size(), QSize(60, 30));
 
         const StyleColor accent(0xff2e7d6a);
-        QVERIFY(loadSvgIcon(loader, 12, wide, 20, false, accent, IconColourMode::Dark));
-        QCOMPARE(style.icon(12)->pixmap().toImage().pixel(15, 7), accent.color().rgba());
+        QVERIFY(loadSvgIcon(loader, IconSlot::Sent, wide, 20, false, accent, IconColourMode::Dark));
+        QCOMPARE(style.icon(IconSlot::Sent)->pixmap().toImage().pixel(15, 7), accent.color().rgba());
         // A dark colour text is left alone when the white artwork is recoloured.
-        QVERIFY(loadSvgIcon(loader, 13, wide, 20, false, accent, IconColourMode::White));
-        QCOMPARE(style.icon(13)->pixmap().toImage().pixel(15, 7), qRgb(0, 0, 0));
+        QVERIFY(loadSvgIcon(loader, IconSlot::Read, wide, 20, false, accent, IconColourMode::White));
+        QCOMPARE(style.icon(IconSlot::Read)->pixmap().toImage().pixel(15, 7), qRgb(0, 0, 0));
         const QString white =
             writeSvg(QStringLiteral("white.svg"),
                      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect "
                      "width=\"10\" height=\"10\" fill=\"#FFF\"/></svg>");
-        QVERIFY(loadSvgIcon(loader, 14, white, 10, false, accent, IconColourMode::White));
-        QCOMPARE(style.icon(14)->pixmap().toImage().pixel(7, 7), accent.color().rgba());
+        QVERIFY(loadSvgIcon(loader, IconSlot::SentWhite, white, 10, false, accent, IconColourMode::White));
+        QCOMPARE(style.icon(IconSlot::SentWhite)->pixmap().toImage().pixel(7, 7), accent.color().rgba());
 
-        QVERIFY(!loadSvgIcon(loader, 12, m_dir.filePath(QStringLiteral("none.svg")), 20, false, accent,
-                             IconColourMode::Dark));
+        QVERIFY(!loadSvgIcon(loader, IconSlot::Sent, m_dir.filePath(QStringLiteral("none.svg")), 20, false,
+                             accent, IconColourMode::Dark));
         const QString broken = writeSvg(QStringLiteral("broken.svg"), "<svg");
-        QVERIFY(!loadSvgIcon(loader, 12, broken, 20, false, StyleColor(), IconColourMode::None));
-        QCOMPARE(style.icon(12)->pixmap().size(), QSize(30, 15)); // left as it was
+        QVERIFY(!loadSvgIcon(loader, IconSlot::Sent, broken, 20, false, StyleColor(), IconColourMode::None));
+        QCOMPARE(style.icon(IconSlot::Sent)->pixmap().size(), QSize(30, 15)); // left as it was
     }
 
     void fontsAndTextStyles()

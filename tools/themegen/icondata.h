@@ -7,6 +7,8 @@
 struct IconRow
 {
     int slot = 0;
+    // The slot's name in the IconSlot enum.
+    QString slotName;
     QString kind;
     QString name;
     int size = 0;
@@ -21,3 +23,6 @@ bool readIconTable(const QString& path, QList<IconRow>& rows, QString& error);
 
 // The C++ slot table the loader walks.
 QString iconTableSource(const QList<IconRow>& rows);
+
+// The header of the IconSlot enum: one enumerator per slot, named by the table.
+QString iconSlotHeader(const QList<IconRow>& rows);

@@ -1,6 +1,7 @@
 // Usage: cvd_themegen --icons <table> --theme <icon theme dir> --fonts <Open Sans dir>
 //                     --licenses <doc dir> --out <dir>
-// Writes the artwork, theme.qrc and icontable.cpp into the output folder.
+// Writes the artwork, theme.qrc, icontable.cpp and include/gui/style/iconslot.h into the output
+// folder.
 #include "artwork.h"
 #include "icondata.h"
 
@@ -208,6 +209,11 @@ int main(int argc, char* argv[])
 
     QFile table(QDir(outDir).filePath(QStringLiteral("icontable.cpp")));
     if (!table.open(QIODevice::WriteOnly) || table.write(iconTableSource(rows).toUtf8()) < 0) {
+        return 1;
+    }
+    QDir().mkpath(QDir(outDir).filePath(QStringLiteral("include/gui/style")));
+    QFile slotHeader(QDir(outDir).filePath(QStringLiteral("include/gui/style/iconslot.h")));
+    if (!slotHeader.open(QIODevice::WriteOnly) || slotHeader.write(iconSlotHeader(rows).toUtf8()) < 0) {
         return 1;
     }
     QFile qrc(QDir(outDir).filePath(QStringLiteral("theme.qrc")));

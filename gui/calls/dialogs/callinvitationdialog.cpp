@@ -17,7 +17,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int AddIcon = 305;
 constexpr int RowHeight = 46;
 constexpr int Gap = 12;
 constexpr int InputLength = 40;
@@ -32,8 +31,8 @@ CallInvitationDialog::CallInvitationDialog(base::ConferenceCall* call)
     , m_hint(new Label(this, tr("You can add guests by entering an email or phone number"),
                        StyleFont(px(14), 0, 0)))
     , m_listLabel(new Label(this, tr("Guests list"), StyleFont(px(14), 0, 1)))
-    , m_addButton(new IconButton(this, *guiStyle().icon(AddIcon), px(25), StyleColor(Qt::transparent), 0,
-                                 StyleColor(Qt::transparent)))
+    , m_addButton(new IconButton(this, *guiStyle().icon(IconSlot::ActionsButton), px(25),
+                                 StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent)))
     , m_guests(new TileLayoutWidget(this, px(RowHeight)))
 {
     setDialogId(QStringLiteral("dlg_call_invitation"));

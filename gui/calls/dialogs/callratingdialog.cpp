@@ -10,7 +10,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int StarIcon = 327;
 constexpr int Spacing = 12;
 
 } // namespace
@@ -19,7 +18,7 @@ CallRatingDialog::CallRatingDialog()
     : Dialog(QStringLiteral("Call ended"), QStringLiteral("dlg_callrating"), tr("Submit"), tr("Not now"),
              guiStyle().dialogStyle(DialogKind::Default))
     , m_text(new Label(this, QStringLiteral("Please rate the call quality"), StyleFont(px(16), 0, 0)))
-    , m_rating(new Rating(this, Stars, guiStyle().icon(StarIcon), StyleColor(250, 175, 59),
+    , m_rating(new Rating(this, Stars, guiStyle().icon(IconSlot::StarLarge), StyleColor(250, 175, 59),
                           StyleColor(Qt::white), StyleFont(px(14), 0, 0), 0, 0, Rating::Interactive))
 {
     setAccessibleName(title());

@@ -25,13 +25,10 @@ constexpr int ContentWidth = 750;
 constexpr int ContentHeight = 500;
 constexpr int Gap = 16;
 constexpr int Margin = 5;
-constexpr int TakeIcon = 144;
-constexpr int SaveIcon = 145;
-constexpr int CameraErrorIcon = 150;
 constexpr int ShutterSound = 5;
 constexpr int Unchanged = -2;
 
-IconButton* labelledButton(QWidget* parent, int icon, const QString& text)
+IconButton* labelledButton(QWidget* parent, IconSlot icon, const QString& text)
 {
     auto* button = new IconButton(parent, *guiStyle().icon(icon), px(30), StyleColor(Qt::transparent));
     button->setLabel(text, StyleColor(32, 32, 32), StyleFont(px(13), 0, 1), px(8));
@@ -55,13 +52,13 @@ CallSnapshotDialog::CallSnapshotDialog(const base::PeerId& peer, qint64 callId,
     , m_ownVideo(new VideoRendererWrapper(this))
     , m_description(new LineInput(this, tr("Description"), 0, StyleFont(px(14), 0, 0),
                                   StyleFont(px(13), 0, 0), 0, LineInput::AnyText))
-    , m_takeButton(labelledButton(this, TakeIcon, tr("Take")))
-    , m_saveButton(labelledButton(this, SaveIcon, tr("Save")))
+    , m_takeButton(labelledButton(this, IconSlot::SnapshotTake, tr("Take")))
+    , m_saveButton(labelledButton(this, IconSlot::SnapshotSave, tr("Save")))
 {
     setDialogId(QStringLiteral("dlg_call_snapshot"));
     setAccessibleName(tr("Snapshot"));
     setFlag(CloseButtonAlways, true);
-    if (const StylePixmap* icon = guiStyle().icon(CameraErrorIcon)) {
+    if (const StylePixmap* icon = guiStyle().icon(IconSlot::CameraError)) {
         m_liveView->setPlaceholder(icon->pixmap(), false);
     }
     m_liveView->setUpscaleAllowed(true);

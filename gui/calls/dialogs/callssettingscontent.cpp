@@ -37,7 +37,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int LevelIntervalMs = 50;
-constexpr int CameraErrorIcon = 150;
 constexpr int AccentColorSlot = 37;
 constexpr int IntervalRowOf15 = 3;
 const int NoticeSeconds[] = {3, 5, 10, 15, 20, 25, 30};
@@ -121,7 +120,7 @@ CallsSettingsContent::CallsSettingsContent(Dialog* dialog)
         m_preview->setUpscaleAllowed(true);
         m_preview->setRoundedCorners(true);
         m_preview->setHoverEnabled(false);
-        if (const StylePixmap* icon = guiStyle().icon(CameraErrorIcon)) {
+        if (const StylePixmap* icon = guiStyle().icon(IconSlot::CameraError)) {
             m_preview->setPlaceholder(icon->pixmap(), false);
         }
         if (base::hasVideoCaptureDevice()) {

@@ -23,28 +23,21 @@ struct AudioColors
 {
     StyleColor fill;
     StyleColor ring;
-    int close;
+    IconSlot close;
     StyleColor arrow;
-    int play;
-    int pause;
+    IconSlot play;
+    IconSlot pause;
 };
 
 AudioColors audioColors(bool out)
 {
     if (out) {
-        return {StyleColor(120, 198, 127, 255),
-                StyleColor(239, 253, 222, 255),
-                CloseYellowIcon,
-                StyleColor(239, 253, 222),
-                PlayYellowIcon,
-                PauseYellowIcon};
+        return {StyleColor(120, 198, 127, 255), StyleColor(239, 253, 222, 255), IconSlot::CancelTransferOut,
+                StyleColor(239, 253, 222),      IconSlot::PlayYellow,           IconSlot::PauseYellow};
     }
-    return {StyleColor(46, 125, 106, 255),
-            StyleColor(255, 255, 255, 255),
-            CloseWhiteIcon,
-            StyleColor(Qt::white),
-            PlayWhiteIcon,
-            PauseWhiteIcon};
+    return {StyleColor(46, 125, 106, 255), StyleColor(255, 255, 255, 255),
+            IconSlot::CancelTransfer,      StyleColor(Qt::white),
+            IconSlot::PlayWhite,           IconSlot::PauseWhite};
 }
 
 } // namespace
@@ -129,7 +122,7 @@ void HistoryAudio::paint(QPainter& painter, int x, int y)
     if (busy) {
         paintIconCentered(painter, circle, colors.close);
     } else if (!m_audio->isDownloaded()) {
-        paintTintedIconCentered(painter, circle, DownloadIcon, colors.arrow);
+        paintTintedIconCentered(painter, circle, IconSlot::Download, colors.arrow);
         startAutomaticDownload();
     } else if (track && track->isPlaying()) {
         paintIconCentered(painter, circle, colors.pause);
@@ -178,13 +171,13 @@ void HistoryAudio::paintRow(QPainter& painter, int x, int y, int w, int h, bool 
         paintCircle(painter, circle, fill);
     }
     if (track && track->isPlaying()) {
-        paintIconCentered(painter, circle, PauseWhiteIcon);
+        paintIconCentered(painter, circle, IconSlot::PauseWhite);
     } else if (busy) {
-        paintIconCentered(painter, circle, CloseWhiteIcon);
+        paintIconCentered(painter, circle, IconSlot::CancelTransfer);
     } else if (m_audio->isDownloaded()) {
-        paintIconCentered(painter, circle, PlayWhiteIcon, historyPx(2));
+        paintIconCentered(painter, circle, IconSlot::PlayWhite, historyPx(2));
     } else {
-        paintTintedIconCentered(painter, circle, DownloadIcon, StyleColor(Qt::white));
+        paintTintedIconCentered(painter, circle, IconSlot::Download, StyleColor(Qt::white));
         startAutomaticDownload();
     }
     const StyleFont font = historyFont(13);

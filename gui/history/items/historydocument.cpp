@@ -19,6 +19,8 @@
 
 #include <QPainter>
 
+#include <array>
+
 namespace cvd::gui {
 
 namespace {
@@ -28,6 +30,10 @@ constexpr int IconGap = 8;
 constexpr int Radius = 9;
 // How long after a pointer move over a video its seek bar stays.
 constexpr qint64 RecentPointerMs = 999;
+// By document type.
+constexpr std::array<IconSlot, 5> DocumentTypeIcons{IconSlot::DocumentMinutes, IconSlot::DocumentPresentation,
+                                                    IconSlot::DocumentReport, IconSlot::DocumentKpi,
+                                                    IconSlot::DocumentFile};
 
 qint32 durationOf(const base::CVDocumentMedia& document)
 {
@@ -292,15 +298,15 @@ void HistoryDocument::paintBox(QPainter& painter, const QRect& box, bool row, bo
     }
     const bool out = ownerIsOutgoingBubble();
     if (busy) {
-        paintIconCentered(painter, icon, out ? CloseYellowIcon : CloseWhiteIcon);
+        paintIconCentered(painter, icon, out ? IconSlot::CancelTransferOut : IconSlot::CancelTransfer);
     } else if (!m_document->isDownloaded() && !hasFailed()) {
-        paintIconCentered(painter, icon, out ? DownloadOutIcon : DownloadIcon);
+        paintIconCentered(painter, icon, out ? IconSlot::DownloadOut : IconSlot::Download);
         if (animation && owner() != nullptr && m_document->context() != nullptr &&
             !m_document->isDownloading()) {
             m_document->download(QString());
         }
     } else if (hasFailed()) {
-        paintIconCentered(painter, icon, out ? UploadOutIcon : UploadIcon);
+        paintIconCentered(painter, icon, out ? IconSlot::UploadOut : IconSlot::Upload);
     } else if (isPlayable()) {
         if (active && track->isVideo()) {
             if (!frame.isNull()) {
@@ -319,11 +325,11 @@ void HistoryDocument::paintBox(QPainter& painter, const QRect& box, bool row, bo
             }
         } else if (active) {
             paintIconCentered(painter, icon,
-                              track->isPlaying() ? (out ? PauseYellowIcon : PauseWhiteIcon)
-                                                 : (out ? PlayYellowIcon : PlayWhiteIcon),
+                              track->isPlaying() ? (out ? IconSlot::PauseYellow : IconSlot::PauseWhite)
+                                                 : (out ? IconSlot::PlayYellow : IconSlot::PlayWhite),
                               track->isPlaying() ? 0 : historyPx(2));
         } else {
-            paintIconCentered(painter, icon, out ? PlayYellowIcon : PlayWhiteIcon, historyPx(2));
+            paintIconCentered(painter, icon, out ? IconSlot::PlayYellow : IconSlot::PlayWhite, historyPx(2));
             if (animation) {
                 mediaTrack();
                 play();
@@ -334,8 +340,8 @@ void HistoryDocument::paintBox(QPainter& painter, const QRect& box, bool row, bo
             }
         }
     } else {
-        const int slot = DocumentTypeIcon + qBound(0, int(m_document->documentType()), 4);
-        paintIconCentered(painter, icon, slot);
+        const int type = qBound(0, int(m_document->documentType()), int(DocumentTypeIcons.size()) - 1);
+        paintIconCentered(painter, icon, DocumentTypeIcons[std::size_t(type)]);
     }
     const StyleFont status = historyFont(13, true);
     const QString statusLine = statusText();

@@ -51,7 +51,7 @@ void HistoryGeoPoint::paint(QPainter& painter, int x, int y)
     const bool out = ownerIsOutgoingBubble();
     const QRect circle(x, y, historyPx(Circle), historyPx(Circle));
     paintCircle(painter, circle, out ? StyleColor(152, 210, 146) : StyleColor(46, 125, 106));
-    paintIconCentered(painter, circle, out ? GeoOutIcon : GeoIcon);
+    paintIconCentered(painter, circle, out ? IconSlot::LocationOut : IconSlot::Location);
     painter.setPen(QColor(104, 104, 104));
     const int left = x + historyPx(Circle) + historyPx(Gap);
     m_label.paintElided(painter, left, y, width() - historyPx(Circle) - historyPx(Gap), 1,
@@ -67,7 +67,7 @@ void HistoryGeoPoint::paintRow(QPainter& painter, int x, int y, int w, int h, bo
     const int d = (h - 2 * historyPx(5) - side) / 2;
     const QRect circle(x + historyPx(10) + d, y + historyPx(5) + d, side, side);
     paintCircle(painter, circle, StyleColor(46, 125, 106));
-    paintIconCentered(painter, circle, GeoIcon);
+    paintIconCentered(painter, circle, IconSlot::Location);
     painter.setPen(QColor(104, 104, 104));
     const int labelHeight = m_label.font()->height;
     m_label.paintElided(painter, circle.right() + 1 + historyPx(Gap), circle.top() + (side - labelHeight) / 2,

@@ -148,10 +148,10 @@ void HistoryGiphy::paintBox(QPainter& painter, const QRect& box, bool row)
     const bool out = ownerIsOutgoingBubble();
     const StyleColor arrow = out ? StyleColor(239, 253, 222) : StyleColor(Qt::white);
     if (busy) {
-        paintIconCentered(painter, ring, out ? CloseYellowIcon : CloseWhiteIcon);
+        paintIconCentered(painter, ring, out ? IconSlot::CancelTransferOut : IconSlot::CancelTransfer);
     } else if (isDownloaded()) {
         if (m_giphy->isFailed()) {
-            paintTintedIconCentered(painter, ring, DownloadIcon, arrow, true);
+            paintTintedIconCentered(painter, ring, IconSlot::Download, arrow, true);
         } else if (track && track->isPlaying()) {
             if (!frame.isNull()) {
                 QImage shown = frame.size() == box.size() ? frame
@@ -176,7 +176,7 @@ void HistoryGiphy::paintBox(QPainter& painter, const QRect& box, bool row)
             play();
         }
     } else {
-        paintTintedIconCentered(painter, ring, DownloadIcon, arrow);
+        paintTintedIconCentered(painter, ring, IconSlot::Download, arrow);
         m_giphy->download(QString());
     }
 }

@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <optional>
+
 namespace cvd::gui {
 
 using namespace messagemetrics;
@@ -202,24 +204,25 @@ void HistoryMessageView::paintTimeAndStatus(QPainter& painter, const QRect& rect
 {
     const int pad = historyPx(TimePad);
     QRect inner = rect.adjusted(pad, pad, -pad, -pad);
-    int icon = -1;
+    std::optional<IconSlot> icon;
     switch (delivery()) {
     case Delivery::None:
         break;
     case Delivery::Failed:
-        icon = FailedIcon;
+        icon = IconSlot::SendFailed;
         break;
     case Delivery::Read:
-        icon = overMedia ? ReadOverMediaIcon : ReadIcon;
+        icon = overMedia ? IconSlot::ReadWhite : IconSlot::Read;
         break;
     case Delivery::Sent:
-        icon = overMedia ? SentOverMediaIcon : SentIcon;
+        icon = overMedia ? IconSlot::SentWhite : IconSlot::Sent;
         break;
     case Delivery::Pending:
-        icon = overMedia ? TimeOverMediaIcon : (isOutgoingBubble() ? TimeOutIcon : TimeInIcon);
+        icon = overMedia ? IconSlot::SendingClockWhite
+                         : (isOutgoingBubble() ? IconSlot::SendingClockOut : IconSlot::SendingClock);
         break;
     }
-    if (icon >= 0) {
+    if (icon) {
         inner.setRight(inner.right() - historyPx(StatusGap) - historyPx(StatusWidth));
     }
     if (overMedia) {
@@ -236,8 +239,8 @@ void HistoryMessageView::paintTimeAndStatus(QPainter& painter, const QRect& rect
     painter.setFont(font->font);
     const int textWidth = font->metrics.horizontalAdvance(m_timeText);
     painter.drawText(inner.right() + 1 - textWidth, inner.bottom() + 1 - font->descent, m_timeText);
-    if (icon >= 0) {
-        if (const StylePixmap* pixmap = historyIcon(icon)) {
+    if (icon) {
+        if (const StylePixmap* pixmap = historyIcon(*icon)) {
             painter.drawPixmap(rect.right() + 1 - historyPx(StatusWidth) - pad,
                                inner.bottom() + 1 - (pixmap->height() + font->height) / 2, pixmap->pixmap());
         }

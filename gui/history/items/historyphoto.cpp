@@ -119,7 +119,7 @@ void HistoryPhoto::paint(QPainter& painter, int x, int y)
     if (hasGeoPoint()) {
         const QRect badge = badgeRect().translated(x, y);
         paintRoundedBox(painter, badge, StyleColor(0, 0, 0, 128), StyleColor(), historyPx(4));
-        paintIconCentered(painter, badge, GeoPhotoIcon);
+        paintIconCentered(painter, badge, IconSlot::LocationOverPhoto);
     }
 }
 

@@ -94,13 +94,13 @@ void paintRoundedBox(QPainter& painter, const QRect& rect, const StyleColor& fil
     painter.drawImage(x + w - corner, y + h - corner, corners.images[3]);
 }
 
-const StylePixmap* historyIcon(int slot)
+const StylePixmap* historyIcon(IconSlot slot)
 {
     const StylePixmap* icon = guiStyle().icon(slot);
     return icon != nullptr && !icon->isNull() ? icon : nullptr;
 }
 
-void paintIconCentered(QPainter& painter, const QRect& rect, int slot, int dx)
+void paintIconCentered(QPainter& painter, const QRect& rect, IconSlot slot, int dx)
 {
     if (const StylePixmap* icon = historyIcon(slot)) {
         painter.drawPixmap(rect.x() + (rect.width() - icon->width()) / 2 + dx,
@@ -108,7 +108,7 @@ void paintIconCentered(QPainter& painter, const QRect& rect, int slot, int dx)
     }
 }
 
-void paintTintedIconCentered(QPainter& painter, const QRect& rect, int slot, const StyleColor& color,
+void paintTintedIconCentered(QPainter& painter, const QRect& rect, IconSlot slot, const StyleColor& color,
                              bool mirrored)
 {
     static QHash<QPair<int, QRgb>, QPixmap> tinted;
@@ -122,7 +122,7 @@ void paintTintedIconCentered(QPainter& painter, const QRect& rect, int slot, con
         tinted.clear();
         tintedFor = &guiStyle();
     }
-    const QPair<int, QRgb> key(slot, color.color().rgba());
+    const QPair<int, QRgb> key(int(slot), color.color().rgba());
     auto found = tinted.constFind(key);
     if (found == tinted.constEnd()) {
         found = tinted.insert(key, icon->tinted(color).pixmap());
@@ -132,7 +132,7 @@ void paintTintedIconCentered(QPainter& painter, const QRect& rect, int slot, con
                        rect.y() + (rect.height() - icon->height()) / 2, pixmap);
 }
 
-void paintMirroredIconCentered(QPainter& painter, const QRect& rect, int slot)
+void paintMirroredIconCentered(QPainter& painter, const QRect& rect, IconSlot slot)
 {
     if (const StylePixmap* icon = historyIcon(slot)) {
         const QPixmap mirrored = icon->pixmap().transformed(QTransform().scale(1, -1));

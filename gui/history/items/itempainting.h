@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/style/iconslot.h"
 #include "gui/style/stylecolor.h"
 #include "gui/style/stylefont.h"
 
@@ -11,33 +12,6 @@ namespace cvd::gui {
 
 class StylePixmap;
 
-// Slots of the icon table that history items draw.
-enum HistoryIcon : int
-{
-    TimeOutIcon = 9,
-    TimeOverMediaIcon = 10,
-    TimeInIcon = 11,
-    SentIcon = 12,
-    ReadIcon = 13,
-    SentOverMediaIcon = 14,
-    ReadOverMediaIcon = 15,
-    FailedIcon = 16,
-    DownloadIcon = 35,
-    UploadIcon = 36,
-    CloseWhiteIcon = 37,
-    DocumentTypeIcon = 38,
-    DownloadOutIcon = 44,
-    UploadOutIcon = 45,
-    CloseYellowIcon = 46,
-    PlayWhiteIcon = 52,
-    PauseWhiteIcon = 53,
-    PlayYellowIcon = 54,
-    PauseYellowIcon = 55,
-    GeoIcon = 82,
-    GeoOutIcon = 83,
-    GeoPhotoIcon = 84,
-};
-
 // A base size of the history at the interface scale.
 int historyPx(int base);
 // Open Sans at a base pixel size: flags StyleFontData::Flag, semibold the semibold face.
@@ -48,13 +22,13 @@ StyleFont historyFont(int baseSize, bool semibold = false, int flags = 0);
 void paintRoundedBox(QPainter& painter, const QRect& rect, const StyleColor& fill, const StyleColor& shadow,
                      int radius);
 // The icon centred in rect, moved right by dx; nothing for an empty slot.
-void paintIconCentered(QPainter& painter, const QRect& rect, int slot, int dx = 0);
+void paintIconCentered(QPainter& painter, const QRect& rect, IconSlot slot, int dx = 0);
 // The icon tinted in the colour (kept once made), centred in rect; mirrored turns it upside down.
-void paintTintedIconCentered(QPainter& painter, const QRect& rect, int slot, const StyleColor& color,
+void paintTintedIconCentered(QPainter& painter, const QRect& rect, IconSlot slot, const StyleColor& color,
                              bool mirrored = false);
 // The icon drawn upside down, centred in rect.
-void paintMirroredIconCentered(QPainter& painter, const QRect& rect, int slot);
-const StylePixmap* historyIcon(int slot);
+void paintMirroredIconCentered(QPainter& painter, const QRect& rect, IconSlot slot);
+const StylePixmap* historyIcon(IconSlot slot);
 // A filled antialiased ellipse without pen.
 void paintCircle(QPainter& painter, const QRect& rect, const StyleColor& fill);
 

@@ -68,7 +68,7 @@ void PhotoLoadState::paint(QPainter& painter, const QRect& box, base::CVPhotoMed
         m_spinner.stop();
         if (shown && !shown->isLoaded() && !autoDownload) {
             paintCircle(painter, ring, StyleColor(0, 0, 0, 64));
-            paintTintedIconCentered(painter, ring, DownloadIcon, StyleColor(Qt::white));
+            paintTintedIconCentered(painter, ring, IconSlot::Download, StyleColor(Qt::white));
         }
         return;
     }
@@ -76,7 +76,7 @@ void PhotoLoadState::paint(QPainter& painter, const QRect& box, base::CVPhotoMed
     paintProgressRing(painter, ring, StyleColor(248, 248, 248, 255), StyleColor(0, 0, 0, 64), progress,
                       float(m_spinner.value()) * 3.0f, historyPx(3));
     if (!autoDownload) {
-        paintIconCentered(painter, ring, CloseWhiteIcon);
+        paintIconCentered(painter, ring, IconSlot::CancelTransfer);
     }
     if (m_spinner.isFinished()) {
         m_spinner.animate(0, TurnSteps, TurnMs);

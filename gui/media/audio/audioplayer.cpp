@@ -29,14 +29,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int PreviousIcon = 168;
-constexpr int NextIcon = 169;
-constexpr int PlayIcon = 170;
-constexpr int PauseIcon = 171;
-constexpr int VolumeIcon = 172;
-constexpr int VolumeOffIcon = 173;
-constexpr int RepeatIcon = 174;
-constexpr int CloseIcon = 175;
 constexpr int TextFont = 0;
 constexpr int VoiceMessages = 6;
 constexpr int DocumentKind = 0;
@@ -46,15 +38,9 @@ const StyleColor ButtonColor(170, 187, 204);
 const StyleColor AccentColor(46, 125, 106);
 const StyleColor RestColor(104, 104, 104);
 
-StylePixmap icon(int slot)
+IconButton* makeButton(QWidget* parent, IconSlot slot, const QString& name)
 {
-    const StylePixmap* pixmap = guiStyle().icon(slot);
-    return pixmap != nullptr ? *pixmap : StylePixmap();
-}
-
-IconButton* makeButton(QWidget* parent, int slot, const QString& name)
-{
-    auto* button = new IconButton(parent, icon(slot), 0, ButtonColor, 0, AccentColor);
+    auto* button = new IconButton(parent, guiStyle().iconOrEmpty(slot), 0, ButtonColor, 0, AccentColor);
     button->setAccessibleName(name);
     return button;
 }
@@ -66,15 +52,15 @@ AudioPlayer::AudioPlayer(QWidget* parent, base::Context* context)
     , ContextMember(context)
     , m_sliderHeight(px(3))
     , m_sliderAnimation(easeLinear)
-    , m_previous(makeButton(this, PreviousIcon, tr("Previous")))
-    , m_play(makeButton(this, PlayIcon, tr("Play")))
-    , m_next(makeButton(this, NextIcon, tr("Next")))
+    , m_previous(makeButton(this, IconSlot::AudioPrevious, tr("Previous")))
+    , m_play(makeButton(this, IconSlot::AudioPlay, tr("Play")))
+    , m_next(makeButton(this, IconSlot::AudioNext, tr("Next")))
     , m_position(new Slider(this, Slider::Horizontal, 0.0f, 10000.0f))
     , m_title(new Label(this, tr("Audio"), guiStyle().font(TextFont)))
     , m_time(new Label(this, QStringLiteral("00:00 / 00:00"), guiStyle().font(TextFont)))
-    , m_volume(makeButton(this, VolumeIcon, tr("Volume")))
-    , m_repeatButton(makeButton(this, RepeatIcon, tr("Repeat")))
-    , m_close(makeButton(this, CloseIcon, tr("Close")))
+    , m_volume(makeButton(this, IconSlot::AudioVolume, tr("Volume")))
+    , m_repeatButton(makeButton(this, IconSlot::AudioRepeat, tr("Repeat")))
+    , m_close(makeButton(this, IconSlot::CloseSmallAlt, tr("Close")))
     , m_volumeSlider(new VolumeSlider(parent))
     , m_overview(new AudioOverviewPopup(parent, context))
 {
@@ -82,7 +68,8 @@ AudioPlayer::AudioPlayer(QWidget* parent, base::Context* context)
         m_position->setGeometry(m_position->x(), height() - m_sliderAnimation.value() - px(3),
                                 m_position->width(), m_sliderAnimation.value());
     });
-    m_play->setIcons(icon(PlayIcon), icon(PauseIcon));
+    m_play->setIcons(guiStyle().iconOrEmpty(IconSlot::AudioPlay),
+                     guiStyle().iconOrEmpty(IconSlot::AudioPause));
     m_play->setCheckable(true);
     m_repeatButton->setCheckable(true);
     m_position->setKnobVisible(false);
@@ -441,10 +428,12 @@ void AudioPlayer::onVolumeChanged()
     float v = m_volumeSlider->slider()->value();
     if (m_muted && v >= MuteBelow) {
         m_muted = false;
-        m_volume->setIcons(icon(VolumeIcon), icon(VolumeIcon));
+        m_volume->setIcons(guiStyle().iconOrEmpty(IconSlot::AudioVolume),
+                           guiStyle().iconOrEmpty(IconSlot::AudioVolume));
     } else if (v < MuteBelow) {
         m_muted = true;
-        m_volume->setIcons(icon(VolumeOffIcon), icon(VolumeOffIcon));
+        m_volume->setIcons(guiStyle().iconOrEmpty(IconSlot::AudioVolumeOff),
+                           guiStyle().iconOrEmpty(IconSlot::AudioVolumeOff));
         v = 0.0f;
     }
     mmedia::Player::instance()->setVolume(v);
@@ -455,11 +444,13 @@ void AudioPlayer::onButtonVolumeClicked()
     mmedia::Player* player = mmedia::Player::instance();
     if (m_muted) {
         m_muted = false;
-        m_volume->setIcons(icon(VolumeIcon), icon(VolumeIcon));
+        m_volume->setIcons(guiStyle().iconOrEmpty(IconSlot::AudioVolume),
+                           guiStyle().iconOrEmpty(IconSlot::AudioVolume));
         player->setVolume(m_savedVolume);
     } else {
         m_muted = true;
-        m_volume->setIcons(icon(VolumeOffIcon), icon(VolumeOffIcon));
+        m_volume->setIcons(guiStyle().iconOrEmpty(IconSlot::AudioVolumeOff),
+                           guiStyle().iconOrEmpty(IconSlot::AudioVolumeOff));
         m_savedVolume = player->volume();
         player->setVolume(0.0f);
     }

@@ -30,7 +30,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CatIconSlot = 56;
 constexpr int CatSound = 4;
 constexpr int HeaderHeight = 24;
 
@@ -59,7 +58,7 @@ MediaOverviewContent::MediaOverviewContent(QWidget* parent, QAbstractScrollArea*
     , m_scrollArea(scrollArea)
     , m_oldestSeen(std::numeric_limits<qint32>::max())
 {
-    if (const StylePixmap* cat = guiStyle().icon(CatIconSlot)) {
+    if (const StylePixmap* cat = guiStyle().icon(IconSlot::Cat)) {
         m_emptyRect = QRect(0, 0, cat->width(), cat->height());
     }
     subscribe(context, true);
@@ -281,7 +280,7 @@ void MediaOverviewContent::paintEvent(QPaintEvent* event)
         TileLayoutWidget::paintEvent(event);
         return;
     }
-    if (const StylePixmap* cat = guiStyle().icon(CatIconSlot); cat != nullptr && !cat->isNull()) {
+    if (const StylePixmap* cat = guiStyle().icon(IconSlot::Cat); cat != nullptr && !cat->isNull()) {
         QPainter painter(this);
         painter.drawPixmap(m_emptyRect.topLeft(), cat->pixmap());
     }

@@ -13,13 +13,12 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int BackIconSlot = 315;
 constexpr int ButtonFont = 6;
 constexpr int TitleFont = 5;
 
 StylePixmap backIcon()
 {
-    const StylePixmap* icon = guiStyle().icon(BackIconSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::TitleBarBack);
     return icon != nullptr ? *icon : StylePixmap();
 }
 

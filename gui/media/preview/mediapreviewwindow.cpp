@@ -39,9 +39,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CloseIconSlot = 79;
-constexpr int NextIconSlot = 80;
-constexpr int PreviousIconSlot = 81;
 constexpr int RegularFont13 = 0;
 constexpr int RegularFont14 = 1;
 constexpr int BoldFont14 = 17;
@@ -77,9 +74,9 @@ int galleryCount(const base::HistoryMessage* message)
 
 MediaPreviewWindow::MediaPreviewWindow()
     : ContextMember(nullptr)
-    , m_close(CloseIconSlot, [this] { update(); })
-    , m_previous(PreviousIconSlot, [this] { update(); })
-    , m_next(NextIconSlot, [this] { update(); })
+    , m_close(IconSlot::PreviewClose, [this] { update(); })
+    , m_previous(IconSlot::PreviewPrevious, [this] { update(); })
+    , m_next(IconSlot::PreviewNext, [this] { update(); })
     , m_loadedBytes(easeLinear, [this] { update(); })
     , m_spinner(easeLinear, [this] { update(); })
 {

@@ -13,7 +13,7 @@ constexpr qint64 HoverMs = 200;
 
 } // namespace
 
-PreviewButton::PreviewButton(int iconSlot, std::function<void()> repaint)
+PreviewButton::PreviewButton(IconSlot iconSlot, std::function<void()> repaint)
     : background(std::move(repaint))
 {
     if (const StylePixmap* pixmap = guiStyle().icon(iconSlot)) {

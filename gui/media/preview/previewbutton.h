@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/style/iconslot.h"
 #include "gui/widgets/animatedcolor.h"
 
 #include <QPixmap>
@@ -16,7 +17,7 @@ namespace cvd::gui {
 class PreviewButton
 {
 public:
-    PreviewButton(int iconSlot, std::function<void()> repaint);
+    PreviewButton(IconSlot iconSlot, std::function<void()> repaint);
 
     // Hover follows the point; active is visible and hovered.
     void updateHover(const QPoint& point);

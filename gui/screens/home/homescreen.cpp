@@ -19,11 +19,9 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int LockSlot = 313;
-constexpr int SettingsSlot = 236;
 constexpr int SettingsPageId = 6;
 
-IconButton* cornerButton(QWidget* parent, int slot, const QString& name)
+IconButton* cornerButton(QWidget* parent, IconSlot slot, const QString& name)
 {
     auto* button = new IconButton(parent, *guiStyle().icon(slot), px(50), StyleColor(Qt::transparent), 0,
                                   StyleColor(Qt::transparent));
@@ -44,8 +42,8 @@ HomeScreen::HomeScreen(QWidget* window, base::Context* context)
     : AbstractScreen(window)
     , ContextMember(context)
     , m_organizationBar(new HomeScreenOrganizationBar(this, context))
-    , m_lockButton(cornerButton(this, LockSlot, tr("Lock")))
-    , m_settingsButton(cornerButton(this, SettingsSlot, tr("Settings")))
+    , m_lockButton(cornerButton(this, IconSlot::LockClosed, tr("Lock")))
+    , m_settingsButton(cornerButton(this, IconSlot::HomeSettings, tr("Settings")))
     , m_menu(new HomeScreenMenu(this))
 {
     connect(m_lockButton, &AbstractButton::clicked, this, [] { UiFacade::instance()->lock(); });

@@ -17,23 +17,21 @@ namespace {
 struct Tile
 {
     const char* caption;
-    int slot;
+    IconSlot slot;
     int pageId;
 };
 
 // In grid order; page -1 opens the organizations dialog.
 constexpr Tile Tiles[] = {
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Meetings"), 235, 4},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Chats"), 232, 0},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Calls"), 230, 3},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Communities"), 233, -1},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Channels"), 231, 2},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Contacts"), 234, 5},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Meetings"), IconSlot::HomeMeetings, 4},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Chats"), IconSlot::HomeChats, 0},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Calls"), IconSlot::HomeCalls, 3},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Communities"), IconSlot::HomeCommunities, -1},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Channels"), IconSlot::HomeChannels, 2},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Contacts"), IconSlot::HomeContacts, 5},
 };
 
 constexpr int MeetingsPage = 4;
-constexpr int MeetNowSlot = 250;
-constexpr int ScheduleSlot = 251;
 
 } // namespace
 
@@ -58,9 +56,9 @@ HomeScreenMenu::HomeScreenMenu(QWidget* parent)
                 }
             }));
     }
-    m_items[MeetingsItem]->addAction(tr("Meet Now"), *guiStyle().icon(MeetNowSlot),
+    m_items[MeetingsItem]->addAction(tr("Meet Now"), *guiStyle().icon(IconSlot::MeetNow),
                                      [] { UiFacade::instance()->showStartQuickMeeting(); });
-    m_items[MeetingsItem]->addAction(tr("Schedule"), *guiStyle().icon(ScheduleSlot),
+    m_items[MeetingsItem]->addAction(tr("Schedule"), *guiStyle().icon(IconSlot::ScheduleMeeting),
                                      [] { UiFacade::instance()->showCreateScheduledMeeting(); });
     if (base::Context* context = base::activeContext()) {
         m_invitationsObserver = std::make_unique<MeetingInvitationsObserver>(context, m_items[MeetingsItem]);

@@ -9,12 +9,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int DropDownSlot = 245;
-
-} // namespace
-
 HomeScreenMenuItem::HomeScreenMenuItem(QWidget* parent, const QSize& size, const StylePixmap& icon,
                                        const QString& caption, std::function<void()> callback)
     : CVWidget(parent)
@@ -27,7 +21,7 @@ HomeScreenMenuItem::HomeScreenMenuItem(QWidget* parent, const QSize& size, const
     , m_label(new Label(this, caption, StyleFont(px(14), 0, 0), Qt::AlignLeft | Qt::AlignVCenter))
     , m_dropDownButton(nullptr)
 {
-    const StylePixmap* arrow = guiStyle().icon(DropDownSlot);
+    const StylePixmap* arrow = guiStyle().icon(IconSlot::DropdownArrow);
     m_dropDownButton = new IconButton(this, *arrow, arrow->height(), StyleColor(Qt::transparent), 0,
                                       StyleColor(Qt::transparent));
     m_dropDownButton->setAccessibleName(tr("More"));

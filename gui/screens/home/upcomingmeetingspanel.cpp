@@ -21,12 +21,11 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int IllustrationSlot = 249;
 const QColor FrameColor(240, 240, 240);
 
 const StylePixmap& illustration()
 {
-    return *guiStyle().icon(IllustrationSlot);
+    return *guiStyle().icon(IconSlot::ScheduleNewMeeting);
 }
 
 } // namespace

@@ -26,12 +26,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int CancelIconSlot = 238;
-
-} // namespace
-
 PageCalendar::PageCalendar(MainScreen* screen, base::Context* context)
     : MainScreenPage(screen, context)
     , m_cellWidth(px(52))
@@ -180,7 +174,7 @@ void PageCalendar::onMore(const QModelIndex& index)
     auto* menu =
         new ContextMenu(px(150), StyleColor(Qt::white), StyleColor(Qt::black), StyleFont(px(15), 0, 0), true);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const StylePixmap* icon = guiStyle().icon(CancelIconSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::MeetingCancel);
     const StylePixmap pixmap = icon != nullptr ? *icon : StylePixmap();
     const base::ScheduledCallKey key{call->peerId().kind, call->peerId().id, quint64(call->id())};
     if (call->isPendingRequest()) {

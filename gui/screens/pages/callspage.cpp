@@ -31,9 +31,7 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CancelIconSlot = 238;
 const QColor CancelColor(252, 82, 29);
-constexpr int ScheduleSlot = 251;
 
 } // namespace
 
@@ -53,7 +51,7 @@ PageCalls::PageCalls(MainScreen* screen)
     connect(m_delegate.get(), &ScheduledCallDelegate::accepted, this, &PageCalls::onCallAccepted);
     connect(m_delegate.get(), &ScheduledCallDelegate::more, this, &PageCalls::onCallMore);
     connect(m_list, &QAbstractItemView::pressed, this, &PageCalls::onListItemPressed);
-    addAction(tr("Schedule a call"), *guiStyle().icon(ScheduleSlot), [this] { pickCallee(); });
+    addAction(tr("Schedule a call"), *guiStyle().icon(IconSlot::ScheduleMeeting), [this] { pickCallee(); });
     setSearchVisible(false);
     setTab(UpcomingTab);
 }
@@ -114,7 +112,7 @@ void PageCalls::onCallMore(const QModelIndex& index)
                                  StyleFont(px(15), 0, 0), true);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (index.data(ModelScheduledCalls::ScheduledCallRole).toBool()) {
-        const StylePixmap& icon = *guiStyle().icon(CancelIconSlot);
+        const StylePixmap& icon = *guiStyle().icon(IconSlot::MeetingCancel);
         const QPersistentModelIndex row(index);
         if (index.data(ModelScheduledCalls::PendingRequestRole).toBool()) {
             ContextMenuAction* decline = menu->addAction(tr("Decline"), icon, StyleColor(CancelColor));

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int ChannelsCategory = 1;
 constexpr int MaxRetries = 3;
-constexpr int NewChannelSlot = 309;
 constexpr qint32 CreateChannelsPermission = 4;
 
 ModelListedChannels* listedChannelsOf(base::Context* context)
@@ -83,7 +82,7 @@ void PageChannels::updateActions()
     }
     const base::CVOrganization* organization = own->organization();
     if (organization != nullptr && organization->hasPermission(CreateChannelsPermission)) {
-        addAction(tr("New Channel"), *guiStyle().icon(NewChannelSlot),
+        addAction(tr("New Channel"), *guiStyle().icon(IconSlot::NewChannel),
                   [] { UiFacade::instance()->showCreateChannel(); });
     }
 }

@@ -36,10 +36,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int BookmarksSlot = 304;
-constexpr int NewGroupSlot = 307;
-constexpr int NewAnonymousGroupSlot = 308;
-
 base::Account* currentAccount()
 {
     base::AccountManager* accounts = base::AccountManager::instance();
@@ -98,7 +94,7 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
     , m_businessFilter(nullptr)
     , m_list(nullptr)
 {
-    const StylePixmap* bookmarks = guiStyle().icon(BookmarksSlot);
+    const StylePixmap* bookmarks = guiStyle().icon(IconSlot::BookmarksButton);
     m_bookmarksButton = new IconButton(this, *bookmarks, bookmarks->height(), StyleColor(Qt::transparent),
                                        IconButton::LightenOnHover, StyleColor(Qt::transparent));
     m_bookmarksButton->setAccessibleName(tr("Saved messages"));
@@ -126,10 +122,10 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
         }
     });
     if (!visitsMode && context() != nullptr && !context()->isTemporary()) {
-        addAction(tr("New Group"), *guiStyle().icon(NewGroupSlot),
+        addAction(tr("New Group"), *guiStyle().icon(IconSlot::NewGroup),
                   [] { UiFacade::instance()->showCreateChat(); });
         if (!config::hasFeature(config::Feature::SeparateAnonymousChats)) {
-            addAction(tr("New Anonymous Group"), *guiStyle().icon(NewAnonymousGroupSlot),
+            addAction(tr("New Anonymous Group"), *guiStyle().icon(IconSlot::NewAnonymousGroup),
                       [] { UiFacade::instance()->showCreateAnonymousChat(); });
         }
     }

@@ -11,11 +11,7 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int SearchIconSlot = 28;
-constexpr int ActionsButtonSlot = 305;
-constexpr int LockButtonSlot = 306;
-
-IconButton* headerButton(QWidget* parent, int slot, const QString& name)
+IconButton* headerButton(QWidget* parent, IconSlot slot, const QString& name)
 {
     const StylePixmap* icon = guiStyle().icon(slot);
     auto* button = new IconButton(parent, *icon, icon->height(), StyleColor(Qt::transparent),
@@ -30,10 +26,10 @@ IconButton* headerButton(QWidget* parent, int slot, const QString& name)
 
 MainScreenPageWithSearch::MainScreenPageWithSearch(MainScreen* screen, base::Context* context)
     : MainScreenPage(screen, context)
-    , m_searchField(new SearchField(this, guiStyle().icon(SearchIconSlot), Qt::black,
+    , m_searchField(new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black,
                                     guiStyle().color(8).color(), guiStyle().color(5).color()))
-    , m_actionsButton(headerButton(this, ActionsButtonSlot, tr("Actions")))
-    , m_lockButton(headerButton(this, LockButtonSlot, tr("Lock")))
+    , m_actionsButton(headerButton(this, IconSlot::ActionsButton, tr("Actions")))
+    , m_lockButton(headerButton(this, IconSlot::LockButton, tr("Lock")))
 {
     setFocusProxy(m_searchField);
     connect(m_searchField, &SearchField::queryChanged, this,

@@ -26,9 +26,6 @@ base::Context* activeContext()
     return manager != nullptr ? manager->activeContext() : nullptr;
 }
 
-constexpr int MeetNowSlot = 250;
-constexpr int ScheduleSlot = 251;
-
 } // namespace
 
 PageMeetings::PageMeetings(MainScreen* screen)
@@ -49,9 +46,9 @@ PageMeetings::PageMeetings(MainScreen* screen)
     connect(m_delegate, &MeetingDelegate::accepted, this, &PageMeetings::onAccepted);
     connect(m_delegate, &MeetingDelegate::more, this, &PageMeetings::onMore);
     connect(m_list, &QAbstractItemView::pressed, this, &PageMeetings::onListItemPressed);
-    addAction(tr("Meet Now"), *guiStyle().icon(MeetNowSlot),
+    addAction(tr("Meet Now"), *guiStyle().icon(IconSlot::MeetNow),
               [] { UiFacade::instance()->showStartQuickMeeting(); });
-    addAction(tr("Schedule"), *guiStyle().icon(ScheduleSlot),
+    addAction(tr("Schedule"), *guiStyle().icon(IconSlot::ScheduleMeeting),
               [] { UiFacade::instance()->showCreateScheduledMeeting(); });
 }
 

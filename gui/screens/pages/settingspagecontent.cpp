@@ -41,8 +41,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int BusinessProfileSlot = 185;
-constexpr int QrIconSlot = 335;
 constexpr int AvatarMenuWidth = 160;
 // The name, photo, alias, phone and status bits of a peer change.
 constexpr quint32 UserChangeFlags = 0x6b;
@@ -127,7 +125,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_editProfile =
         new FlatButton(this, tr("Edit Profile"), StyleColor(AccentColor), px(16), px(6), rowFont());
     m_editProfile->setActive(false);
-    const StylePixmap* qrIcon = guiStyle().icon(QrIconSlot);
+    const StylePixmap* qrIcon = guiStyle().icon(IconSlot::QrCode);
     m_qr = new IconButton(this, qrIcon != nullptr ? *qrIcon : StylePixmap(), px(32),
                           StyleColor(Qt::transparent), 0, StyleColor(AccentColor));
     m_qr->setAccessibleName(tr("QR code"));
@@ -136,7 +134,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_profile = new UserInfoSection(tr("PROFILE"), 0, this);
     m_profile->setFlags(BaseSection::Divider | BaseSection::ShowTitle);
     m_businessHeader = sectionHeader(this, tr("BUSINESS PROFILE"));
-    m_businessProfile = new IconButton(this, *guiStyle().icon(BusinessProfileSlot), 0,
+    m_businessProfile = new IconButton(this, *guiStyle().icon(IconSlot::BusinessProfile), 0,
                                        StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
     m_businessProfile->setLabel(tr("Business Profile"), StyleColor(InactiveColor), rowFont(), px(8));
     m_businessProfile->setCursor(Qt::PointingHandCursor);
@@ -181,8 +179,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_accountTypeTitle->adjustSize();
     m_accountType = new Label(this, tr("Basic"), rowFont());
     m_accountType->adjustSize();
-    m_upgrade = new IconButton(this, *guiStyle().icon(BusinessProfileSlot), 0, StyleColor(Qt::transparent), 0,
-                               StyleColor(Qt::transparent));
+    m_upgrade = new IconButton(this, *guiStyle().icon(IconSlot::BusinessProfile), 0,
+                               StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
     m_upgrade->setLabel(tr("Upgrade to Business"), StyleColor(AccentColor), rowFont(), px(8));
     m_upgrade->setCursor(Qt::PointingHandCursor);
     m_accountNotifications = actionRow(this, tr("Notifications"));

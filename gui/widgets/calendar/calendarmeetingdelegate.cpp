@@ -20,7 +20,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ThreeDotsIconSlot = 244;
 constexpr int MaxAvatars = 4;
 
 const QColor Green(0x2d, 0xb4, 0x67);
@@ -156,7 +155,7 @@ void CalendarMeetingDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->drawEllipse(
             QRect(more.x(), more.center().y() - more.width() / 2, more.width(), more.width()));
     }
-    if (const StylePixmap* dots = guiStyle().icon(ThreeDotsIconSlot); dots != nullptr && !dots->isNull()) {
+    if (const StylePixmap* dots = guiStyle().icon(IconSlot::ThreeDots); dots != nullptr && !dots->isNull()) {
         const QRect icon(QPoint(), QSize(dots->width(), dots->height()));
         painter->drawPixmap(icon.translated(more.center() - icon.center() + QPoint(1, 1)).topLeft(),
                             dots->pixmap());

@@ -14,9 +14,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ArrowRightIconSlot = 247;
-constexpr int ArrowLeftIconSlot = 248;
-
 FlatButton* makeButton(QWidget* parent, const QString& text, int horizontalPadding)
 {
     auto* button = new FlatButton(parent, text, StyleColor(Qt::white), horizontalPadding, px(5),
@@ -26,7 +23,7 @@ FlatButton* makeButton(QWidget* parent, const QString& text, int horizontalPaddi
     return button;
 }
 
-void setIcon(FlatButton* button, int slot)
+void setIcon(FlatButton* button, IconSlot slot)
 {
     if (const StylePixmap* icon = guiStyle().icon(slot)) {
         button->setIcon(*icon);
@@ -49,8 +46,8 @@ CalendarNavigationBar::CalendarNavigationBar(QWidget* parent, QCalendarWidget* c
         m_dayLetters.append(locale.dayName(day, QLocale::NarrowFormat));
     }
     m_title->setColors(StyleColor(0x20, 0x20, 0x20), StyleColor());
-    setIcon(m_prevButton, ArrowLeftIconSlot);
-    setIcon(m_nextButton, ArrowRightIconSlot);
+    setIcon(m_prevButton, IconSlot::ArrowLeft);
+    setIcon(m_nextButton, IconSlot::ArrowRight);
     m_prevButton->setRadius(px(10));
     m_nextButton->setRadius(px(10));
     m_todayButton->setRadius(px(6));

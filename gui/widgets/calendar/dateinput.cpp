@@ -11,7 +11,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CloseSmallIconSlot = 175;
 constexpr int FocusMs = 180;
 constexpr float TintThreshold = 0.85f;
 
@@ -22,7 +21,7 @@ const StyleColor& styleColor(int index)
 
 IconButton* makeClearButton(QWidget* parent)
 {
-    const StylePixmap& icon = *guiStyle().icon(CloseSmallIconSlot);
+    const StylePixmap& icon = *guiStyle().icon(IconSlot::CloseSmallAlt);
     auto* button = new IconButton(parent, icon, int(icon.width() * 1.5), styleColor(42), 0, styleColor(0));
     button->setTint(true, styleColor(2), TintThreshold);
     button->setAccessibleName(DateInput::tr("Clear the date"));

@@ -17,9 +17,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ShadowIconSlot = 166;
-constexpr int FullScreenIconSlot = 17;
-constexpr int DoubleWindowIconSlot = 21;
 constexpr int ShadowAlphaLimit = 96;
 
 std::optional<bool>& compositingOverride()
@@ -76,7 +73,7 @@ CVFloatingWindow::CVFloatingWindow(int options, Qt::WindowFlags flags, QWidget* 
 
 void CVFloatingWindow::buildBorder()
 {
-    const StylePixmap* shadow = guiStyle().icon(ShadowIconSlot);
+    const StylePixmap* shadow = guiStyle().icon(IconSlot::ShadowLarge);
     if (shadow == nullptr || shadow->isNull()) {
         return;
     }
@@ -298,7 +295,8 @@ void CVFloatingWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void CVFloatingWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange) {
-        const StylePixmap* icon = guiStyle().icon(isMaximized() ? DoubleWindowIconSlot : FullScreenIconSlot);
+        const StylePixmap* icon =
+            guiStyle().icon(isMaximized() ? IconSlot::DoubleWindow : IconSlot::FullScreen);
         m_header->maximizeButton()->setIcons(icon != nullptr ? *icon : StylePixmap(), StylePixmap());
     }
     QWidget::changeEvent(event);

@@ -12,13 +12,10 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int LogoIconSlot = 1;
-constexpr int FullScreenIconSlot = 17;
-constexpr int CloseWindowIconSlot = 22;
 constexpr int ButtonColor = 72;
 constexpr int HeaderColor = 73;
 
-IconButton* makeButton(QWidget* parent, int iconSlot, const QString& name)
+IconButton* makeButton(QWidget* parent, IconSlot iconSlot, const QString& name)
 {
     const StylePixmap* icon = guiStyle().icon(iconSlot);
     auto* button = new IconButton(parent, icon != nullptr ? *icon : StylePixmap(), px(22),
@@ -36,8 +33,8 @@ CVFloatingWindowHeader::CVFloatingWindowHeader(CVFloatingWindow* window, bool no
     , m_window(window)
     , m_noClose(noClose)
     , m_closeOnDoubleClick(closeOnDoubleClick)
-    , m_closeButton(makeButton(this, CloseWindowIconSlot, tr("Close")))
-    , m_maximizeButton(makeButton(this, FullScreenIconSlot, tr("Maximize")))
+    , m_closeButton(makeButton(this, IconSlot::CloseWindow, tr("Close")))
+    , m_maximizeButton(makeButton(this, IconSlot::FullScreen, tr("Maximize")))
 {
     m_closeButton->setVisible(!noClose);
     connect(m_closeButton, &AbstractButton::clicked, m_window, &QWidget::close);
@@ -68,7 +65,8 @@ void CVFloatingWindowHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), guiStyle().color(HeaderColor).color());
-    if (const StylePixmap* logo = guiStyle().icon(LogoIconSlot); logo != nullptr && !logo->isNull()) {
+    if (const StylePixmap* logo = guiStyle().icon(IconSlot::TitleBarLogo);
+        logo != nullptr && !logo->isNull()) {
         painter.drawPixmap(px(8), (height() - logo->height()) / 2, logo->pixmap());
     }
 }

@@ -15,7 +15,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int DropdownIconSlot = 211;
 constexpr int FadeOutMs = 120;
 
 } // namespace
@@ -165,7 +164,7 @@ void AutoCompleteBox::hideEvent(QHideEvent* event)
 void AutoCompleteBox::paintEvent(QPaintEvent* event)
 {
     LineInput::paintEvent(event);
-    const StylePixmap* icon = guiStyle().icon(DropdownIconSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::Dropdown);
     if (icon == nullptr || icon->isNull()) {
         return;
     }

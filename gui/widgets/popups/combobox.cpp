@@ -14,12 +14,9 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int DropdownIconSlot = 211;
-constexpr int ArrowIconSlot = 245;
-constexpr int WhiteArrowIconSlot = 246;
 constexpr int FadeOutMs = 120;
 
-int iconWidth(int slot)
+int iconWidth(IconSlot slot)
 {
     const StylePixmap* icon = guiStyle().icon(slot);
     return icon != nullptr ? icon->width() : 0;
@@ -156,7 +153,7 @@ QRect ComboBox::textRect() const
     const int p = m_iconPadding;
     QRect r = contentRect();
     r.setLeft(r.left() + p + (m_icon.isNull() ? 0 : m_icon.width() + p) + px(1));
-    r.setRight(r.right() - (iconWidth(DropdownIconSlot) + 2 * p));
+    r.setRight(r.right() - (iconWidth(IconSlot::Dropdown) + 2 * p));
     if (font().isNull()) {
         return r;
     }
@@ -170,7 +167,7 @@ QSize ComboBox::sizeHint() const
     // The exact advance rounded up, so the text is not elided at the hinted width.
     const int advance =
         font().isNull() ? 0 : int(std::ceil(QFontMetricsF(font()->font).horizontalAdvance(text())));
-    const int w = (m_icon.isNull() ? 0 : m_icon.width() + 2 * p) + advance + iconWidth(DropdownIconSlot) +
+    const int w = (m_icon.isNull() ? 0 : m_icon.width() + 2 * p) + advance + iconWidth(IconSlot::Dropdown) +
                   2 * p + px(5) + px(1);
     return QSize(w, TextButton::sizeHint().height());
 }
@@ -187,7 +184,8 @@ void ComboBox::paintEvent(QPaintEvent* event)
     if (!isActive()) {
         return;
     }
-    const StylePixmap* arrow = guiStyle().icon(m_whiteArrow ? WhiteArrowIconSlot : ArrowIconSlot);
+    const StylePixmap* arrow =
+        guiStyle().icon(m_whiteArrow ? IconSlot::DropdownArrowWhite : IconSlot::DropdownArrow);
     if (arrow != nullptr && !arrow->isNull()) {
         painter.drawPixmap(content.topRight().x() - arrow->width() - px(5),
                            content.top() + (content.height() - arrow->height()) / 2, arrow->pixmap());

@@ -19,16 +19,13 @@ constexpr int EmptyTextFont = 31;
 constexpr int PlaceholderColor = 8;
 constexpr int AccentColor = 0;
 constexpr int CloseBackgroundColor = 42;
-constexpr int CloseBlueIconSlot = 24;
-constexpr int CloseWhiteIconSlot = 25;
-constexpr int CloseSmallIconSlot = 26;
 
 int roundHalfAway(double v)
 {
     return int(std::lround(v));
 }
 
-const StylePixmap* icon(int slot)
+const StylePixmap* icon(IconSlot slot)
 {
     const StylePixmap* pixmap = guiStyle().icon(slot);
     return pixmap != nullptr && !pixmap->isNull() ? pixmap : nullptr;
@@ -440,7 +437,7 @@ void TileLayout::paint(QPainter& painter)
 
 QRect TileLayout::closeButtonRect(const TileLayoutItem& item) const
 {
-    const StylePixmap* pixmap = icon(m_smallCloseButtons ? CloseSmallIconSlot : CloseBlueIconSlot);
+    const StylePixmap* pixmap = icon(m_smallCloseButtons ? IconSlot::CloseSmall : IconSlot::CloseBlue);
     if (pixmap == nullptr) {
         return QRect();
     }
@@ -477,9 +474,10 @@ void TileLayout::paintRow(QPainter& painter, const TileRow& row)
             if (m_smallCloseButtons) {
                 const StyleColor& back = guiStyle().color(CloseBackgroundColor);
                 painter.fillRect(close, t->m_closeHovered ? back.darker(115).color() : back.color());
-                painter.drawPixmap(close.topLeft(), icon(CloseSmallIconSlot)->pixmap());
+                painter.drawPixmap(close.topLeft(), icon(IconSlot::CloseSmall)->pixmap());
             } else {
-                const StylePixmap* pixmap = icon(t->m_closeHovered ? CloseWhiteIconSlot : CloseBlueIconSlot);
+                const StylePixmap* pixmap =
+                    icon(t->m_closeHovered ? IconSlot::CloseWhite : IconSlot::CloseBlue);
                 if (pixmap != nullptr) {
                     painter.drawPixmap(close.topLeft(), pixmap->pixmap());
                 }

@@ -10,10 +10,7 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CloseBlueIconSlot = 24;
-constexpr int CloseSmallIconSlot = 26;
-
-int iconHeight(int slot)
+int iconHeight(IconSlot slot)
 {
     const StylePixmap* icon = guiStyle().icon(slot);
     return icon != nullptr ? icon->height() : 0;
@@ -65,13 +62,13 @@ int TileLayoutItem::closeButtonMargin()
 
 QSize TileLayoutItem::closeButtonSize()
 {
-    const StylePixmap* icon = guiStyle().icon(CloseBlueIconSlot);
+    const StylePixmap* icon = guiStyle().icon(IconSlot::CloseBlue);
     return icon != nullptr ? QSize(icon->width(), icon->height()) : QSize();
 }
 
 int TileLayoutItem::closeButtonOffset() const
 {
-    const int i = iconHeight(m_layout->hasSmallCloseButtons() ? CloseSmallIconSlot : CloseBlueIconSlot);
+    const int i = iconHeight(m_layout->hasSmallCloseButtons() ? IconSlot::CloseSmall : IconSlot::CloseBlue);
     const int margin = closeButtonMargin();
     return m_height >= 2 * i + 2 * margin ? margin : (m_height - i) / 2;
 }

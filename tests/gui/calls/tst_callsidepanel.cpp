@@ -35,6 +35,8 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <optional>
+
 using cvd::CallGuiMode;
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
@@ -307,7 +309,7 @@ private slots:
         cvd::gui::ListView* view = panel()->participantsList()->listView();
         auto* delegate = qobject_cast<cvd::gui::CallParticipantDelegate*>(view->itemDelegate());
         QVERIFY(delegate != nullptr);
-        const auto iconsOf = [view, delegate](qint64 user) {
+        const auto iconsOf = [view, delegate](qint64 user) -> std::optional<QList<cvd::gui::IconSlot>> {
             for (int row = 0; row < view->model()->rowCount(); ++row) {
                 const QModelIndex index = view->model()->index(row, 0);
                 const auto* p = static_cast<P*>(
@@ -316,16 +318,16 @@ private slots:
                     return delegate->stateIcons(index);
                 }
             }
-            return QList<int>{-1};
+            return std::nullopt;
         };
-        // Open: the camera state (287 off). Moderated: the right to speak (278 may speak, none).
-        const QList<int> open{287};
+        // Open: the camera state (off). Moderated: the right to speak (the speaker may speak, none).
+        const QList<cvd::gui::IconSlot> open{cvd::gui::IconSlot::ParticipantVideoOff};
         QCOMPARE(iconsOf(10), open);
         QCOMPARE(iconsOf(11), open);
 
         m_conference->setType(Type(Type::Moderated, true, false));
-        QCOMPARE(iconsOf(10), QList<int>{278});
-        QCOMPARE(iconsOf(11), QList<int>{});
+        QCOMPARE(iconsOf(10), QList<cvd::gui::IconSlot>{cvd::gui::IconSlot::ParticipantSpeaker});
+        QCOMPARE(iconsOf(11), QList<cvd::gui::IconSlot>{});
 
         m_conference->setType(Type(Type::Democracy, true, true));
         QCOMPARE(iconsOf(10), open);

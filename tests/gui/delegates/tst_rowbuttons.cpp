@@ -440,23 +440,26 @@ private slots:
         using Model = ModelConferenceParticipants;
         QTest::addColumn<bool>("moderated");
         QTest::addColumn<QList<int>>("roles");
-        QTest::addColumn<QList<int>>("icons");
-        QTest::newRow("camera off") << false << QList<int>{} << QList<int>{287};
+        QTest::addColumn<QList<IconSlot>>("icons");
+        QTest::newRow("camera off") << false << QList<int>{}
+                                    << QList<IconSlot>{IconSlot::ParticipantVideoOff};
         QTest::newRow("sharing with video, muted")
             << false << QList<int>{Model::ScreenSharingRole, Model::CameraVideoRole, Model::AudioMutedRole}
-            << QList<int>{293, 286, 289};
+            << QList<IconSlot>{IconSlot::ParticipantScreencast, IconSlot::ParticipantVideoOn,
+                               IconSlot::ParticipantAudioOff};
         QTest::newRow("moderated, hand raised")
-            << true << QList<int>{Model::RequestedToSpeakRole, Model::AllowedToSpeakRole} << QList<int>{291};
+            << true << QList<int>{Model::RequestedToSpeakRole, Model::AllowedToSpeakRole}
+            << QList<IconSlot>{IconSlot::ParticipantRaisedHand};
         QTest::newRow("moderated, allowed")
-            << true << QList<int>{Model::AllowedToSpeakRole} << QList<int>{278};
+            << true << QList<int>{Model::AllowedToSpeakRole} << QList<IconSlot>{IconSlot::ParticipantSpeaker};
         QTest::newRow("moderated, silent, muted")
-            << true << QList<int>{Model::AudioMutedRole} << QList<int>{289};
+            << true << QList<int>{Model::AudioMutedRole} << QList<IconSlot>{IconSlot::ParticipantAudioOff};
     }
     void participantIcons()
     {
         QFETCH(bool, moderated);
         QFETCH(QList<int>, roles);
-        QFETCH(QList<int>, icons);
+        QFETCH(QList<IconSlot>, icons);
         CallParticipantDelegate delegate(nullptr);
         delegate.setModeratedSpeaking(moderated);
         Row row;
