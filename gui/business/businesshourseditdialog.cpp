@@ -110,8 +110,7 @@ BusinessHoursEditDialog::Content::Content(BusinessHoursEditDialog* dialog)
     , m_dialog(dialog)
     , m_add(nullptr)
 {
-    const StylePixmap* plus = guiStyle().icon(IconSlot::Plus);
-    m_add = new IconButton(this, plus != nullptr ? *plus : StylePixmap(), px(24), StyleColor(Qt::white), 0,
+    m_add = new IconButton(this, guiStyle().iconOrEmpty(IconSlot::Plus), px(24), StyleColor(Qt::white), 0,
                            StyleColor(220, 239, 230));
     m_add->setLabel(QStringLiteral("Add another opening time"), StyleColor(Qt::black),
                     StyleFont(px(13), 0, 0), px(8));

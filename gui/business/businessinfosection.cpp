@@ -100,9 +100,8 @@ void BusinessInfoSection::addRow(const QString& caption, int flags, std::functio
         new TextButton(this, QString(), TextButton::Link, StyleColor(46, 125, 106), StyleColor(10, 10, 10),
                        StyleFont(px(13), 0, QStringLiteral("Open Sans Semibold")));
     const StyleColor grey(229, 229, 229);
-    static const StylePixmap none;
-    const StylePixmap* copy = guiStyle().icon(IconSlot::CopyBusinessInfo);
-    item.copyButton = new IconButton(this, copy != nullptr ? *copy : none, px(32), grey, 4, grey.darker(110));
+    item.copyButton = new IconButton(this, guiStyle().iconOrEmpty(IconSlot::CopyBusinessInfo), px(32), grey,
+                                     4, grey.darker(110));
     item.copyButton->setAccessibleName(tr("Copy %1").arg(caption));
     item.copyButton->hide();
     item.flags = flags;

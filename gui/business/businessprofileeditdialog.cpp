@@ -39,9 +39,7 @@ StyleFont titleFont()
 
 Label* header(QWidget* parent, const QString& text, IconSlot slot)
 {
-    const StylePixmap* icon = guiStyle().icon(slot);
-    return new Label(parent, text, textFont(), Qt::AlignLeft, -1, QString(), 0,
-                     icon != nullptr ? *icon : StylePixmap());
+    return new Label(parent, text, textFont(), Qt::AlignLeft, -1, QString(), 0, guiStyle().iconOrEmpty(slot));
 }
 
 LineInput* lineInput(QWidget* parent, const QString& title, int maxLength)

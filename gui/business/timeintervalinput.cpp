@@ -23,8 +23,7 @@ TimeIntervalInput::TimeIntervalInput(QWidget* parent)
     , m_endEdit(new TimeEdit(this))
     , m_delete(nullptr)
 {
-    const StylePixmap* close = guiStyle().icon(IconSlot::CloseSmall);
-    const StylePixmap icon = close != nullptr ? *close : StylePixmap();
+    const StylePixmap icon = guiStyle().iconOrEmpty(IconSlot::CloseSmall);
     m_delete = new IconButton(this, icon, int(icon.width() * 1.5), StyleColor(170, 187, 204), 0,
                               StyleColor(Attention));
     m_delete->setTint(true, StyleColor(Qt::white), 0.85f);

@@ -51,11 +51,6 @@ constexpr int CompactRow = 58;
 constexpr int Row = 74;
 constexpr int ReservedWidth = 300;
 
-const StylePixmap* icon(std::optional<IconSlot> slot)
-{
-    return slot ? guiStyle().icon(*slot) : nullptr;
-}
-
 const calls::CallEntity* call()
 {
     return calls::CallsManager::installedCall();
@@ -213,10 +208,8 @@ CallPanelButton* CallControlPanel::makeButton(int id, const QString& text, const
     }
     auto* slot = new CallPanelButton(this, m_buttonWidth, text, nullptr, m_buttonSize, background,
                                      base | flags, hover);
-    const StylePixmap* normal = icon(iconSlot);
-    const StylePixmap* checked = icon(checkedIconSlot);
-    slot->iconButton()->setIcons(normal != nullptr ? *normal : StylePixmap(),
-                                 checked != nullptr ? *checked : StylePixmap());
+    slot->iconButton()->setIcons(guiStyle().iconOrEmpty(iconSlot),
+                                 checkedIconSlot ? guiStyle().iconOrEmpty(*checkedIconSlot) : StylePixmap());
     slot->setCheckedText(checkedText);
     slot->updateText();
     if (checkable) {

@@ -36,8 +36,7 @@ CallMicrophoneMonitor::CallMicrophoneMonitor(QWidget* host)
     m_mutedHintTimer.setInterval(1000);
     m_micCheckTimer.setSingleShot(true);
     m_micCheckTimer.setInterval(config::callsConfig().micProblemNotifySeconds() * 1000);
-    const StylePixmap* icon = guiStyle().icon(IconSlot::CallAudioOn);
-    m_mutedHint = new IconButton(host, icon != nullptr ? *icon : StylePixmap(), px(76),
+    m_mutedHint = new IconButton(host, guiStyle().iconOrEmpty(IconSlot::CallAudioOn), px(76),
                                  StyleColor(171, 55, 55), 10, StyleColor(46, 125, 106));
     m_mutedHint->animateColor(StyleColor(171, 55, 55));
     m_mutedHint->setLabel(tr("Are you talking? Your mic is muted. Click to unmute"), StyleColor(Qt::white),

@@ -188,9 +188,8 @@ void CallParticipantsList::updateMuteAllButton()
 {
     const bool unmuted = hasUnmutedParticipants();
     const QString text = unmuted ? tr("Mute All") : tr("Unmute All");
-    const StylePixmap* icon = guiStyle().icon(unmuted ? IconSlot::MuteAllSmall : IconSlot::UnmuteAllSmall);
     m_muteAll->setText(text, true, true);
-    m_muteAll->setIcon(icon != nullptr ? *icon : StylePixmap());
+    m_muteAll->setIcon(guiStyle().iconOrEmpty(unmuted ? IconSlot::MuteAllSmall : IconSlot::UnmuteAllSmall));
     m_muteAll->setAccessibleName(text);
     relayout();
 }

@@ -17,16 +17,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-StylePixmap membersIcon()
-{
-    const StylePixmap* icon = guiStyle().icon(IconSlot::Members);
-    return icon != nullptr ? *icon : StylePixmap();
-}
-
-} // namespace
-
 ChatMembersSection::ChatMembersSection(QWidget* parent, base::Context* context)
     : PeerSection(tr("Members"), px(25), px(25), parent)
     , base::ContextMember(context)
@@ -40,7 +30,7 @@ ChatMembersSection::ChatMembersSection(QWidget* parent, base::Context* context)
             Qt::QueuedConnection);
     connect(m_list, &UsersList::peerClicked, this, &ChatMembersSection::onUserClicked, Qt::QueuedConnection);
     setFlags(Divider | ShowTitle);
-    setTitleIcon(membersIcon());
+    setTitleIcon(guiStyle().iconOrEmpty(IconSlot::Members));
 }
 
 ChatMembersSection::~ChatMembersSection()

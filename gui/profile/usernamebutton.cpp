@@ -5,21 +5,12 @@
 
 namespace cvd::gui {
 
-namespace {
-
-StylePixmap copyPixmap()
-{
-    const StylePixmap* icon = guiStyle().icon(IconSlot::Copy);
-    return icon != nullptr ? *icon : StylePixmap();
-}
-
-} // namespace
-
 UsernameButton::UsernameButton(QWidget* section)
     : TextButton(section, QString(), TextButton::Link, StyleColor(46, 125, 106), StyleColor(10, 10, 10),
                  StyleFont(px(14), 0, 0))
-    , m_copyIcon(new IconButton(section, copyPixmap(), px(22), StyleColor(Qt::transparent),
-                                IconButton::LightenOnHover, StyleColor(46, 125, 106)))
+    , m_copyIcon(new IconButton(section, guiStyle().iconOrEmpty(IconSlot::Copy), px(22),
+                                StyleColor(Qt::transparent), IconButton::LightenOnHover,
+                                StyleColor(46, 125, 106)))
 {
     m_copyIcon->setAccessibleName(tr("Copy Link"));
     m_copyIcon->resize(m_copyIcon->sizeHint());

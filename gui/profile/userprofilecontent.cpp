@@ -30,8 +30,7 @@ UserProfileContent::UserProfileContent(ProfileView* view)
     , m_infoSection(new UserInfoSection(tr("INFO"), px(25), this))
     , m_businessSection(new PeerButtonsSection(tr("BUSINESS PROFILE"), px(5), px(25), this))
 {
-    const StylePixmap* icon = guiStyle().icon(IconSlot::BusinessProfile);
-    const StylePixmap businessIcon = icon != nullptr ? *icon : StylePixmap();
+    const StylePixmap businessIcon = guiStyle().iconOrEmpty(IconSlot::BusinessProfile);
     m_businessSection->addIconButton(
         [this] {
             if (m_user == nullptr || context() == nullptr) {

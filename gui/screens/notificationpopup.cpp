@@ -28,18 +28,12 @@ const StyleColor& green()
     return color;
 }
 
-const StylePixmap& closeIcon()
-{
-    static const StylePixmap none;
-    const StylePixmap* icon = guiStyle().icon(IconSlot::CloseSmall);
-    return icon != nullptr ? *icon : none;
-}
-
 } // namespace
 
 NotificationPopup::NotificationPopup(std::function<void(int result)> owner)
     : m_owner(std::move(owner))
-    , m_close(new IconButton(this, closeIcon(), px(22), StyleColor(170, 187, 204), 0, green()))
+    , m_close(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::CloseSmall), px(22),
+                             StyleColor(170, 187, 204), 0, green()))
     , m_accept(new FlatButton(this, tr("Accept"), green(), px(12), px(4), StyleFont(px(11), 0, 0)))
     , m_cancel(
           new FlatButton(this, tr("Cancel"), StyleColor(222, 90, 74), px(12), px(4), StyleFont(px(11), 0, 0)))

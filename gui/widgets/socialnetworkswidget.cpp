@@ -55,8 +55,7 @@ SocialNetworksWidget::SocialNetworksWidget(QWidget* parent)
     : CVWidget(parent)
 {
     for (const Network& network : Networks) {
-        const StylePixmap* icon = guiStyle().icon(network.iconSlot);
-        auto* button = new IconButton(this, icon != nullptr ? *icon : StylePixmap(), buttonSize(),
+        auto* button = new IconButton(this, guiStyle().iconOrEmpty(network.iconSlot), buttonSize(),
                                       StyleColor(Qt::transparent), IconButton::NoHoverHighlight,
                                       StyleColor(0x2e, 0x7d, 0x6a));
         button->setAccessibleName(QLatin1String(network.name));

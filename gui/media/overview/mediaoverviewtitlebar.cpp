@@ -16,17 +16,12 @@ namespace {
 constexpr int ButtonFont = 6;
 constexpr int TitleFont = 5;
 
-StylePixmap backIcon()
-{
-    const StylePixmap* icon = guiStyle().icon(IconSlot::TitleBarBack);
-    return icon != nullptr ? *icon : StylePixmap();
-}
-
 } // namespace
 
 MediaOverviewTitleBar::MediaOverviewTitleBar(QWidget* parent)
     : CVWidget(parent)
-    , m_back(new IconButton(this, backIcon(), px(20), StyleColor(Qt::white), 0, StyleColor(Qt::white)))
+    , m_back(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::TitleBarBack), px(20),
+                            StyleColor(Qt::white), 0, StyleColor(Qt::white)))
     , m_mediaType(new TextButton(this, tr("MEDIA TYPE"), 0, StyleColor(46, 125, 106),
                                  StyleColor(46, 125, 106), guiStyle().font(ButtonFont)))
 {

@@ -174,8 +174,7 @@ void PageCalendar::onMore(const QModelIndex& index)
     auto* menu =
         new ContextMenu(px(150), StyleColor(Qt::white), StyleColor(Qt::black), StyleFont(px(15), 0, 0), true);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const StylePixmap* icon = guiStyle().icon(IconSlot::MeetingCancel);
-    const StylePixmap pixmap = icon != nullptr ? *icon : StylePixmap();
+    const StylePixmap pixmap = guiStyle().iconOrEmpty(IconSlot::MeetingCancel);
     const base::ScheduledCallKey key{call->peerId().kind, call->peerId().id, quint64(call->id())};
     if (call->isPendingRequest()) {
         ContextMenuAction* decline = menu->addAction(tr("Decline"), pixmap, StyleColor(252, 82, 29));

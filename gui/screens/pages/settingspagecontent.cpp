@@ -125,9 +125,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_editProfile =
         new FlatButton(this, tr("Edit Profile"), StyleColor(AccentColor), px(16), px(6), rowFont());
     m_editProfile->setActive(false);
-    const StylePixmap* qrIcon = guiStyle().icon(IconSlot::QrCode);
-    m_qr = new IconButton(this, qrIcon != nullptr ? *qrIcon : StylePixmap(), px(32),
-                          StyleColor(Qt::transparent), 0, StyleColor(AccentColor));
+    m_qr = new IconButton(this, guiStyle().iconOrEmpty(IconSlot::QrCode), px(32), StyleColor(Qt::transparent),
+                          0, StyleColor(AccentColor));
     m_qr->setAccessibleName(tr("QR code"));
     m_qr->hide();
     m_qr->setActive(false);

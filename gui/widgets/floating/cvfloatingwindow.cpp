@@ -295,9 +295,9 @@ void CVFloatingWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void CVFloatingWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange) {
-        const StylePixmap* icon =
-            guiStyle().icon(isMaximized() ? IconSlot::DoubleWindow : IconSlot::FullScreen);
-        m_header->maximizeButton()->setIcons(icon != nullptr ? *icon : StylePixmap(), StylePixmap());
+        m_header->maximizeButton()->setIcons(
+            guiStyle().iconOrEmpty(isMaximized() ? IconSlot::DoubleWindow : IconSlot::FullScreen),
+            StylePixmap());
     }
     QWidget::changeEvent(event);
 }

@@ -17,8 +17,7 @@ constexpr int HeaderColor = 73;
 
 IconButton* makeButton(QWidget* parent, IconSlot iconSlot, const QString& name)
 {
-    const StylePixmap* icon = guiStyle().icon(iconSlot);
-    auto* button = new IconButton(parent, icon != nullptr ? *icon : StylePixmap(), px(22),
+    auto* button = new IconButton(parent, guiStyle().iconOrEmpty(iconSlot), px(22),
                                   guiStyle().color(ButtonColor), 0, guiStyle().color(0));
     button->setTint(true, guiStyle().color(HeaderColor), 0.85f);
     button->setAccessibleName(name);
