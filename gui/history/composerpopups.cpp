@@ -115,8 +115,10 @@ ComposerPopups::~ComposerPopups()
 
 bool ComposerPopups::eventFilter(QObject* watched, QEvent* event)
 {
-    // Escape closes the selector that a press opened and gives the composer its focus back.
-    if (watched == m_emoji && event->type() == QEvent::KeyPress &&
+    // Escape closes the selector that a press opened and gives the composer its focus back. The
+    // type goes first: the selector's own destruction (its children's removal) passes through here,
+    // where reading m_emoji would cast an object that is no longer an EmojiSelector.
+    if (event->type() == QEvent::KeyPress && watched == m_emoji &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         m_emoji->hideAfter(0);
         m_input->textInput()->setFocus();
