@@ -1,13 +1,13 @@
-#include "devserver/callrelay.h"
-#include "devserver/conferenceservice.h"
+#include "devserver/accounts/signinwebstandin.h"
+#include "devserver/calls/callrelay.h"
+#include "devserver/calls/conferenceservice.h"
 #include "devserver/configreply.h"
 #include "devserver/consolecommands.h"
-#include "devserver/demoaccount.h"
-#include "devserver/demodownloadarea.h"
-#include "devserver/demogifs.h"
+#include "devserver/demo/demoaccount.h"
 #include "devserver/devserver.h"
+#include "devserver/files/demodownloadarea.h"
+#include "devserver/files/demogifs.h"
 #include "devserver/fixturetable.h"
-#include "devserver/signinwebstandin.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

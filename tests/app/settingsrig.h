@@ -10,7 +10,7 @@
 #include "core/deploymentsettings.h"
 #include "core/globalconfig.h"
 #include "devserver/configreply.h"
-#include "devserver/demoaccount.h"
+#include "devserver/demo/demoaccount.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
 #include "gui/screens/mainscreen.h"

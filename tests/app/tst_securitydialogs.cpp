@@ -1,7 +1,7 @@
 #include "base/api/apiwrapper.h"
 #include "base/manager/accountpasswordsettings.h"
 #include "core/featureoverride.h"
-#include "devserver/accountbook.h"
+#include "devserver/accounts/accountbook.h"
 #include "gui/dialogs/activesessionsdialog.h"
 #include "gui/dialogs/changeemailpassworddialog.h"
 #include "gui/dialogs/passcodedialog.h"

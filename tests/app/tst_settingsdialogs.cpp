@@ -5,7 +5,7 @@
 #include "base/api/apiwrapper.h"
 #include "base/manager/persistentaccount.h"
 #include "base/objects/cvuser.h"
-#include "devserver/accountbook.h"
+#include "devserver/accounts/accountbook.h"
 #include "gui/dialogs/aboutdialog.h"
 #include "gui/dialogs/activesessionsdialog.h"
 #include "gui/dialogs/changeemailpassworddialog.h"

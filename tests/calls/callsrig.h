@@ -5,7 +5,7 @@
 #include "base/objects/scheduledmeeting.h"
 #include "calls/callsengine.h"
 #include "calls/callsrpcsender.h"
-#include "devserver/callrelay.h"
+#include "devserver/calls/callrelay.h"
 #include "rpc/rpccallbackex.h"
 #include "tests/base/updates/streamsrig.h"
 #include "tl/generated/bot.h"

@@ -8,7 +8,7 @@
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
-#include "devserver/recentcallstore.h"
+#include "devserver/calls/recentcallstore.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 #include "tests/calls/testdevices.h"

@@ -12,7 +12,7 @@
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
-#include "devserver/conferenceservice.h"
+#include "devserver/calls/conferenceservice.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 #include "tests/calls/testdevices.h"

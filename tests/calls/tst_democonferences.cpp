@@ -1,4 +1,4 @@
-#include "devserver/janusprocess.h"
+#include "devserver/calls/janusprocess.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "base/objects/cvphotomediacollection.h"
 #include "core/featureoverride.h"
 #include "core/globalconfig.h"
-#include "devserver/uploadstore.h"
+#include "devserver/files/uploadstore.h"
 #include "gui/dialogs/attachmenttypesdialog.h"
 #include "gui/dialogs/peerphotosourcedialog.h"
 #include "gui/dialogs/photogalleryuploaddialog.h"

@@ -9,7 +9,7 @@
 #include "base/objects/cvphotomedia.h"
 #include "core/errorregistry.h"
 #include "core/globalconfig.h"
-#include "devserver/uploadstore.h"
+#include "devserver/files/uploadstore.h"
 #include "gui/text/historydocumentlink.h"
 #include "gui/text/historyphotogallerylink.h"
 #include "gui/text/historyphotolink.h"

@@ -1,6 +1,6 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
-#include "devserver/meetingdirectory.h"
+#include "devserver/meetings/meetingdirectory.h"
 #include "models/dialogscomparator.h"
 #include "models/dialogsroles.h"
 #include "models/modelmeetingssearch.h"

@@ -1,7 +1,7 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/persistentaccount.h"
 #include "base/objects/cvorganization.h"
-#include "devserver/demoaccount.h"
+#include "devserver/demo/demoaccount.h"
 #include "models/modelorganizationssearch.h"
 #include "models/modelproxyoganizations.h"
 #include "tests/base/support/contextfixture.h"

@@ -4,7 +4,7 @@
 #include "base/objects/cvorganization.h"
 #include "base/objects/peerchangeflags.h"
 #include "core/serverconfig.h"
-#include "devserver/demoaccount.h"
+#include "devserver/demo/demoaccount.h"
 #include "models/dialogscomparator.h"
 #include "models/dialogsroles.h"
 #include "models/modelbotssearch.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "devserver/businessdirectory.h"
-#include "devserver/messageindex.h"
-#include "devserver/organizationdirectory.h"
-#include "devserver/userdirectory.h"
+#include "devserver/accounts/userdirectory.h"
+#include "devserver/business/businessdirectory.h"
+#include "devserver/business/organizationdirectory.h"
+#include "devserver/dialogs/messageindex.h"
 #include "tests/base/api/apirig.h"
 #include "tests/search/person.h"
 #include "tl/generated/bot.h"

@@ -8,7 +8,7 @@
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
 #include "core/errorregistry.h"
-#include "devserver/demoaccount.h"
+#include "devserver/demo/demoaccount.h"
 #include "search/botssearcher.h"
 #include "search/businessessearcher.h"
 #include "search/globalmessagessearcher.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/files/filereader.h"
-#include "devserver/uploadstore.h"
+#include "devserver/files/uploadstore.h"
 #include "tests/base/api/apirig.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"

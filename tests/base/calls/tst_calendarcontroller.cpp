@@ -1,7 +1,7 @@
 #include "base/calls/calendarcontroller.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
-#include "devserver/calendarstore.h"
+#include "devserver/meetings/calendarstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/support/logcapture.h"

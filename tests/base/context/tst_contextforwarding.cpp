@@ -12,7 +12,7 @@
 #include "base/objects/cvuser.h"
 #include "core/errorregistry.h"
 #include "core/globalconfig.h"
-#include "devserver/uploadstore.h"
+#include "devserver/files/uploadstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/api/uploadfiles.h"
 #include "tests/base/context/controllerfixtures.h"

@@ -8,7 +8,7 @@
 #include "base/objects/scheduledcall.h"
 #include "base/updates/updateshandlerbase.h"
 #include "core/globalconfig.h"
-#include "devserver/scheduledcallstore.h"
+#include "devserver/meetings/scheduledcallstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/support/logcapture.h"
 #include "tl/core/error.h"

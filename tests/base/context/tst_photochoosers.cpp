@@ -6,7 +6,7 @@
 #include "base/files/filereader.h"
 #include "base/files/filetasksmanager.h"
 #include "base/files/peerphotouploadtask.h"
-#include "devserver/uploadstore.h"
+#include "devserver/files/uploadstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/photodialogfixtures.h"
 #include "tests/base/support/schemausers.h"

@@ -1,7 +1,7 @@
 #include "base/files/filereader.h"
 #include "base/files/uploadsmanager.h"
 #include "core/errorregistry.h"
-#include "devserver/uploadstore.h"
+#include "devserver/files/uploadstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/api/uploadfiles.h"
 #include "tl/generated/storage.h"

@@ -9,7 +9,7 @@
 #include "base/files/pixmapuploadtask.h"
 #include "base/objects/mediaprobe.h"
 #include "core/globalconfig.h"
-#include "devserver/uploadstore.h"
+#include "devserver/files/uploadstore.h"
 #include "mmedia/player.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/api/uploadfiles.h"

@@ -3,7 +3,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "core/errorregistry.h"
-#include "devserver/historystore.h"
+#include "devserver/dialogs/historystore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/schemamessages.h"

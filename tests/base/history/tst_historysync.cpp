@@ -6,7 +6,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "core/errorregistry.h"
-#include "devserver/historystore.h"
+#include "devserver/dialogs/historystore.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
 #include "tests/base/updates/userstreamrig.h"

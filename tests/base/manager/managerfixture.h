@@ -6,7 +6,7 @@
 #include "base/manager/eventnotification.h"
 #include "base/objects/invitationinfo.h"
 #include "base/objects/scheduledmeeting.h"
-#include "devserver/demoaccount.h"
+#include "devserver/demo/demoaccount.h"
 #include "net/iclock.h"
 #include "net/networkservicesubscriber.h"
 #include "rpc/rpcabstractcallback.h"

@@ -16,7 +16,7 @@
 #include "base/objects/temppermissions.h"
 #include "contextfixture.h"
 #include "core/globalconfig.h"
-#include "devserver/demoaccount.h"
+#include "devserver/demo/demoaccount.h"
 #include "managerfixture.h"
 #include "managerrig.h"
 #include "tests/support/logcapture.h"

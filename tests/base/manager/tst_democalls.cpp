@@ -14,7 +14,7 @@
 #include "base/objects/temppermissions.h"
 #include "core/errorregistry.h"
 #include "demorig.h"
-#include "devserver/guestbook.h"
+#include "devserver/meetings/guestbook.h"
 #include "models/modelmeetingsproxy.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/calls_scheduled.h"

@@ -5,9 +5,9 @@
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/photoremote.h"
 #include "demorig.h"
-#include "devserver/demogifs.h"
-#include "devserver/demophotos.h"
-#include "devserver/demorecordings.h"
+#include "devserver/files/demogifs.h"
+#include "devserver/files/demophotos.h"
+#include "devserver/files/demorecordings.h"
 #include "mmedia/player.h"
 #include "tl/generated/gif.h"
 

@@ -6,7 +6,7 @@
 #include "base/objects/cvuserinfo.h"
 #include "core/asyncop.h"
 #include "demorig.h"
-#include "devserver/accountsettingsstore.h"
+#include "devserver/accounts/accountsettingsstore.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/contacts.h"

@@ -5,7 +5,7 @@
 #include "core/authkey.h"
 #include "core/errorregistry.h"
 #include "core/globalconfig.h"
-#include "devserver/demoaccount.h"
+#include "devserver/demo/demoaccount.h"
 #include "tests/base/manager/managerfixture.h"
 #include "tests/support/logcapture.h"
 #include "tl/core/error.h"

@@ -5,7 +5,7 @@
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/clock.h"
-#include "devserver/scheduledcallstore.h"
+#include "devserver/meetings/scheduledcallstore.h"
 #include "streamsrig.h"
 #include "tests/base/support/schemaparticipants.h"
 #include "tests/support/logcapture.h"

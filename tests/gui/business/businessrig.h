@@ -4,7 +4,7 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/persistentaccount.h"
 #include "base/objects/cvuser.h"
-#include "devserver/businessprofilestore.h"
+#include "devserver/business/businessprofilestore.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"

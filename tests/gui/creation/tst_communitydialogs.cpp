@@ -1,6 +1,6 @@
 #include "base/manager/persistentaccount.h"
 #include "core/serverconfig.h"
-#include "devserver/organizationrequeststore.h"
+#include "devserver/business/organizationrequeststore.h"
 #include "gui/creation/createorganizationcontent.h"
 #include "gui/creation/createorganizationdialog.h"
 #include "gui/creation/invitationdialog.h"

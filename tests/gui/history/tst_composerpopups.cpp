@@ -7,7 +7,7 @@
 #include "base/history/history.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
-#include "devserver/uploadstore.h"
+#include "devserver/files/uploadstore.h"
 #include "gui/calls/callchatpanel.h"
 #include "gui/drawing/painterwidget.h"
 #include "gui/emoji/emojilist.h"
@@ -46,8 +46,8 @@
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 
-#include <QFile>
 #include <QAccessible>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>

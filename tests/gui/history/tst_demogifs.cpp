@@ -4,7 +4,7 @@
 #include "base/files/httploadmanager.h"
 #include "base/objects/cvgiphymedia.h"
 #include "core/deploymentsettings.h"
-#include "devserver/demogifs.h"
+#include "devserver/files/demogifs.h"
 #include "gui/history/giphybrowsercontent.h"
 #include "gui/history/giphyitem.h"
 #include "net/networklayer.h"

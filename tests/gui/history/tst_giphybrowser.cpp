@@ -8,7 +8,7 @@
 #include "devserver/discovery/httpsstandin.h"
 #include "devserver/discovery/tlsidentity.h"
 #include "devserver/discovery/webfilesstandin.h"
-#include "devserver/gifcatalogue.h"
+#include "devserver/files/gifcatalogue.h"
 #include "gui/history/composerpopups.h"
 #include "gui/history/emojiselector.h"
 #include "gui/history/giphybrowser.h"

@@ -8,7 +8,7 @@
 #include "base/history/historymessage.h"
 #include "base/objects/cvuser.h"
 #include "core/globalconfig.h"
-#include "devserver/uploadstore.h"
+#include "devserver/files/uploadstore.h"
 #include "gui/emoji/emojilist.h"
 #include "gui/emoji/emojimatcher.h"
 #include "gui/history/localfiles.h"

@@ -1,7 +1,7 @@
 #include "core/deploymentsettings.h"
 #include "core/entitypatterns.h"
 #include "core/globalconfig.h"
-#include "devserver/medicalconsolestandin.h"
+#include "devserver/business/medicalconsolestandin.h"
 #include "gui/medical/medicalpanel.h"
 #include "gui/medical/medicalpanelbutton.h"
 #include "gui/web/helperwebview.h"

@@ -6,7 +6,7 @@
 #include "base/objects/calendarexport.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/invitationinfo.h"
-#include "devserver/scheduledmeetingstore.h"
+#include "devserver/meetings/scheduledmeetingstore.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/delegates/meetingdelegate.h"
 #include "gui/meetings/meetingactionsmenu.h"

@@ -1,0 +1,49 @@
+#include "devserver/accounts/userdirectory.h"
+
+#include "tl/generated/bot.h"
+#include "tl/generated/search.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::devserver {
+
+namespace {
+
+QString eventOf(const tl::core::TLstring& query, const tl::core::TLint& offset, const tl::core::TLint& limit)
+{
+    return QStringLiteral("%1 %2 %3").arg(query.toQString()).arg(offset.value).arg(limit.value);
+}
+
+} // namespace
+
+UserDirectory::UserDirectory(FixtureTable* fixtures)
+{
+    fixtures->setHandler(tl::search::TLPSearchUsers::TypeId, [this](const DevServer::Call& call) {
+        tl::search::TLPSearchUsers request;
+        tl::server::read(*call.body, request);
+        if (DevServer::Reply fault = m_users.take(eventOf(request.query, request.offset, request.limit));
+            fault.kind == DevServer::Reply::Error) {
+            return fault;
+        }
+        const auto page = m_users.page(request.query.toQString(), request.offset.value, request.limit.value);
+        auto response = tl::Ptr<tl::search::TL_searchUsersResponse>::create();
+        response->users.append(page.items);
+        response->moreAvailable = page.more;
+        return DevServer::Reply::result(response);
+    });
+    fixtures->setHandler(tl::bot::TLPSearchBots::TypeId, [this](const DevServer::Call& call) {
+        tl::bot::TLPSearchBots request;
+        tl::server::read(*call.body, request);
+        if (DevServer::Reply fault = m_bots.take(eventOf(request.query, request.offset, request.limit));
+            fault.kind == DevServer::Reply::Error) {
+            return fault;
+        }
+        const auto page = m_bots.page(request.query.toQString(), request.offset.value, request.limit.value);
+        auto response = tl::Ptr<tl::bot::TL_searchBotsResponse>::create();
+        response->bots.append(page.items);
+        response->totalHits = page.total;
+        return DevServer::Reply::result(response);
+    });
+}
+
+} // namespace cvd::devserver

@@ -1,0 +1,28 @@
+#include "devserver/business/organizationdirectory.h"
+
+#include "tl/generated/organization.h"
+#include "tl/generated/server/tlserver.h"
+
+namespace cvd::devserver {
+
+OrganizationDirectory::OrganizationDirectory(FixtureTable* fixtures)
+{
+    fixtures->setHandler(
+        tl::organization::TLPSearchOrganizations::TypeId, [this](const DevServer::Call& call) {
+            tl::organization::TLPSearchOrganizations request;
+            tl::server::read(*call.body, request);
+            const QString query = request.query.toQString();
+            const QString event =
+                QStringLiteral("%1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);
+            if (DevServer::Reply fault = m_organizations.take(event); fault.kind == DevServer::Reply::Error) {
+                return fault;
+            }
+            const auto page = m_organizations.page(query, request.offset.value, request.limit.value);
+            auto response = tl::Ptr<tl::organization::TL_searchOrganizationsResponse>::create();
+            response->organizations.append(page.items);
+            response->moreAvailable = page.more;
+            return DevServer::Reply::result(response);
+        });
+}
+
+} // namespace cvd::devserver

@@ -1,0 +1,283 @@
+#include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/readrequest.h"
+#include "devserver/replies.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+#include <QDateTime>
+
+namespace cvd::devserver {
+
+namespace {
+
+// Channel ids start above the group chats'.
+constexpr qint32 FirstChannelId = 300;
+
+qint64 accessHashOf(qint32 id)
+{
+    return qint64(id) * 7919;
+}
+
+tl::Ptr<tl::TL_peerChannel> channelPeer(qint32 id)
+{
+    auto peer = tl::Ptr<tl::TL_peerChannel>::create();
+    peer->channelId = id;
+    return peer;
+}
+
+} // namespace
+
+DevServer::Reply AccountDialogs::createChannel(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPCreateChannel>(call);
+    const qint32 creator = m_accounts->accountOf(call);
+    const QString alias = request.alias.toQString();
+    const QString title = request.title.toQString();
+    if (!isOwn() || creator == 0 || title.trimmed().isEmpty()) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    if (!alias.isEmpty() && aliasTaken(alias, 0)) {
+        return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
+    }
+    const qint32 id = m_channels.isEmpty() ? FirstChannelId : m_channels.lastKey() + 1;
+    Channel& channel = m_channels[id];
+    channel.title = title;
+    channel.about = request.about.toQString();
+    channel.alias = alias;
+    channel.restricted = request.restricted.value;
+    channel.creator = creator;
+    channel.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
+    channel.members.append(creator);
+    // Its creator finds it among the chats with the message that made it.
+    auto created = tl::Ptr<tl::TL_messageActionChannelCreate>::create();
+    created->title = title;
+    created->version = channel.version;
+    Message event = written(creator, 0, QString(), nullptr, 0);
+    event.action = created;
+    postInChannel(id, event, 0);
+    auto answer = tl::Ptr<tl::conversation::TL_createChannelResponse>::create();
+    answer->channelId = id;
+    answer->accessHash = accessHashOf(id);
+    return DevServer::Reply::result(answer);
+}
+
+AccountDialogs::Channel* AccountDialogs::channelOf(const DevServer::Call& call, tl::TLInputPeer* peer,
+                                                   qint32* account, qint32* id)
+{
+    const auto* input = peer != nullptr ? peer->asInputPeerChannel() : nullptr;
+    if (input == nullptr || !isOwn()) {
+        return nullptr;
+    }
+    *account = m_accounts->accountOf(call);
+    *id = input->channelId.value;
+    const auto found = m_channels.find(*id);
+    return found != m_channels.end() && input->accessHash.value == accessHashOf(*id) &&
+                   found->members.contains(*account)
+               ? &*found
+               : nullptr;
+}
+
+QList<qint32> AccountDialogs::channelMembersOf(qint32 id) const
+{
+    return m_channels.value(id).members;
+}
+
+tl::Ptr<tl::TLChannel> AccountDialogs::channelFor(qint32 id, qint32 account) const
+{
+    const Channel channel = m_channels.value(id);
+    auto made = tl::Ptr<tl::TL_channel>::create();
+    made->id = id;
+    made->title = channel.title;
+    made->alias = channel.alias;
+    const bool member = channel.members.contains(account);
+    if (!member) {
+        made->role = tl::Ptr<tl::TL_roleOutsider>::create();
+    } else if (account == channel.creator) {
+        made->role = tl::Ptr<tl::TL_roleCreator>::create();
+    } else {
+        made->role = tl::Ptr<tl::TL_roleRegular>::create();
+    }
+    made->verified = true;
+    made->restricted = channel.restricted;
+    made->accessHash = accessHashOf(id);
+    made->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    made->participantsCount = qint32(channel.members.size());
+    made->version = channel.version;
+    made->about = channel.about;
+    made->createdAt = channel.createdAt;
+    made->categoryIds.append(0);
+    return made;
+}
+
+tl::Ptr<tl::TL_mentionedUserEntities> AccountDialogs::channelEntities(qint32 id, qint32 account) const
+{
+    auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+    entities->channels.append(channelFor(id, account));
+    return entities;
+}
+
+tl::Ptr<tl::TLMessage> AccountDialogs::channelMessageIn(qint32 id, qint32 account, qint32 messageId) const
+{
+    const Dialog& dialog = m_channels[id].dialog;
+    const Message& stored = dialog.messages[messageId];
+    const bool unread = shownUnread(dialog, stored, messageId, account);
+    if (stored.action) {
+        auto service = tl::Ptr<tl::TL_messageService>::create();
+        service->id = messageId;
+        service->isOutgoing = stored.from == account;
+        service->isUnread = unread;
+        service->fromId = userSender(stored.from);
+        service->toId = channelPeer(id);
+        service->date = stored.date;
+        service->action = stored.action;
+        return service;
+    }
+    return userMessage(stored, messageId, account, channelPeer(id), unread);
+}
+
+qint32 AccountDialogs::postInChannel(qint32 id, const Message& message, qint64 randomId)
+{
+    const auto found = m_channels.find(id);
+    if (found == m_channels.end()) {
+        return 0;
+    }
+    const qint32 messageId = ++found->dialog.lastId;
+    found->dialog.messages.insert(messageId, message);
+    for (const qint32 member : std::as_const(found->members)) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
+        update->organizationId = m_organizationId;
+        update->message = channelMessageIn(id, member, messageId);
+        update->randomId = member == message.from ? randomId : 0;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update, channelEntities(id, member));
+    }
+    return messageId;
+}
+
+qint32 AccountDialogs::postInChannel(qint32 id, qint32 from, const QString& text)
+{
+    if (m_channels.value(id).creator != from) {
+        return 0;
+    }
+    return postInChannel(id, written(from, 0, text, nullptr, 0), 0);
+}
+
+void AccountDialogs::readInChannel(qint32 id, qint32 account, qint32 maxId)
+{
+    const auto found = m_channels.find(id);
+    if (found == m_channels.end()) {
+        return;
+    }
+    const qint32 read = markRead(&found->dialog, account, maxId);
+    if (read > 0) {
+        announceRead(account, channelPeer(id), maxId, read);
+    }
+}
+
+qint32 AccountDialogs::unreadInChannel(qint32 id, qint32 account) const
+{
+    const Dialog dialog = m_channels.value(id).dialog;
+    const qint32 mark = dialog.readMarks.value(account);
+    qint32 unread = 0;
+    for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
+        unread += it->from != account ? 1 : 0;
+    }
+    return unread;
+}
+
+void AccountDialogs::addChannelConversations(qint32 account, tl::conversation::TL_conversations* answer) const
+{
+    if (!isOwn()) {
+        return;
+    }
+    for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
+        const qint32 newest = it->members.contains(account) ? newestShown(it->dialog, account) : 0;
+        if (newest == 0) {
+            continue;
+        }
+        const tl::Ptr<tl::TLMessage> message = channelMessageIn(it.key(), account, newest);
+        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
+        conversation->peer = channelPeer(it.key());
+        conversation->topMessage = newest;
+        conversation->topMessageDate = message->date;
+        conversation->displayMessageDate = message->date;
+        conversation->unreadCount = unreadInChannel(it.key(), account);
+        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
+        answer->conversations.append(conversation);
+        answer->messages.append(message);
+        answer->mentionedUserEntities->channels.append(channelFor(it.key(), account));
+    }
+}
+
+DevServer::Reply AccountDialogs::channelFull(const DevServer::Call& call) const
+{
+    const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
+    const auto* peer = request.peer ? request.peer->asInputPeerChannel() : nullptr;
+    const qint32 account = m_accounts->accountOf(call);
+    const qint32 id = peer != nullptr && isOwn() ? peer->channelId.value : 0;
+    const auto channel = m_channels.constFind(id);
+    if (channel == m_channels.cend() || !channel->members.contains(account) ||
+        peer->accessHash.value != accessHashOf(id)) {
+        return refused(tl::TL_errorNotFoundConversation::TypeId);
+    }
+    auto full = tl::Ptr<tl::conversation::TL_conversationFullChannel>::create();
+    full->basicInfo = channelFor(id, account);
+    for (const qint32 member : channel->members) {
+        if (member == channel->creator) {
+            auto creator = tl::Ptr<tl::TL_chatParticipantCreator>::create();
+            creator->userId = member;
+            full->participants.append(creator);
+        } else {
+            auto regular = tl::Ptr<tl::TL_chatParticipant>::create();
+            regular->userId = member;
+            regular->inviterId = channel->creator;
+            regular->date = channel->createdAt;
+            full->participants.append(regular);
+        }
+        if (tl::Ptr<tl::TLUser> user = m_describeUser ? m_describeUser(account, member) : nullptr) {
+            full->users.append(user);
+        }
+    }
+    return DevServer::Reply::result(full);
+}
+
+DevServer::Reply AccountDialogs::addToChannel(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
+    qint32 account = 0;
+    qint32 id = 0;
+    Channel* channel = channelOf(call, request.peer.get(), &account, &id);
+    if (channel == nullptr || account != channel->creator) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+    const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
+    for (const auto& user : request.users) {
+        const auto* plain = user ? user->asInputUser() : nullptr;
+        const qint32 member = plain != nullptr ? plain->userId.value : 0;
+        if (member == 0 || channel->members.contains(member) || !isMemberHere(member)) {
+            continue;
+        }
+        channel->members.append(member);
+        auto added = tl::Ptr<tl::TL_chatParticipant>::create();
+        added->userId = member;
+        added->inviterId = account;
+        added->date = date;
+        action->participants.append(added);
+    }
+    if (action->participants.isEmpty()) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    action->version = ++channel->version;
+    Message event = written(account, 0, QString(), nullptr, 0);
+    event.action = action;
+    // The newcomers find the channel among their chats with the message that adds them.
+    postInChannel(id, event, 0);
+    return done();
+}
+
+} // namespace cvd::devserver

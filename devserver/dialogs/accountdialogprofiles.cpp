@@ -1,0 +1,670 @@
+#include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/files/sentmedia.h"
+#include "devserver/fixturetable.h"
+#include "devserver/readrequest.h"
+#include "devserver/replies.h"
+#include "tl/generated/account.h"
+#include "tl/generated/alias.h"
+#include "tl/generated/anonymous.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/photos.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+#include "tl/generated/users.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace cvd::devserver {
+
+namespace {
+
+// What the server takes as an alias.
+const QRegularExpression AliasPattern(QStringLiteral("^[a-zA-Z0-9_]{5,32}$"));
+
+qint32 userIdOf(const tl::Ptr<tl::TLInputUser>& user)
+{
+    if (!user) {
+        return 0;
+    }
+    if (const auto* plain = user->asInputUser()) {
+        return plain->userId.value;
+    }
+    return 0;
+}
+
+} // namespace
+
+void AccountDialogs::handleProfiles(FixtureTable* fixtures)
+{
+    fixtures->setHandler(tl::conversation::TLPEditConversationTitle::TypeId,
+                         [this](const DevServer::Call& call) { return rename(call); });
+    fixtures->setHandler(tl::conversation::TLPEditChatDemocracy::TypeId,
+                         [this](const DevServer::Call& call) { return setDemocracy(call); });
+    fixtures->setHandler(tl::conversation::TLPUpdateConversationStaff::TypeId,
+                         [this](const DevServer::Call& call) { return setStaff(call); });
+    fixtures->setHandler(tl::conversation::TLPDeleteConversationUsers::TypeId,
+                         [this](const DevServer::Call& call) { return removeMembers(call); });
+    fixtures->setHandler(tl::account::TLPBlock::TypeId,
+                         [this](const DevServer::Call& call) { return setBlocked(call, true); });
+    fixtures->setHandler(tl::account::TLPUnblock::TypeId,
+                         [this](const DevServer::Call& call) { return setBlocked(call, false); });
+    fixtures->setHandler(tl::users::TLPGetBlocked::TypeId,
+                         [this](const DevServer::Call& call) { return blockedOf(call); });
+    fixtures->setHandler(tl::alias::TLPCheckAlias::TypeId,
+                         [this](const DevServer::Call& call) { return checkAlias(call); });
+    fixtures->setHandler(tl::alias::TLPUpdateAlias::TypeId,
+                         [this](const DevServer::Call& call) { return updateAlias(call); });
+    fixtures->setHandler(tl::users::TLPEditUserInfo::TypeId,
+                         [this](const DevServer::Call& call) { return editUserInfo(call); });
+    fixtures->setHandler(tl::photos::TLPEditProfilePhoto::TypeId,
+                         [this](const DevServer::Call& call) { return editProfilePhoto(call); });
+    fixtures->setHandler(tl::conversation::TLPUpdateChatInvitationToken::TypeId,
+                         [this](const DevServer::Call& call) { return renewToken(call); });
+    fixtures->setHandler(tl::conversation::TLPGetInvitationInfo::TypeId,
+                         [this](const DevServer::Call& call) { return invitationInfo(call); });
+    fixtures->setHandler(tl::conversation::TLPJoinConversation::TypeId,
+                         [this](const DevServer::Call& call) { return joinByToken(call); });
+}
+
+qint32 AccountDialogs::groupOfToken(const QString& token) const
+{
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        if (!token.isEmpty() && it->token == token) {
+            return it.key();
+        }
+    }
+    return 0;
+}
+
+DevServer::Reply AccountDialogs::renewToken(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPUpdateChatInvitationToken>(call);
+    const qint32 account = m_accounts->accountOf(call);
+    const auto found = m_groups.find(request.chatId.value);
+    if (!isOwn() || found == m_groups.end() || found->open || roleIn(*found, account) < 2) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    found->token = QUuid::createUuid().toString(QUuid::Id128);
+    const qint32 version = ++found->version;
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = found.key();
+    for (const qint32 member : std::as_const(found->members)) {
+        if (roleIn(*found, member) < 2) {
+            continue;
+        }
+        auto update = tl::Ptr<tl::updates::TL_userUpdateConversationToken>::create();
+        update->organizationId = m_organizationId;
+        update->peer = chat;
+        update->newToken = found->token;
+        update->version = version;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update);
+    }
+    tellLink(QStringLiteral("invitation link of \"%1\"").arg(found->title), QStringLiteral("joinchat"),
+             found->token);
+    auto answer = tl::Ptr<tl::conversation::TL_updateChatInvitationTokenResponse>::create();
+    answer->token = found->token;
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply AccountDialogs::invitationInfo(const DevServer::Call& call) const
+{
+    const auto request = readRequest<tl::conversation::TLPGetInvitationInfo>(call);
+    const QString token = request.token.toQString();
+    const qint32 account = m_accounts->accountOf(call);
+    const qint32 chatId = isOwn() ? groupOfToken(token) : 0;
+    if (chatId == 0) {
+        // An anonymous group's invitation, or none.
+        const qint64 anonymous = isOwn() ? anonymousGroupOfToken(token) : 0;
+        if (anonymous == 0) {
+            return refused(tl::TL_errorNotFound::TypeId);
+        }
+        auto answer = tl::Ptr<tl::conversation::TL_invitationInfoAnonymousChat>::create();
+        answer->anonChat = anonymousGroupFor(anonymous, account);
+        return DevServer::Reply::result(answer);
+    }
+    if (account == 0) {
+        return refused(tl::TL_errorNotFound::TypeId);
+    }
+    auto answer = tl::Ptr<tl::conversation::TL_invitationInfoChat>::create();
+    answer->chat = groupChatFor(chatId, account);
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply AccountDialogs::joinByToken(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPJoinConversation>(call);
+    const qint32 chatId = isOwn() ? groupOfToken(request.token.toQString()) : 0;
+    const qint32 account = m_accounts->accountOf(call);
+    if (chatId == 0 || account == 0) {
+        return refused(tl::TL_errorNotFound::TypeId);
+    }
+    Group& group = m_groups[chatId];
+    if (group.members.contains(account)) {
+        return done();
+    }
+    group.members.append(account);
+    auto joined = tl::Ptr<tl::TL_chatParticipant>::create();
+    joined->userId = account;
+    joined->inviterId = group.creator;
+    joined->date = qint32(QDateTime::currentSecsSinceEpoch());
+    auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+    action->participants.append(joined);
+    action->version = ++group.version;
+    // Everybody in it, the newcomer too, learns of it.
+    post(chatId, account, action);
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = chatId;
+    auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
+    update->organizationId = m_organizationId;
+    update->peer = chat;
+    update->role = tl::Ptr<tl::TL_roleRegular>::create();
+    update->version = group.version;
+    update->seq = m_streams[account].seq + 1;
+    deliver(account, update->seq.value, update);
+    return done();
+}
+
+bool AccountDialogs::aliasTaken(const QString& alias, qint32 owner) const
+{
+    const QString key = alias.toLower();
+    if (m_reserved.contains(key)) {
+        return true;
+    }
+    for (auto it = m_usernames.cbegin(); it != m_usernames.cend(); ++it) {
+        if (it.key() != owner && it->toLower() == key) {
+            return true;
+        }
+    }
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        if (-it.key() != owner && !it->alias.isEmpty() && it->alias.toLower() == key) {
+            return true;
+        }
+    }
+    for (const AnonymousGroup& group : m_anonymousGroups) {
+        if (group.open && group.alias.toLower() == key) {
+            return true;
+        }
+    }
+    for (const Channel& channel : m_channels) {
+        if (channel.alias.toLower() == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DevServer::Reply AccountDialogs::checkAlias(const DevServer::Call& call) const
+{
+    const auto request = readRequest<tl::alias::TLPCheckAlias>(call);
+    const qint32 account = m_accounts->accountOf(call);
+    const QString alias = request.alias.toQString();
+    qint32 owner = account;
+    if (const auto* chat = request.aliasType ? request.aliasType->asAliasTypeChat() : nullptr) {
+        owner = -chat->chatId.value;
+    }
+    auto answer = tl::Ptr<tl::alias::TL_checkAliasResponse>::create();
+    answer->alias = alias;
+    answer->available = account != 0 && AliasPattern.match(alias).hasMatch() && !aliasTaken(alias, owner);
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply AccountDialogs::updateAlias(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::alias::TLPUpdateAlias>(call);
+    const qint32 account = m_accounts->accountOf(call);
+    const QString alias = request.alias.toQString();
+    if (!isOwn() || account == 0 || !request.aliasType ||
+        (!alias.isEmpty() && !AliasPattern.match(alias).hasMatch())) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    if (request.aliasType->asAliasTypeUser() != nullptr) {
+        if (!alias.isEmpty() && aliasTaken(alias, account)) {
+            return refused(tl::TL_errorBadRequest::TypeId);
+        }
+        m_usernames.insert(account, alias);
+        auto self = tl::Ptr<tl::TL_peerUser>::create();
+        self->userId = account;
+        QList<qint32> told = partnersOf(account);
+        told.prepend(account);
+        for (const qint32 member : std::as_const(told)) {
+            auto update = tl::Ptr<tl::updates::TL_userUpdateAlias>::create();
+            update->organizationId = m_organizationId;
+            update->alias = alias;
+            update->peer = self;
+            update->seq = m_streams[member].seq + 1;
+            deliver(member, update->seq.value, update);
+        }
+        return done();
+    }
+    const auto* chatType = request.aliasType->asAliasTypeChat();
+    auto found = chatType != nullptr ? m_groups.find(chatType->chatId.value) : m_groups.end();
+    if (found == m_groups.end() || found->creator != account || !found->open ||
+        (!alias.isEmpty() && aliasTaken(alias, -found.key()))) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    found->alias = alias;
+    const qint32 version = ++found->version;
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = found.key();
+    for (const qint32 member : std::as_const(found->members)) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateAlias>::create();
+        update->organizationId = m_organizationId;
+        update->alias = alias;
+        update->peer = chat;
+        update->version = version;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update);
+    }
+    return done();
+}
+
+qint32 AccountDialogs::roleIn(const Group& group, qint32 account)
+{
+    if (!group.members.contains(account)) {
+        return 0;
+    }
+    if (account == group.creator) {
+        return 6;
+    }
+    return group.admins.contains(account) ? 2 : 1;
+}
+
+QList<tl::Ptr<tl::TLChatParticipant>> AccountDialogs::participantsOf(qint32 chatId) const
+{
+    QList<tl::Ptr<tl::TLChatParticipant>> participants;
+    const Group group = m_groups.value(chatId);
+    for (const qint32 member : group.members) {
+        const qint32 role = roleIn(group, member);
+        if (role == 6) {
+            auto creator = tl::Ptr<tl::TL_chatParticipantCreator>::create();
+            creator->userId = member;
+            participants.append(creator);
+        } else if (role == 2 || (!group.open && group.democracy)) {
+            auto admin = tl::Ptr<tl::TL_chatParticipantAdmin>::create();
+            admin->userId = member;
+            admin->inviterId = group.creator;
+            admin->date = group.createdAt;
+            participants.append(admin);
+        } else {
+            auto regular = tl::Ptr<tl::TL_chatParticipant>::create();
+            regular->userId = member;
+            regular->inviterId = group.creator;
+            regular->date = group.createdAt;
+            participants.append(regular);
+        }
+    }
+    return participants;
+}
+
+bool AccountDialogs::mayEdit(const Group& group, qint32 account)
+{
+    const qint32 role = roleIn(group, account);
+    return role >= 2 || (role == 1 && !group.open && group.democracy);
+}
+
+DevServer::Reply AccountDialogs::rename(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPEditConversationTitle>(call);
+    qint32 account = 0;
+    qint32 chatId = 0;
+    Group* group = groupOf(call, request.peer.get(), &account, &chatId);
+    const QString title = request.title.toQString();
+    if (group == nullptr || title.isEmpty() || !mayEdit(*group, account)) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    group->title = title;
+    auto action = tl::Ptr<tl::TL_messageActionConversationEditTitle>::create();
+    action->title = title;
+    action->version = ++group->version;
+    post(chatId, account, action);
+    return done();
+}
+
+DevServer::Reply AccountDialogs::setDemocracy(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPEditChatDemocracy>(call);
+    qint32 account = 0;
+    qint32 chatId = 0;
+    if (groupOf(call, request.peer.get(), &account, &chatId) == nullptr ||
+        !setDemocracy(chatId, account, request.democracy.value)) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    return done();
+}
+
+bool AccountDialogs::setDemocracy(qint32 chatId, qint32 by, bool democracy)
+{
+    const auto group = m_groups.find(chatId);
+    if (group == m_groups.end() || group->open || by != group->creator) {
+        return false;
+    }
+    group->democracy = democracy;
+    auto action = tl::Ptr<tl::TL_messageActionChatEditDemocracy>::create();
+    action->democracy = democracy;
+    action->version = ++group->version;
+    post(chatId, by, action);
+    return true;
+}
+
+DevServer::Reply AccountDialogs::setStaff(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPUpdateConversationStaff>(call);
+    qint32 account = 0;
+    qint32 chatId = 0;
+    if (groupOf(call, request.peer.get(), &account, &chatId) == nullptr || !request.role) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    QList<qint32> members;
+    for (const auto& user : request.users) {
+        members.append(userIdOf(user));
+    }
+    return setAdmins(chatId, account, members, request.role->asInputRoleAdmin() != nullptr)
+               ? done()
+               : refused(tl::TL_errorBadRequest::TypeId);
+}
+
+bool AccountDialogs::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& members, bool admin)
+{
+    const auto group = m_groups.find(chatId);
+    if (group == m_groups.end() || !group->members.contains(by) || by != group->creator) {
+        return false;
+    }
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = chatId;
+    QList<tl::Ptr<tl::TLChatParticipant>> changed;
+    for (const qint32 member : members) {
+        if (member == 0 || member == group->creator || !group->members.contains(member) ||
+            group->admins.contains(member) == admin) {
+            continue;
+        }
+        if (admin) {
+            group->admins.insert(member);
+            auto participant = tl::Ptr<tl::TL_chatParticipantAdmin>::create();
+            participant->userId = member;
+            participant->inviterId = by;
+            participant->date = group->createdAt;
+            changed.append(participant);
+        } else {
+            group->admins.remove(member);
+            auto participant = tl::Ptr<tl::TL_chatParticipant>::create();
+            participant->userId = member;
+            participant->inviterId = by;
+            participant->date = group->createdAt;
+            changed.append(participant);
+        }
+        ++group->version;
+        auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
+        update->organizationId = m_organizationId;
+        update->peer = chat;
+        if (admin) {
+            update->role = tl::Ptr<tl::TL_roleAdmin>::create();
+        } else {
+            update->role = tl::Ptr<tl::TL_roleRegular>::create();
+        }
+        update->version = group->version;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update);
+    }
+    if (changed.isEmpty()) {
+        return true;
+    }
+    // Every member learns who administers the group now.
+    if (admin) {
+        auto action = tl::Ptr<tl::TL_messageActionConversationAddAdmins>::create();
+        action->participants.append(changed);
+        action->version = ++group->version;
+        post(chatId, by, action);
+    } else {
+        auto action = tl::Ptr<tl::TL_messageActionConversationDeleteAdmins>::create();
+        action->participants.append(changed);
+        action->version = ++group->version;
+        post(chatId, by, action);
+    }
+    return true;
+}
+
+DevServer::Reply AccountDialogs::addMembers(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
+    qint32 account = 0;
+    qint32 chatId = 0;
+    if (groupOf(call, request.peer.get(), &account, &chatId) == nullptr) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    QList<qint32> members;
+    for (const auto& user : request.users) {
+        members.append(userIdOf(user));
+    }
+    return addMembers(chatId, account, members) ? done() : refused(tl::TL_errorBadRequest::TypeId);
+}
+
+bool AccountDialogs::addMembers(qint32 chatId, qint32 by, const QList<qint32>& members)
+{
+    const auto group = m_groups.find(chatId);
+    if (group == m_groups.end() || !mayEdit(*group, by)) {
+        return false;
+    }
+    auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+    QList<qint32> added;
+    const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
+    for (const qint32 member : members) {
+        if (member == 0 || group->members.contains(member) || added.contains(member) || !isMemberHere(member)) {
+            continue;
+        }
+        auto participant = tl::Ptr<tl::TL_chatParticipant>::create();
+        participant->userId = member;
+        participant->inviterId = by;
+        participant->date = date;
+        action->participants.append(participant);
+        added.append(member);
+    }
+    if (added.isEmpty()) {
+        return false;
+    }
+    group->members.append(added);
+    action->version = ++group->version;
+    Message event = written(by, 0, QString(), nullptr, 0);
+    event.action = action;
+    const qint32 id = ++group->dialog.lastId;
+    group->dialog.messages.insert(id, event);
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = chatId;
+    for (const qint32 member : std::as_const(group->members)) {
+        // The newcomers find the group among their chats with the message that adds them.
+        tl::Ptr<tl::TL_mentionedUserEntities> entities;
+        if (added.contains(member)) {
+            entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+            entities->chats.append(groupChatFor(chatId, member));
+        }
+        deliver(member, messageIn(chatId, member, id), 0, entities);
+    }
+    for (const qint32 member : std::as_const(added)) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
+        update->organizationId = m_organizationId;
+        update->peer = chat;
+        update->role = tl::Ptr<tl::TL_roleRegular>::create();
+        update->version = group->version;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update);
+    }
+    return true;
+}
+
+DevServer::Reply AccountDialogs::removeMembers(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPDeleteConversationUsers>(call);
+    qint32 account = 0;
+    qint32 chatId = 0;
+    Group* group = groupOf(call, request.peer.get(), &account, &chatId);
+    if (group == nullptr || !mayEdit(*group, account)) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    auto action = tl::Ptr<tl::TL_messageActionChatDeleteUsers>::create();
+    QList<qint32> removed;
+    for (const auto& user : request.users) {
+        const qint32 member = userIdOf(user);
+        if (member == 0 || member == group->creator || !group->members.contains(member)) {
+            continue;
+        }
+        auto participant = tl::Ptr<tl::TL_chatParticipant>::create();
+        participant->userId = member;
+        participant->inviterId = account;
+        participant->date = qint32(QDateTime::currentSecsSinceEpoch());
+        action->participants.append(participant);
+        removed.append(member);
+    }
+    if (removed.isEmpty()) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    action->version = ++group->version;
+    // Everybody still in it and those removed learn of it.
+    post(chatId, account, action);
+    for (const qint32 member : removed) {
+        group->members.removeAll(member);
+        group->admins.remove(member);
+        auto chat = tl::Ptr<tl::TL_peerChat>::create();
+        chat->chatId = chatId;
+        auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
+        update->organizationId = m_organizationId;
+        update->peer = chat;
+        update->role = tl::Ptr<tl::TL_roleOutsider>::create();
+        update->version = group->version;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update);
+    }
+    return done();
+}
+
+DevServer::Reply AccountDialogs::setBlocked(const DevServer::Call& call, bool blocked)
+{
+    const qint32 account = m_accounts->accountOf(call);
+    qint32 user = 0;
+    if (blocked) {
+        user = readRequest<tl::account::TLPBlock>(call).userId.value;
+    } else {
+        user = readRequest<tl::account::TLPUnblock>(call).userId.value;
+    }
+    if (account == 0 || user == 0 || user == account) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    if (blocked) {
+        m_blocked[account].insert(user, qint32(QDateTime::currentSecsSinceEpoch()));
+    } else {
+        m_blocked[account].remove(user);
+    }
+    auto update = tl::Ptr<tl::updates::TL_userUpdateUserBlocked>::create();
+    update->organizationId = m_organizationId;
+    update->userId = user;
+    update->blocked = blocked;
+    update->seq = m_streams[account].seq + 1;
+    deliver(account, update->seq.value, update);
+    return done();
+}
+
+DevServer::Reply AccountDialogs::blockedOf(const DevServer::Call& call) const
+{
+    const qint32 account = m_accounts->accountOf(call);
+    auto answer = tl::Ptr<tl::users::TL_blocked>::create();
+    const QMap<qint32, qint32> blocked = m_blocked.value(account);
+    for (auto it = blocked.cbegin(); it != blocked.cend() && m_describeUser; ++it) {
+        if (tl::Ptr<tl::TLUser> user = m_describeUser(account, it.key())) {
+            if (const auto plain = user.dynamicCast<tl::TL_user>()) {
+                plain->blocked = true;
+            }
+            auto entry = tl::Ptr<tl::users::TL_blockedUser>::create();
+            entry->user = user;
+            entry->blockedAt = it.value();
+            answer->users.append(entry);
+        }
+    }
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply AccountDialogs::editUserInfo(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::users::TLPEditUserInfo>(call);
+    const qint32 account = m_accounts->accountOf(call);
+    const tl::TL_inputUserInfo* input = request.info ? request.info->asInputUserInfo() : nullptr;
+    if (!isOwn() || account == 0 || input == nullptr) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    auto info = tl::Ptr<tl::TL_userInfo>::create();
+    info->realFirstName = input->realFirstName;
+    info->realLastName = input->realLastName;
+    info->gender = input->gender;
+    info->birthday = input->birthday;
+    info->country = input->country;
+    info->email = input->email;
+    info->about = input->about;
+    info->title = input->title;
+    info->organization = input->organization;
+    m_userInfo.insert(account, info);
+    auto update = tl::Ptr<tl::updates::TL_userUpdateUserInfo>::create();
+    update->organizationId = m_organizationId;
+    update->userId = account;
+    update->info = info;
+    update->seq = m_streams[account].seq + 1;
+    deliver(account, update->seq.value, update);
+    QList<qint32> told = partnersOf(account);
+    told.prepend(account);
+    for (const qint32 member : std::as_const(told)) {
+        if (member != account && m_namesOwn && m_namesOwn(member, account)) {
+            continue;
+        }
+        auto named = tl::Ptr<tl::updates::TL_userUpdateEditContact>::create();
+        named->organizationId = m_organizationId;
+        named->userId = account;
+        named->firstName = info->realFirstName;
+        named->lastName = info->realLastName;
+        named->seq = m_streams[member].seq + 1;
+        deliver(member, named->seq.value, named);
+    }
+    return done();
+}
+
+DevServer::Reply AccountDialogs::editProfilePhoto(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::photos::TLPEditProfilePhoto>(call);
+    const qint32 account = m_accounts->accountOf(call);
+    if (!isOwn() || account == 0 || !request.photo) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    tl::Ptr<tl::TLPhoto> photo;
+    if (request.photo->asInputPhotoEmpty() != nullptr) {
+        photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    } else {
+        if (m_media == nullptr) {
+            return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
+        }
+        if (DevServer::Reply verdict =
+                m_media->keepProfilePhoto(request.photo, qint32(QDateTime::currentSecsSinceEpoch()), &photo);
+            verdict.kind != DevServer::Reply::Result) {
+            return verdict;
+        }
+    }
+    m_profilePhotos.insert(account, photo);
+    QList<qint32> told = partnersOf(account);
+    told.prepend(account);
+    for (const qint32 member : std::as_const(told)) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateUserPhoto>::create();
+        update->organizationId = m_organizationId;
+        update->userId = account;
+        update->photo = photo;
+        update->previous = false;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update);
+    }
+    return done();
+}
+
+bool AccountDialogs::hasBlocked(qint32 account, qint32 other) const
+{
+    return m_blocked.value(account).contains(other);
+}
+
+} // namespace cvd::devserver

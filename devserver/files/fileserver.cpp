@@ -1,0 +1,107 @@
+#include "devserver/files/fileserver.h"
+
+#include "devserver/files/uploadstore.h"
+#include "devserver/replies.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/storage.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::devserver {
+
+namespace {
+
+const char* faultName(FileServer::Fault fault)
+{
+    switch (fault) {
+    case FileServer::Fault::ShortPart:
+        return "short";
+    case FileServer::Fault::LongPart:
+        return "long";
+    case FileServer::Fault::Empty:
+        return "empty";
+    case FileServer::Fault::Error:
+        return "error";
+    case FileServer::Fault::Silence:
+        return "silence";
+    }
+    return "";
+}
+
+DevServer::Reply filePart(const QByteArray& bytes)
+{
+    auto file = tl::Ptr<tl::storage::TL_file>::create();
+    file->type = tl::Ptr<tl::storage::TL_fileTypePartial>::create();
+    file->bytes = tl::core::TLstring::fromBytes(bytes);
+    return DevServer::Reply::result(file);
+}
+
+} // namespace
+
+FileServer::FileServer(FixtureTable* fixtures, const UploadStore* uploads)
+    : m_uploads(uploads)
+{
+    fixtures->setHandler(tl::storage::TLPGetFile::TypeId,
+                         [this](const DevServer::Call& call) { return answer(call); });
+}
+
+void FileServer::add(qint64 fileId, const QByteArray& bytes)
+{
+    m_files.insert(fileId, bytes);
+}
+
+qint64 FileServer::accessHash(qint64 fileId)
+{
+    return fileId ^ 0x5a17c0ffee15bad5;
+}
+
+void FileServer::misbehave(qint64 fileId, qint32 part, Fault fault, int times, qint32 errorCode)
+{
+    m_faults.insert({fileId, part}, {fault, times, errorCode});
+}
+
+DevServer::Reply FileServer::answer(const DevServer::Call& call)
+{
+    tl::storage::TLPGetFile request;
+    tl::server::read(*call.body, request);
+    const auto* location = request.location ? request.location->asInputFileLocation() : nullptr;
+    const qint64 id = location ? location->fileId.value : 0;
+    QByteArray bytes;
+    bool known = m_files.contains(id);
+    if (known) {
+        bytes = m_files.value(id);
+    } else if (m_uploads->files().contains(id) && m_uploads->files().value(id).isComplete()) {
+        bytes = m_uploads->files().value(id).bytes();
+        known = true;
+    }
+    if (!known || location->accessHash.value != accessHash(id)) {
+        m_events.append(QStringLiteral("refused %1").arg(id));
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    const qint32 offset = request.offset.value;
+    const qint32 limit = request.limit.value;
+    QByteArray part = offset >= 0 && offset < bytes.size() ? bytes.mid(offset, limit) : QByteArray();
+    const auto fault = limit > 0 ? m_faults.find({id, offset / limit}) : m_faults.end();
+    if (fault == m_faults.end() || fault->times <= 0) {
+        m_events.append(QStringLiteral("get %1 %2").arg(id).arg(offset));
+        return filePart(part);
+    }
+    --fault->times;
+    m_events.append(
+        QStringLiteral("%1 %2 %3").arg(QLatin1String(faultName(fault->fault))).arg(id).arg(offset));
+    switch (fault->fault) {
+    case Fault::ShortPart:
+        part.chop(qMin<qsizetype>(part.size(), 100));
+        return filePart(part);
+    case Fault::LongPart:
+        return filePart(part + QByteArray(100, '\x7f'));
+    case Fault::Empty:
+        return filePart(QByteArray());
+    case Fault::Error:
+        return DevServer::Reply::error(FixtureTable::errorObject(fault->errorCode));
+    case Fault::Silence:
+        return DevServer::Reply::silence();
+    }
+    return filePart(part);
+}
+
+} // namespace cvd::devserver

@@ -1,0 +1,31 @@
+#include "devserver/meetings/meetingdirectory.h"
+
+#include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/search.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::devserver {
+
+MeetingDirectory::MeetingDirectory(FixtureTable* fixtures)
+    : m_peers(tl::Ptr<tl::TL_mentionedUserEntities>::create())
+{
+    fixtures->setHandler(tl::search::TLPSearchScheduledMeetings::TypeId, [this](const DevServer::Call& call) {
+        tl::search::TLPSearchScheduledMeetings request;
+        tl::server::read(*call.body, request);
+        const QString query = request.query.toQString();
+        const QString event =
+            QStringLiteral("%1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);
+        if (DevServer::Reply fault = m_meetings.take(event); fault.kind == DevServer::Reply::Error) {
+            return fault;
+        }
+        const auto page = m_meetings.page(query, request.offset.value, request.limit.value);
+        auto response = tl::Ptr<tl::search::TL_searchScheduledMeetingsResponse>::create();
+        response->meetings.append(page.items);
+        response->mentionedUserEntities = m_peers;
+        response->totalHits = page.total;
+        return DevServer::Reply::result(response);
+    });
+}
+
+} // namespace cvd::devserver
