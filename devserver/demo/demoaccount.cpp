@@ -4,7 +4,6 @@
 #include "devserver/files/demophotos.h"
 #include "devserver/files/demorecordings.h"
 #include "devserver/readrequest.h"
-
 #include "devserver/replies.h"
 #include "tl/generated/account.h"
 #include "tl/generated/administration.h"
@@ -302,8 +301,7 @@ tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizat
         contact->userId = partner;
         contact->mutual = true;
         answer->contacts.append(contact);
-        answer->users.append(
-            userOf(identityOf(partner), organizationId, shown, *dialogs));
+        answer->users.append(userOf(identityOf(partner), organizationId, shown, *dialogs));
     }
     for (const DemoPerson& person : People) {
         if (!knowsPerson(person, accountId, organizationId)) {
@@ -408,8 +406,7 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         if (partner == DemoAccount::BotId) {
             peers->users.append(botUser(botStarted));
         } else {
-            peers->users.append(
-                userOf(identityOf(partner), organizationId, shown, *dialogs));
+            peers->users.append(userOf(identityOf(partner), organizationId, shown, *dialogs));
         }
     }
     const QList<qint32> groups =
@@ -681,6 +678,27 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_dialogs.reserveAlias(QString::fromLatin1(BotAlias));
     m_dialogs.describeUsers([this](qint32 account, qint32 userId) { return describeUser(account, userId); });
     m_business.add(AccountId, businessProfile());
+    connectStores();
+    connectCalls(server, table);
+    addPeople();
+    addDialogs();
+    addGroupChats();
+    addBot();
+    planMeetings();
+    if (signIn == SignInFirstKey) {
+        m_accounts.bindFirstAgreedKeyTo(AccountId);
+    }
+    listOrganizations(table);
+    answerOrganizationContext(table);
+    answerSearches(table);
+    answerLinks(table);
+    table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
+    table->answer(tl::conversation::TLPGetListedChannels::TypeId,
+                  tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
+}
+
+void DemoAccount::connectStores()
+{
     m_streams.setAccountOf([this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
                            [this](quint64 keyId) { return m_accounts.accountOfKey(keyId); });
     m_dialogs.setUnreadElsewhere(unreadWithPeople);
@@ -710,6 +728,10 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         [this](qint32 toAccount, const tl::Ptr<tl::core::CVLObject>& update) {
             m_calls.deliver(toAccount, update);
         });
+}
+
+void DemoAccount::connectCalls(DevServer* server, FixtureTable* table)
+{
     // Members call each other, hold conferences and make channels.
     auto member = tl::Ptr<tl::administration::TL_accountRole>::create();
     member->id = 1;
@@ -733,6 +755,10 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_recentCalls.setAsker([this, table](const DevServer::Call& call) {
         return organizationOf(table) == ClinicId ? m_accounts.accountOf(call) : -1;
     });
+}
+
+void DemoAccount::addPeople()
+{
     const QList<AccountBook::Membership> both = {{3, QStringLiteral("Demo Clinic"), true},
                                                  {4, QStringLiteral("Demo Studio"), true}};
     m_accounts.addAccount(QStringLiteral("15550100"), QStringLiteral("demo@example.org"), QString(),
@@ -741,16 +767,31 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_accounts.addAccount(
         QStringLiteral("15550101"), QString(), QString(), QStringLiteral("two-step demo"),
         {{3, QStringLiteral("Demo Clinic"), true}, {4, QStringLiteral("Demo Studio"), false, true}});
-    m_dialogs.addDialog(AccountId, ColleagueId);
-    m_dialogs.send(ColleagueId, AccountId, QStringLiteral("Are you in the clinic today?"));
     m_accounts.addAccount(QString(), QStringLiteral("mail@example.org"), QStringLiteral("mail-demo"),
                           QString(), {{4, QStringLiteral("Demo Studio"), true}});
     m_accounts.addAccount(QStringLiteral("15550102"), QString(), QString(), QString(), {});
     m_accounts.addAccount(QStringLiteral("15550103"), QString(), QString(), QString(),
                           {{3, QStringLiteral("Demo Clinic"), true}});
-    // The three of the clinic know each other and share the team's chat.
-    // Each dialog holds a message read on both sides, so that every chats list shows it.
+    // The colleague has the nurse among her contacts but no chat with her yet.
+    m_contacts.keep(ColleagueId, NurseId);
+    m_dialogs.namesOwnContacts(
+        [this](qint32 account, qint32 userId) { return m_contacts.namesOwn(account, userId); });
+}
+
+void DemoAccount::addDialogs()
+{
+    // The three of the clinic know each other; each dialog holds a message read on both sides,
+    // so that every chats list shows it.
+    m_dialogs.addDialog(AccountId, ColleagueId);
+    m_dialogs.send(ColleagueId, AccountId, QStringLiteral("Are you in the clinic today?"));
     m_dialogs.addDialog(AccountId, NurseId);
+    m_dialogs.read(AccountId, NurseId, shareNurseMedia());
+    m_dialogs.read(NurseId, AccountId,
+                   m_dialogs.send(AccountId, NurseId, QStringLiteral("The new schedule is on the board.")));
+}
+
+qint32 DemoAccount::shareNurseMedia()
+{
     // Photos the nurse shared, seen already, for the chat's preview and shared media.
     const qint32 sharedAt = qint32(QDateTime::currentSecsSinceEpoch());
     qint32 lastShared = 0;
@@ -772,13 +813,11 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                                     m_media.keepVoice(DemoRecordings::voice(seconds, hertz),
                                                       QStringLiteral("audio/wav"), seconds, sharedAt));
     }
-    m_dialogs.read(AccountId, NurseId, lastShared);
-    m_dialogs.read(NurseId, AccountId,
-                   m_dialogs.send(AccountId, NurseId, QStringLiteral("The new schedule is on the board.")));
-    // The colleague has the nurse among her contacts but no chat with her yet.
-    m_contacts.keep(ColleagueId, NurseId);
-    m_dialogs.namesOwnContacts(
-        [this](qint32 account, qint32 userId) { return m_contacts.namesOwn(account, userId); });
+    return lastShared;
+}
+
+void DemoAccount::addGroupChats()
+{
     m_dialogs.addGroupChat(TeamChatId, QStringLiteral("Clinic team"), {AccountId, ColleagueId, NurseId});
     m_dialogs.post(TeamChatId, NurseId, QStringLiteral("Shall we go through the week together?"));
     m_dialogs.addPublicGroupChat(ForumChatId, QStringLiteral("Springfield Health Forum"),
@@ -786,6 +825,12 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     addForumArchive(&m_dialogs);
     m_dialogs.post(ForumChatId, NurseId,
                    QStringLiteral("Welcome! Questions about the clinic's services are answered here."));
+    // The group chat's call link, with its running conference.
+    m_callLinks.insert(QString::fromLatin1(TeamCallToken), TeamChatId);
+}
+
+void DemoAccount::addBot()
+{
     m_dialogs.addDialog(AccountId, BotId);
     // Read already: the bot's chat waits in the list without counting as unread.
     m_dialogs.read(AccountId, BotId,
@@ -795,6 +840,10 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_dialogs.answerAs(BotId, [this](qint32 from, const QString& text) {
         return botAnswer(m_botStarted.contains(from), text);
     });
+}
+
+void DemoAccount::planMeetings()
+{
     addMeetings(&m_meetings);
     // Each account sees the meetings and calls scheduled in the clinic as their scheduler or invitee.
     m_meetings.setAccounts(
@@ -816,9 +865,10 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         [this](qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update) {
             m_dialogs.announce(account, update);
         });
-    if (signIn == SignInFirstKey) {
-        m_accounts.bindFirstAgreedKeyTo(AccountId);
-    }
+}
+
+void DemoAccount::listOrganizations(FixtureTable* table)
+{
     table->setHandler(org::TLPGetPublicOrganizations::TypeId, [](const DevServer::Call& call) {
         const auto request = readRequest<org::TLPGetPublicOrganizations>(call);
         const auto listed = publicOrganizations();
@@ -834,10 +884,12 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     for (const auto& organization : publicOrganizations() + unlistedOrganizations()) {
         m_organizations.add(organization->name.toQString(), organization);
     }
+}
+
+void DemoAccount::answerOrganizationContext(FixtureTable* table)
+{
     // Where the user is in the program matters to a server's pushes only.
     table->answer(tl::account::TLPUpdateNavigationState::TypeId, tl::Ptr<tl::CVL_void>::create());
-    // What an organization context loads at start, for the account and the organization the
-    // request came in.
     const auto perCaller = [this, table](quint32 typeId, auto build) {
         table->setHandler(typeId, [this, table, build](const DevServer::Call& call) {
             return DevServer::Reply::result(build(m_accounts.accountOf(call), organizationOf(table)));
@@ -915,6 +967,10 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
             }
             return DevServer::Reply::result(answer);
         });
+}
+
+void DemoAccount::answerLinks(FixtureTable* table)
+{
     table->setHandler(tl::bot::TLPStartBot::TypeId,
                       [this](const DevServer::Call& call) { return startBot(call); });
     table->setHandler(tl::alias::TLPResolveAlias::TypeId,
@@ -922,9 +978,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     table->setHandler(
         tl::conversation::TLPGetFullConversation::TypeId,
         [this, table](const DevServer::Call& call) { return fullConversation(call, organizationOf(table)); });
-    answerSearches(table);
-    // The group chat's call link, with its running conference.
-    m_callLinks.insert(QString::fromLatin1(TeamCallToken), TeamChatId);
     table->setHandler(tl::conversation::TLPGetConferenceCallInvitationTokenInfo::TypeId,
                       [this](const DevServer::Call& call) { return callLink(call); });
     table->setHandler(
@@ -936,9 +989,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                       [this](const DevServer::Call& call) { return joinMeetingByLink(call); });
     table->setHandler(tl::calls::conference::TLPGetConferenceCalls::TypeId,
                       [this](const DevServer::Call& call) { return runningConferences(call); });
-    table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
-    table->answer(tl::conversation::TLPGetListedChannels::TypeId,
-                  tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
 }
 
 bool DemoAccount::invite(const QString& phone, qint32 organizationId)
@@ -974,8 +1024,7 @@ bool DemoAccount::invite(const QString& phone, qint32 organizationId)
 tl::Ptr<tl::TLUser> DemoAccount::describeUser(qint32 viewer, qint32 userId) const
 {
     if (userId == Colleague.id || userId == Nurse.id || userId == DemoUser.id) {
-        return userOf(identityOf(userId), ClinicId, statusesSeenBy(viewer, ClinicId),
-                      m_dialogs);
+        return userOf(identityOf(userId), ClinicId, statusesSeenBy(viewer, ClinicId), m_dialogs);
     }
     for (const DemoPerson& person : People) {
         if (person.id == userId) {
@@ -1289,15 +1338,15 @@ void DemoAccount::answerSearches(FixtureTable* table)
         return foundMessages(call, organizationOf(table), request.query.toQString(), nullptr,
                              request.offset.value, request.limit.value);
     });
-    table->setHandler(
-        tl::search::TLPSearchConversationMessages::TypeId, [this, table](const DevServer::Call& call) {
-            const auto request = readRequest<tl::search::TLPSearchConversationMessages>(call);
-            if (!request.peer) {
-                return refused(tl::TL_errorBadRequest::TypeId);
-            }
-            return foundMessages(call, organizationOf(table), request.query.toQString(), request.peer.get(),
-                                 request.offset.value, request.limit.value);
-        });
+    table->setHandler(tl::search::TLPSearchConversationMessages::TypeId,
+                      [this, table](const DevServer::Call& call) {
+                          const auto request = readRequest<tl::search::TLPSearchConversationMessages>(call);
+                          if (!request.peer) {
+                              return refused(tl::TL_errorBadRequest::TypeId);
+                          }
+                          return foundMessages(call, organizationOf(table), request.query.toQString(),
+                                               request.peer.get(), request.offset.value, request.limit.value);
+                      });
 }
 
 DevServer::Reply DemoAccount::foundMessages(const DevServer::Call& call, qint32 organizationId,

@@ -122,6 +122,30 @@ public:
     static QList<tl::Ptr<tl::organization::TL_organization>> unlistedOrganizations();
 
 private:
+    // The demo's parts, each made once by the constructor, in this order.
+    // How the stores tell each other of accounts, media, typing and statuses.
+    void connectStores();
+    // The members' role, the sessions' users and the recent calls of the relay.
+    void connectCalls(DevServer* server, FixtureTable* table);
+    // The accounts and their contacts.
+    void addPeople();
+    // The clinic's one-to-one dialogs.
+    void addDialogs();
+    // The photos, video and voice messages the nurse sent the demo user; the last one's id.
+    qint32 shareNurseMedia();
+    // The team's chat with its call link and the public forum.
+    void addGroupChats();
+    // The helper bot's dialog and its answers.
+    void addBot();
+    // The meetings and scheduled calls, and what a started meeting makes.
+    void planMeetings();
+    // The public organizations and those found by the search.
+    void listOrganizations(FixtureTable* table);
+    // What an organization context loads at start, for the account and the organization the
+    // request came in.
+    void answerOrganizationContext(FixtureTable* table);
+    // Bots, aliases, full chats, call links, quick calls and the conferences that run.
+    void answerLinks(FixtureTable* table);
     // The business profiles' callers, streams, stored photos and people as the demo knows them.
     BusinessProfileStore::Hooks businessHooks();
     // A call link's chat, the team chat's or a quick call's, with its running conference.
