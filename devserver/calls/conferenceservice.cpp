@@ -1,8 +1,6 @@
 #include "devserver/calls/conferenceservice.h"
 
 #include "devserver/calls/callrelay.h"
-#include "devserver/calls/janusclient.h"
-#include "devserver/calls/janusprocess.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
 #include "tl/generated/audit.h"
@@ -13,19 +11,12 @@
 #include "tl/generated/updates.h"
 
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-
-#include <algorithm>
 
 namespace cvd::devserver {
 
 namespace {
 
 namespace conference = tl::calls::conference;
-
-constexpr const char* AudioPlugin = "janus.plugin.audiobridge";
-constexpr const char* VideoPlugin = "janus.plugin.videoroom";
 
 // The participant's state word.
 constexpr quint32 Connected = 1;
@@ -36,26 +27,6 @@ constexpr quint32 ScreenMuted = 16;
 constexpr quint32 AllowedToSpeak = 32;
 constexpr quint32 RequestedToSpeak = 64;
 constexpr quint32 Speaking = 128;
-
-// The SDP of a signaling payload, and the payload of an SDP.
-QString sdpOf(const QString& payload)
-{
-    return QJsonDocument::fromJson(payload.toUtf8()).object().value(QStringLiteral("sdpMessage")).toString();
-}
-
-QString payloadOf(const QJsonObject& jsep)
-{
-    const QJsonObject object{
-        {QStringLiteral("isOffer"), jsep.value(QStringLiteral("type")).toString() == QLatin1String("offer")},
-        {QStringLiteral("sdpMessage"), jsep.value(QStringLiteral("sdp")).toString()},
-        {QStringLiteral("tieBreaker"), QString()}};
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-QJsonObject jsepOf(const QString& type, const QString& payload)
-{
-    return {{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdpOf(payload)}};
-}
 
 tl::Ptr<tl::TLAnonymousParticipantId> anonymousIdOf(qint64 anonymousUser, bool self)
 {
@@ -79,18 +50,27 @@ tl::Ptr<Update> updateFor(qint32 organizationId, const ConferencePeer& peer, qin
     return update;
 }
 
-template <typename Leg> void takeVideoMids(Leg& leg, const QJsonObject& data)
+// The leg a candidate's type names; false for none.
+bool legOf(const tl::Ptr<tl::core::CVLObject>& kind, ConferenceMedia::LegKind* leg, qint32* subscriptionId)
 {
-    const QJsonArray streams = data.value(QStringLiteral("streams")).toArray();
-    if (streams.isEmpty()) {
-        return;
+    const auto type = kind.dynamicCast<conference::TLConferenceCallCandidateType>();
+    if (!type) {
+        return false;
     }
-    leg.videoMids.clear();
-    for (const QJsonValue& stream : streams) {
-        if (stream.toObject().value(QStringLiteral("type")).toString() == QLatin1String("video")) {
-            leg.videoMids.append(stream.toObject().value(QStringLiteral("mid")).toString());
-        }
+    if (type->asConferenceCallCandidateTypeAudio() != nullptr) {
+        *leg = ConferenceMedia::LegKind::Audio;
+        return true;
     }
+    if (type->asConferenceCallCandidateTypeVideoPub() != nullptr) {
+        *leg = ConferenceMedia::LegKind::Publisher;
+        return true;
+    }
+    if (const auto* subscription = type->asConferenceCallCandidateTypeVideoSub()) {
+        *leg = ConferenceMedia::LegKind::Subscription;
+        *subscriptionId = subscription->subscriptionId.value;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -109,6 +89,7 @@ ConferenceService::ConferenceService(DevServer* server, FixtureTable* fixtures, 
     : m_server(server)
     , m_relay(relay)
     , m_organizationId(organizationId)
+    , m_media(this)
 {
     route(fixtures, &ConferenceService::create);
     route(fixtures, &ConferenceService::join);
@@ -138,54 +119,23 @@ ConferenceService::ConferenceService(DevServer* server, FixtureTable* fixtures, 
     });
     fixtures->setHandler(conference::TLPUpdateConnectionState::TypeId,
                          [](const DevServer::Call&) { return done(); });
+    m_media.setNote([this](const QString& what, qint64 callId, qint32 user) { note(what, callId, user); });
+    connect(&m_media, &ConferenceMedia::ready, this, &ConferenceService::ready);
+    connect(&m_media, &ConferenceMedia::failed, this, &ConferenceService::failed);
+    connect(&m_media, &ConferenceMedia::publishing, this, &ConferenceService::onPublishing);
+    connect(&m_media, &ConferenceMedia::talking, this, &ConferenceService::onTalking);
 }
 
 ConferenceService::~ConferenceService() = default;
 
 bool ConferenceService::start()
 {
-    m_process = std::make_unique<JanusProcess>();
-    connect(m_process.get(), &JanusProcess::failed, this, [this](const QString& reason) {
-        m_ready = false;
-        m_failure = reason;
-        emit failed(reason);
-    });
-    connect(m_process.get(), &JanusProcess::listening, this, [this] {
-        m_client = new JanusClient(m_process->url(), this);
-        connect(m_client, &JanusClient::failed, this, [this](const QString& reason) {
-            m_failure = QStringLiteral("the media server's API failed: %1").arg(reason);
-            emit failed(m_failure);
-        });
-        connect(m_client, &JanusClient::mediaUp, this, &ConferenceService::onMediaUp);
-        connect(m_client, &JanusClient::pluginEvent, this, &ConferenceService::onRoomEvent);
-        connect(m_client, &JanusClient::ready, this, [this] {
-            // One handle of each plugin manages the rooms.
-            m_client->attach(QString::fromLatin1(AudioPlugin), [this](qint64 audio) {
-                m_audioManager = audio;
-                m_client->attach(QString::fromLatin1(VideoPlugin), [this](qint64 video) {
-                    m_videoManager = video;
-                    if (m_audioManager == 0 || m_videoManager == 0) {
-                        m_failure = QStringLiteral("the media server has no room plugins");
-                        emit failed(m_failure);
-                        return;
-                    }
-                    m_ready = true;
-                    emit ready();
-                });
-            });
-        });
-        m_client->start();
-    });
-    if (!m_process->start()) {
-        m_failure = m_process->reason();
-        return false;
-    }
-    return true;
+    return m_media.start();
 }
 
 QString ConferenceService::mediaServerLog() const
 {
-    return m_process != nullptr ? m_process->output() : QString();
+    return m_media.log();
 }
 
 void ConferenceService::listen(qint32 userId, Listener listener)
@@ -248,9 +198,9 @@ QMap<qint32, qint32> ConferenceService::subscriptionsOf(qint64 callId, qint32 us
         return shown;
     }
     const Participant& subscriber = conference->participants[user];
-    for (auto it = subscriber.subscriptions.cbegin(); it != subscriber.subscriptions.cend(); ++it) {
-        if (it->handle != 0) {
-            shown.insert(it.key(), subscriber.subscribedTo.value(it.key()));
+    for (auto it = subscriber.subscribedTo.cbegin(); it != subscriber.subscribedTo.cend(); ++it) {
+        if (m_media.subscriptionAttached(callId, user, it.key())) {
+            shown.insert(it.key(), it.value());
         }
     }
     return shown;
@@ -402,15 +352,6 @@ tl::Ptr<conference::TLConferenceCallType> ConferenceService::typeOf(const Confer
     return type;
 }
 
-void ConferenceService::whenReady(Conference& conference, std::function<void()> step)
-{
-    if (conference.roomsReady) {
-        step();
-    } else {
-        conference.waiting.append(std::move(step));
-    }
-}
-
 DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCreateConferenceCall& request)
 {
     return begin(user, ConferencePeer::of(request.peer), request.parameters, false);
@@ -435,7 +376,7 @@ ConferenceService::begin(qint32 user, const ConferencePeer& peer,
     if (!mayTakePart(peer, user)) {
         return fault<tl::TL_errorForbidden>();
     }
-    if (!m_ready) {
+    if (!m_media.isReady()) {
         return fault<tl::TL_errorInternalServerError>();
     }
     if (const qint64 running = conferenceIn(peer)) {
@@ -449,7 +390,6 @@ ConferenceService::begin(qint32 user, const ConferencePeer& peer,
     made.createdBy = user;
     made.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
     made.bySystem = bySystem;
-    made.room = m_nextRoom++;
     if (const auto* moderated =
             parameters ? parameters->asInputConferenceCallParametersModerated() : nullptr) {
         made.kind = 1;
@@ -462,30 +402,9 @@ ConferenceService::begin(qint32 user, const ConferencePeer& peer,
         made.videoAllowed = democracy->videoAllowed;
     }
     const qint64 callId = made.callId;
+    made.room = m_media.openRooms();
     m_conferences.insert(callId, made);
     note(QStringLiteral("create"), callId, user);
-    // The audio room tells who talks, from the audio levels the participants send.
-    const QJsonObject audioRoom{{QStringLiteral("request"), QStringLiteral("create")},
-                                {QStringLiteral("room"), made.room},
-                                {QStringLiteral("sampling_rate"), 48000},
-                                {QStringLiteral("audiolevel_event"), true}};
-    const QJsonObject videoRoom{{QStringLiteral("request"), QStringLiteral("create")},
-                                {QStringLiteral("room"), made.room},
-                                {QStringLiteral("publishers"), 16},
-                                {QStringLiteral("videocodec"), QStringLiteral("vp8")}};
-    m_client->message(m_audioManager, audioRoom, {}, [this, callId, videoRoom](const JanusClient::Answer&) {
-        m_client->message(m_videoManager, videoRoom, {}, [this, callId](const JanusClient::Answer&) {
-            const auto it = m_conferences.find(callId);
-            if (it == m_conferences.end()) {
-                return;
-            }
-            it->roomsReady = true;
-            const QList<std::function<void()>> waiting = std::exchange(it->waiting, {});
-            for (const auto& step : waiting) {
-                step();
-            }
-        });
-    });
     emit started(callId, peer, user, bySystem);
     auto created = tl::Ptr<conference::TL_conferenceCallCreateResponse>::create();
     created->callId = callId;
@@ -552,6 +471,7 @@ ConferenceService::joinWith(qint32 user, Conference* found,
         joined.state |= AllowedToSpeak;
     }
     found->participants.insert(user, joined);
+    m_media.enter(found->callId, user);
     ++found->version;
     note(QStringLiteral("join"), found->callId, user);
     const qint64 callId = found->callId;
@@ -583,108 +503,24 @@ ConferenceService::joinWith(qint32 user, Conference* found,
         joinedWith(QString());
         return done();
     }
-    const QString sdp = offer->offer.toQString();
-    const qint64 room = found->room;
-    QJsonObject body{{QStringLiteral("request"), QStringLiteral("join")},
-                     {QStringLiteral("room"), room},
-                     {QStringLiteral("id"), user},
-                     {QStringLiteral("muted"), bool(janus->audioMuted)}};
-    // Talking is an average level above the join's over the join's count of packets; the media
-    // server's own figures stand where the join gives none.
-    if (janus->audioLevelAverage > 0) {
-        body.insert(QStringLiteral("audio_level_average"), qint32(janus->audioLevelAverage));
-    }
-    if (janus->audioActivePackets > 0) {
-        body.insert(QStringLiteral("audio_active_packets"), qint32(janus->audioActivePackets));
-    }
-    whenReady(*found, [this, callId, user, sdp, body, joinedWith] {
-        negotiate(
-            callId, user, [](Participant& p) { return &p.audio; }, QString::fromLatin1(AudioPlugin), body,
-            jsepOf(QStringLiteral("offer"), sdp),
-            [joinedWith](const QJsonObject&, const QJsonObject& jsep) { joinedWith(payloadOf(jsep)); });
-    });
+    ConferenceMedia::AudioJoin audio;
+    audio.muted = janus->audioMuted;
+    audio.levelAverage = qint32(janus->audioLevelAverage);
+    audio.activePackets = qint32(janus->audioActivePackets);
+    m_media.joinAudio(callId, user, found->room, offer->offer.toQString(), audio, joinedWith);
     return done();
-}
-
-void ConferenceService::negotiate(qint64 callId, qint32 user, Locate locate, const QString& plugin,
-                                  const QJsonObject& body, const QJsonObject& jsep, Negotiated doneWith)
-{
-    m_client->attach(plugin, [this, callId, user, locate, body, jsep, doneWith](qint64 handle) {
-        Participant* found = participant(callId, user);
-        Leg* leg = found != nullptr ? locate(*found) : nullptr;
-        if (leg == nullptr || handle == 0) {
-            if (handle != 0) {
-                m_client->detach(handle);
-            }
-            return;
-        }
-        leg->handle = handle;
-        m_client->message(handle, body, jsep,
-                          [this, callId, user, locate, doneWith](const JanusClient::Answer& answer) {
-                              Participant* still = participant(callId, user);
-                              Leg* leg = still != nullptr ? locate(*still) : nullptr;
-                              if (leg == nullptr) {
-                                  return;
-                              }
-                              if (!answer.error.isEmpty()) {
-                                  note(QStringLiteral("media server refused: ") + answer.error, callId, user);
-                                  return;
-                              }
-                              takeVideoMids(*leg, answer.data);
-                              leg->negotiated = true;
-                              doneWith(answer.data, answer.jsep);
-                              if (Participant* after = participant(callId, user)) {
-                                  if (Leg* ready = locate(*after)) {
-                                      flushCandidates(*ready);
-                                  }
-                              }
-                          });
-    });
-}
-
-void ConferenceService::flushCandidates(Leg& leg)
-{
-    if (leg.handle == 0 || !leg.negotiated) {
-        return;
-    }
-    const QList<std::pair<QString, qint32>> waiting = std::exchange(leg.candidates, {});
-    for (const auto& [text, index] : waiting) {
-        m_client->trickle(leg.handle, text, index);
-    }
-}
-
-ConferenceService::Leg* ConferenceService::legOf(Participant& participant,
-                                                 const tl::Ptr<tl::core::CVLObject>& kind)
-{
-    const auto type = kind.dynamicCast<conference::TLConferenceCallCandidateType>();
-    if (!type) {
-        return nullptr;
-    }
-    if (type->asConferenceCallCandidateTypeAudio() != nullptr) {
-        return &participant.audio;
-    }
-    if (type->asConferenceCallCandidateTypeVideoPub() != nullptr) {
-        return &participant.publisher;
-    }
-    if (const auto* subscription = type->asConferenceCallCandidateTypeVideoSub()) {
-        const auto it = participant.subscriptions.find(subscription->subscriptionId.value);
-        return it != participant.subscriptions.end() ? &it.value() : nullptr;
-    }
-    return nullptr;
 }
 
 DevServer::Reply ConferenceService::candidate(qint32 user, const conference::TLPSendCandidate& request)
 {
     Conference* found = find(request.peer, request.callId);
-    Participant* sender = found != nullptr ? participant(found->callId, user) : nullptr;
-    Leg* leg = sender != nullptr ? legOf(*sender, request.candidateType) : nullptr;
-    if (leg == nullptr) {
+    ConferenceMedia::LegKind leg = ConferenceMedia::LegKind::Audio;
+    qint32 subscriptionId = 0;
+    if (found == nullptr || participant(found->callId, user) == nullptr ||
+        !legOf(request.candidateType, &leg, &subscriptionId) ||
+        !m_media.candidate(found->callId, user, leg, subscriptionId, request.candidate.toQString())) {
         return fault<tl::TL_errorNotFoundCallSession>();
     }
-    const QJsonObject payload = QJsonDocument::fromJson(request.candidate.toQString().toUtf8()).object();
-    leg->candidates.append({payload.value(QStringLiteral("sdpCandidateAttribute")).toString(),
-                            payload.value(QStringLiteral("sdpMediaIndex")).toInt()});
-    flushCandidates(*leg);
     return done();
 }
 
@@ -699,23 +535,14 @@ DevServer::Reply ConferenceService::publishVideo(qint32 user, const conference::
     }
     const qint64 callId = found->callId;
     const ConferencePeer where = found->peer;
-    const QJsonObject body{{QStringLiteral("request"), QStringLiteral("joinandconfigure")},
-                           {QStringLiteral("ptype"), QStringLiteral("publisher")},
-                           {QStringLiteral("room"), found->room},
-                           {QStringLiteral("id"), user}};
-    const QJsonObject jsep = jsepOf(QStringLiteral("offer"), request.sdp.toQString());
     note(QStringLiteral("publish"), callId, user);
-    whenReady(*found, [this, callId, where, user, body, jsep] {
-        negotiate(
-            callId, user, [](Participant& p) { return &p.publisher; }, QString::fromLatin1(VideoPlugin), body,
-            jsep,
-            [this, callId, where, user](const QJsonObject&, const QJsonObject& answer) {
-                auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallAnswerVideo>(
-                    m_organizationId, where, callId);
-                update->answerVideo = payloadOf(answer);
-                deliver(user, update);
-            });
-    });
+    m_media.publish(callId, user, found->room, request.sdp.toQString(),
+                    [this, callId, where, user](const QString& answer) {
+                        auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallAnswerVideo>(
+                            m_organizationId, where, callId);
+                        update->answerVideo = answer;
+                        deliver(user, update);
+                    });
     return done();
 }
 
@@ -727,62 +554,48 @@ DevServer::Reply ConferenceService::subscribeVideo(qint32 user, const conference
     }
     const qint32 publisher = userIn(*found, request.participant, user);
     const Participant* feed = participant(found->callId, publisher);
-    if (feed == nullptr || (feed->state & VideoPublished) == 0 || feed->publisher.handle == 0) {
+    if (feed == nullptr || (feed->state & VideoPublished) == 0 ||
+        !m_media.publisherAttached(found->callId, publisher)) {
         return fault<tl::TL_errorBadRequestUserNotPublisher>();
     }
     const qint32 subscriptionId = m_nextSubscription++;
     note(QStringLiteral("subscribe %1 to").arg(subscriptionId), found->callId, publisher);
-    subscribeLeg(*found, user, subscriptionId, publisher, {});
+    addSubscription(*found, user, subscriptionId, publisher, {});
     return done();
 }
 
-void ConferenceService::subscribeLeg(Conference& conference, qint32 user, qint32 subscriptionId,
-                                     qint32 publisher, std::function<void()> offered)
+void ConferenceService::addSubscription(Conference& conference, qint32 user, qint32 subscriptionId,
+                                        qint32 publisher, std::function<void()> offered)
 {
-    Participant& subscriber = conference.participants[user];
-    subscriber.subscriptions.insert(subscriptionId, Leg());
-    subscriber.subscribedTo.insert(subscriptionId, publisher);
+    conference.participants[user].subscribedTo.insert(subscriptionId, publisher);
     const qint64 callId = conference.callId;
     const ConferencePeer where = conference.peer;
-    const QJsonObject body{
-        {QStringLiteral("request"), QStringLiteral("join")},
-        {QStringLiteral("ptype"), QStringLiteral("subscriber")},
-        {QStringLiteral("room"), conference.room},
-        {QStringLiteral("streams"), QJsonArray{QJsonObject{{QStringLiteral("feed"), publisher}}}}};
-    negotiate(
-        callId, user,
-        [subscriptionId](Participant& p) {
-            const auto it = p.subscriptions.find(subscriptionId);
-            return it != p.subscriptions.end() ? &it.value() : nullptr;
-        },
-        QString::fromLatin1(VideoPlugin), body, {},
-        [this, callId, where, user, subscriptionId, publisher, offered](const QJsonObject&,
-                                                                        const QJsonObject& offer) {
-            auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubscribed>(
-                m_organizationId, where, callId);
-            update->participantId = idOf(where, publisher, user);
-            update->subscriptionId = subscriptionId;
-            update->offerVideo = payloadOf(offer);
-            deliver(user, update);
-            if (offered) {
-                offered();
-            }
-        });
+    m_media.subscribe(callId, user, subscriptionId, conference.room, publisher,
+                      [this, callId, where, user, subscriptionId, publisher, offered](const QString& offer) {
+                          auto update =
+                              updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubscribed>(
+                                  m_organizationId, where, callId);
+                          update->participantId = idOf(where, publisher, user);
+                          update->subscriptionId = subscriptionId;
+                          update->offerVideo = offer;
+                          deliver(user, update);
+                          if (offered) {
+                              offered();
+                          }
+                      });
 }
 
 DevServer::Reply ConferenceService::startSubscription(qint32 user,
                                                       const conference::TLPStartVideoSubscription& request)
 {
     Conference* found = find(request.peer, request.callId);
-    Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
-    const auto it = subscriber != nullptr ? subscriber->subscriptions.find(request.subscriptionId.value)
-                                          : QMap<qint32, Leg>::iterator();
-    if (subscriber == nullptr || it == subscriber->subscriptions.end() || it->handle == 0) {
+    const qint32 subscriptionId = request.subscriptionId.value;
+    if (found == nullptr || participant(found->callId, user) == nullptr ||
+        !m_media.subscriptionAttached(found->callId, user, subscriptionId)) {
         return fault<tl::TL_errorNotFoundCallSubscription>();
     }
-    note(QStringLiteral("start %1").arg(request.subscriptionId.value), found->callId, user);
-    m_client->message(it->handle, {{QStringLiteral("request"), QStringLiteral("start")}},
-                      jsepOf(QStringLiteral("answer"), request.sdp.toQString()), {});
+    note(QStringLiteral("start %1").arg(subscriptionId), found->callId, user);
+    m_media.startSubscription(found->callId, user, subscriptionId, request.sdp.toQString());
     return done();
 }
 
@@ -791,41 +604,27 @@ DevServer::Reply ConferenceService::stopSubscription(qint32 user,
 {
     Conference* found = find(request.peer, request.callId);
     Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
-    if (subscriber == nullptr || !subscriber->subscriptions.contains(request.subscriptionId.value)) {
+    if (subscriber == nullptr || !subscriber->subscribedTo.contains(request.subscriptionId.value)) {
         return fault<tl::TL_errorNotFoundCallSubscription>();
     }
-    const Leg leg = subscriber->subscriptions.take(request.subscriptionId.value);
     subscriber->subscribedTo.remove(request.subscriptionId.value);
-    if (leg.handle != 0) {
-        m_client->detach(leg.handle);
-    }
+    m_media.dropSubscription(found->callId, user, request.subscriptionId.value);
     note(QStringLiteral("stop %1").arg(request.subscriptionId.value), found->callId, user);
     return done();
 }
 
-void ConferenceService::onMediaUp(qint64 handle)
+void ConferenceService::onPublishing(qint64 callId, qint32 user)
 {
     // A publisher can be subscribed to once its media flow.
-    for (Conference& conference : m_conferences) {
-        for (const Participant& participant : std::as_const(conference.participants)) {
-            if (participant.publisher.handle == handle) {
-                note(QStringLiteral("publishing"), conference.callId, participant.user);
-                setState(conference, participant.user, VideoPublished, true);
-                return;
-            }
-        }
+    const auto it = m_conferences.find(callId);
+    if (it != m_conferences.end() && it->participants.contains(user)) {
+        note(QStringLiteral("publishing"), callId, user);
+        setState(*it, user, VideoPublished, true);
     }
 }
 
-void ConferenceService::onRoomEvent(qint64, const QJsonObject& data)
+void ConferenceService::onTalking(qint64 room, qint32 user, bool talking)
 {
-    const QString what = data.value(QStringLiteral("audiobridge")).toString();
-    const bool talking = what == QLatin1String("talking");
-    if (!talking && what != QLatin1String("stopped-talking")) {
-        return;
-    }
-    const qint64 room = data.value(QStringLiteral("room")).toInteger();
-    const qint32 user = qint32(data.value(QStringLiteral("id")).toInteger());
     for (Conference& conference : m_conferences) {
         if (conference.room != room) {
             continue;
@@ -866,22 +665,13 @@ void ConferenceService::setState(Conference& conference, qint32 user, quint32 ma
     });
 }
 
-void ConferenceService::audioMute(const Conference& conference, qint32 user, bool muted)
-{
-    m_client->message(m_audioManager,
-                      {{QStringLiteral("request"), muted ? QStringLiteral("mute") : QStringLiteral("unmute")},
-                       {QStringLiteral("room"), conference.room},
-                       {QStringLiteral("id"), user}},
-                      {}, {});
-}
-
 DevServer::Reply ConferenceService::muteAudio(qint32 user, const conference::TLPMuteAudio& request)
 {
     Conference* found = find(request.peer, request.callId);
     if (found == nullptr || !found->participants.contains(user)) {
         return fault<tl::TL_errorNotFoundCall>();
     }
-    audioMute(*found, user, request.muted);
+    m_media.mute(found->room, user, request.muted);
     setState(*found, user, AudioMuted, request.muted);
     return done();
 }
@@ -913,7 +703,7 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
     const qint32 subscriptionId = request.subscriptionId.value;
     const qint32 publisher = found != nullptr ? userIn(*found, request.participant, user) : 0;
     const Participant* feed = found != nullptr ? participant(found->callId, publisher) : nullptr;
-    if (subscriber == nullptr || !subscriber->subscriptions.contains(subscriptionId)) {
+    if (subscriber == nullptr || !subscriber->subscribedTo.contains(subscriptionId)) {
         return fault<tl::TL_errorNotFoundCallSubscription>();
     }
     if (feed == nullptr || (feed->state & VideoPublished) == 0) {
@@ -933,30 +723,15 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
         // With its feed gone the media server would switch the subscription only by turning its
         // stream off and on again, a change of direction the client's WebRTC stack cannot take:
         // a new leg of the same subscription carries the new publisher, offered anew.
-        const Leg gone = subscriber->subscriptions.take(subscriptionId);
         subscriber->subscribedTo.remove(subscriptionId);
-        if (gone.handle != 0) {
-            m_client->detach(gone.handle);
-        }
+        m_media.dropSubscription(callId, user, subscriptionId);
         note(QStringLiteral("resubscribe %1 to").arg(subscriptionId), callId, publisher);
-        subscribeLeg(*found, user, subscriptionId, publisher, switched);
+        addSubscription(*found, user, subscriptionId, publisher, switched);
         return done();
-    }
-    // Each stream of the subscription takes the new publisher's stream of its kind: camera to
-    // camera, screen to screen.
-    const Leg& leg = subscriber->subscriptions[subscriptionId];
-    QJsonArray streams;
-    for (qsizetype i = 0; i < std::min(leg.videoMids.size(), feed->publisher.videoMids.size()); ++i) {
-        streams.append(QJsonObject{{QStringLiteral("feed"), publisher},
-                                   {QStringLiteral("mid"), feed->publisher.videoMids[i]},
-                                   {QStringLiteral("sub_mid"), leg.videoMids[i]}});
     }
     subscriber->subscribedTo[subscriptionId] = publisher;
     note(QStringLiteral("switch %1 to").arg(subscriptionId), callId, publisher);
-    m_client->message(
-        leg.handle,
-        {{QStringLiteral("request"), QStringLiteral("switch")}, {QStringLiteral("streams"), streams}}, {},
-        [switched](const JanusClient::Answer&) { switched(); });
+    m_media.switchSubscription(callId, user, subscriptionId, publisher, switched);
     return done();
 }
 
@@ -965,7 +740,8 @@ DevServer::Reply ConferenceService::switchSubstream(qint32 user,
 {
     Conference* found = find(request.peer, request.callId);
     Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
-    if (subscriber == nullptr || subscriber->subscriptions.value(request.subscriptionId.value).handle == 0) {
+    if (subscriber == nullptr ||
+        !m_media.subscriptionAttached(found->callId, user, request.subscriptionId.value)) {
         return fault<tl::TL_errorNotFoundCallSubscription>();
     }
     // The subscription's handle takes the layers asked for; the media server acts on them for a
@@ -977,21 +753,9 @@ DevServer::Reply ConferenceService::switchSubstream(qint32 user,
     const qint64 callId = found->callId;
     const ConferencePeer where = found->peer;
     note(QStringLiteral("substream %1 %2").arg(subscriptionId).arg(spatial), callId, user);
-    m_client->message(
-        subscriber->subscriptions[subscriptionId].handle,
-        {{QStringLiteral("request"), QStringLiteral("configure")},
-         {QStringLiteral("substream"), spatial},
-         {QStringLiteral("temporal"), temporal}},
-        {},
-        [this, callId, where, user, subscriptionId, spatial, temporal](const JanusClient::Answer& answer) {
-            const bool taken =
-                answer.error.isEmpty() &&
-                answer.data.value(QStringLiteral("configured")).toString() == QLatin1String("ok");
-            note(QStringLiteral("substream %1 %2 %3")
-                     .arg(subscriptionId)
-                     .arg(spatial)
-                     .arg(taken ? QStringLiteral("configured") : QStringLiteral("refused: ") + answer.error),
-                 callId, user);
+    m_media.switchSubstream(
+        callId, user, subscriptionId, spatial, temporal,
+        [this, callId, where, user, spatial, temporal](bool taken) {
             if (!taken) {
                 return;
             }
@@ -1022,7 +786,7 @@ DevServer::Reply ConferenceService::setAllowedToSpeak(qint32 user,
     if (found == nullptr || found->createdBy != user || !found->participants.contains(target)) {
         return fault<tl::TL_errorForbidden>();
     }
-    audioMute(*found, target, !request.allowed);
+    m_media.mute(found->room, target, !request.allowed);
     setState(*found, target, RequestedToSpeak, false);
     setState(*found, target, AllowedToSpeak, request.allowed);
     return done();
@@ -1041,7 +805,7 @@ DevServer::Reply ConferenceService::setParticipantsMuted(qint32 user,
         if (other == user) {
             continue;
         }
-        audioMute(*found, other, request.muted);
+        m_media.mute(found->room, other, request.muted);
         setState(*found, other, AudioMuted, request.muted);
         if (!request.muted) {
             // The word given to all answers every request for it.
@@ -1177,17 +941,8 @@ DevServer::Reply ConferenceService::removeParticipant(qint32 user,
 
 void ConferenceService::leave(Conference& conference, qint32 user, bool kicked)
 {
-    const Participant gone = conference.participants.take(user);
-    for (const Leg* leg : {&gone.audio, &gone.publisher}) {
-        if (leg->handle != 0) {
-            m_client->detach(leg->handle);
-        }
-    }
-    for (const Leg& leg : gone.subscriptions) {
-        if (leg.handle != 0) {
-            m_client->detach(leg.handle);
-        }
-    }
+    conference.participants.remove(user);
+    m_media.leave(conference.callId, user);
     ++conference.version;
     note(QStringLiteral("leave"), conference.callId, user);
     auto finished = updateFor<tl::updates::TL_transientUpdateConferenceCallDrop>(
@@ -1213,10 +968,7 @@ void ConferenceService::leave(Conference& conference, qint32 user, bool kicked)
         return;
     }
     // The conference ends with its last participant.
-    const QJsonObject destroy{{QStringLiteral("request"), QStringLiteral("destroy")},
-                              {QStringLiteral("room"), conference.room}};
-    m_client->message(m_audioManager, destroy, {}, {});
-    m_client->message(m_videoManager, destroy, {}, {});
+    m_media.closeRooms(conference.room);
     note(QStringLiteral("end"), conference.callId, user);
     const qint32 duration = qint32(QDateTime::currentSecsSinceEpoch()) - conference.createdAt;
     m_conferences.remove(callId);
@@ -1234,35 +986,18 @@ DevServer::Reply ConferenceService::renegotiate(qint32 user,
     if (sender == nullptr) {
         return fault<tl::TL_errorNotFoundCall>();
     }
-    if (!publication || offer == nullptr || sender->publisher.handle == 0) {
+    if (!publication || offer == nullptr || !m_media.publisherAttached(found->callId, user)) {
         return fault<tl::TL_errorBadRequest>();
     }
     // The publisher's new offer configures its handle; the streams it adds go to its subscribers.
     const qint64 callId = found->callId;
     const ConferencePeer where = found->peer;
-    const QStringList before = sender->publisher.videoMids;
     note(QStringLiteral("renegotiate publisher"), callId, user);
-    m_client->message(sender->publisher.handle, {{QStringLiteral("request"), QStringLiteral("configure")}},
-                      jsepOf(QStringLiteral("offer"), offer->offer.toQString()),
-                      [this, callId, where, user, before](const JanusClient::Answer& answer) {
-                          Participant* still = participant(callId, user);
-                          if (still == nullptr) {
-                              return;
-                          }
-                          if (!answer.error.isEmpty() || answer.jsep.isEmpty()) {
-                              note(QStringLiteral("media server refused: ") + answer.error, callId, user);
-                              return;
-                          }
-                          takeVideoMids(still->publisher, answer.data);
-                          QStringList added;
-                          for (const QString& mid : std::as_const(still->publisher.videoMids)) {
-                              if (!before.contains(mid)) {
-                                  added.append(mid);
-                              }
-                          }
+    m_media.republish(callId, user, offer->offer.toQString(),
+                      [this, callId, where, user](const QString& answer, const QStringList& added) {
                           auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallAnswerVideo>(
                               m_organizationId, where, callId);
-                          update->answerVideo = payloadOf(answer.jsep);
+                          update->answerVideo = answer;
                           deliver(user, update);
                           offerNewStreams(callId, user, added);
                       });
@@ -1275,35 +1010,23 @@ void ConferenceService::offerNewStreams(qint64 callId, qint32 publisher, const Q
     if (it == m_conferences.end() || mids.isEmpty()) {
         return;
     }
-    QJsonArray streams;
-    for (const QString& mid : mids) {
-        streams.append(QJsonObject{{QStringLiteral("feed"), publisher}, {QStringLiteral("mid"), mid}});
-    }
     const ConferencePeer where = it->peer;
-    for (Participant& subscriber : it->participants) {
+    for (const Participant& subscriber : std::as_const(it->participants)) {
         for (auto sub = subscriber.subscribedTo.cbegin(); sub != subscriber.subscribedTo.cend(); ++sub) {
             const qint32 subscriptionId = sub.key();
-            const qint64 handle = subscriber.subscriptions.value(subscriptionId).handle;
-            if (sub.value() != publisher || handle == 0) {
+            const qint32 user = subscriber.user;
+            if (sub.value() != publisher || !m_media.subscriptionAttached(callId, user, subscriptionId)) {
                 continue;
             }
-            const qint32 user = subscriber.user;
             note(QStringLiteral("offer %1 new streams of").arg(subscriptionId), callId, publisher);
-            m_client->message(
-                handle,
-                {{QStringLiteral("request"), QStringLiteral("subscribe")},
-                 {QStringLiteral("streams"), streams}},
-                {},
-                [this, callId, where, user, subscriptionId, publisher](const JanusClient::Answer& answer) {
-                    if (participant(callId, user) == nullptr || answer.jsep.isEmpty()) {
-                        note(QStringLiteral("media server refused: ") + answer.error, callId, user);
-                        return;
-                    }
+            m_media.offerStreams(
+                callId, user, subscriptionId, publisher, mids,
+                [this, callId, where, user, subscriptionId, publisher](const QString& offer) {
                     auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubscribed>(
                         m_organizationId, where, callId);
                     update->participantId = idOf(where, publisher, user);
                     update->subscriptionId = subscriptionId;
-                    update->offerVideo = payloadOf(answer.jsep);
+                    update->offerVideo = offer;
                     deliver(user, update);
                 });
         }

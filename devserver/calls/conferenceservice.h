@@ -1,11 +1,11 @@
 #pragma once
 
+#include "devserver/calls/conferencemedia.h"
 #include "devserver/calls/conferencepeer.h"
 #include "devserver/fixturetable.h"
 #include "tl/core/tlptr.h"
 
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -13,7 +13,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 namespace tl::calls::conference {
 class TLPCreateConferenceCall;
@@ -67,13 +66,12 @@ class TL_mentionedUserEntities;
 namespace cvd::devserver {
 
 class CallRelay;
-class JanusClient;
-class JanusProcess;
 
-// The conference service of the loopback back end on a real media server: a conference is an
-// audio room (the mixed audio of everybody) and a video room of the server; a join's audio offer
-// joins the audio room and its answer goes back as the join data, a published video is a
-// publisher of the video room, a subscription one of its subscribers. Requests come from the
+// The conference service of the loopback back end on a real media server: the roster of each
+// conference (who takes part, their state, the kind of the conference) and what the participants
+// hear of it, with the media server's side in ConferenceMedia; a join's audio offer joins the
+// conference's audio room and its answer goes back as the join data, a published video is a
+// publisher of its video room, a subscription one of its subscribers. Requests come from the
 // sessions of the relay's accounts or, for an account without one, from the test through the
 // typed entry points below; what the participants hear goes out as transient updates (to the
 // test through its listener). A group chat's conference names its participants by their users; an
@@ -97,8 +95,8 @@ public:
     // Starts the media server; ready() or failed() follows. False, with failure(), when the
     // program cannot start at all.
     bool start();
-    bool isReady() const { return m_ready; }
-    QString failure() const { return m_failure; }
+    bool isReady() const { return m_media.isReady(); }
+    QString failure() const { return m_media.failure(); }
     // What the media server wrote, for the failure messages of tests.
     QString mediaServerLog() const;
 
@@ -192,25 +190,11 @@ signals:
     void ended(qint64 callId, cvd::devserver::ConferencePeer peer, qint32 lastUser, qint32 durationS);
 
 private:
-    // One media connection of a participant on the media server, and the candidates that came
-    // before it could take them.
-    struct Leg
-    {
-        qint64 handle = 0;
-        bool negotiated = false;
-        QList<std::pair<QString, qint32>> candidates;
-        // Every video stream the media server names for the leg, in the order of the media lines:
-        // a publisher's camera comes before its screen, and a subscription's streams follow them.
-        QStringList videoMids;
-    };
     struct Participant
     {
         qint32 user = 0;
         quint32 state = 0;
-        Leg audio;
-        Leg publisher;
-        // By subscription id.
-        QMap<qint32, Leg> subscriptions;
+        // The publisher each subscription shows, by subscription id.
         QMap<qint32, qint32> subscribedTo;
     };
     struct Conference
@@ -224,10 +208,9 @@ private:
         bool videoAllowed = true;
         bool defaultAllowedToSpeak = true;
         qint32 version = 0;
+        // The media server's rooms of the conference.
         qint64 room = 0;
-        bool roomsReady = false;
         QString token;
-        QList<std::function<void()>> waiting;
         QMap<qint32, Participant> participants;
     };
 
@@ -240,30 +223,20 @@ private:
     DevServer::Reply
     joinWith(qint32 user, Conference* conference,
              const tl::Ptr<tl::calls::conference::TLInputJoinConferenceCallParameters>& parameters);
-    void whenReady(Conference& conference, std::function<void()> step);
-    using Locate = std::function<Leg*(Participant& participant)>;
-    using Negotiated = std::function<void(const QJsonObject& data, const QJsonObject& jsep)>;
-    // Attaches the leg's handle and sends it the message; the answer goes to done while the
-    // participant is still there, and the candidates that waited follow it.
-    void negotiate(qint64 callId, qint32 user, Locate locate, const QString& plugin, const QJsonObject& body,
-                   const QJsonObject& jsep, Negotiated done);
     Participant* participant(qint64 callId, qint32 user);
-    // A subscriber's leg of the subscription to the publisher, its offer delivered to the
-    // subscriber; offered follows that.
-    void subscribeLeg(Conference& conference, qint32 user, qint32 subscriptionId, qint32 publisher,
-                      std::function<void()> offered);
-    void flushCandidates(Leg& leg);
-    Leg* legOf(Participant& participant, const tl::Ptr<tl::core::CVLObject>& type);
+    // A subscriber's subscription to the publisher, its offer delivered to the subscriber; offered
+    // follows that.
+    void addSubscription(Conference& conference, qint32 user, qint32 subscriptionId, qint32 publisher,
+                         std::function<void()> offered);
     void leave(Conference& conference, qint32 user, bool kicked = false);
     void setState(Conference& conference, qint32 user, quint32 mask, bool on);
     // Sets the kind (0 democracy, 1 moderated) and tells the participants.
     void changeType(Conference& conference, qint32 kind, bool defaultAllowedToSpeak);
-    void onMediaUp(qint64 handle);
-    // The audio room's talking events become the participants' speaking state.
-    void onRoomEvent(qint64 handle, const QJsonObject& data);
+    // A publication whose media flow, and the audio room's talking: the participant's state.
+    void onPublishing(qint64 callId, qint32 user);
+    void onTalking(qint64 room, qint32 user, bool talking);
     // Offers the subscribers of the publisher its streams that came with a renegotiation.
     void offerNewStreams(qint64 callId, qint32 publisher, const QStringList& mids);
-    void audioMute(const Conference& conference, qint32 user, bool muted);
 
     // Whether the user may hold or join a conference there: anywhere for a chat, only as a member
     // in an anonymous group.
@@ -290,18 +263,12 @@ private:
     DevServer* m_server;
     CallRelay* m_relay;
     qint32 m_organizationId;
-    std::unique_ptr<JanusProcess> m_process;
-    JanusClient* m_client = nullptr;
-    qint64 m_audioManager = 0;
-    qint64 m_videoManager = 0;
-    bool m_ready = false;
-    QString m_failure;
+    ConferenceMedia m_media;
     QMap<qint64, Conference> m_conferences;
     QHash<qint32, Listener> m_listeners;
     AnonymousUserOf m_anonymousUserOf;
     UserOf m_userOf;
     qint64 m_nextCallId = 5000;
-    qint64 m_nextRoom = 1000;
     qint32 m_nextSubscription = 1;
     QStringList m_events;
     QStringList m_guestInvitations;
