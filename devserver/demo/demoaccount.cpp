@@ -1,6 +1,8 @@
 #include "devserver/demo/demoaccount.h"
 
 #include "devserver/calls/conferenceservice.h"
+#include "devserver/dialogs/accountchannels.h"
+#include "devserver/dialogs/anonymousgroups.h"
 #include "devserver/files/demophotos.h"
 #include "devserver/files/demorecordings.h"
 #include "devserver/readrequest.h"
@@ -959,11 +961,11 @@ void DemoAccount::answerOrganizationContext(FixtureTable* table)
                 answer->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
             }
             if (filters.contains(conversation::TL_conversationsFilterAnonymousChats::TypeId)) {
-                m_dialogs.addAnonymousConversations(account, answer.get());
+                m_dialogs.anonymousGroups()->addConversations(account, answer.get());
             }
             if (filters.contains(conversation::TL_conversationsFilterChannels::TypeId) ||
                 filters.contains(conversation::TL_conversationsFilterDialogs::TypeId)) {
-                m_dialogs.addChannelConversations(account, answer.get());
+                m_dialogs.channels()->addConversations(account, answer.get());
             }
             return DevServer::Reply::result(answer);
         });
@@ -1107,12 +1109,12 @@ DevServer::Reply DemoAccount::callLink(const DevServer::Call& call) const
     const qint32 chatId = m_callLinks.value(request.token.toQString());
     namespace conference = tl::calls::conference;
     if (const qint64 group =
-            chatId == 0 ? m_dialogs.anonymousGroupOfCallToken(request.token.toQString()) : 0) {
+            chatId == 0 ? m_dialogs.anonymousGroups()->groupOfCallToken(request.token.toQString()) : 0) {
         auto peer = tl::Ptr<conference::TL_conferencePeerAnonymousChat>::create();
         peer->anonChatId = group;
         auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
         info->peer = peer;
-        info->chatTitle = m_dialogs.anonymousGroupTitle(group);
+        info->chatTitle = m_dialogs.anonymousGroups()->titleOf(group);
         info->callInfo = runningCall(ConferencePeer::anonymous(group));
         return DevServer::Reply::result(info);
     }
@@ -1201,7 +1203,8 @@ DevServer::Reply DemoAccount::runningConferences(const DevServer::Call& call) co
         const auto* peer = running ? running->peer->asConferencePeerChat() : nullptr;
         const auto* group = running ? running->peer->asConferencePeerAnonymousChat() : nullptr;
         if ((peer != nullptr && m_dialogs.membersOf(peer->chatId.value).contains(account)) ||
-            (group != nullptr && m_dialogs.anonymousUserOf(group->anonChatId.value, account) != 0)) {
+            (group != nullptr &&
+             m_dialogs.anonymousGroups()->userOf(group->anonChatId.value, account) != 0)) {
             answer->calls.append(running);
         }
     }
@@ -1267,10 +1270,10 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
 {
     const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
     if (request.peer && request.peer->asInputPeerAnonymousChat() != nullptr) {
-        return m_dialogs.anonymousFull(call);
+        return m_dialogs.anonymousGroups()->full(call);
     }
     if (request.peer && request.peer->asInputPeerChannel() != nullptr) {
-        return m_dialogs.channelFull(call);
+        return m_dialogs.channels()->full(call);
     }
     const auto* chat = request.peer ? request.peer->asInputPeerChat() : nullptr;
     const qint32 account = m_accounts.accountOf(call);
@@ -1440,7 +1443,7 @@ void DemoAccount::holdConferences(ConferenceService* service)
 {
     m_conferences = service;
     service->setAnonymousUsers(
-        [this](qint64 group, qint32 account) { return m_dialogs.anonymousUserOf(group, account); });
+        [this](qint64 group, qint32 account) { return m_dialogs.anonymousGroups()->userOf(group, account); });
     service->setUsers([this](qint32 user, qint32 viewer) { return describeParticipant(viewer, user); });
     QObject::connect(
         service, &ConferenceService::started, this,
@@ -1453,11 +1456,11 @@ void DemoAccount::holdConferences(ConferenceService* service)
             if (peer.isAnonymous()) {
                 // A member of an anonymous group is known there by its anonymous user alone.
                 auto anonymous = tl::Ptr<tl::TL_anonymousParticipantId>::create();
-                anonymous->anonUserId = m_dialogs.anonymousUserOf(peer.anonymousGroup, createdBy);
+                anonymous->anonUserId = m_dialogs.anonymousGroups()->userOf(peer.anonymousGroup, createdBy);
                 auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantIdAnonymous>::create();
                 creator->participantId = anonymous;
                 created->createdBy = creator;
-                m_dialogs.postAnonymous(peer.anonymousGroup, createdBy, created);
+                m_dialogs.anonymousGroups()->post(peer.anonymousGroup, createdBy, created);
                 return;
             }
             auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantId>::create();
@@ -1471,7 +1474,7 @@ void DemoAccount::holdConferences(ConferenceService* service)
                          finished->callId = callId;
                          finished->duration = durationS;
                          if (peer.isAnonymous()) {
-                             m_dialogs.postAnonymous(peer.anonymousGroup, endedBy, finished);
+                             m_dialogs.anonymousGroups()->post(peer.anonymousGroup, endedBy, finished);
                          } else {
                              m_dialogs.post(peer.chatId, endedBy, finished);
                          }

@@ -1,4 +1,5 @@
 #include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/accountdialogs.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
@@ -352,7 +353,7 @@ DevServer::Reply AccountDialogs::join(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
     if (request.peer && request.peer->asInputPeerChannel() != nullptr) {
-        return addToChannel(call);
+        return m_channels->addMembers(call);
     }
     qint32 account = 0;
     qint32 chatId = 0;

@@ -1,5 +1,7 @@
 #include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/accountdialogs.h"
+#include "devserver/dialogs/anonymousgroups.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
@@ -119,12 +121,12 @@ DevServer::Reply AccountDialogs::invitationInfo(const DevServer::Call& call) con
     const qint32 chatId = isOwn() ? groupOfToken(token) : 0;
     if (chatId == 0) {
         // An anonymous group's invitation, or none.
-        const qint64 anonymous = isOwn() ? anonymousGroupOfToken(token) : 0;
+        const qint64 anonymous = isOwn() ? m_anonymous->groupOfToken(token) : 0;
         if (anonymous == 0) {
             return refused(tl::TL_errorNotFound::TypeId);
         }
         auto answer = tl::Ptr<tl::conversation::TL_invitationInfoAnonymousChat>::create();
-        answer->anonChat = anonymousGroupFor(anonymous, account);
+        answer->anonChat = m_anonymous->groupFor(anonymous, account);
         return DevServer::Reply::result(answer);
     }
     if (account == 0) {
@@ -185,17 +187,7 @@ bool AccountDialogs::aliasTaken(const QString& alias, qint32 owner) const
             return true;
         }
     }
-    for (const AnonymousGroup& group : m_anonymousGroups) {
-        if (group.open && group.alias.toLower() == key) {
-            return true;
-        }
-    }
-    for (const Channel& channel : m_channels) {
-        if (channel.alias.toLower() == key) {
-            return true;
-        }
-    }
-    return false;
+    return m_anonymous->hasAlias(key) || m_channels->hasAlias(key);
 }
 
 DevServer::Reply AccountDialogs::checkAlias(const DevServer::Call& call) const
@@ -453,7 +445,8 @@ bool AccountDialogs::addMembers(qint32 chatId, qint32 by, const QList<qint32>& m
     QList<qint32> added;
     const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
     for (const qint32 member : members) {
-        if (member == 0 || group->members.contains(member) || added.contains(member) || !isMemberHere(member)) {
+        if (member == 0 || group->members.contains(member) || added.contains(member) ||
+            !isMemberHere(member)) {
             continue;
         }
         auto participant = tl::Ptr<tl::TL_chatParticipant>::create();

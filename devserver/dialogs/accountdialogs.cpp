@@ -1,6 +1,8 @@
 #include "devserver/dialogs/accountdialogs.h"
+#include "devserver/dialogs/anonymousgroups.h"
 
 #include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/sharedmediakinds.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
@@ -72,6 +74,8 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     , m_fixtures(fixtures)
     , m_accounts(accounts)
     , m_organizationId(organizationId)
+    , m_channels(std::make_unique<AccountChannels>(this))
+    , m_anonymous(std::make_unique<AnonymousGroups>(this))
 {
     fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
@@ -133,10 +137,10 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         qint64 anonymous = 0;
         if (groupOf(call, request.peer.get(), &account, &other) != nullptr) {
             readIn(other, account, request.maxId.value);
-        } else if (channelOf(call, request.peer.get(), &account, &other) != nullptr) {
-            readInChannel(other, account, request.maxId.value);
-        } else if (anonymousGroupOf(call, request.peer.get(), &account, &anonymous) != nullptr) {
-            readInAnonymous(anonymous, account, request.maxId.value);
+        } else if (m_channels->find(call, request.peer.get(), &account, &other) != nullptr) {
+            m_channels->read(other, account, request.maxId.value);
+        } else if (m_anonymous->find(call, request.peer.get(), &account, &anonymous) != nullptr) {
+            m_anonymous->read(anonymous, account, request.maxId.value);
         } else if (dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
             read(account, other, request.maxId.value);
         }
@@ -145,12 +149,15 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     handleChanges(fixtures);
     handleProfiles(fixtures);
     handleCreation(fixtures);
-    handleAnonymousGroups(fixtures);
+    m_anonymous->handle(fixtures);
+    m_channels->handle(fixtures);
     fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,
                          [this](const DevServer::Call& call) { return state(call); });
     fixtures->setHandler(tl::updates::TLPGetUserDifference::TypeId,
                          [this](const DevServer::Call& call) { return difference(call); });
 }
+
+AccountDialogs::~AccountDialogs() = default;
 
 namespace {
 
@@ -173,22 +180,23 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     qint32 account = 0;
     qint32 other = 0;
     qint64 anonymous = 0;
-    Channel* channel = request.content ? channelOf(call, request.peer.get(), &account, &other) : nullptr;
+    AccountChannels::Channel* channel =
+        request.content ? m_channels->find(call, request.peer.get(), &account, &other) : nullptr;
     if (channel != nullptr && account != channel->creator) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    Group* group = request.content && channel == nullptr ? groupOf(call, request.peer.get(), &account, &other)
-                                                         : nullptr;
-    AnonymousGroup* anonymousGroup = request.content && channel == nullptr && group == nullptr
-                                         ? anonymousGroupOf(call, request.peer.get(), &account, &anonymous)
-                                         : nullptr;
+    Group* group =
+        request.content && channel == nullptr ? groupOf(call, request.peer.get(), &account, &other) : nullptr;
+    AnonymousGroups::Group* anonymousGroup =
+        request.content && channel == nullptr && group == nullptr
+            ? m_anonymous->find(call, request.peer.get(), &account, &anonymous)
+            : nullptr;
     Dialog* dialog = request.content && channel == nullptr && group == nullptr && anonymousGroup == nullptr
                          ? dialogOf(call, request.peer.get(), &account, &other)
                          : nullptr;
     // A first message to another account of the organization opens their dialog.
     if (request.content && channel == nullptr && group == nullptr && anonymousGroup == nullptr &&
-        dialog == nullptr &&
-        replyTo == 0 && account != 0 && other != account && isMemberHere(other)) {
+        dialog == nullptr && replyTo == 0 && account != 0 && other != account && isMemberHere(other)) {
         addDialog(account, other);
         dialog = dialogOf(call, request.peer.get(), &account, &other);
     }
@@ -217,12 +225,13 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     const auto* rich = written ? written->asRichText() : nullptr;
     const QString text = rich != nullptr ? rich->text.toQString() : QString();
     if (channel != nullptr) {
-        postInChannel(other, AccountDialogs::written(account, 0, text, media, replyTo), request.randomId.value);
+        m_channels->post(other, AccountDialogs::written(account, 0, text, media, replyTo),
+                         request.randomId.value);
     } else if (group != nullptr) {
         post(other, account, text, request.randomId.value, media, replyTo);
     } else if (anonymousGroup != nullptr) {
-        postAnonymousMessage(anonymous, AccountDialogs::written(account, 0, text, media, replyTo),
-                             request.randomId.value);
+        m_anonymous->post(anonymous, AccountDialogs::written(account, 0, text, media, replyTo),
+                          request.randomId.value);
     } else if (dialog != nullptr) {
         send(account, other, text, request.randomId.value, media, replyTo);
     }
@@ -680,20 +689,20 @@ DevServer::Reply AccountDialogs::answerIn(const DevServer::Call& call, tl::TLInp
                       [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); },
                       {});
     }
-    if (const Channel* channel = channelOf(call, peer, &account, &other)) {
+    if (const AccountChannels::Channel* channel = m_channels->find(call, peer, &account, &other)) {
         return answer(
             channel->dialog, account,
             [this, id = other, account](qint32 messageId) {
-                return channelMessageIn(id, account, messageId);
+                return m_channels->messageIn(id, account, messageId);
             },
-            channelEntities(other, account));
+            m_channels->entities(other, account));
     }
     qint64 anonymous = 0;
-    if (const AnonymousGroup* group = anonymousGroupOf(call, peer, &account, &anonymous)) {
+    if (const AnonymousGroups::Group* group = m_anonymous->find(call, peer, &account, &anonymous)) {
         return answer(
             group->dialog, account,
-            [this, anonymous, account](qint32 id) { return anonymousMessageIn(anonymous, account, id); },
-            anonymousEntities(anonymous, account));
+            [this, anonymous, account](qint32 id) { return m_anonymous->messageIn(anonymous, account, id); },
+            m_anonymous->entities(anonymous, account));
     }
     const Dialog* dialog = dialogOf(call, peer, &account, &other);
     if (dialog == nullptr) {
@@ -889,11 +898,8 @@ DevServer::Reply AccountDialogs::state(const DevServer::Call& call) const
     for (const qint32 chatId : groupChatsOf(account)) {
         answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + unreadIn(chatId, account);
     }
-    for (auto it = m_anonymousGroups.cbegin(); it != m_anonymousGroups.cend(); ++it) {
-        if (it->members.contains(account)) {
-            answer->dialogsUnreadCount =
-                answer->dialogsUnreadCount.value + unreadInAnonymous(it.key(), account);
-        }
+    for (const qint64 group : m_anonymous->groupsOf(account)) {
+        answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + m_anonymous->unreadIn(group, account);
     }
     return DevServer::Reply::result(answer);
 }
@@ -915,16 +921,21 @@ DevServer::Reply AccountDialogs::difference(const DevServer::Call& call) const
     for (const qint32 chatId : groupChatsOf(account)) {
         entities->chats.append(groupChatFor(chatId, account));
     }
-    for (auto it = m_anonymousGroups.cbegin(); it != m_anonymousGroups.cend(); ++it) {
-        if (it->members.contains(account)) {
-            const auto group = anonymousEntities(it.key(), account);
-            entities->anonChats.append(group->anonChats);
-            entities->anonUsers.append(group->anonUsers);
-        }
+    for (const qint64 id : m_anonymous->groupsOf(account)) {
+        const auto group = m_anonymous->entities(id, account);
+        entities->anonChats.append(group->anonChats);
+        entities->anonUsers.append(group->anonUsers);
     }
     answer->mentionedUserEntities = entities;
     answer->state = userState(stream.seq);
     return DevServer::Reply::result(answer);
+}
+
+void AccountDialogs::tellLink(const QString& what, const QString& path, const QString& token) const
+{
+    if (m_tellLink) {
+        m_tellLink(what, QStringLiteral("corvani:///org/%1/%2/%3").arg(m_organizationId).arg(path, token));
+    }
 }
 
 } // namespace cvd::devserver

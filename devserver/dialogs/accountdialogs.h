@@ -2,8 +2,6 @@
 
 #include "devserver/devserver.h"
 #include "tl/core/tlptr.h"
-#include "tl/core/tlptrvector.h"
-#include "tl/core/tltypeboxed.h"
 
 #include <QHash>
 #include <QMap>
@@ -13,9 +11,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace tl {
-class TLChannel;
 class TLChat;
 class TLChatParticipant;
 class TL_mentionedUserEntities;
@@ -32,10 +30,6 @@ class TLUser;
 namespace tl::reactions {
 class TL_messageReactions;
 }
-namespace tl::anonymous {
-class TLAnonymousChat;
-class TLAnonymousConversationParticipant;
-} // namespace tl::anonymous
 namespace tl::conversation {
 class TL_conversations;
 }
@@ -49,6 +43,8 @@ class TLUserUpdate;
 namespace cvd::devserver {
 
 class AccountBook;
+class AccountChannels;
+class AnonymousGroups;
 class FixtureTable;
 class SentMedia;
 
@@ -66,6 +62,7 @@ class AccountDialogs
 {
 public:
     AccountDialogs(DevServer* server, FixtureTable* fixtures, AccountBook* accounts, qint32 organizationId);
+    ~AccountDialogs();
 
     // Sent media is kept by the given keeper; without one, messages with media are refused.
     void keepMediaWith(SentMedia* media) { m_media = media; }
@@ -104,39 +101,17 @@ public:
     // given are in it from the start.
     void addPublicGroupChat(qint32 chatId, const QString& title, const QString& alias,
                             const QList<qint32>& members);
-    // The anonymous group as the account sees it: only a member learns its invitation.
-    tl::Ptr<tl::anonymous::TLAnonymousChat> anonymousGroupFor(qint64 id, qint32 account) const;
-    // The anonymous group the invitation leads to; 0 when there is none.
-    qint64 anonymousGroupOfToken(const QString& token) const;
-    // The anonymous group whose call link carries the token; 0 when there is none.
-    qint64 anonymousGroupOfCallToken(const QString& token) const;
-    QString anonymousGroupTitle(qint64 id) const { return m_anonymousGroups.value(id).title; }
-    QList<qint32> anonymousMembersOf(qint64 id) const;
-    // Writes in the anonymous group as the member would; the message's id, 0 for a non-member.
-    qint32 postAnonymous(qint64 id, qint32 from, const QString& text);
-    qint32 postAnonymous(qint64 id, qint32 from, const tl::Ptr<tl::TLMessageAction>& action);
-    // The anonymous user the account is in the anonymous group; 0 when it is no member.
-    qint64 anonymousUserOf(qint64 id, qint32 account) const;
-    // The anonymous groups the account is in, with their newest messages, added to the answer.
-    void addAnonymousConversations(qint32 account, tl::conversation::TL_conversations* answer) const;
-    // The channels the account is a member of, with their newest messages, added to the answer.
-    void addChannelConversations(qint32 account, tl::conversation::TL_conversations* answer) const;
-    QList<qint32> channelMembersOf(qint32 id) const;
-    // Writes in the channel as its creator would, the only one who writes there; the message's id, 0
-    // for anybody else.
-    qint32 postInChannel(qint32 id, qint32 from, const QString& text);
-    // The full channel the peer names, for a member.
-    DevServer::Reply channelFull(const DevServer::Call& call) const;
-    // The full anonymous group the peer names, for a member.
-    DevServer::Reply anonymousFull(const DevServer::Call& call) const;
+    // The organization's anonymous groups, whose messages go into the same user streams.
+    AnonymousGroups* anonymousGroups() { return m_anonymous.get(); }
+    const AnonymousGroups* anonymousGroups() const { return m_anonymous.get(); }
+    // The organization's channels, whose messages go into the same user streams.
+    AccountChannels* channels() { return m_channels.get(); }
+    const AccountChannels* channels() const { return m_channels.get(); }
     // Each new invitation or call link, with what it leads to, as a user would get it to pass on.
     void tellLinks(std::function<void(const QString& what, const QString& link)> tell)
     {
         m_tellLink = std::move(tell);
     }
-    // The account joins the anonymous group under the name, and every member learns of it; false
-    // when there is no such group or no name.
-    bool joinAnonymousGroup(qint64 id, qint32 account, const QString& name);
     // The public group chat the alias names; 0 when there is none.
     qint32 publicGroupChat(const QString& alias) const;
     // Writes as the member would, or records an event of the chat (a service message); the
@@ -274,37 +249,6 @@ private:
         // Every member of a private group administers it while it is a democracy.
         bool democracy = true;
     };
-    struct AnonymousGroup
-    {
-        QString title;
-        bool open = false;
-        QString alias;
-        // What the invitation link and the call link carry.
-        QString token;
-        QString callToken;
-        qint32 creator = 0;
-        bool temporaryUsers = false;
-        qint32 createdAt = 0;
-        qint32 version = 1;
-        // Each member's anonymous user, and the name each goes by.
-        QMap<qint32, qint64> members;
-        QHash<qint64, QString> names;
-        Dialog dialog;
-    };
-    // Its creator writes, every member reads.
-    struct Channel
-    {
-        QString title;
-        QString about;
-        QString alias;
-        qint32 creator = 0;
-        bool restricted = false;
-        qint32 createdAt = 0;
-        qint32 version = 1;
-        QList<qint32> members;
-        Dialog dialog;
-    };
-    static constexpr qint64 FirstAnonymousUserId = 0x700000001LL;
     struct Stream
     {
         qint32 seq = 0;
@@ -351,37 +295,7 @@ private:
     // Group chats the members make, private or public with a free alias.
     void handleCreation(FixtureTable* fixtures);
     DevServer::Reply createChat(const DevServer::Call& call);
-    // Anonymous groups, private with an invitation or public with a free alias, their invitations
-    // and joins, and channels with a free alias.
-    void handleAnonymousGroups(FixtureTable* fixtures);
-    // The anonymous group the peer names when the caller's account is a member; null otherwise.
-    AnonymousGroup* anonymousGroupOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account,
-                                     qint64* id);
-    tl::Ptr<tl::TLMessage> anonymousMessageIn(qint64 id, qint32 account, qint32 messageId) const;
-    // The group's members, the account among them as itself.
-    tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::anonymous::TLAnonymousConversationParticipant>>
-    anonymousParticipants(qint64 id, qint32 account) const;
-    // The group and its members as the account sees them.
-    tl::Ptr<tl::TL_mentionedUserEntities> anonymousEntities(qint64 id, qint32 account) const;
-    // Stores the message in the anonymous group and delivers it to every member; its id.
-    qint32 postAnonymousMessage(qint64 id, const Message& message, qint64 randomId);
-    void readInAnonymous(qint64 id, qint32 account, qint32 maxId);
-    qint32 unreadInAnonymous(qint64 id, qint32 account) const;
     void tellLink(const QString& what, const QString& path, const QString& token) const;
-    DevServer::Reply createAnonymousGroup(const DevServer::Call& call);
-    DevServer::Reply createChannel(const DevServer::Call& call);
-    // The channel the peer names when the caller's account is a member; null otherwise.
-    Channel* channelOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* id);
-    // The channel as the account sees it.
-    tl::Ptr<tl::TLChannel> channelFor(qint32 id, qint32 account) const;
-    tl::Ptr<tl::TL_mentionedUserEntities> channelEntities(qint32 id, qint32 account) const;
-    tl::Ptr<tl::TLMessage> channelMessageIn(qint32 id, qint32 account, qint32 messageId) const;
-    // Stores the message in the channel and delivers it to every member; its id.
-    qint32 postInChannel(qint32 id, const Message& message, qint64 randomId);
-    void readInChannel(qint32 id, qint32 account, qint32 maxId);
-    qint32 unreadInChannel(qint32 id, qint32 account) const;
-    // The channel's creator adds members, who learn of it with the message that adds them.
-    DevServer::Reply addToChannel(const DevServer::Call& call);
     // Titles, administrators, removing members and blocking.
     void handleProfiles(FixtureTable* fixtures);
     static qint32 roleIn(const Group& group, qint32 account);
@@ -481,9 +395,12 @@ private:
     QSet<QString> m_reserved;
     QHash<qint32, tl::Ptr<tl::TL_userInfo>> m_userInfo;
     QHash<qint32, tl::Ptr<tl::TLPhoto>> m_profilePhotos;
-    QMap<qint64, AnonymousGroup> m_anonymousGroups;
-    QMap<qint32, Channel> m_channels;
-    qint64 m_nextAnonymousUserId = FirstAnonymousUserId;
+    // The channels and anonymous groups keep their messages as the dialogs do, and write to the
+    // same user streams.
+    friend class AccountChannels;
+    friend class AnonymousGroups;
+    std::unique_ptr<AccountChannels> m_channels;
+    std::unique_ptr<AnonymousGroups> m_anonymous;
     std::function<void(const QString&, const QString&)> m_tellLink;
 };
 

@@ -14,6 +14,7 @@
 #include "base/objects/temppermissions.h"
 #include "core/errorregistry.h"
 #include "demorig.h"
+#include "devserver/dialogs/anonymousgroups.h"
 #include "devserver/meetings/guestbook.h"
 #include "models/modelmeetingsproxy.h"
 #include "tl/generated/anonymous.h"
@@ -217,9 +218,9 @@ private slots:
         const qint64 group = made->id.value;
         const cvd::base::PeerId peer(cvd::base::PeerId::AnonymousChat, group);
         QVERIFY(loadedHistory(clinic, peer) != nullptr);
-        QVERIFY(dialogs->joinAnonymousGroup(group, DemoAccount::ColleagueId, QStringLiteral("Grace")));
-        const qint64 self = dialogs->anonymousUserOf(group, DemoAccount::AccountId);
-        const qint64 colleague = dialogs->anonymousUserOf(group, DemoAccount::ColleagueId);
+        QVERIFY(dialogs->anonymousGroups()->join(group, DemoAccount::ColleagueId, QStringLiteral("Grace")));
+        const qint64 self = dialogs->anonymousGroups()->userOf(group, DemoAccount::AccountId);
+        const qint64 colleague = dialogs->anonymousGroups()->userOf(group, DemoAccount::ColleagueId);
         QVERIFY(self != 0 && colleague != 0 && self != colleague);
 
         namespace conference = tl::calls::conference;

@@ -12,6 +12,8 @@
 #include "core/asyncop.h"
 #include "core/errorregistry.h"
 #include "demorig.h"
+#include "devserver/dialogs/accountchannels.h"
+#include "devserver/dialogs/anonymousgroups.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/conversation.h"
@@ -162,13 +164,14 @@ private slots:
                      }),
                  0);
         QCOMPARE(found, id);
-        QVERIFY(dialogs->anonymousGroupFor(id, DemoAccount::ColleagueId)
+        QVERIFY(dialogs->anonymousGroups()
+                    ->groupFor(id, DemoAccount::ColleagueId)
                     ->asAnonymousChatGroupPrivate()
                     ->token.toQString()
                     .isEmpty());
-        QVERIFY(dialogs->joinAnonymousGroup(dialogs->anonymousGroupOfToken(token), DemoAccount::ColleagueId,
-                                            QStringLiteral("Grace")));
-        QCOMPARE(dialogs->anonymousMembersOf(id),
+        QVERIFY(dialogs->anonymousGroups()->join(dialogs->anonymousGroups()->groupOfToken(token),
+                                                 DemoAccount::ColleagueId, QStringLiteral("Grace")));
+        QCOMPARE(dialogs->anonymousGroups()->membersOf(id),
                  (QList<qint32>{DemoAccount::AccountId, DemoAccount::ColleagueId}));
         // The creator's program learns of the newcomer.
         QVERIFY(QTest::qWaitFor([&] { return seen->members().size() == 2; }, WaitMs));
@@ -233,8 +236,8 @@ private slots:
         cvd::base::History* history = loadedHistory(clinic, peer);
         QVERIFY(history != nullptr);
 
-        QVERIFY(dialogs->joinAnonymousGroup(dialogs->anonymousGroupOfCallToken(callToken),
-                                            DemoAccount::ColleagueId, QStringLiteral("Grace")));
+        QVERIFY(dialogs->anonymousGroups()->join(dialogs->anonymousGroups()->groupOfCallToken(callToken),
+                                                 DemoAccount::ColleagueId, QStringLiteral("Grace")));
         QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("Who takes the night?"), {}, {}));
         // Taken by the server: its copy came back under the id the server gave it.
         QVERIFY(QTest::qWaitFor(
@@ -244,8 +247,8 @@ private slots:
                        !last->isLocal();
             },
             WaitMs));
-        QVERIFY(dialogs->postAnonymous(watch->id.value, DemoAccount::ColleagueId, QStringLiteral("I do.")) !=
-                0);
+        QVERIFY(dialogs->anonymousGroups()->post(watch->id.value, DemoAccount::ColleagueId,
+                                                 QStringLiteral("I do.")) != 0);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return history->lastMessage() != nullptr &&
@@ -254,7 +257,9 @@ private slots:
             WaitMs));
         QCOMPARE(history->lastMessage()->sender()->displayName(), QStringLiteral("Grace"));
         // An outsider writes nothing there.
-        QCOMPARE(dialogs->postAnonymous(watch->id.value, DemoAccount::NurseId, QStringLiteral("Hello")), 0);
+        QCOMPARE(
+            dialogs->anonymousGroups()->post(watch->id.value, DemoAccount::NurseId, QStringLiteral("Hello")),
+            0);
 
         // The history as the server keeps it: creation, join and both messages, newest first.
         auto input = tl::Ptr<tl::TL_inputPeerAnonymousChat>::create();
@@ -402,12 +407,12 @@ private slots:
         cvd::base::CVUser* colleague = clinic->model()->user(DemoAccount::ColleagueId);
         clinic->apiWrapper()->addConversationUsers(channel, {DemoAccount::ColleagueId});
         QVERIFY(QTest::qWaitFor(
-            [&] { return dialogs->channelMembersOf(id).contains(DemoAccount::ColleagueId); }, WaitMs));
+            [&] { return dialogs->channels()->membersOf(id).contains(DemoAccount::ColleagueId); }, WaitMs));
         QVERIFY(colleague != nullptr);
         const auto listedFor = [dialogs](qint32 account) {
             auto answer = tl::Ptr<tl::conversation::TL_conversations>::create();
             answer->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-            dialogs->addChannelConversations(account, answer.get());
+            dialogs->channels()->addConversations(account, answer.get());
             return answer;
         };
         const auto listed = listedFor(DemoAccount::ColleagueId);
@@ -417,8 +422,9 @@ private slots:
                 nullptr);
         QVERIFY(listedFor(DemoAccount::NurseId)->conversations.isEmpty());
         // The colleague reads the posts but does not write.
-        QVERIFY(dialogs->postInChannel(id, DemoAccount::ColleagueId, QStringLiteral("Me too")) == 0);
-        QVERIFY(dialogs->postInChannel(id, DemoAccount::AccountId, QStringLiteral("Bring your card")) != 0);
+        QVERIFY(dialogs->channels()->post(id, DemoAccount::ColleagueId, QStringLiteral("Me too")) == 0);
+        QVERIFY(dialogs->channels()->post(id, DemoAccount::AccountId, QStringLiteral("Bring your card")) !=
+                0);
         QVERIFY(QTest::qWaitFor(
             [&] { return history->lastMessage()->text() == QStringLiteral("Bring your card"); }, WaitMs));
         const auto newest =

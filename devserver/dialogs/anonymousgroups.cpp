@@ -1,6 +1,7 @@
+#include "devserver/dialogs/anonymousgroups.h"
+
 #include "core/randomutils.h"
 #include "devserver/accounts/accountbook.h"
-#include "devserver/dialogs/accountdialogs.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -12,6 +13,8 @@
 #include "tl/generated/updates.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 namespace cvd::devserver {
 
@@ -42,38 +45,39 @@ tl::Ptr<tl::TLRole> roleOf(bool member, bool creator)
 
 } // namespace
 
-void AccountDialogs::handleAnonymousGroups(FixtureTable* fixtures)
+AnonymousGroups::AnonymousGroups(AccountDialogs* dialogs)
+    : m_dialogs(dialogs)
+{}
+
+void AnonymousGroups::handle(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::anonymous::TLPCreateGroupAnonymousChat::TypeId,
-                         [this](const DevServer::Call& call) { return createAnonymousGroup(call); });
+                         [this](const DevServer::Call& call) { return create(call); });
     fixtures->setHandler(
         tl::anonymous::TLPJoinAnonymousConversationByToken::TypeId, [this](const DevServer::Call& call) {
             const auto request = readRequest<tl::anonymous::TLPJoinAnonymousConversationByToken>(call);
             // The call link admits to the group as its invitation does.
             const QString token = request.token.toQString();
-            const qint64 id =
-                isOwn() ? qMax(anonymousGroupOfToken(token), anonymousGroupOfCallToken(token)) : 0;
-            return joinAnonymousGroup(id, m_accounts->accountOf(call), request.name.toQString())
+            const qint64 id = m_dialogs->isOwn() ? qMax(groupOfToken(token), groupOfCallToken(token)) : 0;
+            return join(id, m_dialogs->m_accounts->accountOf(call), request.name.toQString())
                        ? done()
                        : refused(tl::TL_errorNotFound::TypeId);
         });
     fixtures->setHandler(
         tl::anonymous::TLPJoinPublicAnonymousConversation::TypeId, [this](const DevServer::Call& call) {
             const auto request = readRequest<tl::anonymous::TLPJoinPublicAnonymousConversation>(call);
-            const auto found = m_anonymousGroups.constFind(request.anonChatId.value);
-            const bool open = found != m_anonymousGroups.cend() && found->open;
-            return open && joinAnonymousGroup(request.anonChatId.value, m_accounts->accountOf(call),
-                                              request.name.toQString())
+            const auto found = m_groups.constFind(request.anonChatId.value);
+            const bool open = found != m_groups.cend() && found->open;
+            return open && join(request.anonChatId.value, m_dialogs->m_accounts->accountOf(call),
+                                request.name.toQString())
                        ? done()
                        : refused(tl::TL_errorNotFound::TypeId);
         });
-    fixtures->setHandler(tl::conversation::TLPCreateChannel::TypeId,
-                         [this](const DevServer::Call& call) { return createChannel(call); });
 }
 
-tl::Ptr<tl::anonymous::TLAnonymousChat> AccountDialogs::anonymousGroupFor(qint64 id, qint32 account) const
+tl::Ptr<tl::anonymous::TLAnonymousChat> AnonymousGroups::groupFor(qint64 id, qint32 account) const
 {
-    const AnonymousGroup group = m_anonymousGroups.value(id);
+    const Group group = m_groups.value(id);
     const bool member = group.members.contains(account);
     const bool creator = member && account == group.creator;
     if (group.open) {
@@ -106,9 +110,9 @@ tl::Ptr<tl::anonymous::TLAnonymousChat> AccountDialogs::anonymousGroupFor(qint64
     return chat;
 }
 
-qint64 AccountDialogs::anonymousGroupOfToken(const QString& token) const
+qint64 AnonymousGroups::groupOfToken(const QString& token) const
 {
-    for (auto it = m_anonymousGroups.cbegin(); !token.isEmpty() && it != m_anonymousGroups.cend(); ++it) {
+    for (auto it = m_groups.cbegin(); !token.isEmpty() && it != m_groups.cend(); ++it) {
         if (it->token == token) {
             return it.key();
         }
@@ -116,9 +120,9 @@ qint64 AccountDialogs::anonymousGroupOfToken(const QString& token) const
     return 0;
 }
 
-qint64 AccountDialogs::anonymousGroupOfCallToken(const QString& token) const
+qint64 AnonymousGroups::groupOfCallToken(const QString& token) const
 {
-    for (auto it = m_anonymousGroups.cbegin(); !token.isEmpty() && it != m_anonymousGroups.cend(); ++it) {
+    for (auto it = m_groups.cbegin(); !token.isEmpty() && it != m_groups.cend(); ++it) {
         if (it->callToken == token) {
             return it.key();
         }
@@ -126,46 +130,45 @@ qint64 AccountDialogs::anonymousGroupOfCallToken(const QString& token) const
     return 0;
 }
 
-AccountDialogs::AnonymousGroup* AccountDialogs::anonymousGroupOf(const DevServer::Call& call,
-                                                                 tl::TLInputPeer* peer, qint32* account,
-                                                                 qint64* id)
+AnonymousGroups::Group* AnonymousGroups::find(const DevServer::Call& call, tl::TLInputPeer* peer,
+                                              qint32* account, qint64* id)
 {
     const auto* group = peer != nullptr ? peer->asInputPeerAnonymousChat() : nullptr;
-    if (group == nullptr || !isOwn()) {
+    if (group == nullptr || !m_dialogs->isOwn()) {
         return nullptr;
     }
-    *account = m_accounts->accountOf(call);
+    *account = m_dialogs->m_accounts->accountOf(call);
     *id = group->anonChatId.value;
-    const auto found = m_anonymousGroups.find(*id);
-    return found != m_anonymousGroups.end() && found->members.contains(*account) ? &*found : nullptr;
+    const auto found = m_groups.find(*id);
+    return found != m_groups.end() && found->members.contains(*account) ? &*found : nullptr;
 }
 
-tl::Ptr<tl::TL_mentionedUserEntities> AccountDialogs::anonymousEntities(qint64 id, qint32 account) const
+tl::Ptr<tl::TL_mentionedUserEntities> AnonymousGroups::entities(qint64 id, qint32 account) const
 {
-    const AnonymousGroup group = m_anonymousGroups.value(id);
-    auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-    entities->anonChats.append(anonymousGroupFor(id, account));
+    const Group group = m_groups.value(id);
+    auto known = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+    known->anonChats.append(groupFor(id, account));
     for (auto member = group.members.cbegin(); member != group.members.cend(); ++member) {
         if (member.key() == account) {
             auto user = tl::Ptr<tl::anonymous::TL_anonymousUserSelf>::create();
             user->id = member.value();
             user->name = group.names.value(member.value());
-            entities->anonUsers.append(user);
+            known->anonUsers.append(user);
         } else {
             auto user = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
             user->id = member.value();
             user->name = group.names.value(member.value());
             user->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
-            entities->anonUsers.append(user);
+            known->anonUsers.append(user);
         }
     }
-    return entities;
+    return known;
 }
 
 tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::anonymous::TLAnonymousConversationParticipant>>
-AccountDialogs::anonymousParticipants(qint64 id, qint32 account) const
+AnonymousGroups::participants(qint64 id, qint32 account) const
 {
-    const AnonymousGroup group = m_anonymousGroups.value(id);
+    const Group group = m_groups.value(id);
     tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::anonymous::TLAnonymousConversationParticipant>>
         participants;
     for (auto member = group.members.cbegin(); member != group.members.cend(); ++member) {
@@ -185,16 +188,16 @@ AccountDialogs::anonymousParticipants(qint64 id, qint32 account) const
     return participants;
 }
 
-tl::Ptr<tl::TLMessage> AccountDialogs::anonymousMessageIn(qint64 id, qint32 account, qint32 messageId) const
+tl::Ptr<tl::TLMessage> AnonymousGroups::messageIn(qint64 id, qint32 account, qint32 messageId) const
 {
-    const AnonymousGroup& group = m_anonymousGroups[id];
-    const Message& stored = group.dialog.messages[messageId];
+    const Group& group = m_groups[id];
+    const AccountDialogs::Message& stored = group.dialog.messages[messageId];
     auto to = tl::Ptr<tl::TL_peerAnonymousChat>::create();
     to->anonChatId = id;
     // Members write under their anonymous users, never as the accounts behind them.
     auto sender = tl::Ptr<tl::TL_senderIdAnonymousUser>::create();
     sender->anonUserId = group.members.value(stored.from);
-    const bool unread = shownUnread(group.dialog, stored, messageId, account);
+    const bool unread = AccountDialogs::shownUnread(group.dialog, stored, messageId, account);
     if (stored.action) {
         auto service = tl::Ptr<tl::TL_messageService>::create();
         service->id = messageId;
@@ -206,13 +209,13 @@ tl::Ptr<tl::TLMessage> AccountDialogs::anonymousMessageIn(qint64 id, qint32 acco
         service->action = stored.action;
         return service;
     }
-    return userMessage(stored, messageId, account, to, unread, sender);
+    return AccountDialogs::userMessage(stored, messageId, account, to, unread, sender);
 }
 
-qint32 AccountDialogs::postAnonymousMessage(qint64 id, const Message& message, qint64 randomId)
+qint32 AnonymousGroups::post(qint64 id, const AccountDialogs::Message& message, qint64 randomId)
 {
-    const auto found = m_anonymousGroups.find(id);
-    if (found == m_anonymousGroups.end() || !found->members.contains(message.from)) {
+    const auto found = m_groups.find(id);
+    if (found == m_groups.end() || !found->members.contains(message.from)) {
         return 0;
     }
     const qint32 messageId = ++found->dialog.lastId;
@@ -220,40 +223,40 @@ qint32 AccountDialogs::postAnonymousMessage(qint64 id, const Message& message, q
     const QList<qint32> members = found->members.keys();
     for (const qint32 member : members) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-        update->organizationId = m_organizationId;
-        update->message = anonymousMessageIn(id, member, messageId);
+        update->organizationId = m_dialogs->m_organizationId;
+        update->message = messageIn(id, member, messageId);
         update->randomId = member == message.from ? randomId : 0;
-        update->seq = m_streams[member].seq + 1;
-        deliver(member, update->seq.value, update, anonymousEntities(id, member));
+        update->seq = m_dialogs->seq(member) + 1;
+        m_dialogs->deliver(member, update->seq.value, update, entities(id, member));
     }
     return messageId;
 }
 
-qint32 AccountDialogs::postAnonymous(qint64 id, qint32 from, const QString& text)
+qint32 AnonymousGroups::post(qint64 id, qint32 from, const QString& text)
 {
-    return postAnonymousMessage(id, written(from, 0, text, nullptr, 0), 0);
+    return post(id, AccountDialogs::written(from, 0, text, nullptr, 0), 0);
 }
 
-qint32 AccountDialogs::postAnonymous(qint64 id, qint32 from, const tl::Ptr<tl::TLMessageAction>& action)
+qint32 AnonymousGroups::post(qint64 id, qint32 from, const tl::Ptr<tl::TLMessageAction>& action)
 {
-    Message event = written(from, 0, QString(), nullptr, 0);
+    AccountDialogs::Message event = AccountDialogs::written(from, 0, QString(), nullptr, 0);
     event.action = action;
-    return postAnonymousMessage(id, event, 0);
+    return post(id, event, 0);
 }
 
-qint64 AccountDialogs::anonymousUserOf(qint64 id, qint32 account) const
+qint64 AnonymousGroups::userOf(qint64 id, qint32 account) const
 {
-    const auto found = m_anonymousGroups.constFind(id);
-    return found != m_anonymousGroups.cend() ? found->members.value(account) : 0;
+    const auto found = m_groups.constFind(id);
+    return found != m_groups.cend() ? found->members.value(account) : 0;
 }
 
-void AccountDialogs::readInAnonymous(qint64 id, qint32 account, qint32 maxId)
+void AnonymousGroups::read(qint64 id, qint32 account, qint32 maxId)
 {
-    const auto found = m_anonymousGroups.find(id);
-    if (found == m_anonymousGroups.end()) {
+    const auto found = m_groups.find(id);
+    if (found == m_groups.end()) {
         return;
     }
-    const qint32 read = markRead(&found->dialog, account, maxId);
+    const qint32 read = AccountDialogs::markRead(&found->dialog, account, maxId);
     if (read < 0) {
         return;
     }
@@ -262,14 +265,14 @@ void AccountDialogs::readInAnonymous(qint64 id, qint32 account, qint32 maxId)
     const QList<qint32> members = found->members.keys();
     for (const qint32 member : members) {
         if (member != account || read > 0) {
-            announceRead(member, peer, maxId, member == account ? read : 0);
+            m_dialogs->announceRead(member, peer, maxId, member == account ? read : 0);
         }
     }
 }
 
-qint32 AccountDialogs::unreadInAnonymous(qint64 id, qint32 account) const
+qint32 AnonymousGroups::unreadIn(qint64 id, qint32 account) const
 {
-    const Dialog dialog = m_anonymousGroups.value(id).dialog;
+    const AccountDialogs::Dialog dialog = m_groups.value(id).dialog;
     const qint32 mark = dialog.readMarks.value(account);
     qint32 unread = 0;
     for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
@@ -278,18 +281,18 @@ qint32 AccountDialogs::unreadInAnonymous(qint64 id, qint32 account) const
     return unread;
 }
 
-void AccountDialogs::addAnonymousConversations(qint32 account,
-                                               tl::conversation::TL_conversations* answer) const
+void AnonymousGroups::addConversations(qint32 account, tl::conversation::TL_conversations* answer) const
 {
-    if (!isOwn()) {
+    if (!m_dialogs->isOwn()) {
         return;
     }
-    for (auto it = m_anonymousGroups.cbegin(); it != m_anonymousGroups.cend(); ++it) {
-        const qint32 newest = it->members.contains(account) ? newestShown(it->dialog, account) : 0;
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        const qint32 newest =
+            it->members.contains(account) ? AccountDialogs::newestShown(it->dialog, account) : 0;
         if (newest == 0) {
             continue;
         }
-        const tl::Ptr<tl::TLMessage> message = anonymousMessageIn(it.key(), account, newest);
+        const tl::Ptr<tl::TLMessage> message = messageIn(it.key(), account, newest);
         auto peer = tl::Ptr<tl::TL_peerAnonymousChat>::create();
         peer->anonChatId = it.key();
         auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
@@ -297,60 +300,53 @@ void AccountDialogs::addAnonymousConversations(qint32 account,
         conversation->topMessage = newest;
         conversation->topMessageDate = message->date;
         conversation->displayMessageDate = message->date;
-        conversation->unreadCount = unreadInAnonymous(it.key(), account);
+        conversation->unreadCount = unreadIn(it.key(), account);
         conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
         answer->messages.append(message);
-        const auto entities = anonymousEntities(it.key(), account);
-        answer->mentionedUserEntities->anonChats.append(entities->anonChats);
-        answer->mentionedUserEntities->anonUsers.append(entities->anonUsers);
+        const auto known = entities(it.key(), account);
+        answer->mentionedUserEntities->anonChats.append(known->anonChats);
+        answer->mentionedUserEntities->anonUsers.append(known->anonUsers);
     }
 }
 
-DevServer::Reply AccountDialogs::anonymousFull(const DevServer::Call& call) const
+DevServer::Reply AnonymousGroups::full(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
     const auto* peer = request.peer ? request.peer->asInputPeerAnonymousChat() : nullptr;
-    const qint32 account = m_accounts->accountOf(call);
-    const qint64 id = peer != nullptr && isOwn() ? peer->anonChatId.value : 0;
-    const auto group = m_anonymousGroups.constFind(id);
-    if (group == m_anonymousGroups.cend() || !group->members.contains(account)) {
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const qint64 id = peer != nullptr && m_dialogs->isOwn() ? peer->anonChatId.value : 0;
+    const auto group = m_groups.constFind(id);
+    if (group == m_groups.cend() || !group->members.contains(account)) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
     auto full = tl::Ptr<tl::conversation::TL_conversationFullAnonymousChat>::create();
-    full->basicInfo = anonymousGroupFor(id, account);
-    full->participants = anonymousParticipants(id, account);
-    full->users = anonymousEntities(id, account)->anonUsers;
+    full->basicInfo = groupFor(id, account);
+    full->participants = participants(id, account);
+    full->users = entities(id, account)->anonUsers;
     return DevServer::Reply::result(full);
 }
 
-void AccountDialogs::tellLink(const QString& what, const QString& path, const QString& token) const
+QList<qint32> AnonymousGroups::membersOf(qint64 id) const
 {
-    if (m_tellLink) {
-        m_tellLink(what, QStringLiteral("corvani:///org/%1/%2/%3").arg(m_organizationId).arg(path, token));
-    }
+    return m_groups.value(id).members.keys();
 }
 
-QList<qint32> AccountDialogs::anonymousMembersOf(qint64 id) const
-{
-    return m_anonymousGroups.value(id).members.keys();
-}
-
-DevServer::Reply AccountDialogs::createAnonymousGroup(const DevServer::Call& call)
+DevServer::Reply AnonymousGroups::create(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::anonymous::TLPCreateGroupAnonymousChat>(call);
-    const qint32 creator = m_accounts->accountOf(call);
-    if (!isOwn() || creator == 0 || !request.chat) {
+    const qint32 creator = m_dialogs->m_accounts->accountOf(call);
+    if (!m_dialogs->isOwn() || creator == 0 || !request.chat) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    AnonymousGroup group;
+    Group group;
     QString ownerName;
     if (const auto* open = request.chat->asInputGroupAnonymousChatPublic()) {
         group.open = true;
         group.alias = open->alias.toQString();
         group.title = open->title.toQString();
         ownerName = open->ownerName.toQString();
-        if (!group.alias.isEmpty() && aliasTaken(group.alias, 0)) {
+        if (!group.alias.isEmpty() && m_dialogs->aliasTaken(group.alias, 0)) {
             return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
         }
     } else if (const auto* closed = request.chat->asInputGroupAnonymousChatPrivate()) {
@@ -360,7 +356,7 @@ DevServer::Reply AccountDialogs::createAnonymousGroup(const DevServer::Call& cal
     if (group.title.trimmed().isEmpty() || ownerName.trimmed().isEmpty()) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    const qint64 id = m_anonymousGroups.isEmpty() ? FirstAnonymousGroupId : m_anonymousGroups.lastKey() + 1;
+    const qint64 id = m_groups.isEmpty() ? FirstAnonymousGroupId : m_groups.lastKey() + 1;
     group.token = newToken();
     group.callToken = newToken();
     if (group.token.isEmpty() || group.callToken.isEmpty()) {
@@ -369,10 +365,10 @@ DevServer::Reply AccountDialogs::createAnonymousGroup(const DevServer::Call& cal
     group.creator = creator;
     group.temporaryUsers = request.allowTempUsers;
     group.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
-    group.members.insert(creator, m_nextAnonymousUserId);
-    group.names.insert(m_nextAnonymousUserId, ownerName);
-    ++m_nextAnonymousUserId;
-    m_anonymousGroups.insert(id, group);
+    group.members.insert(creator, m_nextUserId);
+    group.names.insert(m_nextUserId, ownerName);
+    ++m_nextUserId;
+    m_groups.insert(id, group);
     auto owner = tl::Ptr<tl::anonymous::TL_anonymousConversationParticipant>::create();
     auto self = tl::Ptr<tl::TL_anonymousParticipantIdSelf>::create();
     self->anonUserId = group.members.value(creator);
@@ -382,33 +378,33 @@ DevServer::Reply AccountDialogs::createAnonymousGroup(const DevServer::Call& cal
     created->title = group.title;
     created->participants.append(owner);
     created->version = group.version;
-    Message event = written(creator, 0, QString(), nullptr, 0);
+    AccountDialogs::Message event = AccountDialogs::written(creator, 0, QString(), nullptr, 0);
     event.action = created;
-    postAnonymousMessage(id, event, 0);
+    post(id, event, 0);
     if (!group.open) {
-        tellLink(QStringLiteral("invitation link of \"%1\"").arg(group.title), QStringLiteral("joinchat"),
-                 group.token);
+        m_dialogs->tellLink(QStringLiteral("invitation link of \"%1\"").arg(group.title),
+                            QStringLiteral("joinchat"), group.token);
     }
-    tellLink(QStringLiteral("call link of \"%1\"").arg(group.title), QStringLiteral("calls"),
-             group.callToken);
+    m_dialogs->tellLink(QStringLiteral("call link of \"%1\"").arg(group.title), QStringLiteral("calls"),
+                        group.callToken);
     auto answer = tl::Ptr<tl::anonymous::TL_createGroupAnonymousChatResponse>::create();
-    answer->anonChat = anonymousGroupFor(id, creator);
+    answer->anonChat = groupFor(id, creator);
     answer->owner = owner;
     return DevServer::Reply::result(answer);
 }
 
-bool AccountDialogs::joinAnonymousGroup(qint64 id, qint32 account, const QString& name)
+bool AnonymousGroups::join(qint64 id, qint32 account, const QString& name)
 {
-    const auto found = m_anonymousGroups.find(id);
-    if (found == m_anonymousGroups.end() || account == 0 || name.trimmed().isEmpty()) {
+    const auto found = m_groups.find(id);
+    if (found == m_groups.end() || account == 0 || name.trimmed().isEmpty()) {
         return false;
     }
     if (found->members.contains(account)) {
         return true;
     }
-    found->members.insert(account, m_nextAnonymousUserId);
-    found->names.insert(m_nextAnonymousUserId, name);
-    ++m_nextAnonymousUserId;
+    found->members.insert(account, m_nextUserId);
+    found->names.insert(m_nextUserId, name);
+    ++m_nextUserId;
     ++found->version;
     // Every member learns who is in the group now, the newcomer with the group itself.
     auto peer = tl::Ptr<tl::TL_peerAnonymousChat>::create();
@@ -416,21 +412,21 @@ bool AccountDialogs::joinAnonymousGroup(qint64 id, qint32 account, const QString
     const QList<qint32> members = found->members.keys();
     for (const qint32 member : members) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateAnonymousConversationParticipants>::create();
-        update->organizationId = m_organizationId;
+        update->organizationId = m_dialogs->m_organizationId;
         update->peer = peer;
-        update->participants = anonymousParticipants(id, member);
+        update->participants = participants(id, member);
         update->version = found->version;
-        update->seq = m_streams[member].seq + 1;
-        deliver(member, update->seq.value, update, anonymousEntities(id, member));
+        update->seq = m_dialogs->seq(member) + 1;
+        m_dialogs->deliver(member, update->seq.value, update, entities(id, member));
     }
     // The newcomer is told of its role there before the join reaches its history, as in a group chat.
     auto role = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-    role->organizationId = m_organizationId;
+    role->organizationId = m_dialogs->m_organizationId;
     role->peer = peer;
     role->role = roleOf(true, false);
     role->version = found->version;
-    role->seq = m_streams[account].seq + 1;
-    deliver(account, role->seq.value, role);
+    role->seq = m_dialogs->seq(account) + 1;
+    m_dialogs->deliver(account, role->seq.value, role);
     // The join stands in the group's history, which brings it into the newcomer's chats.
     auto newcomer = tl::Ptr<tl::anonymous::TL_anonymousConversationParticipant>::create();
     auto someone = tl::Ptr<tl::TL_anonymousParticipantId>::create();
@@ -440,10 +436,27 @@ bool AccountDialogs::joinAnonymousGroup(qint64 id, qint32 account, const QString
     auto joined = tl::Ptr<tl::TL_messageActionAnonymousConversationAddParticipants>::create();
     joined->participants.append(newcomer);
     joined->version = found->version;
-    Message event = written(account, 0, QString(), nullptr, 0);
+    AccountDialogs::Message event = AccountDialogs::written(account, 0, QString(), nullptr, 0);
     event.action = joined;
-    postAnonymousMessage(id, event, 0);
+    post(id, event, 0);
     return true;
+}
+
+QList<qint64> AnonymousGroups::groupsOf(qint32 account) const
+{
+    QList<qint64> groups;
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        if (it->members.contains(account)) {
+            groups.append(it.key());
+        }
+    }
+    return groups;
+}
+
+bool AnonymousGroups::hasAlias(const QString& lowerAlias) const
+{
+    return std::ranges::any_of(
+        m_groups, [&](const Group& group) { return group.open && group.alias.toLower() == lowerAlias; });
 }
 
 } // namespace cvd::devserver

@@ -1,5 +1,7 @@
+#include "devserver/dialogs/accountchannels.h"
+
 #include "devserver/accounts/accountbook.h"
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
 #include "tl/generated/conversation.h"
@@ -9,6 +11,8 @@
 #include "tl/generated/updates.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 namespace cvd::devserver {
 
@@ -31,16 +35,26 @@ tl::Ptr<tl::TL_peerChannel> channelPeer(qint32 id)
 
 } // namespace
 
-DevServer::Reply AccountDialogs::createChannel(const DevServer::Call& call)
+AccountChannels::AccountChannels(AccountDialogs* dialogs)
+    : m_dialogs(dialogs)
+{}
+
+void AccountChannels::handle(FixtureTable* fixtures)
+{
+    fixtures->setHandler(tl::conversation::TLPCreateChannel::TypeId,
+                         [this](const DevServer::Call& call) { return create(call); });
+}
+
+DevServer::Reply AccountChannels::create(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPCreateChannel>(call);
-    const qint32 creator = m_accounts->accountOf(call);
+    const qint32 creator = m_dialogs->m_accounts->accountOf(call);
     const QString alias = request.alias.toQString();
     const QString title = request.title.toQString();
-    if (!isOwn() || creator == 0 || title.trimmed().isEmpty()) {
+    if (!m_dialogs->isOwn() || creator == 0 || title.trimmed().isEmpty()) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    if (!alias.isEmpty() && aliasTaken(alias, 0)) {
+    if (!alias.isEmpty() && m_dialogs->aliasTaken(alias, 0)) {
         return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
     }
     const qint32 id = m_channels.isEmpty() ? FirstChannelId : m_channels.lastKey() + 1;
@@ -56,23 +70,23 @@ DevServer::Reply AccountDialogs::createChannel(const DevServer::Call& call)
     auto created = tl::Ptr<tl::TL_messageActionChannelCreate>::create();
     created->title = title;
     created->version = channel.version;
-    Message event = written(creator, 0, QString(), nullptr, 0);
+    AccountDialogs::Message event = AccountDialogs::written(creator, 0, QString(), nullptr, 0);
     event.action = created;
-    postInChannel(id, event, 0);
+    post(id, event, 0);
     auto answer = tl::Ptr<tl::conversation::TL_createChannelResponse>::create();
     answer->channelId = id;
     answer->accessHash = accessHashOf(id);
     return DevServer::Reply::result(answer);
 }
 
-AccountDialogs::Channel* AccountDialogs::channelOf(const DevServer::Call& call, tl::TLInputPeer* peer,
-                                                   qint32* account, qint32* id)
+AccountChannels::Channel* AccountChannels::find(const DevServer::Call& call, tl::TLInputPeer* peer,
+                                                qint32* account, qint32* id)
 {
     const auto* input = peer != nullptr ? peer->asInputPeerChannel() : nullptr;
-    if (input == nullptr || !isOwn()) {
+    if (input == nullptr || !m_dialogs->isOwn()) {
         return nullptr;
     }
-    *account = m_accounts->accountOf(call);
+    *account = m_dialogs->m_accounts->accountOf(call);
     *id = input->channelId.value;
     const auto found = m_channels.find(*id);
     return found != m_channels.end() && input->accessHash.value == accessHashOf(*id) &&
@@ -81,12 +95,12 @@ AccountDialogs::Channel* AccountDialogs::channelOf(const DevServer::Call& call, 
                : nullptr;
 }
 
-QList<qint32> AccountDialogs::channelMembersOf(qint32 id) const
+QList<qint32> AccountChannels::membersOf(qint32 id) const
 {
     return m_channels.value(id).members;
 }
 
-tl::Ptr<tl::TLChannel> AccountDialogs::channelFor(qint32 id, qint32 account) const
+tl::Ptr<tl::TLChannel> AccountChannels::channelFor(qint32 id, qint32 account) const
 {
     const Channel channel = m_channels.value(id);
     auto made = tl::Ptr<tl::TL_channel>::create();
@@ -113,18 +127,18 @@ tl::Ptr<tl::TLChannel> AccountDialogs::channelFor(qint32 id, qint32 account) con
     return made;
 }
 
-tl::Ptr<tl::TL_mentionedUserEntities> AccountDialogs::channelEntities(qint32 id, qint32 account) const
+tl::Ptr<tl::TL_mentionedUserEntities> AccountChannels::entities(qint32 id, qint32 account) const
 {
-    auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-    entities->channels.append(channelFor(id, account));
-    return entities;
+    auto known = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+    known->channels.append(channelFor(id, account));
+    return known;
 }
 
-tl::Ptr<tl::TLMessage> AccountDialogs::channelMessageIn(qint32 id, qint32 account, qint32 messageId) const
+tl::Ptr<tl::TLMessage> AccountChannels::messageIn(qint32 id, qint32 account, qint32 messageId) const
 {
-    const Dialog& dialog = m_channels[id].dialog;
-    const Message& stored = dialog.messages[messageId];
-    const bool unread = shownUnread(dialog, stored, messageId, account);
+    const AccountDialogs::Dialog& dialog = m_channels[id].dialog;
+    const AccountDialogs::Message& stored = dialog.messages[messageId];
+    const bool unread = AccountDialogs::shownUnread(dialog, stored, messageId, account);
     if (stored.action) {
         auto service = tl::Ptr<tl::TL_messageService>::create();
         service->id = messageId;
@@ -136,10 +150,10 @@ tl::Ptr<tl::TLMessage> AccountDialogs::channelMessageIn(qint32 id, qint32 accoun
         service->action = stored.action;
         return service;
     }
-    return userMessage(stored, messageId, account, channelPeer(id), unread);
+    return AccountDialogs::userMessage(stored, messageId, account, channelPeer(id), unread);
 }
 
-qint32 AccountDialogs::postInChannel(qint32 id, const Message& message, qint64 randomId)
+qint32 AccountChannels::post(qint32 id, const AccountDialogs::Message& message, qint64 randomId)
 {
     const auto found = m_channels.find(id);
     if (found == m_channels.end()) {
@@ -149,38 +163,38 @@ qint32 AccountDialogs::postInChannel(qint32 id, const Message& message, qint64 r
     found->dialog.messages.insert(messageId, message);
     for (const qint32 member : std::as_const(found->members)) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-        update->organizationId = m_organizationId;
-        update->message = channelMessageIn(id, member, messageId);
+        update->organizationId = m_dialogs->m_organizationId;
+        update->message = messageIn(id, member, messageId);
         update->randomId = member == message.from ? randomId : 0;
-        update->seq = m_streams[member].seq + 1;
-        deliver(member, update->seq.value, update, channelEntities(id, member));
+        update->seq = m_dialogs->seq(member) + 1;
+        m_dialogs->deliver(member, update->seq.value, update, entities(id, member));
     }
     return messageId;
 }
 
-qint32 AccountDialogs::postInChannel(qint32 id, qint32 from, const QString& text)
+qint32 AccountChannels::post(qint32 id, qint32 from, const QString& text)
 {
     if (m_channels.value(id).creator != from) {
         return 0;
     }
-    return postInChannel(id, written(from, 0, text, nullptr, 0), 0);
+    return post(id, AccountDialogs::written(from, 0, text, nullptr, 0), 0);
 }
 
-void AccountDialogs::readInChannel(qint32 id, qint32 account, qint32 maxId)
+void AccountChannels::read(qint32 id, qint32 account, qint32 maxId)
 {
     const auto found = m_channels.find(id);
     if (found == m_channels.end()) {
         return;
     }
-    const qint32 read = markRead(&found->dialog, account, maxId);
+    const qint32 read = AccountDialogs::markRead(&found->dialog, account, maxId);
     if (read > 0) {
-        announceRead(account, channelPeer(id), maxId, read);
+        m_dialogs->announceRead(account, channelPeer(id), maxId, read);
     }
 }
 
-qint32 AccountDialogs::unreadInChannel(qint32 id, qint32 account) const
+qint32 AccountChannels::unreadIn(qint32 id, qint32 account) const
 {
-    const Dialog dialog = m_channels.value(id).dialog;
+    const AccountDialogs::Dialog dialog = m_channels.value(id).dialog;
     const qint32 mark = dialog.readMarks.value(account);
     qint32 unread = 0;
     for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
@@ -189,23 +203,24 @@ qint32 AccountDialogs::unreadInChannel(qint32 id, qint32 account) const
     return unread;
 }
 
-void AccountDialogs::addChannelConversations(qint32 account, tl::conversation::TL_conversations* answer) const
+void AccountChannels::addConversations(qint32 account, tl::conversation::TL_conversations* answer) const
 {
-    if (!isOwn()) {
+    if (!m_dialogs->isOwn()) {
         return;
     }
     for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
-        const qint32 newest = it->members.contains(account) ? newestShown(it->dialog, account) : 0;
+        const qint32 newest =
+            it->members.contains(account) ? AccountDialogs::newestShown(it->dialog, account) : 0;
         if (newest == 0) {
             continue;
         }
-        const tl::Ptr<tl::TLMessage> message = channelMessageIn(it.key(), account, newest);
+        const tl::Ptr<tl::TLMessage> message = messageIn(it.key(), account, newest);
         auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
         conversation->peer = channelPeer(it.key());
         conversation->topMessage = newest;
         conversation->topMessageDate = message->date;
         conversation->displayMessageDate = message->date;
-        conversation->unreadCount = unreadInChannel(it.key(), account);
+        conversation->unreadCount = unreadIn(it.key(), account);
         conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
         answer->messages.append(message);
@@ -213,12 +228,12 @@ void AccountDialogs::addChannelConversations(qint32 account, tl::conversation::T
     }
 }
 
-DevServer::Reply AccountDialogs::channelFull(const DevServer::Call& call) const
+DevServer::Reply AccountChannels::full(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
     const auto* peer = request.peer ? request.peer->asInputPeerChannel() : nullptr;
-    const qint32 account = m_accounts->accountOf(call);
-    const qint32 id = peer != nullptr && isOwn() ? peer->channelId.value : 0;
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const qint32 id = peer != nullptr && m_dialogs->isOwn() ? peer->channelId.value : 0;
     const auto channel = m_channels.constFind(id);
     if (channel == m_channels.cend() || !channel->members.contains(account) ||
         peer->accessHash.value != accessHashOf(id)) {
@@ -238,19 +253,20 @@ DevServer::Reply AccountDialogs::channelFull(const DevServer::Call& call) const
             regular->date = channel->createdAt;
             full->participants.append(regular);
         }
-        if (tl::Ptr<tl::TLUser> user = m_describeUser ? m_describeUser(account, member) : nullptr) {
+        if (tl::Ptr<tl::TLUser> user =
+                m_dialogs->m_describeUser ? m_dialogs->m_describeUser(account, member) : nullptr) {
             full->users.append(user);
         }
     }
     return DevServer::Reply::result(full);
 }
 
-DevServer::Reply AccountDialogs::addToChannel(const DevServer::Call& call)
+DevServer::Reply AccountChannels::addMembers(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
     qint32 account = 0;
     qint32 id = 0;
-    Channel* channel = channelOf(call, request.peer.get(), &account, &id);
+    Channel* channel = find(call, request.peer.get(), &account, &id);
     if (channel == nullptr || account != channel->creator) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -259,7 +275,7 @@ DevServer::Reply AccountDialogs::addToChannel(const DevServer::Call& call)
     for (const auto& user : request.users) {
         const auto* plain = user ? user->asInputUser() : nullptr;
         const qint32 member = plain != nullptr ? plain->userId.value : 0;
-        if (member == 0 || channel->members.contains(member) || !isMemberHere(member)) {
+        if (member == 0 || channel->members.contains(member) || !m_dialogs->isMemberHere(member)) {
             continue;
         }
         channel->members.append(member);
@@ -273,11 +289,17 @@ DevServer::Reply AccountDialogs::addToChannel(const DevServer::Call& call)
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     action->version = ++channel->version;
-    Message event = written(account, 0, QString(), nullptr, 0);
+    AccountDialogs::Message event = AccountDialogs::written(account, 0, QString(), nullptr, 0);
     event.action = action;
     // The newcomers find the channel among their chats with the message that adds them.
-    postInChannel(id, event, 0);
+    post(id, event, 0);
     return done();
+}
+
+bool AccountChannels::hasAlias(const QString& lowerAlias) const
+{
+    return std::ranges::any_of(m_channels,
+                               [&](const Channel& channel) { return channel.alias.toLower() == lowerAlias; });
 }
 
 } // namespace cvd::devserver
