@@ -32,12 +32,6 @@ const StylePixmap* icon(std::optional<IconSlot> slot)
     return found != nullptr && !found->isNull() ? found : nullptr;
 }
 
-int iconWidth(std::optional<IconSlot> slot)
-{
-    const StylePixmap* found = icon(slot);
-    return found != nullptr ? found->width() : 0;
-}
-
 std::optional<IconSlot> kindBadge(const base::CVPeerData& peer, bool white)
 {
     const base::CVUser* user = peer.asUser();

@@ -38,7 +38,6 @@ inline const QColor DraftRed(192, 47, 29);
 StyleFont font(int baseSize, bool semibold = false, int flags = 0);
 // The icon of a slot, null when there is no slot or it is empty.
 const StylePixmap* icon(std::optional<IconSlot> slot);
-int iconWidth(std::optional<IconSlot> slot);
 
 // The badge of the peer's kind left of its name, if it has one.
 std::optional<IconSlot> kindBadge(const base::CVPeerData& peer, bool white);
