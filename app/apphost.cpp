@@ -99,7 +99,7 @@ void AppHost::sendPendingDumps()
     }
 }
 
-void AppHost::showScreen(int screen)
+void AppHost::showScreen(ScreenId screen)
 {
     gui::UiFacade::instance()->showScreen(screen);
 }
@@ -121,7 +121,7 @@ void AppHost::closeConferenceInvitation()
 
 void AppHost::showMainPage()
 {
-    gui::UiFacade::instance()->showMainPage(0);
+    gui::UiFacade::instance()->showMainPage(gui::PageId::Chats);
 }
 
 void AppHost::showWaitingRoom(base::Context* context, const base::InvitationInfo& info)

@@ -29,7 +29,7 @@ public:
     qint64 userIdleTimeMs() const override;
 
     void showMainWindow() override;
-    void showScreen(int screen) override;
+    void showScreen(ScreenId screen) override;
     void showMessage(const QString& text, const QString& dialogId) override;
     void showErrorMessage(const QString& text, const QString& dialogId) override;
     void offerCrashLog(const QString& text) override;

@@ -199,36 +199,42 @@ bool DefaultStartupSteps::createMainWindow()
                                                : nullptr;
         return account != nullptr ? new gui::OrganizationsDialog(account) : nullptr;
     });
-    gui::MainWindow::setScreenFactory(
-        gui::MainWindow::StartupScreenId,
-        [](gui::MainWindow* window, base::Context*) { return new gui::StartupScreen(window); });
-    gui::MainWindow::setScreenFactory(
-        gui::MainWindow::HomeScreenId,
-        [](gui::MainWindow* window, base::Context* context) { return new gui::HomeScreen(window, context); });
-    gui::MainWindow::setScreenFactory(gui::MainWindow::WaitingRoomScreenId,
+    gui::MainWindow::setScreenFactory(ScreenId::Startup, [](gui::MainWindow* window, base::Context*) {
+        return new gui::StartupScreen(window);
+    });
+    gui::MainWindow::setScreenFactory(ScreenId::Home, [](gui::MainWindow* window, base::Context* context) {
+        return new gui::HomeScreen(window, context);
+    });
+    gui::MainWindow::setScreenFactory(ScreenId::WaitingRoom,
                                       [](gui::MainWindow* window, base::Context* context) {
                                           return new gui::MeetingWaitingRoomScreen(window, context);
                                       });
     gui::MainScreen::setPageFactory(
-        0, [](gui::MainScreen* screen) { return new gui::PageChats(screen, false); });
+        gui::PageId::Chats, [](gui::MainScreen* screen) { return new gui::PageChats(screen, false); });
     if (config::hasFeature(config::Feature::SeparateAnonymousChats)) {
         gui::MainScreen::setPageFactory(
-            1, [](gui::MainScreen* screen) { return new gui::PageChats(screen, true); });
+            gui::PageId::Visits, [](gui::MainScreen* screen) { return new gui::PageChats(screen, true); });
     }
-    gui::MainScreen::setPageFactory(2, [](gui::MainScreen* screen) { return new gui::PageChannels(screen); });
-    gui::MainScreen::setPageFactory(3, [](gui::MainScreen* screen) { return new gui::PageCalls(screen); });
-    gui::MainScreen::setPageFactory(4, [](gui::MainScreen* screen) { return new gui::PageMeetings(screen); });
-    gui::MainScreen::setPageFactory(5, [](gui::MainScreen* screen) { return new gui::PageContacts(screen); });
-    gui::MainScreen::setPageFactory(6, [](gui::MainScreen* screen) { return new gui::PageSettings(screen); });
-    gui::MainScreen::setPageFactory(7, [](gui::MainScreen* screen) { return new gui::PageCalendar(screen); });
-    gui::MainScreen::setViewFactory(gui::AbstractView::HistoryViewId,
+    gui::MainScreen::setPageFactory(gui::PageId::Channels,
+                                    [](gui::MainScreen* screen) { return new gui::PageChannels(screen); });
+    gui::MainScreen::setPageFactory(gui::PageId::Calls,
+                                    [](gui::MainScreen* screen) { return new gui::PageCalls(screen); });
+    gui::MainScreen::setPageFactory(gui::PageId::Meetings,
+                                    [](gui::MainScreen* screen) { return new gui::PageMeetings(screen); });
+    gui::MainScreen::setPageFactory(gui::PageId::Contacts,
+                                    [](gui::MainScreen* screen) { return new gui::PageContacts(screen); });
+    gui::MainScreen::setPageFactory(gui::PageId::Settings,
+                                    [](gui::MainScreen* screen) { return new gui::PageSettings(screen); });
+    gui::MainScreen::setPageFactory(gui::PageId::Calendar,
+                                    [](gui::MainScreen* screen) { return new gui::PageCalendar(screen); });
+    gui::MainScreen::setViewFactory(gui::ViewId::History,
                                     [](gui::MainScreen* screen) { return new gui::HistoryView(screen); });
-    gui::MainScreen::setViewFactory(gui::AbstractView::MediaOverviewViewId, [](gui::MainScreen* screen) {
+    gui::MainScreen::setViewFactory(gui::ViewId::MediaOverview, [](gui::MainScreen* screen) {
         return new gui::MediaOverviewView(screen);
     });
-    gui::MainScreen::setViewFactory(gui::AbstractView::ProfileViewId,
+    gui::MainScreen::setViewFactory(gui::ViewId::Profile,
                                     [](gui::MainScreen* screen) { return new gui::ProfileView(screen); });
-    gui::MainScreen::setViewFactory(gui::AbstractView::BusinessProfileViewId, [](gui::MainScreen* screen) {
+    gui::MainScreen::setViewFactory(gui::ViewId::BusinessProfile, [](gui::MainScreen* screen) {
         return new gui::BusinessProfileView(screen);
     });
     // A chat view inside a call screen sits in its chat panel.
@@ -270,7 +276,7 @@ void DefaultStartupSteps::activateMainWindow()
 
 void DefaultStartupSteps::showLockScreen()
 {
-    gui::UiFacade::instance()->showScreen(gui::MainWindow::LockScreenId);
+    gui::UiFacade::instance()->showScreen(ScreenId::Lock);
     if (m_notifications) {
         m_notifications->coverShown();
     }

@@ -49,7 +49,7 @@ TempMeetingManager::~TempMeetingManager()
 void TempMeetingManager::start()
 {
     if (AppManagerHost* h = appManagerHost()) {
-        h->showScreen(0);
+        h->showScreen(ScreenId::Placeholder);
     }
     requestInvitationInfo();
 }
@@ -201,7 +201,7 @@ void TempMeetingManager::onCallStateChanged(CallStates state)
 void TempMeetingManager::onConferenceCallDestroyed()
 {
     if (AppManagerHost* h = appManagerHost()) {
-        h->showScreen(0);
+        h->showScreen(ScreenId::Placeholder);
     }
     requestInvitationInfo();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/calls/callguimode.h"
+#include "base/manager/screenid.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -48,9 +49,8 @@ public:
     // Milliseconds since the user's last input.
     virtual qint64 userIdleTimeMs() const = 0;
 
-    // Screens: 0 placeholder, 1 start-up, 2 lock, 3 home, 4 main, 5 call, 6 waiting room.
     virtual void showMainWindow() = 0;
-    virtual void showScreen(int screen) = 0;
+    virtual void showScreen(ScreenId screen) = 0;
     virtual void showMessage(const QString& text, const QString& dialogId) = 0;
     virtual void showErrorMessage(const QString& text, const QString& dialogId) = 0;
     // The crash box: a yes answer uploads the log.
@@ -63,7 +63,7 @@ public:
     virtual void refreshMainWindow() = 0;
     virtual bool isMainWindowActive() const = 0;
     virtual void showPeerHistory(Context* context, const PeerId& peer) = 0;
-    // Page 0 of the main screen.
+    // The main screen's chats page.
     virtual void showMainPage() = 0;
     virtual void showWaitingRoom(Context* context, const InvitationInfo& info) = 0;
     // The waiting room of a meeting the account accepted.

@@ -158,7 +158,7 @@ bool CVAppManager::start()
     }
     m_host->requestUpdateCheck();
     if (m_host->isLocked()) {
-        m_host->showScreen(2);
+        m_host->showScreen(ScreenId::Lock);
     } else {
         activate();
     }
@@ -170,7 +170,7 @@ void CVAppManager::showAccountScreen()
     const AccountManager* accounts = AccountManager::instance();
     const bool home =
         accounts != nullptr && accounts->account() != nullptr && accounts->account()->hasHomeScreen();
-    m_host->showScreen(home ? 3 : 4);
+    m_host->showScreen(home ? ScreenId::Home : ScreenId::Main);
 }
 
 void CVAppManager::replaceAuthKeyByEmpty()
@@ -192,7 +192,7 @@ bool CVAppManager::activate()
         showAccountScreen();
         return true;
     }
-    m_host->showScreen(0);
+    m_host->showScreen(ScreenId::Placeholder);
     const config::CurrentAuthKey& current = config::currentAuthKey();
     if (current.expiresAt != -1 && m_clock->serverNow() >= current.expiresAt) {
         m_host->cleanupAllCachedData();
@@ -215,7 +215,7 @@ void CVAppManager::restart(bool clearData)
         clear(true);
     }
     cancelAll();
-    m_host->showScreen(0);
+    m_host->showScreen(ScreenId::Placeholder);
     m_service->stop(true);
     m_activationTimer.start(ActivationDelayMs);
 }
@@ -428,7 +428,8 @@ void CVAppManager::activateContext(qint32 organizationId, const PeerId& peer, bo
                 showAccountScreen();
             }
         } else {
-            m_host->showScreen(m_service->state() == NetworkService::Connected ? 1 : 0);
+            m_host->showScreen(m_service->state() == NetworkService::Connected ? ScreenId::Startup
+                                                                               : ScreenId::Placeholder);
         }
     }
     if (changed) {
@@ -571,7 +572,7 @@ void CVAppManager::onNetworkStateChanged(qint32 state)
         log(logcat::AppManager, LogLevel::Info, 1, "network state: stopped");
         m_host->dropCurrentCall();
         deactivateAccount();
-        m_host->showScreen(0);
+        m_host->showScreen(ScreenId::Placeholder);
         break;
     case NetworkService::Disconnected:
         log(logcat::AppManager, LogLevel::Info, 1, "network state: disconnected");
@@ -603,7 +604,8 @@ void CVAppManager::onNetworkStateChanged(qint32 state)
             return;
         }
         if (expires <= 0) {
-            m_host->showScreen(routeLinkUnauthorized(pendingAppLink()) ? 0 : 1);
+            m_host->showScreen(routeLinkUnauthorized(pendingAppLink()) ? ScreenId::Placeholder
+                                                                       : ScreenId::Startup);
             return;
         }
         if (current.kind != config::CurrentAuthKey::TemporaryKind && now < expires) {
@@ -655,7 +657,7 @@ void CVAppManager::logout()
 {
     log(logcat::AppManager, LogLevel::Info, 1, "logout");
     clear(true);
-    m_host->showScreen(0);
+    m_host->showScreen(ScreenId::Placeholder);
     if (m_service->state() == NetworkService::Connected) {
         if (AccountManager* accounts = AccountManager::instance()) {
             accounts->logout([this] { restart(true); });
@@ -667,7 +669,7 @@ void CVAppManager::logout()
     }
     m_state = Restarting;
     cancelAll();
-    m_host->showScreen(0);
+    m_host->showScreen(ScreenId::Placeholder);
     m_service->stop(true);
     m_activationTimer.start(ActivationDelayMs);
 }

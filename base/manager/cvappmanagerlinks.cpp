@@ -193,7 +193,7 @@ bool CVAppManager::routeLinkUnauthorized(const AppLink& link)
 
 void CVAppManager::onTempAuthorizationFailed()
 {
-    m_host->showScreen(1);
+    m_host->showScreen(ScreenId::Startup);
     m_host->showMessage(tr("Please login or register to join meeting"), QString());
 }
 

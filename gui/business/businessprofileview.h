@@ -44,7 +44,7 @@ public:
     explicit BusinessProfileView(MainScreen* screen);
     ~BusinessProfileView() override;
 
-    int viewId() const override { return BusinessProfileViewId; }
+    ViewId viewId() const override { return ViewId::BusinessProfile; }
     void onScreenHidden() override;
 
     void showUser(base::CVUser* user);

@@ -120,14 +120,14 @@ void CallGuiController::showCallScreen(const base::JoinableConferenceCall& call)
         return;
     }
     closeConferenceInvitation();
-    auto* screen = qobject_cast<CallScreen*>(main->screen(MainWindow::CallScreenId));
+    auto* screen = qobject_cast<CallScreen*>(main->screen(ScreenId::Call));
     if (screen == nullptr) {
         return;
     }
     // The call is only prepared: the user joins it from the join page.
     manager->signalingJoinableConferenceCall(call.call);
     screen->showJoin(call);
-    m_facade.showScreen(MainWindow::CallScreenId);
+    m_facade.showScreen(ScreenId::Call);
     m_facade.activateMainWindow();
 }
 
@@ -321,8 +321,8 @@ void CallGuiController::setCallGuiMode(CallGuiMode mode)
         if (m_highlightWindow) {
             m_highlightWindow->setHighlighted(false);
         }
-        if (main != nullptr && main->currentScreenId() != MainWindow::PlaceholderScreenId) {
-            m_facade.showScreen(MainWindow::MainScreenId);
+        if (main != nullptr && main->currentScreenId() != ScreenId::Placeholder) {
+            m_facade.showScreen(ScreenId::Main);
             restoreChatBeforeCall();
             m_facade.activateMainWindow();
         }
@@ -330,7 +330,7 @@ void CallGuiController::setCallGuiMode(CallGuiMode mode)
     case CallGuiMode::Screen:
         if (MainScreen* screen = main != nullptr ? main->mainScreen() : nullptr) {
             // The chat moves to the call screen's panel: its draft is kept and the view lets go.
-            if (auto* history = qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId))) {
+            if (auto* history = qobject_cast<HistoryView*>(screen->view(ViewId::History))) {
                 history->updateJoinCallBar();
                 history->saveDraft();
                 // The chat comes back when the main screen does.
@@ -340,7 +340,7 @@ void CallGuiController::setCallGuiMode(CallGuiMode mode)
                 history->setPeer(nullptr);
             }
         }
-        m_facade.showScreen(MainWindow::CallScreenId);
+        m_facade.showScreen(ScreenId::Call);
         m_facade.activateMainWindow();
         break;
     case CallGuiMode::Dialog:
@@ -352,7 +352,7 @@ void CallGuiController::setCallGuiMode(CallGuiMode mode)
         break;
     case CallGuiMode::Window:
     case CallGuiMode::FullScreen:
-        m_facade.showScreen(MainWindow::MainScreenId);
+        m_facade.showScreen(ScreenId::Main);
         restoreChatBeforeCall();
         showCallWindow(mode);
         break;
@@ -368,9 +368,8 @@ void CallGuiController::restoreChatBeforeCall()
     const auto [organizationId, peerId] = std::exchange(m_chatBeforeCall, {0, base::PeerId()});
     MainWindow* main = window();
     MainScreen* screen =
-        main != nullptr && main->currentScreenId() == MainWindow::MainScreenId ? main->mainScreen() : nullptr;
-    auto* history =
-        screen != nullptr ? qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId)) : nullptr;
+        main != nullptr && main->currentScreenId() == ScreenId::Main ? main->mainScreen() : nullptr;
+    auto* history = screen != nullptr ? qobject_cast<HistoryView*>(screen->view(ViewId::History)) : nullptr;
     if (history == nullptr || history->peer() != nullptr || history->context() == nullptr ||
         history->context()->organizationId() != organizationId || peerId.isNone()) {
         return;

@@ -93,7 +93,7 @@ CallJoinWidget::CallJoinWidget(QWidget* parent)
     m_joinButton->setCursor(Qt::PointingHandCursor);
 
     connect(m_backButton, &AbstractButton::clicked, this,
-            [] { UiFacade::instance()->showScreen(MainWindow::MainScreenId); });
+            [] { UiFacade::instance()->showScreen(ScreenId::Main); });
     // The camera announces its renderer on a thread of the calls library.
     connect(m_camera.get(), &calls::LocalCamera::rendererChanged, m_preview, &VideoWidget::setCameraRenderer,
             Qt::QueuedConnection);

@@ -50,7 +50,7 @@ MeetingWaitingRoomScreen::MeetingWaitingRoomScreen(QWidget* parent, base::Contex
     m_backButton->setAccessibleName(tr("Back"));
     m_backButton->setCursor(Qt::PointingHandCursor);
     connect(m_backButton, &AbstractButton::clicked, this,
-            [] { UiFacade::instance()->showScreen(MainWindow::MainScreenId); });
+            [] { UiFacade::instance()->showScreen(ScreenId::Main); });
 }
 
 void MeetingWaitingRoomScreen::showMeeting(base::meetings::ScheduledMeeting* meeting)
@@ -139,7 +139,7 @@ void MeetingWaitingRoomScreen::onScheduledMeetingUpdated(base::meetings::Schedul
         joinStartedCall(meeting, meeting->chat());
     } else if (meeting->isClosed()) {
         m_awaitedMeetingId = 0;
-        UiFacade::instance()->showScreen(MainWindow::MainScreenId);
+        UiFacade::instance()->showScreen(ScreenId::Main);
     }
 }
 

@@ -50,7 +50,7 @@ MessageReadStatusDialog::MessageReadStatusDialog(base::HistoryMessage* message)
     m_sorted->setSortRole(ModelMessageReadStatus::NameRole);
     m_sorted->sort(0, Qt::AscendingOrder);
     // A reader leads to a profile only where the program shows profiles.
-    const bool profiles = MainScreen::hasViewFactory(AbstractView::ProfileViewId);
+    const bool profiles = MainScreen::hasViewFactory(ViewId::Profile);
     m_view = new ListView(this, (profiles ? quint32(ListView::HandCursor) : 0u) | ListView::FadeBarOnLeave);
     m_view->setAccessibleName(tr("Seen by"));
     m_view->setModel(m_sorted);

@@ -314,7 +314,7 @@ void HistoryView::onSearch()
     if (screen == nullptr) {
         return;
     }
-    screen->setCurrentPage(0);
+    screen->setCurrentPage(PageId::Chats);
     auto* chats = qobject_cast<PageChats*>(screen->chatsPage());
     if (chats == nullptr) {
         return;
@@ -324,7 +324,7 @@ void HistoryView::onSearch()
     } else if (m_peer != nullptr) {
         chats->searchInChat(m_peer);
         if (UiFacade::instance()->mainWindowLayoutMode() == 1) {
-            screen->showView(AbstractView::PlaceholderViewId, false, true);
+            screen->showView(ViewId::Placeholder, false, true);
         }
     }
 }

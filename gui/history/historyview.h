@@ -58,7 +58,7 @@ public:
     HistoryView(QWidget* parent, base::Context* context);
     ~HistoryView() override;
 
-    int viewId() const override { return HistoryViewId; }
+    ViewId viewId() const override { return ViewId::History; }
     void prepareToShow() override;
     // The same peer again changes nothing; null clears the view.
     void setPeer(base::CVPeerData* peer) override;

@@ -18,7 +18,7 @@ void openJoinedCallScreen(base::Context* context, base::History* history, std::f
 {
     const base::PeerId chat = history->peerId();
     UiFacade::instance()->showPeerHistory(history->peer());
-    UiFacade::instance()->showMainPage(MainScreenPage::ChatsPageId);
+    UiFacade::instance()->showMainPage(PageId::Chats);
     const QPointer<base::Context> owner(context);
     context->callsController()->loadConferenceCalls(
         [owner, chat, finished] {

@@ -16,7 +16,7 @@ public:
     explicit ProfileView(MainScreen* screen);
     ~ProfileView() override;
 
-    int viewId() const override { return ProfileViewId; }
+    ViewId viewId() const override { return ViewId::Profile; }
     void prepareToShow() override;
     void onScreenHidden() override;
     void setPeer(base::CVPeerData* peer) override;

@@ -38,7 +38,7 @@ CallScreen* AbstractView::callScreen() const
 
 bool AbstractView::isCurrent() const
 {
-    return m_screen != nullptr && m_screen->state() == viewId();
+    return m_screen != nullptr && m_screen->currentViewId() == viewId();
 }
 
 } // namespace cvd::gui

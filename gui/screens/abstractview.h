@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/context/contextmember.h"
+#include "gui/screens/viewid.h"
 #include "gui/widgets/cvanimatedwidget.h"
 
 namespace cvd::base {
@@ -19,15 +20,6 @@ class AbstractView : public CVAnimatedWidget, public base::ContextMember
     Q_OBJECT
 
 public:
-    enum ViewId
-    {
-        PlaceholderViewId = 1,
-        HistoryViewId = 2,
-        ProfileViewId = 3,
-        MediaOverviewViewId = 4,
-        BusinessProfileViewId = 5,
-    };
-
     static constexpr qint32 NewestMessage = 0x7FFFFFFF;
 
     // The main screen is the parent widget.
@@ -36,7 +28,7 @@ public:
     // A view outside the main screen, bound to the context.
     AbstractView(QWidget* parent, base::Context* context);
 
-    virtual int viewId() const = 0;
+    virtual ViewId viewId() const = 0;
     // On the view that becomes current, and on the current one when the screen shows again.
     virtual void prepareToShow() {}
     // On the view that stops being current, before it is hidden.

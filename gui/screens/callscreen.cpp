@@ -261,7 +261,7 @@ void CallScreen::onConferenceCallDestroyed()
     }
     // The conference ended before the user joined it.
     setMode(Idle);
-    UiFacade::instance()->showScreen(MainWindow::MainScreenId);
+    UiFacade::instance()->showScreen(ScreenId::Main);
 }
 
 void CallScreen::onChatToggled(bool on)

@@ -12,7 +12,7 @@ class DummyView : public AbstractView
 public:
     explicit DummyView(MainScreen* screen);
 
-    int viewId() const override { return PlaceholderViewId; }
+    ViewId viewId() const override { return ViewId::Placeholder; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,21 +29,21 @@ constexpr int TooltipHideMs = 200;
 
 struct PageEntry
 {
-    int pageId;
+    PageId pageId;
     const char* label;
     IconSlot slot;
 };
 
 // In menu order.
 constexpr PageEntry Pages[] = {
-    {0, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Chats"), IconSlot::MenuChats},
-    {1, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Visits"), IconSlot::MenuVisits},
-    {2, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Channels"), IconSlot::MenuChannels},
-    {3, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Calls"), IconSlot::MenuCalls},
-    {4, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Meetings"), IconSlot::MenuMeetings},
-    {5, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Contacts"), IconSlot::MenuContacts},
-    {6, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Settings"), IconSlot::MenuSettings},
-    {7, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Calendar"), IconSlot::MenuCalendar},
+    {PageId::Chats, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Chats"), IconSlot::MenuChats},
+    {PageId::Visits, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Visits"), IconSlot::MenuVisits},
+    {PageId::Channels, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Channels"), IconSlot::MenuChannels},
+    {PageId::Calls, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Calls"), IconSlot::MenuCalls},
+    {PageId::Meetings, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Meetings"), IconSlot::MenuMeetings},
+    {PageId::Contacts, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Contacts"), IconSlot::MenuContacts},
+    {PageId::Settings, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Settings"), IconSlot::MenuSettings},
+    {PageId::Calendar, QT_TRANSLATE_NOOP("cvd::gui::MainMenu", "Calendar"), IconSlot::MenuCalendar},
 };
 
 bool homeScreenEnabled()
@@ -70,9 +70,9 @@ MainMenu::MainMenu(MainScreen* screen)
     MainMenuButton::setUpMenuLook(m_homeButton, tr("Home"));
     m_homeButton->setVisible(homeScreenEnabled());
     connect(m_homeButton, &AbstractButton::clicked, this,
-            [] { UiFacade::instance()->showScreen(MainWindow::HomeScreenId); });
+            [] { UiFacade::instance()->showScreen(ScreenId::Home); });
     for (const PageEntry& entry : Pages) {
-        if (entry.pageId == 1 && !config::hasFeature(config::Feature::SeparateAnonymousChats)) {
+        if (entry.pageId == PageId::Visits && !config::hasFeature(config::Feature::SeparateAnonymousChats)) {
             continue;
         }
         m_buttons.append(
@@ -84,7 +84,7 @@ MainMenu::MainMenu(MainScreen* screen)
     }
     connect(m_group, &ButtonsGroup::buttonToggled, this, [this](AbstractButton* button) {
         if (button != nullptr) {
-            m_screen->setCurrentPage(button->id());
+            m_screen->setCurrentPage(PageId(button->id()));
         }
     });
     connect(m_organizationButton, &AbstractButton::mouseEnter, this, &MainMenu::showOrganizationTooltip);
@@ -113,7 +113,7 @@ void MainMenu::showOrganizationTooltip()
     m_tooltip->raise();
 }
 
-MainMenuButton* MainMenu::pageButton(int pageId) const
+MainMenuButton* MainMenu::pageButton(PageId pageId) const
 {
     for (MainMenuButton* button : m_buttons) {
         if (button->pageId() == pageId) {
@@ -123,14 +123,14 @@ MainMenuButton* MainMenu::pageButton(int pageId) const
     return nullptr;
 }
 
-void MainMenu::setCurrentPage(int pageId)
+void MainMenu::setCurrentPage(PageId pageId)
 {
     if (pageButton(pageId) != nullptr) {
-        m_group->setCheckedId(pageId);
+        m_group->setCheckedId(int(pageId));
     }
 }
 
-void MainMenu::setCounter(int pageId, int count)
+void MainMenu::setCounter(PageId pageId, int count)
 {
     if (MainMenuButton* button = pageButton(pageId)) {
         button->setCounter(count);
@@ -144,12 +144,12 @@ void MainMenu::setOrganizationsCounter(int count)
 
 void MainMenu::onScheduledCallsChanged()
 {
-    setCounter(3, pendingCallRequestsCount(context() != nullptr ? model() : nullptr));
+    setCounter(PageId::Calls, pendingCallRequestsCount(context() != nullptr ? model() : nullptr));
 }
 
 void MainMenu::onScheduledMeetingsChanged()
 {
-    setCounter(4, pendingMeetingRequestsCount(context() != nullptr ? model() : nullptr));
+    setCounter(PageId::Meetings, pendingMeetingRequestsCount(context() != nullptr ? model() : nullptr));
 }
 
 void MainMenu::leaveEvent(QEvent* event)

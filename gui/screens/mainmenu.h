@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/context/contextmember.h"
+#include "gui/screens/pages/pageid.h"
 #include "gui/widgets/cvwidget.h"
 
 #include <QList>
@@ -27,12 +28,12 @@ public:
     explicit MainMenu(MainScreen* screen);
 
     // Checks the page's button through the group; nothing for a page without a button.
-    void setCurrentPage(int pageId);
-    void setCounter(int pageId, int count);
+    void setCurrentPage(PageId pageId);
+    void setCounter(PageId pageId, int count);
     void setOrganizationsCounter(int count);
 
     const QList<MainMenuButton*>& pageButtons() const { return m_buttons; }
-    MainMenuButton* pageButton(int pageId) const;
+    MainMenuButton* pageButton(PageId pageId) const;
     OrganizationButton* organizationButton() const { return m_organizationButton; }
     IconButtonWithCounter* homeButton() const { return m_homeButton; }
     ButtonTooltip* tooltip() const { return m_tooltip; }

@@ -19,7 +19,7 @@ constexpr int CheckedBarWidth = 5;
 
 } // namespace
 
-MainMenuButton::MainMenuButton(QWidget* parent, int pageId, const StylePixmap& icon, const QString& label)
+MainMenuButton::MainMenuButton(QWidget* parent, PageId pageId, const StylePixmap& icon, const QString& label)
     : IconButtonWithCounter(parent, icon, px(ButtonSize), TopRightOfIcon, StyleColor(Qt::transparent),
                             LabelUnder | LightenOnHover, StyleColor(Qt::transparent))
     , m_pageId(pageId)

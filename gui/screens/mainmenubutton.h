@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/screens/pages/pageid.h"
 #include "gui/widgets/iconbuttonwithcounter.h"
 
 namespace cvd::gui {
@@ -11,12 +12,12 @@ class MainMenuButton : public IconButtonWithCounter
     Q_OBJECT
 
 public:
-    MainMenuButton(QWidget* parent, int pageId, const StylePixmap& icon, const QString& label);
+    MainMenuButton(QWidget* parent, PageId pageId, const StylePixmap& icon, const QString& label);
 
-    int id() const override { return m_pageId; }
+    int id() const override { return int(m_pageId); }
     // The page buttons are a group of which one is chosen.
     QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
-    int pageId() const { return m_pageId; }
+    PageId pageId() const { return m_pageId; }
 
     // The look the home button shares with the page buttons: the grey icon over the label.
     static void setUpMenuLook(IconButtonWithCounter* button, const QString& label);
@@ -27,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int m_pageId;
+    PageId m_pageId;
 };
 
 } // namespace cvd::gui

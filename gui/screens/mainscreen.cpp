@@ -32,15 +32,15 @@ namespace cvd::gui {
 
 namespace {
 
-QMap<int, MainScreen::ViewFactory>& viewFactories()
+QMap<ViewId, MainScreen::ViewFactory>& viewFactories()
 {
-    static QMap<int, MainScreen::ViewFactory> factories;
+    static QMap<ViewId, MainScreen::ViewFactory> factories;
     return factories;
 }
 
-QMap<int, MainScreen::PageFactory>& pageFactories()
+QMap<PageId, MainScreen::PageFactory>& pageFactories()
 {
-    static QMap<int, MainScreen::PageFactory> factories;
+    static QMap<PageId, MainScreen::PageFactory> factories;
     return factories;
 }
 
@@ -52,7 +52,7 @@ bool isTemporaryAccount()
 
 } // namespace
 
-void MainScreen::setViewFactory(int viewId, ViewFactory factory)
+void MainScreen::setViewFactory(ViewId viewId, ViewFactory factory)
 {
     if (factory) {
         viewFactories().insert(viewId, std::move(factory));
@@ -61,12 +61,12 @@ void MainScreen::setViewFactory(int viewId, ViewFactory factory)
     }
 }
 
-bool MainScreen::hasViewFactory(int viewId)
+bool MainScreen::hasViewFactory(ViewId viewId)
 {
     return viewFactories().contains(viewId);
 }
 
-void MainScreen::setPageFactory(int pageId, PageFactory factory)
+void MainScreen::setPageFactory(PageId pageId, PageFactory factory)
 {
     if (factory) {
         pageFactories().insert(pageId, std::move(factory));
@@ -88,15 +88,12 @@ MainScreen::MainScreen(QWidget* window, base::Context* context)
         config::setMainSplitterRatio(m_splitter->ratio());
         layoutScreen();
     });
-    view(AbstractView::PlaceholderViewId);
+    view(ViewId::Placeholder);
 }
 
-MainScreenPage* MainScreen::page(int pageId)
+MainScreenPage* MainScreen::page(PageId pageId)
 {
-    if (pageId == -1 || pageId == PageCount) {
-        return nullptr;
-    }
-    if (pageId < 0 || pageId > PageCount) {
+    if (int(pageId) < 0 || int(pageId) >= PageCount) {
         log(nullptr, LogLevel::Warn, 0, "mainscreen: unknown page id");
         return nullptr;
     }
@@ -117,14 +114,16 @@ MainScreenPage* MainScreen::page(int pageId)
 
 bool MainScreen::hasViewArea() const
 {
-    if (m_currentPageId < 0 || m_currentPageId >= PageCount) {
-        return false;
-    }
-    const MainScreenPage* current = m_pages[size_t(m_currentPageId)];
+    const MainScreenPage* current = currentPage();
     return current != nullptr && current->hasViewArea();
 }
 
-void MainScreen::setCurrentPage(int pageId)
+MainScreenPage* MainScreen::currentPage() const
+{
+    return m_currentPageId ? m_pages[size_t(*m_currentPageId)].data() : nullptr;
+}
+
+void MainScreen::setCurrentPage(PageId pageId)
 {
     if (pageId == m_currentPageId) {
         return;
@@ -136,8 +135,8 @@ void MainScreen::setCurrentPage(int pageId)
         m_splitter->setWidgets(current, nullptr);
     }
     updateSplitterVisibility();
-    if (isCompact() && m_currentViewId != AbstractView::PlaceholderViewId) {
-        showView(AbstractView::PlaceholderViewId, false, true);
+    if (isCompact() && m_currentViewId != ViewId::Placeholder) {
+        showView(ViewId::Placeholder, false, true);
     } else {
         layoutScreen();
     }
@@ -156,16 +155,13 @@ MainScreen::~MainScreen() = default;
 
 BusinessProfileView* MainScreen::businessProfileView()
 {
-    return qobject_cast<BusinessProfileView*>(view(AbstractView::BusinessProfileViewId));
+    return qobject_cast<BusinessProfileView*>(view(ViewId::BusinessProfile));
 }
 
-AbstractView* MainScreen::view(int viewId)
+AbstractView* MainScreen::view(ViewId viewId)
 {
-    if (viewId == 0) {
+    if (int(viewId) < 1 || int(viewId) >= ViewCount) {
         log(nullptr, LogLevel::Warn, 0, "mainscreen: unknown view id");
-        return nullptr;
-    }
-    if (viewId < 0 || viewId >= ViewCount) {
         return nullptr;
     }
     if (m_views[size_t(viewId)]) {
@@ -174,7 +170,7 @@ AbstractView* MainScreen::view(int viewId)
     AbstractView* built = nullptr;
     if (const auto factory = viewFactories().constFind(viewId); factory != viewFactories().cend()) {
         built = (*factory)(this);
-    } else if (viewId == AbstractView::PlaceholderViewId) {
+    } else if (viewId == ViewId::Placeholder) {
         built = new DummyView(this);
     }
     if (built == nullptr) {
@@ -193,9 +189,9 @@ AbstractView* MainScreen::view(int viewId)
     return built;
 }
 
-void MainScreen::showView(int viewId, bool fromHistory, bool animate)
+void MainScreen::showView(ViewId viewId, bool fromHistory, bool animate)
 {
-    const int previous = m_currentViewId;
+    const ViewId previous = m_currentViewId;
     m_currentViewId = viewId;
     if (previous == viewId) {
         if (AbstractView* current = m_views[size_t(viewId)]) {
@@ -204,11 +200,11 @@ void MainScreen::showView(int viewId, bool fromHistory, bool animate)
         layoutScreen();
         return;
     }
-    if (previous == AbstractView::HistoryViewId) {
+    if (previous == ViewId::History) {
         // The chat's GIFs stop with it.
         mmedia::Player::instance()->releaseAnimations();
     }
-    AbstractView* old = previous > 0 && previous < ViewCount ? m_views[size_t(previous)].data() : nullptr;
+    AbstractView* old = m_views[size_t(previous)].data();
     AbstractView* next = view(viewId);
     if (!fromHistory && old != nullptr && old->keepsHistory()) {
         m_viewHistory.prepend(previous);
@@ -219,10 +215,10 @@ void MainScreen::showView(int viewId, bool fromHistory, bool animate)
     if (next != nullptr) {
         int direction = CVAnimatedWidget::FromRight;
         if (isCompact()) {
-            if (viewId == AbstractView::PlaceholderViewId || fromHistory) {
+            if (viewId == ViewId::Placeholder || fromHistory) {
                 direction = CVAnimatedWidget::FromLeft;
             }
-        } else if (previous == AbstractView::HistoryViewId || fromHistory) {
+        } else if (previous == ViewId::History || fromHistory) {
             direction = CVAnimatedWidget::FromLeft;
         }
         QPixmap snapshot;
@@ -238,7 +234,7 @@ void MainScreen::showView(int viewId, bool fromHistory, bool animate)
                 old->deleteLater();
             }
         }
-        if (isCompact() && viewId == AbstractView::PlaceholderViewId) {
+        if (isCompact() && viewId == ViewId::Placeholder) {
             if (context() != nullptr) {
                 context()->setCurrentPeer(base::PeerId());
             }
@@ -264,7 +260,7 @@ void MainScreen::showView(int viewId, bool fromHistory, bool animate)
 void MainScreen::undoView()
 {
     if (m_viewHistory.isEmpty()) {
-        showView(AbstractView::PlaceholderViewId, false, true);
+        showView(ViewId::Placeholder, false, true);
         return;
     }
     showView(m_viewHistory.takeFirst(), true, true);
@@ -272,14 +268,14 @@ void MainScreen::undoView()
 
 void MainScreen::showHistory(base::CVPeerData* peer)
 {
-    if (AbstractView* history = view(AbstractView::HistoryViewId)) {
+    if (AbstractView* history = view(ViewId::History)) {
         history->setPeer(peer);
-        showView(AbstractView::HistoryViewId, false, true);
+        showView(ViewId::History, false, true);
         // Also a chat already open, as one a notification opens, shows its newest message.
         history->showMessage(AbstractView::NewestMessage);
     }
     if (!hasViewArea()) {
-        setCurrentPage(0);
+        setCurrentPage(PageId::Chats);
     }
 }
 
@@ -289,39 +285,39 @@ void MainScreen::showHistoryAt(const base::PeerId& peer, qint32 messageId)
         return;
     }
     context()->setCurrentPeer(peer, true);
-    AbstractView* history = view(AbstractView::HistoryViewId);
+    AbstractView* history = view(ViewId::History);
     if (history == nullptr || context()->currentPeerId() != peer) {
         return;
     }
-    showView(AbstractView::HistoryViewId, false, true);
+    showView(ViewId::History, false, true);
     history->showMessage(messageId);
     history->setFocus(Qt::OtherFocusReason);
 }
 
 void MainScreen::openCallsPage()
 {
-    if (auto* calls = qobject_cast<PageCalls*>(page(MainScreenPage::CallsPageId))) {
+    if (auto* calls = qobject_cast<PageCalls*>(page(PageId::Calls))) {
         calls->setTab(PageCalls::UpcomingTab);
     }
-    setCurrentPage(MainScreenPage::CallsPageId);
+    setCurrentPage(PageId::Calls);
 }
 
 void MainScreen::openMeetingsPage(int tab)
 {
-    if (auto* meetings = qobject_cast<PageMeetings*>(page(MainScreenPage::MeetingsPageId))) {
+    if (auto* meetings = qobject_cast<PageMeetings*>(page(PageId::Meetings))) {
         meetings->showTab(tab);
     }
-    setCurrentPage(MainScreenPage::MeetingsPageId);
+    setCurrentPage(PageId::Meetings);
 }
 
 void MainScreen::showProfile(base::CVPeerData* peer, bool reset)
 {
-    if (AbstractView* profile = view(AbstractView::ProfileViewId)) {
+    if (AbstractView* profile = view(ViewId::Profile)) {
         if (reset) {
             profile->setPeer(nullptr);
         }
         profile->setPeer(peer);
-        showView(AbstractView::ProfileViewId, false, true);
+        showView(ViewId::Profile, false, true);
     }
 }
 
@@ -335,14 +331,14 @@ void MainScreen::showMediaOverview(base::CVPeerData* peer, int kind)
         return;
     }
     context()->setCurrentPeer(peer->peerId(), false);
-    AbstractView* overview = view(AbstractView::MediaOverviewViewId);
+    AbstractView* overview = view(ViewId::MediaOverview);
     if (overview == nullptr) {
         return;
     }
     // The view lives in the media viewers' folder; it is told its list by name.
     QMetaObject::invokeMethod(overview, "setFilter", Q_ARG(int, kind));
     if (!overview->isCurrent()) {
-        showView(AbstractView::MediaOverviewViewId, false, true);
+        showView(ViewId::MediaOverview, false, true);
     }
 }
 
@@ -387,23 +383,23 @@ void MainScreen::dropAudioBar()
 
 int MainScreen::visibleMediaOverviewKind() const
 {
-    const AbstractView* overview = m_views[size_t(AbstractView::MediaOverviewViewId)];
+    const AbstractView* overview = m_views[size_t(ViewId::MediaOverview)];
     return overview != nullptr && overview->isVisible() ? overview->property("filter").toInt() : 0;
 }
 
 void MainScreen::setMenuCounters(int chats, int visits, int channels, int others)
 {
     m_counters = {chats, visits, channels, others};
-    m_menu->setCounter(MainScreenPage::ChatsPageId, chats);
-    m_menu->setCounter(MainScreenPage::VisitsPageId, visits);
-    m_menu->setCounter(MainScreenPage::ChannelsPageId, channels);
+    m_menu->setCounter(PageId::Chats, chats);
+    m_menu->setCounter(PageId::Visits, visits);
+    m_menu->setCounter(PageId::Channels, channels);
     m_menu->setOrganizationsCounter(others);
 }
 
 void MainScreen::prepareToShow()
 {
-    if (m_currentPageId == -1) {
-        setCurrentPage(0);
+    if (!m_currentPageId) {
+        setCurrentPage(PageId::Chats);
     }
     if (AbstractView* current = m_views[size_t(m_currentViewId)]) {
         current->prepareToShow();
@@ -443,19 +439,19 @@ void MainScreen::onContextCleared()
 void MainScreen::onActivePeerChanged(base::CVPeerData* peer, bool)
 {
     if (peer != nullptr) {
-        if (AbstractView* history = view(AbstractView::HistoryViewId)) {
+        if (AbstractView* history = view(ViewId::History)) {
             history->setPeer(peer);
             history->showMessage(AbstractView::NewestMessage);
-            showView(AbstractView::HistoryViewId, false, true);
+            showView(ViewId::History, false, true);
             // Once shown: a hidden view cannot take the focus, and the keyboard goes on writing.
             history->setFocus(Qt::OtherFocusReason);
         }
     } else {
-        showView(AbstractView::PlaceholderViewId, false, true);
+        showView(ViewId::Placeholder, false, true);
         m_viewHistory.clear();
     }
     for (size_t id = 0; id < m_views.size(); ++id) {
-        if (m_views[id] && !(peer != nullptr && id == AbstractView::HistoryViewId)) {
+        if (m_views[id] && !(peer != nullptr && id == size_t(ViewId::History))) {
             m_views[id]->setPeer(peer);
         }
     }
@@ -476,18 +472,18 @@ void MainScreen::onPeerClickCallbackChanged(bool set)
 
 void MainScreen::beginRecipientChoice()
 {
-    setCurrentPage(0);
+    setCurrentPage(PageId::Chats);
     const auto* window = qobject_cast<const MainWindow*>(parentWidget());
     if (isCompact()) {
-        showView(AbstractView::PlaceholderViewId, false, true);
-    } else if (window != nullptr && window->currentScreenId() == MainWindow::CallScreenId) {
+        showView(ViewId::Placeholder, false, true);
+    } else if (window != nullptr && window->currentScreenId() == ScreenId::Call) {
         // The chat beside a call: the chats to choose from are on this screen.
         const calls::CallsManager* calls = calls::CallsManager::instance();
         base::CVAppManager* manager = base::CVAppManager::instance();
         if (calls != nullptr && manager != nullptr) {
             manager->activateContext(calls->currentCall().organizationId(), base::PeerId(), false);
         }
-        UiFacade::instance()->showScreen(MainWindow::MainScreenId);
+        UiFacade::instance()->showScreen(ScreenId::Main);
     }
     if (!m_recipientOverlay) {
         m_recipientOverlay = new OverlayLayer(this, false);
@@ -543,9 +539,7 @@ void MainScreen::layoutScreen()
 {
     m_menu->setGeometry(menuRect());
     const QRect content = contentRect();
-    QWidget* current = m_currentPageId >= 0 && m_currentPageId < PageCount
-                           ? m_pages[size_t(m_currentPageId)].data()
-                           : nullptr;
+    QWidget* current = currentPage();
     if (current != nullptr && !isCompact() && hasViewArea()) {
         m_splitter->setFirstSizeRange(px(MinimumPageWidth), int(content.width() * 0.5f));
         m_splitter->setArea(content);
@@ -576,11 +570,9 @@ void MainScreen::layoutScreen()
 
 void MainScreen::placeChildren()
 {
-    QWidget* current = m_currentPageId >= 0 && m_currentPageId < PageCount
-                           ? m_pages[size_t(m_currentPageId)].data()
-                           : nullptr;
+    QWidget* current = currentPage();
     const bool viewArea = hasViewArea();
-    const bool placeholder = m_currentViewId == AbstractView::PlaceholderViewId;
+    const bool placeholder = m_currentViewId == ViewId::Placeholder;
     for (const QPointer<MainScreenPage>& built : m_pages) {
         if (built && built != current) {
             built->hide();
@@ -599,7 +591,7 @@ void MainScreen::placeChildren()
             continue;
         }
         built->setGeometry(m_viewRect);
-        const bool shown = viewArea && int(id) == m_currentViewId && !(isCompact() && placeholder);
+        const bool shown = viewArea && id == size_t(m_currentViewId) && !(isCompact() && placeholder);
         if (!shown) {
             built->hide();
         } else if (isIdle()) {
@@ -615,13 +607,13 @@ void MainScreen::showChildren()
 {
     m_menu->setVisible(context() != nullptr && !context()->isTemporary());
     const bool viewArea = hasViewArea();
-    const bool placeholder = m_currentViewId == AbstractView::PlaceholderViewId;
+    const bool placeholder = m_currentViewId == ViewId::Placeholder;
     for (size_t id = 0; id < m_views.size(); ++id) {
         AbstractView* built = m_views[id];
         if (built == nullptr) {
             continue;
         }
-        if (int(id) == m_currentViewId && viewArea) {
+        if (id == size_t(m_currentViewId) && viewArea) {
             if (!(isCompact() && placeholder)) {
                 built->prepareToShow();
                 built->show();
@@ -630,9 +622,7 @@ void MainScreen::showChildren()
             built->hide();
         }
     }
-    QWidget* current = m_currentPageId >= 0 && m_currentPageId < PageCount
-                           ? m_pages[size_t(m_currentPageId)].data()
-                           : nullptr;
+    QWidget* current = currentPage();
     for (const QPointer<MainScreenPage>& built : m_pages) {
         if (built) {
             built->setVisible(built == current && (!isCompact() || placeholder || !viewArea));

@@ -34,9 +34,9 @@ namespace cvd::gui {
 
 namespace {
 
-QMap<int, MainWindow::ScreenFactory>& screenFactories()
+QMap<ScreenId, MainWindow::ScreenFactory>& screenFactories()
 {
-    static QMap<int, MainWindow::ScreenFactory> factories;
+    static QMap<ScreenId, MainWindow::ScreenFactory> factories;
     return factories;
 }
 
@@ -60,7 +60,7 @@ void stopApplication()
 
 } // namespace
 
-void MainWindow::setScreenFactory(int id, ScreenFactory factory)
+void MainWindow::setScreenFactory(ScreenId id, ScreenFactory factory)
 {
     if (factory) {
         screenFactories().insert(id, std::move(factory));
@@ -122,10 +122,10 @@ MainWindow::~MainWindow()
     dropHeldDialogs();
 }
 
-AbstractScreen* MainWindow::buildScreen(int id)
+AbstractScreen* MainWindow::buildScreen(ScreenId id)
 {
     base::Context* context = activeContext();
-    const bool needsContext = id >= HomeScreenId;
+    const bool needsContext = id >= ScreenId::Home;
     if (needsContext && context == nullptr) {
         return nullptr;
     }
@@ -133,27 +133,24 @@ AbstractScreen* MainWindow::buildScreen(int id)
         return (*factory)(this, context);
     }
     switch (id) {
-    case PlaceholderScreenId:
+    case ScreenId::Placeholder:
         return new DummyScreen(this);
-    case StartupScreenId:
+    case ScreenId::Startup:
         return new EmptyScreen(this);
-    case LockScreenId:
+    case ScreenId::Lock:
         return new LockScreen(this);
-    case MainScreenId:
+    case ScreenId::Main:
         return new MainScreen(this, context);
-    case CallScreenId:
+    case ScreenId::Call:
         return new CallScreen(this, context);
     default:
         return nullptr;
     }
 }
 
-AbstractScreen* MainWindow::screen(int id)
+AbstractScreen* MainWindow::screen(ScreenId id)
 {
-    if (id == -1) {
-        return nullptr;
-    }
-    if (id < 0 || id >= ScreenCount) {
+    if (int(id) < 0 || int(id) >= ScreenCount) {
         logWarning("MainWindow::screen() unknown screen id");
         return nullptr;
     }
@@ -178,35 +175,35 @@ AbstractScreen* MainWindow::screen(int id)
 // up: it is made while the connection is under way.
 void MainWindow::prepareSignIn()
 {
-    if (m_currentScreenId != PlaceholderScreenId || config::currentAuthKey().expiresAt > 0) {
+    if (m_currentScreenId != ScreenId::Placeholder || config::currentAuthKey().expiresAt > 0) {
         return;
     }
-    if (AbstractScreen* next = screen(StartupScreenId)) {
+    if (AbstractScreen* next = screen(ScreenId::Startup)) {
         next->prepareAhead();
     }
 }
 
 AbstractScreen* MainWindow::currentScreen() const
 {
-    return m_currentScreenId >= 0 ? m_screens[size_t(m_currentScreenId)].data() : nullptr;
+    return m_currentScreenId ? m_screens[size_t(*m_currentScreenId)].data() : nullptr;
 }
 
 MainScreen* MainWindow::mainScreen() const
 {
-    return qobject_cast<MainScreen*>(m_screens[MainScreenId].data());
+    return qobject_cast<MainScreen*>(m_screens[size_t(ScreenId::Main)].data());
 }
 
 CallScreen* MainWindow::callScreen() const
 {
-    return qobject_cast<CallScreen*>(m_screens[CallScreenId].data());
+    return qobject_cast<CallScreen*>(m_screens[size_t(ScreenId::Call)].data());
 }
 
 AbstractScreen* MainWindow::waitingRoomScreen()
 {
-    return screen(WaitingRoomScreenId);
+    return screen(ScreenId::WaitingRoom);
 }
 
-void MainWindow::switchToScreen(int id)
+void MainWindow::switchToScreen(ScreenId id)
 {
     if (id != m_currentScreenId) {
         AbstractScreen* next = screen(id);
@@ -219,18 +216,18 @@ void MainWindow::switchToScreen(int id)
             current->deactivate();
             current->hide();
         }
-        const int previous = m_currentScreenId;
+        const std::optional<ScreenId> previous = m_currentScreenId;
         m_currentScreenId = id;
-        if (id == LockScreenId) {
+        if (id == ScreenId::Lock) {
             coverForLock();
         }
         log(nullptr, LogLevel::Info, 0,
             QStringLiteral("main window screen %1 (%2)")
-                .arg(id)
+                .arg(int(id))
                 .arg(QLatin1String(next->metaObject()->className())));
         if (next->isStartupScreen()) {
             for (size_t other = 0; other < m_screens.size(); ++other) {
-                if (int(other) != id && m_screens[other]) {
+                if (other != size_t(id) && m_screens[other]) {
                     AbstractScreen* dropped = m_screens[other];
                     m_screens[other] = nullptr;
                     dropped->onHidden();
@@ -246,15 +243,16 @@ void MainWindow::switchToScreen(int id)
         setFocusProxy(next);
         if (snapshot.isNull()) {
             next->show();
-        } else if (id == LockScreenId || previous == LockScreenId) {
+        } else if (id == ScreenId::Lock || previous == ScreenId::Lock) {
             next->showAnimated(snapshot, LockFadeMs);
         } else {
             next->slideTo(snapshot,
-                          previous == HomeScreenId ? CVAnimatedWidget::FromLeft : CVAnimatedWidget::FromRight,
+                          previous == ScreenId::Home ? CVAnimatedWidget::FromLeft
+                                                     : CVAnimatedWidget::FromRight,
                           SlideMs);
         }
         handleUnreadCounterUpdated();
-        if (previous == LockScreenId) {
+        if (previous == ScreenId::Lock) {
             uncoverAfterLock();
         }
         m_releaseMemoryTimer.start();
@@ -336,7 +334,7 @@ void MainWindow::closeAllScreens()
         }
     }
     setFocusProxy(nullptr);
-    m_currentScreenId = -1;
+    m_currentScreenId.reset();
 }
 
 QRect MainWindow::screenGeometry() const
@@ -430,7 +428,7 @@ void MainWindow::handleUnreadCounterUpdated()
     if (MainScreen* main = mainScreen()) {
         main->setMenuCounters(active[0], active[2], active[1], int(others));
     }
-    if (auto* home = qobject_cast<HomeScreen*>(m_screens[HomeScreenId].data())) {
+    if (auto* home = qobject_cast<HomeScreen*>(m_screens[size_t(ScreenId::Home)].data())) {
         home->setUnreadCounters(active[0] + active[2], active[1], int(others));
     }
 }
@@ -446,7 +444,7 @@ void MainWindow::toggleExtendedLog()
 
 void MainWindow::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll)
 {
-    if (m_currentScreenId == LockScreenId) {
+    if (m_currentScreenId == ScreenId::Lock) {
         m_heldDialogs.append({dialog, closeOnOutsideClick, replaceAll});
         return;
     }
@@ -501,7 +499,7 @@ void MainWindow::askAboutClose()
             manager->stop();
         }
     });
-    if (m_currentScreenId == LockScreenId) {
+    if (m_currentScreenId == ScreenId::Lock) {
         showOverLock(box);
     } else {
         showDialog(box, true, false);
@@ -611,7 +609,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    if (m_currentScreenId == PlaceholderScreenId) {
+    if (m_currentScreenId == ScreenId::Placeholder) {
         stopApplication();
     } else if (m_trayIcon) {
         hide();

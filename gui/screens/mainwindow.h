@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/manager/screenid.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/widgets/animatedvalue.h"
 #include "platform/frame/sysmainwindow.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -38,25 +40,15 @@ class MainWindow : public platform::SysMainWindow
     Q_OBJECT
 
 public:
-    enum ScreenId
-    {
-        PlaceholderScreenId = 0,
-        StartupScreenId = 1,
-        LockScreenId = 2,
-        HomeScreenId = 3,
-        MainScreenId = 4,
-        CallScreenId = 5,
-        WaitingRoomScreenId = 6,
-        ScreenCount = 7,
-    };
+    static constexpr int ScreenCount = int(ScreenId::WaitingRoom) + 1;
 
     // Builds the screen of an id. The context is the active one, null while none is active; a
-    // factory for ids 3 to 6 is asked only with a context.
+    // factory for the home screen and those after it is asked only with a context.
     using ScreenFactory = std::function<AbstractScreen*(MainWindow* window, base::Context* context)>;
     // The screens that live in other folders (the sign-in screen, the home, call and waiting-room
     // screens) are registered here at start-up; a registered factory takes the place of the
     // window's own screen of that id. An empty factory removes the registration.
-    static void setScreenFactory(int id, ScreenFactory factory);
+    static void setScreenFactory(ScreenId id, ScreenFactory factory);
 
     // The tray icon of the system's tray; null where there is none.
     using TrayIconFactory = std::function<std::unique_ptr<TrayIcon>(MainWindow* window)>;
@@ -79,11 +71,13 @@ public:
 
     // The built screen of an id, built on first use; null for -1, for an unknown id and for ids
     // 3 to 6 without an active context.
-    AbstractScreen* screen(int id);
-    void switchToScreen(int id);
-    int currentScreenId() const { return m_currentScreenId; }
+    AbstractScreen* screen(ScreenId id);
+    void switchToScreen(ScreenId id);
+    // None before the first switch and after closeAllScreens.
+    std::optional<ScreenId> currentScreenId() const { return m_currentScreenId; }
     AbstractScreen* currentScreen() const;
-    // Screen 4 and 5 when built; screen 6, built on first use with an active context.
+    // The main and call screens when built; the waiting room, built on first use with an active
+    // context.
     MainScreen* mainScreen() const;
     CallScreen* callScreen() const;
     AbstractScreen* waitingRoomScreen();
@@ -175,7 +169,7 @@ private:
         bool replaceAll = false;
     };
 
-    AbstractScreen* buildScreen(int id);
+    AbstractScreen* buildScreen(ScreenId id);
     void prepareSignIn();
     // The lock screen keeps the program's other windows and dialogs out of sight (the call goes
     // on) and brings them back after the unlock.
@@ -197,7 +191,7 @@ private:
     bool m_placementRestored = false;
     QTimer m_placementTimer;
     QTimer m_releaseMemoryTimer;
-    int m_currentScreenId = -1;
+    std::optional<ScreenId> m_currentScreenId;
     QAction* m_updatesAction = nullptr;
     QAction* m_notificationsAction = nullptr;
     QMenu* m_trayMenu = nullptr;

@@ -203,7 +203,7 @@ void UiFacade::reset()
         main->closeAllScreens();
         // Closing every screen takes the lock screen too; while locked nothing else may show.
         if (isLocked()) {
-            main->switchToScreen(MainWindow::LockScreenId);
+            main->switchToScreen(ScreenId::Lock);
         }
     }
 }
@@ -357,10 +357,10 @@ bool UiFacade::isMainWindowActive() const
     return m_mainWindow && QApplication::activeWindow() != nullptr && !isMainWindowHidden();
 }
 
-void UiFacade::showScreen(int id)
+void UiFacade::showScreen(ScreenId id)
 {
     MainWindow* main = window();
-    if (main == nullptr || (isLocked() && id != MainWindow::LockScreenId)) {
+    if (main == nullptr || (isLocked() && id != ScreenId::Lock)) {
         return;
     }
     main->switchToScreen(id);
@@ -381,7 +381,7 @@ void UiFacade::showPeerHistory(base::CVPeerData* peer)
         manager->activateContext(peer->organizationId(), peer->peerId(), true);
         return;
     }
-    showScreen(MainWindow::MainScreenId);
+    showScreen(ScreenId::Main);
     context->setCurrentPeer(peer->peerId(), true);
     if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
         main->mainScreen()->showHistory(peer);
@@ -394,7 +394,7 @@ void UiFacade::showHistoryAt(base::CVPeerData* peer, qint32 messageId)
         showPeerHistory(peer);
         return;
     }
-    showScreen(MainWindow::MainScreenId);
+    showScreen(ScreenId::Main);
     if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
         main->mainScreen()->showHistoryAt(peer->peerId(), messageId);
         return;
@@ -404,7 +404,7 @@ void UiFacade::showHistoryAt(base::CVPeerData* peer, qint32 messageId)
 
 void UiFacade::showMediaOverview(int kind, base::CVPeerData* peer)
 {
-    showScreen(MainWindow::MainScreenId);
+    showScreen(ScreenId::Main);
     if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
         main->mainScreen()->showMediaOverview(peer, kind);
     }
@@ -422,7 +422,7 @@ void UiFacade::showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& tra
 {
     MainWindow* main = window();
     const auto played = qSharedPointerDynamicCast<mmedia::MediaTrack>(track);
-    if (main != nullptr && played && main->currentScreenId() == MainWindow::MainScreenId &&
+    if (main != nullptr && played && main->currentScreenId() == ScreenId::Main &&
         main->mainScreen() != nullptr) {
         main->mainScreen()->showAudioPlayer(played);
     }
@@ -450,7 +450,7 @@ void UiFacade::showPeerInfo(base::CVPeerData* peer, bool reset)
         manager->activateContext(peer->organizationId(), peer->peerId(), false);
         return;
     }
-    showScreen(MainWindow::MainScreenId);
+    showScreen(ScreenId::Main);
     if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
         main->mainScreen()->showProfile(peer, reset);
     }
@@ -469,7 +469,7 @@ void UiFacade::showBusinessProfile(base::CVUser* user)
         showBusinessProfileView([user](BusinessProfileView* view) { view->showUser(user); });
         return;
     }
-    showScreen(MainWindow::MainScreenId);
+    showScreen(ScreenId::Main);
     if (user->businessProfile()) {
         showDialog(new BusinessProfileDialog(user), 1, 0);
     }
@@ -489,40 +489,40 @@ void UiFacade::showBusinessProfileView(const std::function<void(BusinessProfileV
     if (isLocked()) {
         return;
     }
-    showScreen(MainWindow::MainScreenId);
+    showScreen(ScreenId::Main);
     MainWindow* main = window();
     MainScreen* screen = main != nullptr ? main->mainScreen() : nullptr;
     if (BusinessProfileView* view = screen != nullptr ? screen->businessProfileView() : nullptr) {
         show(view);
-        screen->showView(AbstractView::BusinessProfileViewId, false, true);
+        screen->showView(ViewId::BusinessProfile, false, true);
     }
 }
 
 void UiFacade::showHistoryView()
 {
-    showScreen(MainWindow::MainScreenId);
+    showScreen(ScreenId::Main);
     if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
-        main->mainScreen()->showView(2, false, true);
+        main->mainScreen()->showView(ViewId::History, false, true);
     }
 }
 
-void UiFacade::showMainPage(int pageId)
+void UiFacade::showMainPage(PageId pageId)
 {
     MainWindow* main = window();
     if (main == nullptr || isLocked()) {
         return;
     }
-    if (auto* screen = qobject_cast<MainScreen*>(main->screen(MainWindow::MainScreenId))) {
+    if (auto* screen = qobject_cast<MainScreen*>(main->screen(ScreenId::Main))) {
         screen->setCurrentPage(pageId);
-        main->switchToScreen(MainWindow::MainScreenId);
+        main->switchToScreen(ScreenId::Main);
     }
 }
 
 bool UiFacade::isHistoryShown() const
 {
     const MainWindow* main = window();
-    return main != nullptr && main->currentScreenId() == MainWindow::MainScreenId &&
-           main->mainScreen() != nullptr && main->mainScreen()->state() == 2;
+    return main != nullptr && main->currentScreenId() == ScreenId::Main && main->mainScreen() != nullptr &&
+           main->mainScreen()->currentViewId() == ViewId::History;
 }
 
 void UiFacade::showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeting)
@@ -533,7 +533,7 @@ void UiFacade::showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeti
     }
     if (auto* room = qobject_cast<MeetingWaitingRoomScreen*>(main->waitingRoomScreen())) {
         room->showMeeting(meeting);
-        main->switchToScreen(MainWindow::WaitingRoomScreenId);
+        main->switchToScreen(ScreenId::WaitingRoom);
     }
 }
 
@@ -567,7 +567,7 @@ void UiFacade::showWaitingRoomForLink(const base::InvitationInfo& invitation)
     }
     if (auto* room = qobject_cast<MeetingWaitingRoomScreen*>(main->waitingRoomScreen())) {
         room->showInvitation(invitation);
-        main->switchToScreen(MainWindow::WaitingRoomScreenId);
+        main->switchToScreen(ScreenId::WaitingRoom);
     }
 }
 
@@ -585,10 +585,10 @@ void UiFacade::openMeetingsPage(int tab)
         return;
     }
     activateMainWindow();
-    if (auto* screen = qobject_cast<MainScreen*>(main->screen(MainWindow::MainScreenId))) {
+    if (auto* screen = qobject_cast<MainScreen*>(main->screen(ScreenId::Main))) {
         screen->openMeetingsPage(tab);
     }
-    showScreen(MainWindow::MainScreenId);
+    showScreen(ScreenId::Main);
 }
 
 void UiFacade::showMeetingRequests()
@@ -644,11 +644,11 @@ void UiFacade::showScheduledCall(base::meetings::ScheduledCall* call)
     activateMainWindow();
     showPeerInfo(call->peer(), false);
     if (MainWindow* main = window()) {
-        if (auto* screen = qobject_cast<MainScreen*>(main->screen(MainWindow::MainScreenId))) {
+        if (auto* screen = qobject_cast<MainScreen*>(main->screen(ScreenId::Main))) {
             screen->openCallsPage();
         }
     }
-    showScreen(MainWindow::MainScreenId);
+    showScreen(ScreenId::Main);
 }
 
 void UiFacade::showMessage(const QString& text, const QString& dialogId)
@@ -692,7 +692,7 @@ void UiFacade::confirm(const QString& text, std::function<void()> action, bool o
     }
     auto* box = new MessageBox(text, MessageBox::YesNo, false);
     connect(box, &MessageBox::confirmed, this, std::move(action));
-    if (overLock && main->currentScreenId() == MainWindow::LockScreenId) {
+    if (overLock && main->currentScreenId() == ScreenId::Lock) {
         main->showOverLock(box);
     } else {
         main->showDialog(box, true, false);

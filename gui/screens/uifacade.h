@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/calls/callguimode.h"
+#include "base/manager/screenid.h"
 #include "calls/phonedevice.h"
 #include "core/cvsingleton.h"
 #include "gui/screens/abstractmediapreview.h"
+#include "gui/screens/pages/pageid.h"
 
 #include <QList>
 #include <QObject>
@@ -124,8 +126,8 @@ public:
     ScreensharingHighlightWindow* highlightWindow() const;
     Dialog* callDialog() const;
 
-    // Nothing while locked, except the lock screen (2).
-    void showScreen(int id);
+    // Nothing while locked, except the lock screen.
+    void showScreen(ScreenId id);
     // A peer of another organization activates that organization first, which opens the chat
     // (or the screen) after the switch; null peers are logged and ignored.
     void showPeerHistory(base::CVPeerData* peer);
@@ -147,14 +149,14 @@ public:
     void showBusinessProfile(base::CVUser* user);
     void showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user);
     void showHistoryView();
-    // The main screen (4) on the page; nothing while locked.
-    void showMainPage(int pageId);
-    // The chat (screen 4, view 2) of the active context is open.
+    // The main screen on the page; nothing while locked.
+    void showMainPage(PageId pageId);
+    // The chat (the main screen's history view) of the active context is open.
     bool isHistoryShown() const;
     // Closes a pending invitation, joins the conference call through the calls manager and opens
-    // the call screen (5); nothing while locked.
+    // the call screen; nothing while locked.
     void showCallScreen(const base::JoinableConferenceCall& call);
-    // The waiting room (screen 6) filled with the meeting or the link's invitation; nothing while
+    // The waiting room filled with the meeting or the link's invitation; nothing while
     // locked or without an active context.
     void showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeting);
     // A meeting a list shows: its chat, loaded first when the registry does not hold it; its

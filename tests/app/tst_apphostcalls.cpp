@@ -240,7 +240,7 @@ private slots:
         window->resize(1000, 700);
         window->show();
         m_host.showCallScreen(guest, meetingChat);
-        QCOMPARE(window->currentScreenId(), int(cvd::gui::MainWindow::CallScreenId));
+        QCOMPARE(window->currentScreenId(), cvd::ScreenId::Call);
         cvd::gui::FlatButton* join = window->callScreen()->joinWidget()->joinButton();
         QTest::mouseClick(join, Qt::LeftButton, {}, join->rect().center());
         QCOMPARE(calls.calls.filter(QStringLiteral("join ")).size(), 1);

@@ -108,7 +108,7 @@ private:
     CallJoinWidget* joinPage() const
     {
         CallScreen* screen = window()->callScreen();
-        return screen != nullptr && window()->currentScreenId() == MainWindow::CallScreenId &&
+        return screen != nullptr && window()->currentScreenId() == ScreenId::Call &&
                        screen->mode() == CallScreen::Join && screen->joinWidget()->isVisible()
                    ? screen->joinWidget()
                    : nullptr;
@@ -129,8 +129,7 @@ private:
         UiFacade::instance()->showPeerHistory(m_rig.registry()->peer(Chat));
         settle();
         gui::MainScreen* main = window()->mainScreen();
-        return main != nullptr ? qobject_cast<gui::HistoryView*>(main->view(gui::AbstractView::HistoryViewId))
-                               : nullptr;
+        return main != nullptr ? qobject_cast<gui::HistoryView*>(main->view(gui::ViewId::History)) : nullptr;
     }
 
 private slots:
@@ -170,7 +169,7 @@ private slots:
     void cleanup()
     {
         m_rig.engine()->deactivate();
-        UiFacade::instance()->showScreen(MainWindow::MainScreenId);
+        UiFacade::instance()->showScreen(ScreenId::Main);
         m_rig.registry()->removeConferenceCall(Chat);
         settle();
         QVERIFY(m_rig.settle());
@@ -259,7 +258,7 @@ private slots:
 
         click(page->backButton());
         settle();
-        QCOMPARE(window()->currentScreenId(), int(MainWindow::MainScreenId));
+        QCOMPARE(window()->currentScreenId(), ScreenId::Main);
         nothingJoined(mark);
 
         m_host.showCallScreen(base::findContext(Organization), Chat);
@@ -267,7 +266,7 @@ private slots:
         QVERIFY(joinPage() != nullptr);
         m_rig.registry()->removeConferenceCall(Chat);
         settle();
-        QCOMPARE(window()->currentScreenId(), int(MainWindow::MainScreenId));
+        QCOMPARE(window()->currentScreenId(), ScreenId::Main);
         nothingJoined(mark);
     }
 
@@ -279,7 +278,7 @@ private slots:
                       true);
         UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
         settle();
-        QCOMPARE(window()->currentScreenId(), int(MainWindow::CallScreenId));
+        QCOMPARE(window()->currentScreenId(), ScreenId::Call);
         QCOMPARE(window()->callScreen()->mode(), int(CallScreen::Call));
         m_host.showCallScreen(base::findContext(Organization), Chat);
         settle();

@@ -245,7 +245,7 @@ private slots:
         QVERIFY(steps.createMainWindow());
         auto* window = qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
         window->resize(1000, 700);
-        window->switchToScreen(gui::MainWindow::PlaceholderScreenId);
+        window->switchToScreen(ScreenId::Placeholder);
         auto* placeholder = window->findChild<gui::DummyScreen*>();
         QVERIFY(placeholder != nullptr);
         QSignalSpy painted(placeholder, &gui::DummyScreen::firstPainted);
@@ -259,7 +259,7 @@ private slots:
             QVERIFY(ahead->isHidden());
             QPointer<gui::StartupQrCodeAuthPage> page = ahead->findChild<gui::StartupQrCodeAuthPage*>();
             QVERIFY(page != nullptr);
-            window->switchToScreen(gui::MainWindow::StartupScreenId);
+            window->switchToScreen(ScreenId::Startup);
             QCOMPARE(window->currentScreen(), ahead.data());
             QCOMPARE(ahead->currentPage(), page.data());
         }

@@ -72,17 +72,17 @@ private slots:
     void openers_data()
     {
         QTest::addColumn<QString>("opener");
-        QTest::addColumn<int>("view");
+        QTest::addColumn<gui::ViewId>("view");
         QTest::addColumn<QByteArray>("dialog");
-        QTest::newRow("chat view") << "history view" << int(gui::AbstractView::HistoryViewId)
+        QTest::newRow("chat view") << "history view" << gui::ViewId::History
                                    << QByteArray(gui::HistoryView::staticMetaObject.className());
-        QTest::newRow("profile") << "peer info" << int(gui::AbstractView::ProfileViewId)
+        QTest::newRow("profile") << "peer info" << gui::ViewId::Profile
                                  << QByteArray(gui::ProfileView::staticMetaObject.className());
-        QTest::newRow("error") << "error happened" << int(gui::AbstractView::PlaceholderViewId)
+        QTest::newRow("error") << "error happened" << gui::ViewId::Placeholder
                                << QByteArray(gui::MessageBox::staticMetaObject.className());
-        QTest::newRow("about") << "about" << int(gui::AbstractView::PlaceholderViewId)
+        QTest::newRow("about") << "about" << gui::ViewId::Placeholder
                                << QByteArray(gui::AboutDialog::staticMetaObject.className());
-        QTest::newRow("organizations") << "organizations" << int(gui::AbstractView::PlaceholderViewId)
+        QTest::newRow("organizations") << "organizations" << gui::ViewId::Placeholder
                                        << QByteArray(gui::OrganizationsDialog::staticMetaObject.className());
     }
 
@@ -91,13 +91,13 @@ private slots:
     void openers()
     {
         QFETCH(QString, opener);
-        QFETCH(int, view);
+        QFETCH(gui::ViewId, view);
         QFETCH(QByteArray, dialog);
         gui::UiFacade* facade = gui::UiFacade::instance();
-        facade->showScreen(gui::MainWindow::MainScreenId);
+        facade->showScreen(ScreenId::Main);
         gui::MainScreen* screen = mainWindow()->mainScreen();
         QVERIFY(screen != nullptr);
-        screen->showView(gui::AbstractView::PlaceholderViewId, false, false);
+        screen->showView(gui::ViewId::Placeholder, false, false);
         if (opener == "history view") {
             facade->showHistoryView();
         } else if (opener == "peer info") {
@@ -109,11 +109,11 @@ private slots:
         } else {
             facade->showOrganizationsDialog();
         }
-        QCOMPARE(mainWindow()->currentScreenId(), int(gui::MainWindow::MainScreenId));
-        QCOMPARE(screen->state(), view);
-        QCOMPARE(facade->isHistoryShown(), view == gui::AbstractView::HistoryViewId);
-        QObject* shown = view == gui::AbstractView::PlaceholderViewId ? static_cast<QObject*>(openDialog())
-                                                                      : screen->view(view);
+        QCOMPARE(mainWindow()->currentScreenId(), ScreenId::Main);
+        QCOMPARE(screen->currentViewId(), view);
+        QCOMPARE(facade->isHistoryShown(), view == gui::ViewId::History);
+        QObject* shown =
+            view == gui::ViewId::Placeholder ? static_cast<QObject*>(openDialog()) : screen->view(view);
         QVERIFY(shown != nullptr);
         QCOMPARE(QByteArray(shown->metaObject()->className()), dialog);
         if (gui::Dialog* box = openDialog()) {
@@ -126,19 +126,18 @@ private slots:
     void theChatComesBackAfterTheCall()
     {
         gui::UiFacade* facade = gui::UiFacade::instance();
-        facade->showScreen(gui::MainWindow::MainScreenId);
+        facade->showScreen(ScreenId::Main);
         facade->showPeerHistory(m_peer);
-        auto* view = qobject_cast<gui::HistoryView*>(
-            mainWindow()->mainScreen()->view(gui::AbstractView::HistoryViewId));
+        auto* view = qobject_cast<gui::HistoryView*>(mainWindow()->mainScreen()->view(gui::ViewId::History));
         QVERIFY(view != nullptr);
         QCOMPARE(view->peer(), m_peer);
         QTRY_VERIFY(view->titleBar() != nullptr && view->titleBar()->isVisible());
 
         facade->setCallGuiMode(CallGuiMode::Screen);
-        QCOMPARE(mainWindow()->currentScreenId(), int(gui::MainWindow::CallScreenId));
+        QCOMPARE(mainWindow()->currentScreenId(), ScreenId::Call);
         QCOMPARE(view->peer(), nullptr);
         facade->setCallGuiMode(CallGuiMode::Hidden);
-        QCOMPARE(mainWindow()->currentScreenId(), int(gui::MainWindow::MainScreenId));
+        QCOMPARE(mainWindow()->currentScreenId(), ScreenId::Main);
         QCOMPARE(view->peer(), m_peer);
         QTRY_VERIFY(view->titleBar()->isVisible());
     }
@@ -156,10 +155,10 @@ private slots:
     {
         QFETCH(bool, backwards);
         gui::UiFacade* facade = gui::UiFacade::instance();
-        facade->showScreen(gui::MainWindow::MainScreenId);
+        facade->showScreen(ScreenId::Main);
         facade->showPeerHistory(m_peer);
         gui::MainScreen* screen = mainWindow()->mainScreen();
-        auto* view = qobject_cast<gui::HistoryView*>(screen->view(gui::AbstractView::HistoryViewId));
+        auto* view = qobject_cast<gui::HistoryView*>(screen->view(gui::ViewId::History));
         QVERIFY(view != nullptr);
         QTRY_VERIFY(view->titleBar() != nullptr && view->titleBar()->isVisible());
         QApplication::setActiveWindow(mainWindow());

@@ -134,7 +134,7 @@ private slots:
             QCOMPARE(manager.state(), CVAppManager::Active);
             // The signed-in state is given up once, and sign-in shows for the new key.
             QCOMPARE(host.events.count(QStringLiteral("cleanupAllCachedData")), 1);
-            QCOMPARE(host.screens.last(), 1);
+            QCOMPARE(host.screens.last(), cvd::ScreenId::Startup);
             manager.stop(cvd::AppExitReasons::SystemQuit);
         }
         cvd::rpc::setRpcService(nullptr);
@@ -219,7 +219,7 @@ private slots:
             host.screens.clear();
             QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
             QCOMPARE(manager.state(), CVAppManager::Restarting);
-            QVERIFY(host.screens.contains(0));
+            QVERIFY(host.screens.contains(cvd::ScreenId::Placeholder));
             manager.stop(cvd::AppExitReasons::SystemQuit);
         }
         cvd::rpc::setRpcService(nullptr);

@@ -310,8 +310,8 @@ private slots:
         const QPointer<gui::Dialog> guard(contacts);
         emit contacts->list()->peerClicked(m_user->peerId());
         QTRY_VERIFY(guard.isNull() || guard->holder() == nullptr || guard->holder()->isFinished());
-        auto* profile = qobject_cast<gui::ProfileView*>(
-            mainWindow()->mainScreen()->view(gui::AbstractView::ProfileViewId));
+        auto* profile =
+            qobject_cast<gui::ProfileView*>(mainWindow()->mainScreen()->view(gui::ViewId::Profile));
         QVERIFY(profile);
         QCOMPARE(profile->peer(), m_user);
         closeEverything();

@@ -82,8 +82,7 @@ gui::MainScreen* mainScreen()
 gui::ProfileView* profileView()
 {
     gui::MainScreen* screen = mainScreen();
-    return screen != nullptr ? qobject_cast<gui::ProfileView*>(screen->view(gui::AbstractView::ProfileViewId))
-                             : nullptr;
+    return screen != nullptr ? qobject_cast<gui::ProfileView*>(screen->view(gui::ViewId::Profile)) : nullptr;
 }
 
 void click(QWidget* widget)
@@ -214,9 +213,9 @@ private slots:
     {
         QFETCH(QString, door);
         gui::UiFacade* facade = gui::UiFacade::instance();
-        facade->showScreen(gui::MainWindow::MainScreenId);
+        facade->showScreen(ScreenId::Main);
         QVERIFY(mainScreen());
-        mainScreen()->showView(gui::AbstractView::PlaceholderViewId, false, false);
+        mainScreen()->showView(gui::ViewId::Placeholder, false, false);
         if (gui::ProfileView* built = profileView()) {
             built->setPeer(nullptr);
         }
@@ -225,8 +224,7 @@ private slots:
             facade->showPeerInfo(m_colleague, false);
         } else if (door.startsWith(QLatin1String("titlebar"))) {
             facade->showPeerHistory(m_colleague);
-            auto* history =
-                qobject_cast<gui::HistoryView*>(mainScreen()->view(gui::AbstractView::HistoryViewId));
+            auto* history = qobject_cast<gui::HistoryView*>(mainScreen()->view(gui::ViewId::History));
             QVERIFY(history);
             QTRY_VERIFY(history->isVisible());
             QWidget* bar = history->titleBar();
@@ -248,13 +246,12 @@ private slots:
                 QTest::keyClick(bar, door.endsWith(QLatin1String("Space")) ? Qt::Key_Space : Qt::Key_Return);
             }
         } else {
-            mainScreen()->setCurrentPage(gui::MainScreenPage::ContactsPageId);
-            auto* page =
-                qobject_cast<gui::PageContacts*>(mainScreen()->page(gui::MainScreenPage::ContactsPageId));
+            mainScreen()->setCurrentPage(gui::PageId::Contacts);
+            auto* page = qobject_cast<gui::PageContacts*>(mainScreen()->page(gui::PageId::Contacts));
             QVERIFY(page);
             emit page->list()->peerClicked(m_colleague->peerId());
         }
-        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::ProfileViewId));
+        QCOMPARE(mainScreen()->currentViewId(), gui::ViewId::Profile);
         gui::ProfileView* view = profileView();
         QVERIFY(view);
         QCOMPARE(view->peer(), m_colleague);
@@ -284,14 +281,13 @@ private slots:
         QFETCH(bool, arrow);
         QFETCH(bool, fromContacts);
         gui::UiFacade* facade = gui::UiFacade::instance();
-        facade->showScreen(gui::MainWindow::MainScreenId);
-        mainScreen()->setCurrentPage(gui::MainScreenPage::ChatsPageId);
+        facade->showScreen(ScreenId::Main);
+        mainScreen()->setCurrentPage(gui::PageId::Chats);
         facade->showPeerHistory(m_stranger);
-        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::HistoryViewId));
+        QCOMPARE(mainScreen()->currentViewId(), gui::ViewId::History);
         if (fromContacts) {
-            mainScreen()->setCurrentPage(gui::MainScreenPage::ContactsPageId);
-            auto* page =
-                qobject_cast<gui::PageContacts*>(mainScreen()->page(gui::MainScreenPage::ContactsPageId));
+            mainScreen()->setCurrentPage(gui::PageId::Contacts);
+            auto* page = qobject_cast<gui::PageContacts*>(mainScreen()->page(gui::PageId::Contacts));
             QVERIFY(page);
             emit page->list()->peerClicked(m_colleague->peerId());
         } else {
@@ -299,7 +295,7 @@ private slots:
         }
         gui::ProfileView* view = profileView();
         QVERIFY(view);
-        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::ProfileViewId));
+        QCOMPARE(mainScreen()->currentViewId(), gui::ViewId::Profile);
         gui::ProfileTitlebar* bar = view->titlebar();
         if (arrow) {
             click(bar->backButton());
@@ -309,11 +305,11 @@ private slots:
             QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
         }
         if (fromContacts) {
-            QCOMPARE(mainScreen()->state(), int(gui::AbstractView::PlaceholderViewId));
-            QCOMPARE(mainScreen()->currentPageId(), int(gui::MainScreenPage::ContactsPageId));
+            QCOMPARE(mainScreen()->currentViewId(), gui::ViewId::Placeholder);
+            QCOMPARE(mainScreen()->currentPageId(), gui::PageId::Contacts);
             QVERIFY(m_rig.active()->currentPeerId().isNone());
         } else {
-            QCOMPARE(mainScreen()->state(), int(gui::AbstractView::HistoryViewId));
+            QCOMPARE(mainScreen()->currentViewId(), gui::ViewId::History);
         }
     }
 
@@ -326,7 +322,7 @@ private slots:
         gui::ProfileTitlebar* bar = view->titlebar();
         QTest::mousePress(bar, Qt::LeftButton, {}, bar->titleRect().center());
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() + 20));
-        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::ProfileViewId));
+        QCOMPARE(mainScreen()->currentViewId(), gui::ViewId::Profile);
     }
 
     // The same peer keeps its content; asking for a reset builds a new one.
@@ -496,9 +492,8 @@ private slots:
         QVERIFY(button);
         click(button);
         gui::MainScreen* screen = mainScreen();
-        QTRY_COMPARE(screen->state(), int(gui::AbstractView::MediaOverviewViewId));
-        auto* overview =
-            qobject_cast<gui::MediaOverviewView*>(screen->view(gui::AbstractView::MediaOverviewViewId));
+        QTRY_COMPARE(screen->currentViewId(), gui::ViewId::MediaOverview);
+        auto* overview = qobject_cast<gui::MediaOverviewView*>(screen->view(gui::ViewId::MediaOverview));
         QVERIFY(overview);
         QCOMPARE(overview->history(), history);
         QCOMPARE(screen->visibleMediaOverviewKind(), kind);

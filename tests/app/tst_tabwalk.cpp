@@ -69,11 +69,11 @@ private slots:
     void tabWalksTheScreenInOrder()
     {
         gui::UiFacade* facade = gui::UiFacade::instance();
-        facade->showScreen(gui::MainWindow::MainScreenId);
+        facade->showScreen(ScreenId::Main);
         gui::MainScreen* screen = mainWindow()->mainScreen();
         QVERIFY(screen);
         facade->showPeerHistory(m_peer);
-        auto* history = qobject_cast<gui::HistoryView*>(screen->view(gui::AbstractView::HistoryViewId));
+        auto* history = qobject_cast<gui::HistoryView*>(screen->view(gui::ViewId::History));
         QVERIFY(history);
         QTRY_VERIFY(history->isVisible());
         QVERIFY(history->messageInput());

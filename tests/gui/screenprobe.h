@@ -9,17 +9,17 @@
 class ProbeScreen : public cvd::gui::AbstractScreen
 {
 public:
-    ProbeScreen(QWidget* window, int id, QStringList* log)
+    ProbeScreen(QWidget* window, cvd::ScreenId id, QStringList* log)
         : AbstractScreen(window)
         , m_id(id)
         , m_log(log)
     {}
 
-    int id() const { return m_id; }
+    cvd::ScreenId id() const { return m_id; }
 
     void prepareToShow() override { write("prepare"); }
     void onHidden() override { write("hidden"); }
-    bool isStartupScreen() const override { return m_id <= cvd::gui::MainWindow::StartupScreenId; }
+    bool isStartupScreen() const override { return m_id <= cvd::ScreenId::Startup; }
     void activate() override { write("activate"); }
     void deactivate() override { write("deactivate"); }
     void setLayoutMode(int mode) override { write(QStringLiteral("layout%1").arg(mode)); }
@@ -27,7 +27,8 @@ public:
     // Every id gets a probe; the factories stay until the test program ends.
     static void registerAll(QStringList* log)
     {
-        for (int id = 0; id < cvd::gui::MainWindow::ScreenCount; ++id) {
+        for (int index = 0; index < cvd::gui::MainWindow::ScreenCount; ++index) {
+            const auto id = cvd::ScreenId(index);
             cvd::gui::MainWindow::setScreenFactory(
                 id, [id, log](cvd::gui::MainWindow* window, cvd::base::Context*) {
                     return new ProbeScreen(window, id, log);
@@ -37,14 +38,14 @@ public:
 
     static void unregisterAll()
     {
-        for (int id = 0; id < cvd::gui::MainWindow::ScreenCount; ++id) {
-            cvd::gui::MainWindow::setScreenFactory(id, {});
+        for (int index = 0; index < cvd::gui::MainWindow::ScreenCount; ++index) {
+            cvd::gui::MainWindow::setScreenFactory(cvd::ScreenId(index), {});
         }
     }
 
 private:
-    void write(const QString& hook) { m_log->append(QStringLiteral("%1 %2").arg(hook).arg(m_id)); }
+    void write(const QString& hook) { m_log->append(QStringLiteral("%1 %2").arg(hook).arg(int(m_id))); }
 
-    int m_id;
+    cvd::ScreenId m_id;
     QStringList* m_log;
 };

@@ -27,14 +27,15 @@
 
 using cvd::CallGuiMode;
 using cvd::CallStates;
+using cvd::ScreenId;
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
-using cvd::gui::AbstractView;
 using cvd::gui::HistoryView;
 using cvd::gui::MainScreen;
 using cvd::gui::MainWindow;
 using cvd::gui::UiFacade;
+using cvd::gui::ViewId;
 
 namespace {
 
@@ -106,8 +107,8 @@ private slots:
     void init()
     {
         m_calls = std::make_unique<SurfaceCallsManager>();
-        facade()->showScreen(MainWindow::MainScreenId);
-        QCOMPARE(window()->currentScreenId(), int(MainWindow::MainScreenId));
+        facade()->showScreen(ScreenId::Main);
+        QCOMPARE(window()->currentScreenId(), ScreenId::Main);
     }
 
     void cleanup()
@@ -127,19 +128,16 @@ private slots:
         QTest::addColumn<qint32>("organization");
         QTest::addColumn<CallGuiMode>("requested");
         QTest::addColumn<CallGuiMode>("mode");
-        QTest::addColumn<int>("screen");
+        QTest::addColumn<ScreenId>("screen");
         QTest::addColumn<bool>("floating");
         QTest::newRow("call screen") << ApiRig::ActiveId << CallGuiMode::Screen << CallGuiMode::Screen
-                                     << int(MainWindow::CallScreenId) << false;
+                                     << ScreenId::Call << false;
         QTest::newRow("call of another organization")
-            << ApiRig::OtherId << CallGuiMode::Screen << CallGuiMode::Window << int(MainWindow::MainScreenId)
-            << true;
+            << ApiRig::OtherId << CallGuiMode::Screen << CallGuiMode::Window << ScreenId::Main << true;
         QTest::newRow("main screen and the floating window")
-            << ApiRig::ActiveId << CallGuiMode::Window << CallGuiMode::Window << int(MainWindow::MainScreenId)
-            << true;
-        QTest::newRow("floating window only")
-            << ApiRig::ActiveId << CallGuiMode::SharingStrip << CallGuiMode::SharingStrip
-            << int(MainWindow::MainScreenId) << true;
+            << ApiRig::ActiveId << CallGuiMode::Window << CallGuiMode::Window << ScreenId::Main << true;
+        QTest::newRow("floating window only") << ApiRig::ActiveId << CallGuiMode::SharingStrip
+                                              << CallGuiMode::SharingStrip << ScreenId::Main << true;
     }
 
     // Each mode shows its presentation and says so once; asking for it again says nothing, and
@@ -149,7 +147,7 @@ private slots:
         QFETCH(qint32, organization);
         QFETCH(CallGuiMode, requested);
         QFETCH(CallGuiMode, mode);
-        QFETCH(int, screen);
+        QFETCH(ScreenId, screen);
         QFETCH(bool, floating);
         // Not yet under way: no state of the call asks for a presentation of its own.
         setCall(organization, false, false, CallStates::INACTIVE);
@@ -166,7 +164,7 @@ private slots:
         QCOMPARE(announced.count(), 1);
 
         facade()->setCallGuiMode(CallGuiMode::Hidden);
-        QCOMPARE(window()->currentScreenId(), int(MainWindow::MainScreenId));
+        QCOMPARE(window()->currentScreenId(), ScreenId::Main);
         QCOMPARE(facade()->callWindow(), nullptr);
         QCOMPARE(announced.count(), 2);
     }
@@ -249,13 +247,13 @@ private slots:
     {
         QFETCH(CallGuiMode, back);
         QFETCH(int, endState);
-        MainScreen::setViewFactory(AbstractView::HistoryViewId,
+        MainScreen::setViewFactory(ViewId::History,
                                    [](MainScreen* screen) { return new HistoryView(screen); });
         HistoryView::setMessageInputFactory(
             [](HistoryView* view) { return new cvd::gui::MessageInput(view, view->context()); });
         facade()->reset();
         facade()->showPeerHistory(model()->peer(Bob));
-        auto* view = qobject_cast<HistoryView*>(window()->mainScreen()->view(AbstractView::HistoryViewId));
+        auto* view = qobject_cast<HistoryView*>(window()->mainScreen()->view(ViewId::History));
         QVERIFY(view != nullptr);
         QCOMPARE(view->peer(), model()->peer(Bob));
         auto* input = qobject_cast<cvd::gui::MessageInput*>(view->messageInput());
@@ -264,7 +262,7 @@ private slots:
 
         setCall(ApiRig::ActiveId, false, false, CallStates::PREACTIVE);
         facade()->setCallGuiMode(CallGuiMode::Screen);
-        QCOMPARE(window()->currentScreenId(), int(MainWindow::CallScreenId));
+        QCOMPARE(window()->currentScreenId(), ScreenId::Call);
         QCOMPARE(view->peer(), nullptr);
         const cvd::base::History* history = model()->history(Bob, false);
         QVERIFY(history != nullptr && history->draft() != nullptr);
@@ -272,22 +270,22 @@ private slots:
 
         m_calls->setCallState(CallStates(endState));
         facade()->setCallGuiMode(back);
-        QCOMPARE(window()->currentScreenId(), int(MainWindow::MainScreenId));
-        view = qobject_cast<HistoryView*>(window()->mainScreen()->view(AbstractView::HistoryViewId));
+        QCOMPARE(window()->currentScreenId(), ScreenId::Main);
+        view = qobject_cast<HistoryView*>(window()->mainScreen()->view(ViewId::History));
         QVERIFY(view != nullptr);
         QCOMPARE(view->peer(), model()->peer(Bob));
         input = qobject_cast<cvd::gui::MessageInput*>(view->messageInput());
         QVERIFY(input != nullptr);
         QCOMPARE(input->textInput()->toPlainText(), QStringLiteral("half a thought"));
         HistoryView::setMessageInputFactory({});
-        MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
+        MainScreen::setViewFactory(ViewId::History, {});
         facade()->reset();
     }
 
     // Locked, no call interface appears: neither a mode nor an announced conference.
     void lockedShowsNoCall()
     {
-        facade()->showScreen(MainWindow::LockScreenId);
+        facade()->showScreen(ScreenId::Lock);
         m_app.locked = true;
         setCall(ApiRig::ActiveId, false, false, CallStates::PREACTIVE);
         facade()->setCallGuiMode(CallGuiMode::Screen);
@@ -300,7 +298,7 @@ private slots:
         QVERIFY(!facade()->hasConferenceInvitation());
         QCOMPARE(facade()->callGuiMode(), CallGuiMode::Hidden);
         QCOMPARE(facade()->callWindow(), nullptr);
-        QCOMPARE(window()->currentScreenId(), int(MainWindow::LockScreenId));
+        QCOMPARE(window()->currentScreenId(), ScreenId::Lock);
     }
 
     // Locking hides the floating call window, whose call goes on, and the program's other
@@ -328,7 +326,7 @@ private slots:
             return texts;
         };
 
-        facade()->showScreen(MainWindow::LockScreenId);
+        facade()->showScreen(ScreenId::Lock);
         m_app.locked = true;
         QVERIFY(!facade()->callWindow()->isVisible());
         QVERIFY(!viewer.isVisible());
@@ -343,7 +341,7 @@ private slots:
         QCOMPARE(shownDialogs(), QStringList{QStringLiteral("Do you really want to logout?")});
 
         m_app.locked = false;
-        facade()->showScreen(MainWindow::MainScreenId);
+        facade()->showScreen(ScreenId::Main);
         QVERIFY(facade()->callWindow()->isVisible());
         QVERIFY(viewer.isVisible());
         QCOMPARE(shownDialogs(), QStringList{QStringLiteral("Asked while locked")});
@@ -355,14 +353,14 @@ private slots:
     // A reset while locked (another organization's notice activating it) keeps the lock screen.
     void resetKeepsTheLockScreen()
     {
-        facade()->showScreen(MainWindow::LockScreenId);
+        facade()->showScreen(ScreenId::Lock);
         m_app.locked = true;
         facade()->reset();
-        QCOMPARE(window()->currentScreenId(), int(MainWindow::LockScreenId));
+        QCOMPARE(window()->currentScreenId(), ScreenId::Lock);
         QVERIFY(window()->currentScreen()->isVisible());
         m_app.locked = false;
         facade()->reset();
-        QCOMPARE(window()->currentScreenId(), -1);
+        QCOMPARE(window()->currentScreenId(), std::nullopt);
     }
 };
 

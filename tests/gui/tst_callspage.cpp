@@ -193,15 +193,15 @@ private slots:
 
     void theMainScreenOpensTheFirstTab()
     {
-        MainScreen::setPageFactory(3, [](MainScreen* screen) { return new PageCalls(screen); });
+        MainScreen::setPageFactory(PageId::Calls, [](MainScreen* screen) { return new PageCalls(screen); });
         MainScreen screen(nullptr, m_rig.active());
         screen.show();
-        auto* page = qobject_cast<PageCalls*>(screen.page(3));
+        auto* page = qobject_cast<PageCalls*>(screen.page(PageId::Calls));
         page->setTab(PageCalls::PreviousTab);
         screen.openCallsPage();
-        QCOMPARE(screen.currentPageId(), 3);
+        QCOMPARE(screen.currentPageId(), PageId::Calls);
         QCOMPARE(page->currentTab(), int(PageCalls::UpcomingTab));
-        MainScreen::setPageFactory(3, {});
+        MainScreen::setPageFactory(PageId::Calls, {});
     }
 
     void aRequestIsDeclinedFromItsMenu()

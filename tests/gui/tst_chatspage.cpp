@@ -56,7 +56,7 @@ private slots:
         PageChats page(&screen, false);
         page.resize(400, 600);
         page.show();
-        QCOMPARE(page.pageId(), 0);
+        QCOMPARE(page.pageId(), PageId::Chats);
         QCOMPARE(page.searchMode(), int(PageChats::NoSearch));
         QCOMPARE(page.list()->model(), page.modeModel(PageChats::NoSearch));
         QCOMPARE(page.searchField()->input()->title(), QStringLiteral("Search"));
@@ -240,7 +240,7 @@ private slots:
         MainScreen screen(nullptr, &fixture.context);
         screen.show();
         PageChats page(&screen, true);
-        QCOMPARE(page.pageId(), 1);
+        QCOMPARE(page.pageId(), PageId::Visits);
         QCOMPARE(page.listKind(), 2);
         QVERIFY(page.actions().isEmpty());
     }

@@ -136,7 +136,7 @@ private slots:
         PageContacts page(&screen);
         page.resize(400, 600);
         page.show();
-        QCOMPARE(page.pageId(), 5);
+        QCOMPARE(page.pageId(), PageId::Contacts);
         QVERIFY(page.hasViewArea());
         const int userRole = Qt::UserRole + 3;
         QCOMPARE(rowNames(page.contacts(), userRole), (QStringList{"Anna Private", "Boris Private"}));

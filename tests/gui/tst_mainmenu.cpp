@@ -23,20 +23,20 @@ namespace {
 class ProbePage : public MainScreenPage
 {
 public:
-    ProbePage(MainScreen* screen, int id)
+    ProbePage(MainScreen* screen, PageId id)
         : MainScreenPage(screen)
         , m_id(id)
     {}
 
-    int pageId() const override { return m_id; }
+    PageId pageId() const override { return m_id; }
 
 private:
-    int m_id;
+    PageId m_id;
 };
 
-QList<int> pageIds(const MainMenu& menu)
+QList<PageId> pageIds(const MainMenu& menu)
 {
-    QList<int> ids;
+    QList<PageId> ids;
     for (const MainMenuButton* button : menu.pageButtons()) {
         ids.append(button->pageId());
     }
@@ -54,7 +54,8 @@ private slots:
     void initTestCase()
     {
         widgetfixture::loadStyle();
-        for (int id = 0; id < MainScreen::PageCount; ++id) {
+        for (int index = 0; index < MainScreen::PageCount; ++index) {
+            const auto id = PageId(index);
             MainScreen::setPageFactory(id, [id](MainScreen* screen) { return new ProbePage(screen, id); });
         }
     }
@@ -64,15 +65,19 @@ private slots:
     void pagesFollowTheVisitsSwitch_data()
     {
         QTest::addColumn<bool>("visits");
-        QTest::addColumn<QList<int>>("ids");
-        QTest::newRow("off") << false << QList<int>{0, 2, 3, 4, 5, 6, 7};
-        QTest::newRow("on") << true << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        QTest::addColumn<QList<PageId>>("ids");
+        QTest::newRow("off") << false << QList<PageId>{PageId::Chats,    PageId::Channels, PageId::Calls,
+                                                       PageId::Meetings, PageId::Contacts, PageId::Settings,
+                                                       PageId::Calendar};
+        QTest::newRow("on") << true << QList<PageId>{PageId::Chats,    PageId::Visits,   PageId::Channels,
+                                                     PageId::Calls,    PageId::Meetings, PageId::Contacts,
+                                                     PageId::Settings, PageId::Calendar};
     }
 
     void pagesFollowTheVisitsSwitch()
     {
         QFETCH(bool, visits);
-        QFETCH(QList<int>, ids);
+        QFETCH(QList<PageId>, ids);
         config::overrideFeature(config::Feature::SeparateAnonymousChats, visits);
         ContextFixture fixture;
         MainScreen screen(nullptr, &fixture.context);
@@ -85,11 +90,11 @@ private slots:
         QVERIFY(menu->homeButton()->isHidden());
         QCOMPARE(menu->pageButtons().first()->y(), 88);
         QCOMPARE(menu->organizationButton()->geometry(), QRect(13, 13, 62, 62));
-        menu->setCounter(1, 5);
-        menu->setCurrentPage(1);
-        QCOMPARE(screen.currentPageId(), visits ? 1 : -1);
+        menu->setCounter(PageId::Visits, 5);
+        menu->setCurrentPage(PageId::Visits);
+        QCOMPARE(screen.currentPageId(), visits ? std::optional(PageId::Visits) : std::nullopt);
         if (visits) {
-            QCOMPARE(menu->pageButton(1)->counterText(), QStringLiteral("5"));
+            QCOMPARE(menu->pageButton(PageId::Visits)->counterText(), QStringLiteral("5"));
         }
     }
 
@@ -99,17 +104,17 @@ private slots:
         MainScreen screen(nullptr, &fixture.context);
         screen.resize(1000, 700);
         screen.show();
-        screen.setCurrentPage(0);
+        screen.setCurrentPage(PageId::Chats);
         MainMenu* menu = screen.menu();
-        QVERIFY(menu->pageButton(0)->isChecked());
-        MainMenuButton* settings = menu->pageButton(6);
+        QVERIFY(menu->pageButton(PageId::Chats)->isChecked());
+        MainMenuButton* settings = menu->pageButton(PageId::Settings);
         QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
-        QCOMPARE(screen.currentPageId(), 6);
+        QCOMPARE(screen.currentPageId(), PageId::Settings);
         QVERIFY(settings->isChecked());
-        QVERIFY(!menu->pageButton(0)->isChecked());
+        QVERIFY(!menu->pageButton(PageId::Chats)->isChecked());
         // The screen checks the button of a page chosen elsewhere.
-        screen.setCurrentPage(3);
-        QVERIFY(menu->pageButton(3)->isChecked());
+        screen.setCurrentPage(PageId::Calls);
+        QVERIFY(menu->pageButton(PageId::Calls)->isChecked());
         QVERIFY(!settings->isChecked());
     }
 
@@ -122,9 +127,9 @@ private slots:
         screen.show();
         QApplication::setActiveWindow(&screen);
         QVERIFY(QTest::qWaitForWindowActive(&screen));
-        screen.setCurrentPage(0);
+        screen.setCurrentPage(PageId::Chats);
         MainMenu* menu = screen.menu();
-        MainMenuButton* calls = menu->pageButton(3);
+        MainMenuButton* calls = menu->pageButton(PageId::Calls);
         QAccessibleInterface* reported = QAccessible::queryAccessibleInterface(calls);
         QVERIFY(reported != nullptr);
         QCOMPARE(reported->role(), QAccessible::RadioButton);
@@ -134,12 +139,12 @@ private slots:
         calls->setFocus(Qt::TabFocusReason);
         QVERIFY(calls->hasFocus());
         QTest::keyClick(calls, Qt::Key_Space);
-        QCOMPARE(screen.currentPageId(), 3);
+        QCOMPARE(screen.currentPageId(), PageId::Calls);
         QVERIFY(reported->state().checked);
-        MainMenuButton* settings = menu->pageButton(6);
+        MainMenuButton* settings = menu->pageButton(PageId::Settings);
         settings->setFocus(Qt::TabFocusReason);
         QTest::keyClick(settings, Qt::Key_Return);
-        QCOMPARE(screen.currentPageId(), 6);
+        QCOMPARE(screen.currentPageId(), PageId::Settings);
     }
 
     void badges_data()
@@ -164,8 +169,8 @@ private slots:
         MainScreen screen(nullptr, &fixture.context);
         screen.setMenuCounters(chats, 4, 2, others);
         MainMenu* menu = screen.menu();
-        QCOMPARE(menu->pageButton(0)->counterText(), chatsBadge);
-        QCOMPARE(menu->pageButton(2)->counterText(), QStringLiteral("2"));
+        QCOMPARE(menu->pageButton(PageId::Chats)->counterText(), chatsBadge);
+        QCOMPARE(menu->pageButton(PageId::Channels)->counterText(), QStringLiteral("2"));
         QCOMPARE(menu->organizationButton()->badgeText(), othersBadge);
     }
 
@@ -181,12 +186,12 @@ private slots:
         scheduledevents::meeting(model, 4, scheduledevents::Now, 0, 0, false);
         MainScreen screen(nullptr, &fixture.context);
         MainMenu* menu = screen.menu();
-        QCOMPARE(menu->pageButton(3)->counterText(), QStringLiteral("2"));
-        QCOMPARE(menu->pageButton(4)->counterText(), QStringLiteral("1"));
+        QCOMPARE(menu->pageButton(PageId::Calls)->counterText(), QStringLiteral("2"));
+        QCOMPARE(menu->pageButton(PageId::Meetings)->counterText(), QStringLiteral("1"));
         // A cancelled request no longer counts once the registry tells.
         first->setClosed(true);
         QCoreApplication::processEvents();
-        QCOMPARE(menu->pageButton(3)->counterText(), QStringLiteral("1"));
+        QCOMPARE(menu->pageButton(PageId::Calls)->counterText(), QStringLiteral("1"));
     }
 };
 

@@ -39,7 +39,7 @@ class SearchPage : public MainScreenPageWithSearch
 public:
     using MainScreenPageWithSearch::MainScreenPageWithSearch;
 
-    int pageId() const override { return 5; }
+    PageId pageId() const override { return PageId::Contacts; }
 
     QStringList queries;
     int cleared = 0;

@@ -74,34 +74,38 @@ public:
 class ProbeView : public AbstractView
 {
 public:
-    ProbeView(MainScreen* screen, int id)
+    ProbeView(MainScreen* screen, ViewId id)
         : AbstractView(screen)
         , m_id(id)
     {}
 
-    int viewId() const override { return m_id; }
-    bool keepsHistory() const override { return m_id != MediaOverviewViewId; }
-    bool deleteWhenLeft() const override { return m_id == MediaOverviewViewId; }
+    ViewId viewId() const override { return m_id; }
+    bool keepsHistory() const override { return m_id != ViewId::MediaOverview; }
+    bool deleteWhenLeft() const override { return m_id == ViewId::MediaOverview; }
 
 private:
-    int m_id;
+    ViewId m_id;
 };
+
+// The views the program registers: every one but the placeholder.
+constexpr ViewId RegisteredViews[] = {ViewId::History, ViewId::Profile, ViewId::MediaOverview,
+                                      ViewId::BusinessProfile};
 
 // A page that only says whether it shares the screen with the views.
 class ProbePage : public MainScreenPage
 {
 public:
-    ProbePage(MainScreen* screen, int id, bool viewArea)
+    ProbePage(MainScreen* screen, PageId id, bool viewArea)
         : MainScreenPage(screen)
         , m_id(id)
         , m_viewArea(viewArea)
     {}
 
-    int pageId() const override { return m_id; }
+    PageId pageId() const override { return m_id; }
     bool hasViewArea() const override { return m_viewArea; }
 
 private:
-    int m_id;
+    PageId m_id;
     bool m_viewArea;
 };
 
@@ -180,36 +184,41 @@ private slots:
     void switchTable_data()
     {
         QTest::addColumn<bool>("signedIn");
-        QTest::addColumn<QList<int>>("steps");
-        QTest::addColumn<int>("current");
-        QTest::addColumn<QList<int>>("built");
+        QTest::addColumn<QList<ScreenId>>("steps");
+        QTest::addColumn<ScreenId>("current");
+        QTest::addColumn<QList<ScreenId>>("built");
         // 0 shown at once, 1 fade, 2 slide from the right, 3 slide from the left.
         QTest::addColumn<int>("transition");
-        QTest::newRow("first screen shows at once") << false << QList<int>{0} << 0 << QList<int>{0} << 0;
+        using enum ScreenId;
+        QTest::newRow("first screen shows at once")
+            << false << QList<ScreenId>{Placeholder} << Placeholder << QList<ScreenId>{Placeholder} << 0;
         QTest::newRow("placeholder to sign-in slides")
-            << false << QList<int>{0, 1} << 1 << QList<int>{1} << 2;
+            << false << QList<ScreenId>{Placeholder, Startup} << Startup << QList<ScreenId>{Startup} << 2;
         QTest::newRow("to the lock screen fades, keeping the others")
-            << true << QList<int>{4, 2} << 2 << QList<int>{2, 4} << 1;
-        QTest::newRow("from the lock screen fades") << true << QList<int>{2, 4} << 4 << QList<int>{2, 4} << 1;
+            << true << QList<ScreenId>{Main, Lock} << Lock << QList<ScreenId>{Lock, Main} << 1;
+        QTest::newRow("from the lock screen fades")
+            << true << QList<ScreenId>{Lock, Main} << Main << QList<ScreenId>{Lock, Main} << 1;
         QTest::newRow("home to main enters from the left")
-            << true << QList<int>{3, 4} << 4 << QList<int>{3, 4} << 3;
+            << true << QList<ScreenId>{Home, Main} << Main << QList<ScreenId>{Home, Main} << 3;
         QTest::newRow("main to call enters from the right")
-            << true << QList<int>{4, 5} << 5 << QList<int>{4, 5} << 2;
+            << true << QList<ScreenId>{Main, Call} << Call << QList<ScreenId>{Main, Call} << 2;
         QTest::newRow("sign-in drops every other screen")
-            << true << QList<int>{4, 3, 2, 1} << 1 << QList<int>{1} << 1;
+            << true << QList<ScreenId>{Main, Home, Lock, Startup} << Startup << QList<ScreenId>{Startup} << 1;
         QTest::newRow("placeholder drops every other screen")
-            << true << QList<int>{2, 4, 0} << 0 << QList<int>{0} << 2;
+            << true << QList<ScreenId>{Lock, Main, Placeholder} << Placeholder << QList<ScreenId>{Placeholder}
+            << 2;
         QTest::newRow("main without a context stays put")
-            << false << QList<int>{1, 4} << 1 << QList<int>{1} << 0;
-        QTest::newRow("unknown id is ignored") << false << QList<int>{1, 9} << 1 << QList<int>{1} << 0;
+            << false << QList<ScreenId>{Startup, Main} << Startup << QList<ScreenId>{Startup} << 0;
+        QTest::newRow("unknown id is ignored")
+            << false << QList<ScreenId>{Startup, ScreenId(9)} << Startup << QList<ScreenId>{Startup} << 0;
     }
 
     void switchTable()
     {
         QFETCH(bool, signedIn);
-        QFETCH(QList<int>, steps);
-        QFETCH(int, current);
-        QFETCH(QList<int>, built);
+        QFETCH(QList<ScreenId>, steps);
+        QFETCH(ScreenId, current);
+        QFETCH(QList<ScreenId>, built);
         QFETCH(int, transition);
         ProbeScreen::registerAll(&m_log);
         if (signedIn) {
@@ -218,7 +227,7 @@ private slots:
         MainWindow window;
         window.resize(1000, 700);
         window.show();
-        for (int step : std::as_const(steps)) {
+        for (ScreenId step : std::as_const(steps)) {
             m_clock.settle();
             window.switchToScreen(step);
         }
@@ -234,7 +243,7 @@ private slots:
             QCOMPARE(shown->slideOffset(), transition == 2 ? 0 : -shown->width());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<int> kept;
+        QList<ScreenId> kept;
         for (const ProbeScreen* probe : window.findChildren<ProbeScreen*>()) {
             kept.append(probe->id());
         }
@@ -249,15 +258,15 @@ private slots:
         MainWindow window;
         window.resize(600, 700);
         window.show();
-        window.switchToScreen(4);
-        window.switchToScreen(2);
-        window.switchToScreen(1);
+        window.switchToScreen(ScreenId::Main);
+        window.switchToScreen(ScreenId::Lock);
+        window.switchToScreen(ScreenId::Startup);
         QCOMPARE(m_log, (QStringList{"prepare 4", "activate 4", "layout1 4", "deactivate 4", "prepare 2",
                                      "activate 2", "layout1 2", "deactivate 2", "hidden 2", "hidden 4",
                                      "prepare 1", "activate 1", "layout1 1"}));
         // The same screen again changes nothing.
         m_log.clear();
-        window.switchToScreen(1);
+        window.switchToScreen(ScreenId::Startup);
         QVERIFY(m_log.isEmpty());
     }
 
@@ -272,10 +281,10 @@ private slots:
         MainWindow window;
         window.resize(600, 700);
         window.show();
-        window.switchToScreen(3);
+        window.switchToScreen(ScreenId::Home);
         const HeapFragments fragments;
         const size_t before = HeapFragments::residentBytes();
-        window.switchToScreen(4);
+        window.switchToScreen(ScreenId::Main);
         QTRY_VERIFY_WITH_TIMEOUT(HeapFragments::residentBytes() + HeapFragments::Freed / 2 < before, 20000);
     }
 
@@ -286,32 +295,34 @@ private slots:
         UiFacade* facade = UiFacade::instance();
         QVERIFY(facade->createMainWindow());
         auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
-        facade->showScreen(4);
-        QCOMPARE(window->currentScreenId(), 4);
+        facade->showScreen(ScreenId::Main);
+        QCOMPARE(window->currentScreenId(), ScreenId::Main);
         m_app.locked = true;
-        facade->showScreen(1);
-        facade->showScreen(0);
-        QCOMPARE(window->currentScreenId(), 4);
-        facade->showScreen(2);
-        QCOMPARE(window->currentScreenId(), 2);
+        facade->showScreen(ScreenId::Startup);
+        facade->showScreen(ScreenId::Placeholder);
+        QCOMPARE(window->currentScreenId(), ScreenId::Main);
+        facade->showScreen(ScreenId::Lock);
+        QCOMPARE(window->currentScreenId(), ScreenId::Lock);
     }
 
     void mainPageOpener()
     {
         signIn();
-        MainScreen::setPageFactory(6, [](MainScreen* screen) { return new ProbePage(screen, 6, false); });
+        MainScreen::setPageFactory(PageId::Settings, [](MainScreen* screen) {
+            return new ProbePage(screen, PageId::Settings, false);
+        });
         UiFacade* facade = UiFacade::instance();
         QVERIFY(facade->createMainWindow());
         auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
-        facade->showScreen(0);
+        facade->showScreen(ScreenId::Placeholder);
         m_app.locked = true;
-        facade->showMainPage(6);
-        QCOMPARE(window->currentScreenId(), 0);
+        facade->showMainPage(PageId::Settings);
+        QCOMPARE(window->currentScreenId(), ScreenId::Placeholder);
         m_app.locked = false;
-        facade->showMainPage(6);
-        QCOMPARE(window->currentScreenId(), 4);
-        QCOMPARE(window->mainScreen()->currentPageId(), 6);
-        MainScreen::setPageFactory(6, {});
+        facade->showMainPage(PageId::Settings);
+        QCOMPARE(window->currentScreenId(), ScreenId::Main);
+        QCOMPARE(window->mainScreen()->currentPageId(), PageId::Settings);
+        MainScreen::setPageFactory(PageId::Settings, {});
     }
 
     void confirmations_data()
@@ -378,9 +389,9 @@ private slots:
         UiFacade* facade = UiFacade::instance();
         QVERIFY(facade->createMainWindow());
         auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
-        facade->showScreen(1);
+        facade->showScreen(ScreenId::Startup);
         facade->showPeerHistory(nullptr);
-        QCOMPARE(window->currentScreenId(), 1);
+        QCOMPARE(window->currentScreenId(), ScreenId::Startup);
         base::CVPeerData* peer = other->model()->addUser(schemaUser(42), true);
         QVERIFY(peer);
         facade->showPeerHistory(peer);
@@ -405,10 +416,10 @@ private slots:
         MainWindow window;
         window.resize(1000, 700);
         window.show();
-        window.switchToScreen(0);
+        window.switchToScreen(ScreenId::Placeholder);
         window.showMessageBox(QStringLiteral("Kept"), QString());
         m_clock.settle();
-        window.switchToScreen(1);
+        window.switchToScreen(ScreenId::Startup);
         QVERIFY(window.overlayLayer());
         QVERIFY(window.overlayLayer()->openHolder());
         const QWidgetList order = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -417,21 +428,21 @@ private slots:
 
     void closing_data()
     {
-        QTest::addColumn<int>("screen");
+        QTest::addColumn<ScreenId>("screen");
         QTest::addColumn<bool>("tray");
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<bool>("byCall");
-        QTest::newRow("placeholder quits") << 0 << true << "quit" << false;
-        QTest::newRow("to the tray") << 1 << true << "hidden" << false;
-        QTest::newRow("no tray asks") << 1 << false << "asked" << false;
+        QTest::newRow("placeholder quits") << ScreenId::Placeholder << true << "quit" << false;
+        QTest::newRow("to the tray") << ScreenId::Startup << true << "hidden" << false;
+        QTest::newRow("no tray asks") << ScreenId::Startup << false << "asked" << false;
         // A call that shares the screen or goes full screen moves out of the window.
-        QTest::newRow("a call, to the tray") << 1 << true << "hidden" << true;
-        QTest::newRow("a call, no tray") << 1 << false << "hidden" << true;
+        QTest::newRow("a call, to the tray") << ScreenId::Startup << true << "hidden" << true;
+        QTest::newRow("a call, no tray") << ScreenId::Startup << false << "hidden" << true;
     }
 
     void closing()
     {
-        QFETCH(int, screen);
+        QFETCH(ScreenId, screen);
         QFETCH(bool, tray);
         QFETCH(QString, outcome);
         QFETCH(bool, byCall);
@@ -554,7 +565,7 @@ private slots:
         MainWindow window;
         window.resize(1000, 700);
         window.show();
-        window.switchToScreen(2);
+        window.switchToScreen(ScreenId::Lock);
         auto* lock = qobject_cast<LockScreen*>(window.currentScreen());
         QVERIFY(lock);
         m_rig.host->events.clear();
@@ -585,7 +596,7 @@ private slots:
     {
         MainWindow window;
         window.resize(1000, 700);
-        window.switchToScreen(2);
+        window.switchToScreen(ScreenId::Lock);
         auto* lock = qobject_cast<LockScreen*>(window.currentScreen());
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QVERIFY(!lock->eventFilter(lock->input(), &enter));
@@ -600,54 +611,58 @@ private slots:
 
     void viewBackStack_data()
     {
-        QTest::addColumn<QList<int>>("forward");
-        QTest::addColumn<QList<int>>("stack");
-        QTest::addColumn<QList<int>>("back");
+        QTest::addColumn<QList<ViewId>>("forward");
+        QTest::addColumn<QList<ViewId>>("stack");
+        QTest::addColumn<QList<ViewId>>("back");
+        using enum ViewId;
         QTest::newRow("media overview is never kept")
-            << QList<int>{2, 3, 4} << QList<int>{3, 2, 1} << QList<int>{3, 2, 1, 1};
+            << QList<ViewId>{History, Profile, MediaOverview} << QList<ViewId>{Profile, History, Placeholder}
+            << QList<ViewId>{Profile, History, Placeholder, Placeholder};
         QTest::newRow("four most recent")
-            << QList<int>{2, 3, 2, 3, 5} << QList<int>{3, 2, 3, 2} << QList<int>{3, 2, 3, 2, 1};
+            << QList<ViewId>{History, Profile, History, Profile, BusinessProfile}
+            << QList<ViewId>{Profile, History, Profile, History}
+            << QList<ViewId>{Profile, History, Profile, History, Placeholder};
     }
 
     void viewBackStack()
     {
-        QFETCH(QList<int>, forward);
-        QFETCH(QList<int>, stack);
-        QFETCH(QList<int>, back);
-        for (int id = 2; id <= 5; ++id) {
+        QFETCH(QList<ViewId>, forward);
+        QFETCH(QList<ViewId>, stack);
+        QFETCH(QList<ViewId>, back);
+        for (ViewId id : RegisteredViews) {
             MainScreen::setViewFactory(id, [id](MainScreen* screen) { return new ProbeView(screen, id); });
         }
         signIn();
         MainWindow window;
         window.resize(1000, 700);
         window.show();
-        window.switchToScreen(4);
+        window.switchToScreen(ScreenId::Main);
         MainScreen* main = window.mainScreen();
         QVERIFY(main);
-        QVERIFY(qobject_cast<DummyView*>(main->view(1)));
-        QCOMPARE(main->state(), 1);
+        QVERIFY(qobject_cast<DummyView*>(main->view(ViewId::Placeholder)));
+        QCOMPARE(main->currentViewId(), ViewId::Placeholder);
         QPointer<AbstractView> overview;
-        for (int id : std::as_const(forward)) {
+        for (ViewId id : std::as_const(forward)) {
             main->showView(id, false, true);
             m_clock.settle();
-            if (id == 4) {
-                overview = main->view(4);
+            if (id == ViewId::MediaOverview) {
+                overview = main->view(ViewId::MediaOverview);
             }
         }
         QCOMPARE(main->viewHistory(), stack);
-        QList<int> shown;
+        QList<ViewId> shown;
         for (int step = 0; step < back.size(); ++step) {
             main->undoView();
             m_clock.settle();
-            shown.append(main->state());
-            QVERIFY(main->view(main->state())->isCurrent());
+            shown.append(main->currentViewId());
+            QVERIFY(main->view(main->currentViewId())->isCurrent());
         }
         QCOMPARE(shown, back);
-        if (forward.contains(4)) {
+        if (forward.contains(ViewId::MediaOverview)) {
             QVERIFY(overview.isNull());
-            QVERIFY(!main->view(4)->isCurrent());
+            QVERIFY(!main->view(ViewId::MediaOverview)->isCurrent());
         }
-        for (int id = 2; id <= 5; ++id) {
+        for (ViewId id : RegisteredViews) {
             MainScreen::setViewFactory(id, {});
         }
     }
@@ -659,9 +674,9 @@ private slots:
         MainWindow window;
         window.resize(1000, 700);
         window.show();
-        window.switchToScreen(4);
+        window.switchToScreen(ScreenId::Main);
         m_clock.settle();
-        AbstractView* placeholder = window.mainScreen()->view(AbstractView::PlaceholderViewId);
+        AbstractView* placeholder = window.mainScreen()->view(ViewId::Placeholder);
         QVERIFY(qobject_cast<DummyView*>(placeholder));
         const StylePixmap* doodle = guiStyle().icon(IconSlot::ChatBackground);
         QVERIFY(doodle != nullptr && !doodle->isNull());
@@ -684,30 +699,33 @@ private slots:
 
     void pagesAndTheSplitter()
     {
-        for (int id = 2; id <= 5; ++id) {
+        for (ViewId id : RegisteredViews) {
             MainScreen::setViewFactory(id, [id](MainScreen* screen) { return new ProbeView(screen, id); });
         }
         // Chats share the screen with the views; settings take it whole.
-        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ProbePage(screen, 0, true); });
-        MainScreen::setPageFactory(6, [](MainScreen* screen) { return new ProbePage(screen, 6, false); });
+        MainScreen::setPageFactory(
+            PageId::Chats, [](MainScreen* screen) { return new ProbePage(screen, PageId::Chats, true); });
+        MainScreen::setPageFactory(PageId::Settings, [](MainScreen* screen) {
+            return new ProbePage(screen, PageId::Settings, false);
+        });
         config::setMainSplitterRatio(0.1f);
         signIn();
         MainWindow window;
         window.setGeometry(100, 100, 1000, 700);
         window.show();
-        window.switchToScreen(4);
+        window.switchToScreen(ScreenId::Main);
         m_clock.settle();
         MainScreen* main = window.mainScreen();
-        QCOMPARE(main->currentPageId(), 0);
+        QCOMPARE(main->currentPageId(), PageId::Chats);
         QCOMPARE(main->splitter()->ratio(), 0.2f);
-        QWidget* chats = main->page(0);
+        QWidget* chats = main->page(PageId::Chats);
         QVERIFY(chats->isVisible());
         // The menu takes the left edge; the page and the view share the rest.
         QCOMPARE(main->menu()->geometry(), QRect(0, 0, 88, 670));
         QCOMPARE(chats->geometry().left(), 88);
         QCOMPARE(chats->width(), 250);
         QCOMPARE(main->viewRect(), QRect(338, 0, 662, 670));
-        QVERIFY(main->view(1)->isVisible());
+        QVERIFY(main->view(ViewId::Placeholder)->isVisible());
         QVERIFY(main->splitter()->isVisible());
 
         // Dragging the handle keeps the ratio for every later main screen, within half the width.
@@ -719,34 +737,34 @@ private slots:
         QVERIFY(config::mainSplitterRatio() > 0.2f);
         QCOMPARE(chats->width(), 456);
 
-        main->setCurrentPage(6);
-        QVERIFY(main->page(6)->isVisible());
-        QCOMPARE(main->page(6)->geometry(), QRect(88, 0, 912, 670));
+        main->setCurrentPage(PageId::Settings);
+        QVERIFY(main->page(PageId::Settings)->isVisible());
+        QCOMPARE(main->page(PageId::Settings)->geometry(), QRect(88, 0, 912, 670));
         QVERIFY(chats->isHidden());
-        QVERIFY(main->view(1)->isHidden());
+        QVERIFY(main->view(ViewId::Placeholder)->isHidden());
         QVERIFY(main->splitter()->isHidden());
 
         // Compact: a page while a chat is open goes back to the page list and leaves the chat.
-        main->setCurrentPage(0);
+        main->setCurrentPage(PageId::Chats);
         window.resize(600, 700);
         base::CVPeerData* peer = m_rig.manager->activeContext()->model()->addUser(schemaUser(5), true);
         m_rig.manager->activeContext()->setCurrentPeer(peer->peerId(), true);
         m_clock.settle();
-        QCOMPARE(main->state(), 2);
+        QCOMPARE(main->currentViewId(), ViewId::History);
         QVERIFY(chats->isHidden());
-        QVERIFY(main->view(2)->isVisible());
-        main->setCurrentPage(6);
-        main->setCurrentPage(0);
+        QVERIFY(main->view(ViewId::History)->isVisible());
+        main->setCurrentPage(PageId::Settings);
+        main->setCurrentPage(PageId::Chats);
         m_clock.settle();
-        QCOMPARE(main->state(), 1);
+        QCOMPARE(main->currentViewId(), ViewId::Placeholder);
         QCOMPARE(m_rig.manager->activeContext()->currentPeerId().kind, base::PeerId::None);
         QVERIFY(chats->isVisible());
-        QVERIFY(main->view(2)->isHidden());
-        for (int id = 2; id <= 5; ++id) {
+        QVERIFY(main->view(ViewId::History)->isHidden());
+        for (ViewId id : RegisteredViews) {
             MainScreen::setViewFactory(id, {});
         }
-        MainScreen::setPageFactory(0, {});
-        MainScreen::setPageFactory(6, {});
+        MainScreen::setPageFactory(PageId::Chats, {});
+        MainScreen::setPageFactory(PageId::Settings, {});
         config::setMainSplitterRatio(0.0f);
     }
 
@@ -754,31 +772,35 @@ private slots:
     // the view area of the main screen; the call's end lets the choice go.
     void recipientChoice()
     {
-        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ProbePage(screen, 0, true); });
-        MainScreen::setPageFactory(6, [](MainScreen* screen) { return new ProbePage(screen, 6, false); });
-        MainWindow::setScreenFactory(
-            5, [this](MainWindow* window, base::Context*) { return new ProbeScreen(window, 5, &m_log); });
+        MainScreen::setPageFactory(
+            PageId::Chats, [](MainScreen* screen) { return new ProbePage(screen, PageId::Chats, true); });
+        MainScreen::setPageFactory(PageId::Settings, [](MainScreen* screen) {
+            return new ProbePage(screen, PageId::Settings, false);
+        });
+        MainWindow::setScreenFactory(ScreenId::Call, [this](MainWindow* window, base::Context*) {
+            return new ProbeScreen(window, ScreenId::Call, &m_log);
+        });
         signIn();
         UiFacade* facade = UiFacade::instance();
         QVERIFY(facade->createMainWindow());
         auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
         window->setGeometry(100, 100, 1000, 700);
         window->show();
-        facade->showScreen(4);
+        facade->showScreen(ScreenId::Main);
         MainScreen* main = window->mainScreen();
-        main->setCurrentPage(6);
+        main->setCurrentPage(PageId::Settings);
         RecordingCallsManager calls;
         calls.setCall(7, base::PeerId(base::PeerId::User, 5), 1, CallStates::ACTIVE);
         facade->setCallGuiMode(CallGuiMode::Screen);
         m_clock.settle();
-        QCOMPARE(window->currentScreenId(), 5);
+        QCOMPARE(window->currentScreenId(), ScreenId::Call);
 
         base::Context* context = m_rig.manager->activeContext();
         int ended = 0;
         context->setPeerClickCallback(std::make_unique<CountingCallback>(&ended));
         m_clock.settle();
-        QCOMPARE(window->currentScreenId(), 4);
-        QCOMPARE(main->currentPageId(), 0);
+        QCOMPARE(window->currentScreenId(), ScreenId::Main);
+        QCOMPARE(main->currentPageId(), PageId::Chats);
         const OverlayLayer* overlay = main->recipientOverlay();
         QVERIFY(overlay != nullptr && overlay->isVisible());
         QCOMPARE(overlay->text(), QStringLiteral("Choose recipient.."));
@@ -790,8 +812,8 @@ private slots:
         QVERIFY(!context->hasPeerClickCallback());
         QCOMPARE(main->recipientOverlay(), nullptr);
         calls.setCallState(CallStates::INACTIVE);
-        MainScreen::setPageFactory(0, {});
-        MainScreen::setPageFactory(6, {});
+        MainScreen::setPageFactory(PageId::Chats, {});
+        MainScreen::setPageFactory(PageId::Settings, {});
     }
 
     void unreadCountersReachTheBadgeAndTheMenu()
@@ -806,7 +828,7 @@ private slots:
         other->model()->setUnreadCounter(0, 11);
         MainWindow window;
         window.resize(1000, 700);
-        window.switchToScreen(4);
+        window.switchToScreen(ScreenId::Main);
         QCOMPARE(window.unreadCount(), 26);
         const MainScreen::MenuCounters counters = window.mainScreen()->menuCounters();
         QCOMPARE(counters.chats, 3);
@@ -821,7 +843,7 @@ private slots:
         QCOMPARE(window.unreadCount(), 16);
         window.closeAllScreens();
         QCOMPARE(window.unreadCount(), 0);
-        QCOMPARE(window.currentScreenId(), -1);
+        QCOMPARE(window.currentScreenId(), std::nullopt);
     }
 
     // The locked window as the user sees it: the green title bar, the lock screen and its own
@@ -833,7 +855,7 @@ private slots:
         MainWindow window;
         window.resize(1000, 700);
         window.show();
-        window.switchToScreen(2);
+        window.switchToScreen(ScreenId::Lock);
         m_clock.settle();
         if (const QString file = qEnvironmentVariable("CVD_SCREENSHOT"); !file.isEmpty()) {
             window.grab().save(QString(file).replace(QLatin1String(".png"), QLatin1String("-bare.png")));
@@ -860,7 +882,7 @@ private slots:
         MainWindow window;
         window.resize(1000, 700);
         window.show();
-        window.switchToScreen(0);
+        window.switchToScreen(ScreenId::Placeholder);
         const QImage picture = window.grab().toImage();
         if (const QString file = qEnvironmentVariable("CVD_SCREENSHOT"); !file.isEmpty()) {
             picture.save(QString(file).replace(QLatin1String(".png"), QLatin1String("-placeholder.png")));
@@ -936,7 +958,7 @@ private slots:
         MainWindow window;
         window.resize(1000, 700);
         window.show();
-        window.switchToScreen(1);
+        window.switchToScreen(ScreenId::Startup);
         m_log.clear();
         window.resize(690, 700);
         window.resize(650, 700);

@@ -23,7 +23,7 @@ class MediaOverviewView : public AbstractView
 public:
     explicit MediaOverviewView(MainScreen* screen);
 
-    int viewId() const override { return MediaOverviewViewId; }
+    ViewId viewId() const override { return ViewId::MediaOverview; }
     bool keepsHistory() const override { return false; }
     bool deleteWhenLeft() const override { return true; }
     void setPeer(base::CVPeerData* peer) override;

@@ -19,8 +19,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int SettingsPageId = 6;
-
 IconButton* cornerButton(QWidget* parent, IconSlot slot, const QString& name)
 {
     auto* button = new IconButton(parent, *guiStyle().icon(slot), px(50), StyleColor(Qt::transparent), 0,
@@ -48,7 +46,7 @@ HomeScreen::HomeScreen(QWidget* window, base::Context* context)
 {
     connect(m_lockButton, &AbstractButton::clicked, this, [] { UiFacade::instance()->lock(); });
     connect(m_settingsButton, &AbstractButton::clicked, this,
-            [] { UiFacade::instance()->showMainPage(SettingsPageId); });
+            [] { UiFacade::instance()->showMainPage(PageId::Settings); });
     m_menu->resize(m_menu->sizeHint());
     if (registeredMember()) {
         m_upcomingMeetings = new UpcomingMeetingsPanel(this, base::activeContext());

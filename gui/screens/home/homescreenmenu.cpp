@@ -10,6 +10,8 @@
 
 #include <QPainter>
 
+#include <optional>
+
 namespace cvd::gui {
 
 namespace {
@@ -18,20 +20,18 @@ struct Tile
 {
     const char* caption;
     IconSlot slot;
-    int pageId;
+    std::optional<PageId> pageId;
 };
 
-// In grid order; page -1 opens the organizations dialog.
+// In grid order; a tile without a page opens the organizations dialog.
 constexpr Tile Tiles[] = {
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Meetings"), IconSlot::HomeMeetings, 4},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Chats"), IconSlot::HomeChats, 0},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Calls"), IconSlot::HomeCalls, 3},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Communities"), IconSlot::HomeCommunities, -1},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Channels"), IconSlot::HomeChannels, 2},
-    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Contacts"), IconSlot::HomeContacts, 5},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Meetings"), IconSlot::HomeMeetings, PageId::Meetings},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Chats"), IconSlot::HomeChats, PageId::Chats},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Calls"), IconSlot::HomeCalls, PageId::Calls},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Communities"), IconSlot::HomeCommunities, std::nullopt},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Channels"), IconSlot::HomeChannels, PageId::Channels},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Contacts"), IconSlot::HomeContacts, PageId::Contacts},
 };
-
-constexpr int MeetingsPage = 4;
 
 } // namespace
 
@@ -40,16 +40,16 @@ HomeScreenMenu::HomeScreenMenu(QWidget* parent)
 {
     const QSize size(px(ItemWidth), px(ItemHeight));
     for (const Tile& tile : Tiles) {
-        const int page = tile.pageId;
+        const std::optional<PageId> page = tile.pageId;
         m_items.append(
             new HomeScreenMenuItem(this, size, *guiStyle().icon(tile.slot), tr(tile.caption), [this, page] {
-                if (page < 0) {
+                if (!page) {
                     UiFacade::instance()->showOrganizationsDialog();
                     return;
                 }
-                UiFacade::instance()->showMainPage(page);
+                UiFacade::instance()->showMainPage(*page);
                 // Waiting invitations are what the meetings tile leads to.
-                if (page == MeetingsPage && m_invitationsObserver != nullptr &&
+                if (page == PageId::Meetings && m_invitationsObserver != nullptr &&
                     m_invitationsObserver->context() != nullptr &&
                     pendingMeetingRequestsCount(m_invitationsObserver->model()) != 0) {
                     UiFacade::instance()->showMeetingRequests();

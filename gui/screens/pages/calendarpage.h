@@ -29,7 +29,7 @@ class PageCalendar : public MainScreenPage
 public:
     explicit PageCalendar(MainScreen* screen, base::Context* context = nullptr);
 
-    int pageId() const override { return 7; }
+    PageId pageId() const override { return PageId::Calendar; }
     bool hasViewArea() const override { return false; }
     void initialize() override;
 

@@ -39,7 +39,7 @@ public:
     explicit PageCalls(MainScreen* screen);
     ~PageCalls() override;
 
-    int pageId() const override { return CallsPageId; }
+    PageId pageId() const override { return PageId::Calls; }
 
     void setTab(int index);
     int currentTab() const { return m_currentTab; }

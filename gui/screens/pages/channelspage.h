@@ -32,7 +32,7 @@ class PageChannels : public MainScreenPageWithSearch
 public:
     explicit PageChannels(MainScreen* screen, base::Context* context = nullptr);
 
-    int pageId() const override { return 2; }
+    PageId pageId() const override { return PageId::Channels; }
     void initialize() override;
 
     void setSearchMode(bool on);

@@ -53,7 +53,7 @@ public:
     PageChats(MainScreen* screen, bool visitsMode);
     ~PageChats() override;
 
-    int pageId() const override { return m_listKind == 0 ? ChatsPageId : VisitsPageId; }
+    PageId pageId() const override { return m_listKind == 0 ? PageId::Chats : PageId::Visits; }
     QRect headerRect() const override;
 
     void setSearchMode(int mode);

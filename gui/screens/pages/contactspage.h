@@ -21,7 +21,7 @@ class PageContacts : public MainScreenPageWithSearch
 public:
     explicit PageContacts(MainScreen* screen, base::Context* context = nullptr);
 
-    int pageId() const override { return 5; }
+    PageId pageId() const override { return PageId::Contacts; }
     UsersList* list() const { return m_list; }
     SegmentedButton* tabs() const { return m_tabs; }
     ModelContacts* contacts() const { return m_contacts; }

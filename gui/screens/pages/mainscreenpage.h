@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/context/contextmember.h"
+#include "gui/screens/pages/pageid.h"
 #include "gui/widgets/cvwidget.h"
 
 class QPainter;
@@ -16,22 +17,10 @@ class MainScreenPage : public CVWidget, public base::ContextMember
     Q_OBJECT
 
 public:
-    enum PageId
-    {
-        ChatsPageId = 0,
-        VisitsPageId = 1,
-        ChannelsPageId = 2,
-        CallsPageId = 3,
-        MeetingsPageId = 4,
-        ContactsPageId = 5,
-        SettingsPageId = 6,
-        CalendarPageId = 7,
-    };
-
     // A member of the context, or of the screen's own context when it is null.
     explicit MainScreenPage(MainScreen* screen, base::Context* context = nullptr);
 
-    virtual int pageId() const = 0;
+    virtual PageId pageId() const = 0;
     // True: the page shares the screen with the current view.
     virtual bool hasViewArea() const { return true; }
     virtual void initialize() {}

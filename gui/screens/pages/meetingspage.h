@@ -29,7 +29,7 @@ public:
 
     explicit PageMeetings(MainScreen* screen);
 
-    int pageId() const override { return 4; }
+    PageId pageId() const override { return PageId::Meetings; }
     // The tab rule without a signal.
     void showTab(int tab);
     bool isSearchMode() const { return m_searchMode; }

@@ -16,7 +16,7 @@ class PageSettings : public MainScreenPage
 public:
     explicit PageSettings(MainScreen* screen);
 
-    int pageId() const override { return SettingsPageId; }
+    PageId pageId() const override { return PageId::Settings; }
     bool hasViewArea() const override { return false; }
 
     PageSettingsContent* content() const { return m_content; }

@@ -52,10 +52,10 @@ public:
     void sendPendingDumps() override { events.append(QStringLiteral("sendPendingDumps")); }
     qint64 userIdleTimeMs() const override { return idleMs; }
     void showMainWindow() override { events.append(QStringLiteral("showMainWindow")); }
-    void showScreen(int screen) override
+    void showScreen(cvd::ScreenId screen) override
     {
         screens.append(screen);
-        events.append(QStringLiteral("screen %1").arg(screen));
+        events.append(QStringLiteral("screen %1").arg(int(screen)));
     }
     void showMessage(const QString& text, const QString& dialogId) override
     {
@@ -185,7 +185,7 @@ public:
     QStringList notifications;
     QList<std::function<void(int)>> notificationActions;
     QStringList messages;
-    QList<int> screens;
+    QList<cvd::ScreenId> screens;
     QList<bool> holds;
     // Message notifications as "<id> sound|silent", removals as "<org> <kind>:<id> <max>".
     QStringList notified;

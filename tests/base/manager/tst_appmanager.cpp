@@ -521,7 +521,7 @@ private slots:
         m_rig.manager->activateContext(5, PeerId(), false);
         QVERIFY(m_contextLog.contains(QStringLiteral("activated 5")));
         QVERIFY(m_rig.host->events.contains(QStringLiteral("closeAll")));
-        QCOMPARE(m_rig.host->screens.last(), 4);
+        QCOMPARE(m_rig.host->screens.last(), cvd::ScreenId::Main);
         QCOMPARE(m_rig.backend->pump().size(), 1);
 
         // The same context again: no dialogs closed, no presence report, only the screen.
@@ -541,7 +541,7 @@ private slots:
 
         m_rig.manager->removeContext(6, true);
         QVERIFY(m_rig.manager->activeContext() == nullptr);
-        QCOMPARE(m_rig.host->screens.last(), 1);
+        QCOMPARE(m_rig.host->screens.last(), cvd::ScreenId::Startup);
         QVERIFY(m_contextLog.contains(QStringLiteral("cleanupDataCache 6")));
         QVERIFY(m_contextLog.contains(QStringLiteral("destroyed 6")));
 
@@ -685,7 +685,7 @@ private slots:
         m_rig.backend->pump();
         QCOMPARE(m_rig.backend->sentTypeIds(), request != 0 ? QList<quint32>{request} : QList<quint32>());
         if (request != 0) {
-            QCOMPARE(m_rig.host->screens.last(), 1);
+            QCOMPARE(m_rig.host->screens.last(), cvd::ScreenId::Startup);
             QCOMPARE(m_rig.host->messages.last(),
                      QStringLiteral("message Please login or register to join meeting|"));
         }

@@ -63,7 +63,7 @@ private slots:
             AccountManager accounts(&host);
 
             QVERIFY(manager.start());
-            QVERIFY(QTest::qWaitFor([&] { return host.screens.contains(1); }, WaitMs));
+            QVERIFY(QTest::qWaitFor([&] { return host.screens.contains(cvd::ScreenId::Startup); }, WaitMs));
             QVERIFY(QTest::qWaitFor(
                 [&] { return !cvd::config::serverConfig().isExpired(m_platform.clock()->serverNow()); },
                 WaitMs));
@@ -84,7 +84,7 @@ private slots:
             manager.activateContext(3, cvd::base::PeerId(), false);
             QCOMPARE(manager.activeContext(), manager.findContext(3));
             QVERIFY(contextLog.contains(QStringLiteral("activated 3")));
-            QCOMPARE(host.screens.last(), 4);
+            QCOMPARE(host.screens.last(), cvd::ScreenId::Main);
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     for (const FixtureTable::Received& received : fixtures.received()) {

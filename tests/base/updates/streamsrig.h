@@ -120,7 +120,7 @@ protected:
         if (!m_manager->start()) {
             return false;
         }
-        if (!QTest::qWaitFor([&] { return m_host->screens.contains(1); }, WaitMs)) {
+        if (!QTest::qWaitFor([&] { return m_host->screens.contains(cvd::ScreenId::Startup); }, WaitMs)) {
             return false;
         }
         m_accounts->getCurrentAccount();

@@ -106,7 +106,7 @@ private:
     {
         auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
         MainScreen* screen = window != nullptr ? window->mainScreen() : nullptr;
-        if (screen == nullptr || screen->state() != AbstractView::BusinessProfileViewId) {
+        if (screen == nullptr || screen->currentViewId() != ViewId::BusinessProfile) {
             return nullptr;
         }
         return screen->businessProfileView();
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(m_rig.reset());
         UiFacade::instance()->mainWindow()->resize(1200, 800);
         UiFacade::instance()->mainWindow()->show();
-        UiFacade::instance()->showScreen(MainWindow::MainScreenId);
+        UiFacade::instance()->showScreen(ScreenId::Main);
     }
 
     void cleanup()

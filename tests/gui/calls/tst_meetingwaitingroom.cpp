@@ -125,7 +125,7 @@ private:
         if (!base::isActiveContext(m_rig->context())) {
             m_rig->manager()->activateContext(UserStreamRig::Organization, base::PeerId(), false);
         }
-        MainWindow::setScreenFactory(MainWindow::WaitingRoomScreenId, [](MainWindow* w, base::Context* c) {
+        MainWindow::setScreenFactory(ScreenId::WaitingRoom, [](MainWindow* w, base::Context* c) {
             return new MeetingWaitingRoomScreen(w, c);
         });
         if (!UiFacade::instance()->createMainWindow()) {
@@ -149,14 +149,14 @@ private slots:
     void cleanup()
     {
         UiFacade::instance()->destroyWindows();
-        MainWindow::setScreenFactory(MainWindow::WaitingRoomScreenId, {});
+        MainWindow::setScreenFactory(ScreenId::WaitingRoom, {});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_rig.reset();
         m_calls.calls.clear();
         m_app.locked = false;
         config::overrideFeature(config::Feature::Meetings, std::nullopt);
-        MainScreen::setPageFactory(MainScreenPage::CallsPageId, {});
-        MainScreen::setPageFactory(MainScreenPage::MeetingsPageId, {});
+        MainScreen::setPageFactory(PageId::Calls, {});
+        MainScreen::setPageFactory(PageId::Meetings, {});
         AnimationManager::instance()->stopAll();
     }
 
@@ -283,11 +283,11 @@ private slots:
         QVERIFY(window != nullptr);
         auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), ChatId);
         UiFacade::instance()->showWaitingRoomForMeeting(meeting);
-        QCOMPARE(window->currentScreenId(), int(MainWindow::WaitingRoomScreenId));
+        QCOMPARE(window->currentScreenId(), ScreenId::WaitingRoom);
         QVERIFY(!room(window)->backButton()->isHidden());
 
         QVERIFY(m_rig->push({conferenceStarted(77)}));
-        QTRY_COMPARE(window->currentScreenId(), int(MainWindow::CallScreenId));
+        QTRY_COMPARE(window->currentScreenId(), ScreenId::Call);
         QCOMPARE(room(window)->awaitedMeetingId(), 0);
         QCOMPARE(window->callScreen()->mode(), int(CallScreen::Join));
         QCOMPARE(window->callScreen()->joinWidget()->conferenceCall()->callId(), 77);
@@ -305,24 +305,24 @@ private slots:
     void cancelledMeeting_data()
     {
         QTest::addColumn<qint32>("chat");
-        QTest::addColumn<int>("screen");
-        QTest::newRow("without chat") << 0 << int(MainWindow::MainScreenId);
-        QTest::newRow("with chat") << ChatId << int(MainWindow::WaitingRoomScreenId);
+        QTest::addColumn<ScreenId>("screen");
+        QTest::newRow("without chat") << 0 << ScreenId::Main;
+        QTest::newRow("with chat") << ChatId << ScreenId::WaitingRoom;
     }
 
     void cancelledMeeting()
     {
         QFETCH(qint32, chat);
-        QFETCH(int, screen);
+        QFETCH(ScreenId, screen);
         MainWindow* window = startSignedIn();
         QVERIFY(window != nullptr);
         auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), chat);
         UiFacade::instance()->showWaitingRoomForMeeting(meeting);
-        QCOMPARE(window->currentScreenId(), int(MainWindow::WaitingRoomScreenId));
+        QCOMPARE(window->currentScreenId(), ScreenId::WaitingRoom);
         QVERIFY(m_rig->push({meetingCancelled()}));
         QVERIFY(meeting->isClosed());
         QCOMPARE(window->currentScreenId(), screen);
-        QCOMPARE(room(window)->awaitedMeetingId() != 0, screen == MainWindow::WaitingRoomScreenId);
+        QCOMPARE(room(window)->awaitedMeetingId() != 0, screen == ScreenId::WaitingRoom);
     }
 
     void backButtonLeavesForTheMainScreen()
@@ -330,12 +330,12 @@ private slots:
         MainWindow* window = startSignedIn();
         QVERIFY(window != nullptr);
         UiFacade::instance()->showWaitingRoomForLink(invitation(QStringLiteral("weekly"), nineOFive()));
-        QCOMPARE(window->currentScreenId(), int(MainWindow::WaitingRoomScreenId));
+        QCOMPARE(window->currentScreenId(), ScreenId::WaitingRoom);
         window->resize(1000, 700);
         window->show();
         AnimationManager::instance()->stopAll();
         QTest::mouseClick(room(window)->backButton(), Qt::LeftButton);
-        QCOMPARE(window->currentScreenId(), int(MainWindow::MainScreenId));
+        QCOMPARE(window->currentScreenId(), ScreenId::Main);
     }
 
     void noBackButtonWithoutAnAccount()
@@ -350,12 +350,12 @@ private slots:
     {
         MainWindow* window = startSignedIn();
         QVERIFY(window != nullptr);
-        UiFacade::instance()->showScreen(MainWindow::MainScreenId);
+        UiFacade::instance()->showScreen(ScreenId::Main);
         m_app.locked = true;
         auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), ChatId);
         UiFacade::instance()->showWaitingRoomForMeeting(meeting);
         UiFacade::instance()->showWaitingRoomForLink(invitation(QStringLiteral("weekly"), nineOFive()));
-        QCOMPARE(window->currentScreenId(), int(MainWindow::MainScreenId));
+        QCOMPARE(window->currentScreenId(), ScreenId::Main);
     }
 
     // A meeting notice opens the meetings page on the tab that lists the meeting, for members who
@@ -377,12 +377,12 @@ private slots:
         QFETCH(bool, meetings);
         QFETCH(int, kind);
         QFETCH(int, tab);
-        MainScreen::setPageFactory(MainScreenPage::MeetingsPageId,
+        MainScreen::setPageFactory(PageId::Meetings,
                                    [](MainScreen* screen) { return new PageMeetings(screen); });
         MainWindow* window = startSignedIn();
         QVERIFY(window != nullptr);
         config::overrideFeature(config::Feature::Meetings, meetings);
-        UiFacade::instance()->showScreen(MainWindow::PlaceholderScreenId);
+        UiFacade::instance()->showScreen(ScreenId::Placeholder);
         if (kind == 0) {
             UiFacade::instance()->showMeetingRequests();
         } else {
@@ -391,29 +391,28 @@ private slots:
             UiFacade::instance()->showScheduledMeeting(meeting);
         }
         if (tab == -1) {
-            QCOMPARE(window->currentScreenId(), int(MainWindow::PlaceholderScreenId));
+            QCOMPARE(window->currentScreenId(), ScreenId::Placeholder);
             return;
         }
-        QCOMPARE(window->currentScreenId(), int(MainWindow::MainScreenId));
-        QCOMPARE(window->mainScreen()->currentPageId(), int(MainScreenPage::MeetingsPageId));
-        auto* page = qobject_cast<PageMeetings*>(window->mainScreen()->page(MainScreenPage::MeetingsPageId));
+        QCOMPARE(window->currentScreenId(), ScreenId::Main);
+        QCOMPARE(window->mainScreen()->currentPageId(), PageId::Meetings);
+        auto* page = qobject_cast<PageMeetings*>(window->mainScreen()->page(PageId::Meetings));
         QCOMPARE(page->tabs()->selectedIndex(), tab);
     }
 
     // A scheduled-call notice opens the calls page of the call's organization on its first tab.
     void scheduledCallOpener()
     {
-        MainScreen::setPageFactory(MainScreenPage::CallsPageId,
-                                   [](MainScreen* screen) { return new PageCalls(screen); });
+        MainScreen::setPageFactory(PageId::Calls, [](MainScreen* screen) { return new PageCalls(screen); });
         MainWindow* window = startSignedIn();
         QVERIFY(window != nullptr);
         m_rig->model()->addUser(schemaUser(5), true);
         auto* call = scheduledevents::call(m_rig->model(), 3, 5, nineOFive());
-        UiFacade::instance()->showScreen(MainWindow::PlaceholderScreenId);
+        UiFacade::instance()->showScreen(ScreenId::Placeholder);
         UiFacade::instance()->showScheduledCall(call);
-        QCOMPARE(window->currentScreenId(), int(MainWindow::MainScreenId));
-        QCOMPARE(window->mainScreen()->currentPageId(), int(MainScreenPage::CallsPageId));
-        auto* page = qobject_cast<PageCalls*>(window->mainScreen()->page(MainScreenPage::CallsPageId));
+        QCOMPARE(window->currentScreenId(), ScreenId::Main);
+        QCOMPARE(window->mainScreen()->currentPageId(), PageId::Calls);
+        auto* page = qobject_cast<PageCalls*>(window->mainScreen()->page(PageId::Calls));
         QCOMPARE(page->currentTab(), int(PageCalls::UpcomingTab));
     }
 };

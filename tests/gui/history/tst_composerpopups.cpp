@@ -146,7 +146,7 @@ class TestComposerPopups : public QObject
         m_clock.settle();
         auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
         auto* view = window != nullptr && window->mainScreen() != nullptr
-                         ? qobject_cast<HistoryView*>(window->mainScreen()->view(AbstractView::HistoryViewId))
+                         ? qobject_cast<HistoryView*>(window->mainScreen()->view(ViewId::History))
                          : nullptr;
         if (view == nullptr || view->history() != history) {
             return nullptr;
@@ -205,7 +205,7 @@ private slots:
             m_rig.fixtures->answer(search, tl::Ptr<tl::gif::TL_foundGifs>::create());
         }
         base::FileDialogs::setInstance(&m_picker);
-        MainScreen::setViewFactory(AbstractView::HistoryViewId,
+        MainScreen::setViewFactory(ViewId::History,
                                    [](MainScreen* screen) { return new HistoryView(screen); });
         HistoryView::setTitleBarFactory([](HistoryView* view) {
             return new HistoryTitleBar(view, view->context(), view->mainScreen() == nullptr,
@@ -213,7 +213,8 @@ private slots:
         });
         HistoryView::setMessageInputFactory(
             [](HistoryView* view) { return new MessageInput(view, view->context()); });
-        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new PageChats(screen, false); });
+        MainScreen::setPageFactory(PageId::Chats,
+                                   [](MainScreen* screen) { return new PageChats(screen, false); });
         model()->addUser(bot(BotId, {"stop", "start", "help"}), true);
         model()->addUser(fixtures::user(UserId), true);
     }
@@ -223,10 +224,10 @@ private slots:
         UiFacade::instance()->destroyWindows();
         FileTasksManager::deleteInstance();
         base::FileDialogs::setInstance(nullptr);
-        MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
+        MainScreen::setViewFactory(ViewId::History, {});
         HistoryView::setTitleBarFactory({});
         HistoryView::setMessageInputFactory({});
-        MainScreen::setPageFactory(0, {});
+        MainScreen::setPageFactory(PageId::Chats, {});
         m_rig.stop();
         m_uploads.reset();
     }

@@ -196,7 +196,7 @@ private:
         if (window == nullptr || window->mainScreen() == nullptr) {
             return nullptr;
         }
-        return qobject_cast<HistoryView*>(window->mainScreen()->view(AbstractView::HistoryViewId));
+        return qobject_cast<HistoryView*>(window->mainScreen()->view(ViewId::History));
     }
 
     static QList<qint32> rowIds(const HistoryContent* content)
@@ -403,7 +403,7 @@ private slots:
         m_uploads = std::make_unique<devserver::UploadStore>(m_rig.fixtures.get());
         m_files = std::make_unique<devserver::FileServer>(m_rig.fixtures.get(), m_uploads.get());
         model()->addUser(fixtures::user(AuthorId), true);
-        MainScreen::setViewFactory(AbstractView::HistoryViewId,
+        MainScreen::setViewFactory(ViewId::History,
                                    [](MainScreen* screen) { return new HistoryView(screen); });
         // The title bar and the composer as the program joins them.
         HistoryView::setTitleBarFactory([](HistoryView* view) {
@@ -413,16 +413,17 @@ private slots:
             [](HistoryView* view) { return new MessageInput(view, view->context()); });
         m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
         // The chats page shares the screen with the chat.
-        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new PageChats(screen, false); });
+        MainScreen::setPageFactory(PageId::Chats,
+                                   [](MainScreen* screen) { return new PageChats(screen, false); });
     }
 
     void cleanupTestCase()
     {
         UiFacade::instance()->destroyWindows();
-        MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
+        MainScreen::setViewFactory(ViewId::History, {});
         HistoryView::setTitleBarFactory({});
         HistoryView::setMessageInputFactory({});
-        MainScreen::setPageFactory(0, {});
+        MainScreen::setPageFactory(PageId::Chats, {});
         m_rig.stop();
         m_store.reset();
         m_files.reset();
@@ -1113,7 +1114,7 @@ private slots:
         if (anotherChat) {
             QVERIFY(openLoaded(chatWith(1), 1));
         } else {
-            view->mainScreen()->showView(AbstractView::PlaceholderViewId, false, false);
+            view->mainScreen()->showView(ViewId::Placeholder, false, false);
         }
         QCOMPARE(player->gifWorker(), nullptr);
     }

@@ -44,7 +44,7 @@ class ChatsPage : public MainScreenPage
 {
 public:
     using MainScreenPage::MainScreenPage;
-    int pageId() const override { return 0; }
+    PageId pageId() const override { return PageId::Chats; }
 };
 
 // The title bar seam with nothing on it: the test presses its buttons by their signals.
@@ -95,7 +95,7 @@ class TestHistoryViewCalls : public QObject
         if (window == nullptr || window->mainScreen() == nullptr) {
             return nullptr;
         }
-        auto* view = qobject_cast<HistoryView*>(window->mainScreen()->view(AbstractView::HistoryViewId));
+        auto* view = qobject_cast<HistoryView*>(window->mainScreen()->view(ViewId::History));
         return view != nullptr && view->peer() == history->peer() ? view : nullptr;
     }
 
@@ -129,9 +129,9 @@ private slots:
         model()->addChat(fixtures::publicChat(MemberChatId));
         model()->addChat(ownChat(OwnChatId));
         HistoryView::setTitleBarFactory([](HistoryView* view) { return new SignalTitleBar(view); });
-        MainScreen::setViewFactory(AbstractView::HistoryViewId,
+        MainScreen::setViewFactory(ViewId::History,
                                    [](MainScreen* screen) { return new HistoryView(screen); });
-        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ChatsPage(screen); });
+        MainScreen::setPageFactory(PageId::Chats, [](MainScreen* screen) { return new ChatsPage(screen); });
     }
 
     void init() { m_calls = new RecordingCallsManager; }
@@ -147,8 +147,8 @@ private slots:
     {
         UiFacade::instance()->destroyWindows();
         HistoryView::setTitleBarFactory({});
-        MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
-        MainScreen::setPageFactory(0, {});
+        MainScreen::setViewFactory(ViewId::History, {});
+        MainScreen::setPageFactory(PageId::Chats, {});
         m_rig.stop();
     }
 
@@ -338,7 +338,7 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton);
         QCOMPARE(asked(), QStringList{QStringLiteral("joinable 79")});
         auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
-        QCOMPARE(window->currentScreenId(), int(MainWindow::CallScreenId));
+        QCOMPARE(window->currentScreenId(), ScreenId::Call);
         QCOMPARE(window->callScreen()->mode(), int(CallScreen::Join));
     }
 

@@ -80,7 +80,7 @@ class TestMediaOverview : public QObject
 
     gui::MediaOverviewView* overview()
     {
-        return qobject_cast<gui::MediaOverviewView*>(m_screen->view(gui::AbstractView::MediaOverviewViewId));
+        return qobject_cast<gui::MediaOverviewView*>(m_screen->view(gui::ViewId::MediaOverview));
     }
 
     base::CVPeerData* userPeer() { return m_fixture->user->peer(); }
@@ -112,7 +112,7 @@ private slots:
     void opensOnTheMainScreenAndGoesBack()
     {
         m_screen->showMediaOverview(userPeer(), 6);
-        QCOMPARE(m_screen->state(), int(gui::AbstractView::MediaOverviewViewId));
+        QCOMPARE(m_screen->currentViewId(), gui::ViewId::MediaOverview);
         QCOMPARE(m_fixture->context.currentPeerId(), m_fixture->user->peerId());
         gui::MediaOverviewView* view = overview();
         QVERIFY(view != nullptr);
@@ -122,15 +122,15 @@ private slots:
         QVERIFY(view->isCurrent());
         // The shared-media view is no stop on the way back.
         QTest::mouseClick(view->titleBar(), Qt::LeftButton);
-        QVERIFY(m_screen->state() != int(gui::AbstractView::MediaOverviewViewId));
-        QVERIFY(!m_screen->viewHistory().contains(int(gui::AbstractView::MediaOverviewViewId)));
+        QVERIFY(m_screen->currentViewId() != gui::ViewId::MediaOverview);
+        QVERIFY(!m_screen->viewHistory().contains(gui::ViewId::MediaOverview));
         QCOMPARE(m_screen->visibleMediaOverviewKind(), 0);
     }
 
     void withoutAPeerNothingOpens()
     {
         m_screen->showMediaOverview(nullptr, 0);
-        QCOMPARE(m_screen->state(), int(gui::AbstractView::PlaceholderViewId));
+        QCOMPARE(m_screen->currentViewId(), gui::ViewId::Placeholder);
     }
 
     void tilesNewestFirstUnderDayHeaders()

@@ -193,7 +193,7 @@ private slots:
             });
         // As the program hands meetings to the mail program.
         base::calendar::setMailComposer(&platform::sendMailWithOutlook);
-        MainWindow::setScreenFactory(MainWindow::WaitingRoomScreenId, [](MainWindow* w, base::Context* c) {
+        MainWindow::setScreenFactory(ScreenId::WaitingRoom, [](MainWindow* w, base::Context* c) {
             return new MeetingWaitingRoomScreen(w, c);
         });
     }
@@ -598,7 +598,7 @@ private slots:
         QCOMPARE(m_store->actions().last(), QStringLiteral("start 900"));
 
         emit page.delegate()->clicked(row);
-        QCOMPARE(window->currentScreenId(), int(MainWindow::WaitingRoomScreenId));
+        QCOMPARE(window->currentScreenId(), ScreenId::WaitingRoom);
         Q_UNUSED(meeting);
     }
 };

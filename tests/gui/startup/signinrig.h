@@ -113,7 +113,8 @@ public:
             },
             [this](qint32 id, const QString&) { return new FakeContext(id, true, &contextLog); });
         accounts = std::make_unique<cvd::base::AccountManager>(host.get());
-        if (!manager->start() || !QTest::qWaitFor([&] { return host->screens.contains(1); }, WaitMs)) {
+        if (!manager->start() ||
+            !QTest::qWaitFor([&] { return host->screens.contains(cvd::ScreenId::Startup); }, WaitMs)) {
             return false;
         }
         screen = std::make_unique<cvd::gui::StartupScreen>(nullptr);
