@@ -24,38 +24,17 @@
 #include "calls/phonedevicesmanager.h"
 #include "calls/rtclib/rtclib.h"
 #include "core/applog.h"
-#include "core/globalconfig.h"
 #include "core/logcategories.h"
-#include "gui/business/businessprofileview.h"
-#include "gui/calls/callrecordingsurface.h"
-#include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/creation/invitationdialog.h"
-#include "gui/creation/organizationsdialog.h"
 #include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
 #include "gui/history/audiovoicerecorder.h"
-#include "gui/history/historytitlebar.h"
-#include "gui/history/historyview.h"
-#include "gui/history/messageinput.h"
-#include "gui/media/overview/mediaoverviewview.h"
-#include "gui/media/preview/mediapreviewwindow.h"
-#include "gui/medical/medicalpanel.h"
-#include "gui/profile/profileview.h"
-#include "gui/screens/home/homescreen.h"
-#include "gui/screens/mainscreen.h"
+#include "gui/medical/medicalregistrations.h"
 #include "gui/screens/mainwindow.h"
-#include "gui/screens/pages/calendarpage.h"
-#include "gui/screens/pages/callspage.h"
-#include "gui/screens/pages/channelspage.h"
-#include "gui/screens/pages/chatspage.h"
-#include "gui/screens/pages/contactspage.h"
-#include "gui/screens/pages/meetingspage.h"
-#include "gui/screens/pages/settingspage.h"
 #include "gui/screens/popuppresenter.h"
-#include "gui/screens/recordedcallscreen.h"
-#include "gui/screens/systemtrayicon.h"
+#include "gui/screens/programregistrations.h"
 #include "gui/screens/uifacade.h"
-#include "gui/startup/startupscreen.h"
+#include "gui/startup/startupregistrations.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/scale.h"
 #include "gui/style/themeresources.h"
@@ -189,77 +168,11 @@ void DefaultStartupSteps::applyStyle(int scaleStep)
 
 bool DefaultStartupSteps::createMainWindow()
 {
-    gui::MainWindow::setTrayIconFactory(&gui::SystemTrayIcon::create);
+    gui::installProgramRegistrations();
+    gui::installStartupRegistrations();
+    gui::installMedicalRegistrations();
+    // The about box shows the updater's state, which lives in the program.
     gui::UiFacade::instance()->setAboutDialogFactory(&makeAboutDialog);
-    gui::UiFacade::instance()->setMediaPreviewFactory([] { return new gui::MediaPreviewWindow; });
-    gui::UiFacade::instance()->setOrganizationsDialogFactory([]() -> gui::Dialog* {
-        base::AccountManager* accounts = base::AccountManager::instance();
-        base::PersistentAccount* account = accounts != nullptr && accounts->account() != nullptr
-                                               ? accounts->account()->asPersistent()
-                                               : nullptr;
-        return account != nullptr ? new gui::OrganizationsDialog(account) : nullptr;
-    });
-    gui::MainWindow::setScreenFactory(ScreenId::Startup, [](gui::MainWindow* window, base::Context*) {
-        return new gui::StartupScreen(window);
-    });
-    gui::MainWindow::setScreenFactory(ScreenId::Home, [](gui::MainWindow* window, base::Context* context) {
-        return new gui::HomeScreen(window, context);
-    });
-    gui::MainWindow::setScreenFactory(ScreenId::WaitingRoom,
-                                      [](gui::MainWindow* window, base::Context* context) {
-                                          return new gui::MeetingWaitingRoomScreen(window, context);
-                                      });
-    gui::MainScreen::setPageFactory(
-        gui::PageId::Chats, [](gui::MainScreen* screen) { return new gui::PageChats(screen, false); });
-    if (config::hasFeature(config::Feature::SeparateAnonymousChats)) {
-        gui::MainScreen::setPageFactory(
-            gui::PageId::Visits, [](gui::MainScreen* screen) { return new gui::PageChats(screen, true); });
-    }
-    gui::MainScreen::setPageFactory(gui::PageId::Channels,
-                                    [](gui::MainScreen* screen) { return new gui::PageChannels(screen); });
-    gui::MainScreen::setPageFactory(gui::PageId::Calls,
-                                    [](gui::MainScreen* screen) { return new gui::PageCalls(screen); });
-    gui::MainScreen::setPageFactory(gui::PageId::Meetings,
-                                    [](gui::MainScreen* screen) { return new gui::PageMeetings(screen); });
-    gui::MainScreen::setPageFactory(gui::PageId::Contacts,
-                                    [](gui::MainScreen* screen) { return new gui::PageContacts(screen); });
-    gui::MainScreen::setPageFactory(gui::PageId::Settings,
-                                    [](gui::MainScreen* screen) { return new gui::PageSettings(screen); });
-    gui::MainScreen::setPageFactory(gui::PageId::Calendar,
-                                    [](gui::MainScreen* screen) { return new gui::PageCalendar(screen); });
-    gui::MainScreen::setViewFactory(gui::ViewId::History,
-                                    [](gui::MainScreen* screen) { return new gui::HistoryView(screen); });
-    gui::MainScreen::setViewFactory(gui::ViewId::MediaOverview, [](gui::MainScreen* screen) {
-        return new gui::MediaOverviewView(screen);
-    });
-    gui::MainScreen::setViewFactory(gui::ViewId::Profile,
-                                    [](gui::MainScreen* screen) { return new gui::ProfileView(screen); });
-    gui::MainScreen::setViewFactory(gui::ViewId::BusinessProfile, [](gui::MainScreen* screen) {
-        return new gui::BusinessProfileView(screen);
-    });
-    // A chat view inside a call screen sits in its chat panel.
-    gui::HistoryView::setTitleBarFactory([](gui::HistoryView* view) {
-        return new gui::HistoryTitleBar(view, view->context(), view->callScreen() != nullptr,
-                                        [view] { return view->history(); });
-    });
-    gui::HistoryView::setMessageInputFactory(
-        [](gui::HistoryView* view) { return new gui::MessageInput(view, view->context()); });
-    gui::AbstractMedicalPanel::setMaker([](QWidget* parent, gui::CallScreen* callScreen) {
-        return new gui::MedicalPanel(parent, callScreen);
-    });
-    // The combined call video draws a surface of its own and follows the call screen.
-    calls::CallsVideoCombiner::setSurfaceFactory(
-        [] { return std::make_unique<gui::CallRecordingSurface>(); });
-    calls::CallsVideoCombiner::setCallScreenLookup([]() -> calls::RecordingCallScreen* {
-        auto* window = qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
-        return gui::RecordedCallScreen::of(window != nullptr ? window->callScreen() : nullptr);
-    });
-    calls::CallsEngine::setRatingPrompt([](QObject* context, std::function<void(float)> answer) {
-        gui::UiFacade::instance()->showCallRating(context, std::move(answer));
-    });
-    calls::CallsEngine::setWhiteboard({[] { gui::UiFacade::instance()->showWhiteboard(true); },
-                                       [] { gui::UiFacade::instance()->hideWhiteboard(); },
-                                       [] { return gui::UiFacade::instance()->whiteboardWindowId(); }});
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }

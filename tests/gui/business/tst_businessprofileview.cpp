@@ -1,7 +1,6 @@
 #include "../animationclock.h"
 #include "../widgetfixture.h"
 #include "app/applinkactions.h"
-#include "app/defaultstartupsteps.h"
 #include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvbusinesscard.h"
 #include "base/objects/cvbusinessextendedprofile.h"
@@ -21,7 +20,9 @@
 #include "gui/profile/profiletitlebar.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/pages/chatspage.h"
+#include "gui/screens/programregistrations.h"
 #include "gui/screens/searchmodepanel.h"
+#include "gui/screens/uifacade.h"
 #include "gui/text/anonymoususerlink.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
@@ -135,8 +136,8 @@ private slots:
         widgetfixture::loadStyle();
         QVERIFY(m_rig.start());
         // The program's own factories of the main window's screens and views.
-        DefaultStartupSteps steps;
-        QVERIFY(steps.createMainWindow());
+        installProgramRegistrations();
+        QVERIFY(UiFacade::instance()->createMainWindow());
         m_rig.closeWindows();
     }
 

@@ -1,7 +1,6 @@
 // The audio bar over a chat's voice messages: its playlist and stepping, the volume and its mute,
 // the texts of a track that still downloads, closing, a chat forgotten under it, and the main
 // screen sliding it in and out.
-#include "app/defaultstartupsteps.h"
 #include "base/files/filesloader.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvmediadata.h"
@@ -13,6 +12,8 @@
 #include "gui/media/audio/volumeslider.h"
 #include "gui/media/overview/mediaoverviewcontent.h"
 #include "gui/screens/mainscreen.h"
+#include "gui/screens/programregistrations.h"
+#include "gui/screens/uifacade.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/slider.h"
@@ -215,8 +216,8 @@ private slots:
 
     void theMainScreenSlidesTheBar()
     {
-        DefaultStartupSteps steps;
-        QVERIFY(steps.createMainWindow());
+        gui::installProgramRegistrations();
+        QVERIFY(gui::UiFacade::instance()->createMainWindow());
         gui::MainScreen screen(nullptr, &m_fixture->context);
         screen.resize(1000, 700);
         screen.show();
@@ -229,7 +230,7 @@ private slots:
         QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
         QTRY_COMPARE(screen.audioBarOffset(), 0);
         QTRY_VERIFY(!bar->isVisible());
-        steps.cleanUp(StartupSteps::Cleanup::Windows);
+        gui::UiFacade::instance()->destroyWindows();
     }
 };
 

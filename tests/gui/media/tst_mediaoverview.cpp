@@ -1,7 +1,6 @@
 // The shared-media overview as the program registers it: opened on the main screen for a chat and
 // a list, its tiles newest first under day headers, a gallery's photos each on a tile of their own
 // that opens the preview on that photo, and the empty list's cat.
-#include "app/defaultstartupsteps.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
@@ -13,6 +12,7 @@
 #include "gui/media/overview/mediaoverviewview.h"
 #include "gui/media/preview/mediapreviewwindow.h"
 #include "gui/screens/mainscreen.h"
+#include "gui/screens/programregistrations.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/menutoolboxitem.h"
 
@@ -66,7 +66,6 @@ class TestMediaOverview : public QObject
 {
     Q_OBJECT
 
-    DefaultStartupSteps m_steps;
     std::unique_ptr<ItemFixture> m_fixture;
     std::unique_ptr<gui::MainScreen> m_screen;
 
@@ -89,10 +88,11 @@ private slots:
     void initTestCase()
     {
         useScale(1.0f);
-        QVERIFY(m_steps.createMainWindow());
+        gui::installProgramRegistrations();
+        QVERIFY(gui::UiFacade::instance()->createMainWindow());
     }
 
-    void cleanupTestCase() { m_steps.cleanUp(StartupSteps::Cleanup::Windows); }
+    void cleanupTestCase() { gui::UiFacade::instance()->destroyWindows(); }
 
     void init()
     {

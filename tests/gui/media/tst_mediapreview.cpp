@@ -1,9 +1,9 @@
 // The media preview window: paging a chat's photos through messages and galleries with the
 // position title, its layout on the screen, and what the keys and clicks do.
-#include "app/defaultstartupsteps.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvphotomedia.h"
 #include "gui/media/preview/mediapreviewwindow.h"
+#include "gui/screens/programregistrations.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/contextmenu.h"
 #include "gui/widgets/contextmenuaction.h"
@@ -370,8 +370,8 @@ private slots:
     // The program installs the window: a click on a chat's photo reaches it through the facade.
     void theProgramOpensThisWindow()
     {
-        DefaultStartupSteps steps;
-        QVERIFY(steps.createMainWindow());
+        gui::installProgramRegistrations();
+        QVERIFY(gui::UiFacade::instance()->createMainWindow());
         base::HistoryMessage* message = photoMessage(10);
         gui::UiFacade::instance()->showMediaPreview(0, dynamic_cast<base::CVPhotoMedia*>(message->media()),
                                                     message, -1);
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(shown->title(), QStringLiteral("Photo 1 of 1"));
         gui::UiFacade::instance()->reset();
         QVERIFY(!gui::UiFacade::instance()->isMediaPreviewVisible());
-        steps.cleanUp(StartupSteps::Cleanup::Windows);
+        gui::UiFacade::instance()->destroyWindows();
     }
 };
 

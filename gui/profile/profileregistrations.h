@@ -1,0 +1,8 @@
+#pragma once
+
+namespace cvd::gui {
+
+// The profile view.
+void installProfileRegistrations();
+
+} // namespace cvd::gui
