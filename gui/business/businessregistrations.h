@@ -2,7 +2,7 @@
 
 namespace cvd::gui {
 
-// The business profile view.
+// The business profile view and the business opener.
 void installBusinessRegistrations();
 
 } // namespace cvd::gui

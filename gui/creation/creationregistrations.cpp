@@ -3,6 +3,7 @@
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/persistentaccount.h"
+#include "gui/creation/creationopener.h"
 #include "gui/creation/organizationsdialog.h"
 #include "gui/screens/uifacade.h"
 
@@ -10,7 +11,9 @@ namespace cvd::gui {
 
 void installCreationRegistrations()
 {
-    UiFacade::instance()->setOrganizationsDialogFactory([]() -> Dialog* {
+    UiFacade* facade = UiFacade::instance();
+    facade->setCreationOpener(std::make_unique<CreationOpener>(facade));
+    facade->setOrganizationsDialogFactory([]() -> Dialog* {
         base::AccountManager* accounts = base::AccountManager::instance();
         base::PersistentAccount* account = accounts != nullptr && accounts->account() != nullptr
                                                ? accounts->account()->asPersistent()

@@ -2,7 +2,7 @@
 
 namespace cvd::gui {
 
-// The organizations dialog.
+// The creation opener and the organizations dialog.
 void installCreationRegistrations();
 
 } // namespace cvd::gui

@@ -1,5 +1,6 @@
 #include "gui/media/mediaregistrations.h"
 
+#include "gui/media/mediaopener.h"
 #include "gui/media/overview/mediaoverviewview.h"
 #include "gui/media/preview/mediapreviewwindow.h"
 #include "gui/screens/abstractview.h"
@@ -12,7 +13,9 @@ void installMediaRegistrations()
 {
     MainScreen::setViewFactory(ViewId::MediaOverview,
                                [](MainScreen* screen) { return new MediaOverviewView(screen); });
-    UiFacade::instance()->setMediaPreviewFactory([] { return new MediaPreviewWindow; });
+    UiFacade* facade = UiFacade::instance();
+    facade->setMediaPreviewFactory([] { return new MediaPreviewWindow; });
+    facade->setMediaOpener(std::make_unique<MediaOpener>(facade));
 }
 
 } // namespace cvd::gui

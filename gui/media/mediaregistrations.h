@@ -2,7 +2,7 @@
 
 namespace cvd::gui {
 
-// The shared-media overview view and the preview window.
+// The shared-media overview view, the preview window and the media opener.
 void installMediaRegistrations();
 
 } // namespace cvd::gui

@@ -1,8 +1,10 @@
 #include "gui/profile/profileregistrations.h"
 
+#include "gui/profile/profileopener.h"
 #include "gui/profile/profileview.h"
 #include "gui/screens/abstractview.h"
 #include "gui/screens/mainscreen.h"
+#include "gui/screens/uifacade.h"
 
 namespace cvd::gui {
 
@@ -10,6 +12,8 @@ void installProfileRegistrations()
 {
     MainScreen::setViewFactory(ViewId::Profile,
                                [](MainScreen* screen) { return new ProfileView(screen); });
+    UiFacade* facade = UiFacade::instance();
+    facade->setProfileOpener(std::make_unique<ProfileOpener>(facade));
 }
 
 } // namespace cvd::gui

@@ -2,7 +2,7 @@
 
 namespace cvd::gui {
 
-// The profile view.
+// The profile view and the profile opener.
 void installProfileRegistrations();
 
 } // namespace cvd::gui

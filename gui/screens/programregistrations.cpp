@@ -4,8 +4,10 @@
 #include "gui/business/businessregistrations.h"
 #include "gui/calls/callsregistrations.h"
 #include "gui/creation/creationregistrations.h"
+#include "gui/dialogs/dialogsregistrations.h"
 #include "gui/history/historyregistrations.h"
 #include "gui/media/mediaregistrations.h"
+#include "gui/meetings/meetingsregistrations.h"
 #include "gui/profile/profileregistrations.h"
 #include "gui/screens/home/homescreen.h"
 #include "gui/screens/mainscreen.h"
@@ -41,7 +43,9 @@ void installProgramRegistrations()
     installMediaRegistrations();
     installProfileRegistrations();
     installBusinessRegistrations();
+    installMeetingsRegistrations();
     installCreationRegistrations();
+    installDialogsRegistrations();
     installCallsRegistrations();
 }
 

@@ -2,7 +2,7 @@
 
 namespace cvd::gui {
 
-// Installs the program's screens, pages and views: the main window's own and each room's.
+// Installs the program's screens, pages, views and openers: the main window's own and each room's.
 void installProgramRegistrations();
 
 } // namespace cvd::gui

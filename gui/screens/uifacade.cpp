@@ -5,53 +5,22 @@
 #include "base/context/contextmodel.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
-#include "base/manager/accountnotificationscontroller.h"
-#include "base/manager/accountpasswordsettings.h"
 #include "base/manager/cvappmanager.h"
-#include "base/manager/persistentaccount.h"
-#include "base/manager/usernotificationscontroller.h"
 #include "base/objects/abstractphoto.h"
-#include "base/objects/cvanonymoususer.h"
-#include "base/objects/cvchat.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
-#include "base/objects/cvuser.h"
-#include "base/objects/scheduledcall.h"
-#include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
-#include "core/globalconfig.h"
 #include "core/inlinecommands.h"
-#include "gui/business/businessprofiledialog.h"
-#include "gui/business/businessprofileview.h"
 #include "gui/calls/callguicontroller.h"
-#include "gui/calls/meetingwaitingroomscreen.h"
-#include "gui/creation/createanonymouschatdialog.h"
-#include "gui/creation/createchanneldialog.h"
-#include "gui/creation/createchatdialog.h"
-#include "gui/creation/joinanonymouschatdialog.h"
-#include "gui/dialogs/activesessionsdialog.h"
-#include "gui/dialogs/changeemailpassworddialog.h"
-#include "gui/dialogs/connectionstatedialog.h"
-#include "gui/dialogs/languagedialog.h"
-#include "gui/dialogs/notificationssettingsdialog.h"
-#include "gui/dialogs/passcodedialog.h"
-#include "gui/dialogs/profile/blockedusersdialog.h"
-#include "gui/dialogs/profile/contactinfodialog.h"
-#include "gui/dialogs/profile/edituserinfodialog.h"
-#include "gui/dialogs/profile/editusernamedialog.h"
-#include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
-#include "gui/dialogs/twostep/twoauthdialog.h"
-#include "gui/dialogs/twostep/twoauthpassworddialog.h"
-#include "gui/dialogs/userstatusprivacydialog.h"
-#include "gui/history/items/mediatrack.h"
-#include "gui/meetings/createscheduledmeetingdialog.h"
-#include "gui/meetings/meetingsharedialog.h"
-#include "gui/meetings/quickcallinfodialog.h"
-#include "gui/meetings/startquickmeetingdialog.h"
+#include "gui/screens/abstractbusinessopener.h"
+#include "gui/screens/abstractcreationopener.h"
+#include "gui/screens/abstractdialogsopener.h"
+#include "gui/screens/abstractmediaopener.h"
+#include "gui/screens/abstractmeetingsopener.h"
+#include "gui/screens/abstractprofileopener.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
-#include "gui/screens/pages/meetingspage.h"
 #include "gui/screens/shellapplication.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/dialog.h"
@@ -65,8 +34,6 @@
 namespace cvd::gui {
 
 namespace {
-
-constexpr qint32 BusinessAccountType = 1;
 
 QIcon appIcon()
 {
@@ -100,6 +67,36 @@ MainWindow* UiFacade::window() const
 bool UiFacade::isLocked() const
 {
     return m_application != nullptr && m_application->isLocked();
+}
+
+void UiFacade::setProfileOpener(std::unique_ptr<AbstractProfileOpener> opener)
+{
+    m_profileOpener = std::move(opener);
+}
+
+void UiFacade::setBusinessOpener(std::unique_ptr<AbstractBusinessOpener> opener)
+{
+    m_businessOpener = std::move(opener);
+}
+
+void UiFacade::setMediaOpener(std::unique_ptr<AbstractMediaOpener> opener)
+{
+    m_mediaOpener = std::move(opener);
+}
+
+void UiFacade::setMeetingsOpener(std::unique_ptr<AbstractMeetingsOpener> opener)
+{
+    m_meetingsOpener = std::move(opener);
+}
+
+void UiFacade::setCreationOpener(std::unique_ptr<AbstractCreationOpener> opener)
+{
+    m_creationOpener = std::move(opener);
+}
+
+void UiFacade::setDialogsOpener(std::unique_ptr<AbstractDialogsOpener> opener)
+{
+    m_dialogsOpener = std::move(opener);
 }
 
 bool UiFacade::createMainWindow()
@@ -404,97 +401,48 @@ void UiFacade::showHistoryAt(base::CVPeerData* peer, qint32 messageId)
 
 void UiFacade::showMediaOverview(int kind, base::CVPeerData* peer)
 {
-    showScreen(ScreenId::Main);
-    if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
-        main->mainScreen()->showMediaOverview(peer, kind);
+    if (m_mediaOpener) {
+        m_mediaOpener->showMediaOverview(kind, peer);
     }
 }
 
 void UiFacade::showSharedMedia(int kind, base::CVPeerData* peer)
 {
-    if (peer == nullptr || isLocked()) {
-        return;
+    if (m_mediaOpener) {
+        m_mediaOpener->showSharedMedia(kind, peer);
     }
-    showMediaOverview(kind, peer);
 }
 
 void UiFacade::showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track)
 {
-    MainWindow* main = window();
-    const auto played = qSharedPointerDynamicCast<mmedia::MediaTrack>(track);
-    if (main != nullptr && played && main->currentScreenId() == ScreenId::Main &&
-        main->mainScreen() != nullptr) {
-        main->mainScreen()->showAudioPlayer(played);
+    if (m_mediaOpener) {
+        m_mediaOpener->showAudioPlayer(track);
     }
 }
 
 int UiFacade::mediaOverviewKind() const
 {
-    const MainWindow* main = window();
-    return main != nullptr && main->mainScreen() != nullptr ? main->mainScreen()->visibleMediaOverviewKind()
-                                                            : 0;
+    return m_mediaOpener ? m_mediaOpener->mediaOverviewKind() : 0;
 }
 
 void UiFacade::showPeerInfo(base::CVPeerData* peer, bool reset)
 {
-    if (peer == nullptr) {
-        log(nullptr, LogLevel::Warn, 0, "showPeerInfo() null peer");
-        return;
-    }
-    base::CVAppManager* manager = base::CVAppManager::instance();
-    base::Context* context = peer->context();
-    if (manager == nullptr || context == nullptr) {
-        return;
-    }
-    if (!base::isActiveContext(context)) {
-        manager->activateContext(peer->organizationId(), peer->peerId(), false);
-        return;
-    }
-    showScreen(ScreenId::Main);
-    if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
-        main->mainScreen()->showProfile(peer, reset);
+    if (m_profileOpener) {
+        m_profileOpener->showPeerInfo(peer, reset);
     }
 }
 
 void UiFacade::showBusinessProfile(base::CVUser* user)
 {
-    base::AccountManager* accounts = base::AccountManager::instance();
-    const base::Account* account = accounts != nullptr ? accounts->account() : nullptr;
-    if (user == nullptr || account == nullptr || !account->canUseBusinessProfiles() ||
-        !base::isActiveContext(user->context())) {
-        return;
-    }
-    if (config::hasFeature(config::Feature::BusinessProfileView) &&
-        user->accountType() == BusinessAccountType) {
-        showBusinessProfileView([user](BusinessProfileView* view) { view->showUser(user); });
-        return;
-    }
-    showScreen(ScreenId::Main);
-    if (user->businessProfile()) {
-        showDialog(new BusinessProfileDialog(user), 1, 0);
+    if (m_businessOpener) {
+        m_businessOpener->showBusinessProfile(user);
     }
 }
 
 void UiFacade::showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user)
 {
-    if (user != nullptr && config::hasFeature(config::Feature::BusinessProfileView) &&
-        user->context() != nullptr && user->context() == base::activeContext() &&
-        user->accountType() == BusinessAccountType) {
-        showBusinessProfileView([user](BusinessProfileView* view) { view->showAnonymousUser(user); });
-    }
-}
-
-void UiFacade::showBusinessProfileView(const std::function<void(BusinessProfileView*)>& show)
-{
-    if (isLocked()) {
-        return;
-    }
-    showScreen(ScreenId::Main);
-    MainWindow* main = window();
-    MainScreen* screen = main != nullptr ? main->mainScreen() : nullptr;
-    if (BusinessProfileView* view = screen != nullptr ? screen->businessProfileView() : nullptr) {
-        show(view);
-        screen->showView(ViewId::BusinessProfile, false, true);
+    if (m_businessOpener) {
+        m_businessOpener->showAnonymousBusinessProfile(user);
     }
 }
 
@@ -527,128 +475,72 @@ bool UiFacade::isHistoryShown() const
 
 void UiFacade::showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeting)
 {
-    MainWindow* main = window();
-    if (main == nullptr || meeting == nullptr || isLocked()) {
-        return;
-    }
-    if (auto* room = qobject_cast<MeetingWaitingRoomScreen*>(main->waitingRoomScreen())) {
-        room->showMeeting(meeting);
-        main->switchToScreen(ScreenId::WaitingRoom);
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showWaitingRoomForMeeting(meeting);
     }
 }
 
 void UiFacade::showMeeting(base::meetings::ScheduledMeeting* meeting)
 {
-    if (meeting == nullptr) {
-        return;
-    }
-    if (!meeting->hasChat()) {
-        showWaitingRoomForMeeting(meeting);
-        return;
-    }
-    if (base::CVChat* chat = meeting->chat()) {
-        showPeerHistory(chat);
-        return;
-    }
-    if (base::Context* context = meeting->context()) {
-        context->apiWrapper()->loadChat(qint32(meeting->chatId()), [this](base::CVChat* loaded) {
-            if (loaded != nullptr) {
-                showPeerHistory(loaded);
-            }
-        });
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showMeeting(meeting);
     }
 }
 
 void UiFacade::showWaitingRoomForLink(const base::InvitationInfo& invitation)
 {
-    MainWindow* main = window();
-    if (main == nullptr || isLocked()) {
-        return;
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showWaitingRoomForLink(invitation);
     }
-    if (auto* room = qobject_cast<MeetingWaitingRoomScreen*>(main->waitingRoomScreen())) {
-        room->showInvitation(invitation);
-        main->switchToScreen(ScreenId::WaitingRoom);
-    }
-}
-
-bool UiFacade::meetingsAvailable() const
-{
-    const base::AccountManager* accounts = base::AccountManager::instance();
-    return window() != nullptr && accounts != nullptr && accounts->account() != nullptr &&
-           accounts->account()->canUseMeetings();
-}
-
-void UiFacade::openMeetingsPage(int tab)
-{
-    MainWindow* main = window();
-    if (!meetingsAvailable()) {
-        return;
-    }
-    activateMainWindow();
-    if (auto* screen = qobject_cast<MainScreen*>(main->screen(ScreenId::Main))) {
-        screen->openMeetingsPage(tab);
-    }
-    showScreen(ScreenId::Main);
 }
 
 void UiFacade::showMeetingRequests()
 {
-    openMeetingsPage(PageMeetings::InvitationsTab);
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showMeetingRequests();
+    }
 }
 
 void UiFacade::showScheduledMeeting(base::meetings::ScheduledMeeting* meeting)
 {
-    if (meeting == nullptr) {
-        return;
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showScheduledMeeting(meeting);
     }
-    openMeetingsPage(meeting->isPendingRequest() ? PageMeetings::InvitationsTab
-                     : meeting->hasChat()        ? PageMeetings::PreviousTab
-                                                 : PageMeetings::UpcomingTab);
 }
 
 void UiFacade::showStartQuickMeeting()
 {
-    if (window() != nullptr && base::activeContext() != nullptr) {
-        showDialog(new StartQuickMeetingDialog(), 1, 0);
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showStartQuickMeeting();
     }
 }
 
 void UiFacade::showCreateScheduledMeeting()
 {
-    if (base::Context* context = base::activeContext(); context != nullptr && window() != nullptr) {
-        showDialog(new CreateScheduledMeetingDialog(context), 1, 0);
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showCreateScheduledMeeting();
     }
 }
 
 void UiFacade::showMeetingShare(base::meetings::ScheduledMeeting* meeting)
 {
-    if (meeting != nullptr && meetingsAvailable()) {
-        showDialog(new MeetingShareDialog(meeting), 1, 0);
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showMeetingShare(meeting);
     }
 }
 
 void UiFacade::showQuickCallInfo(qint64 chatId, const QString& inviteToken)
 {
-    if (base::Context* context = base::activeContext(); context != nullptr && meetingsAvailable()) {
-        showDialog(new QuickCallInfoDialog(context, chatId, inviteToken), 1, 0);
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showQuickCallInfo(chatId, inviteToken);
     }
 }
 
 void UiFacade::showScheduledCall(base::meetings::ScheduledCall* call)
 {
-    base::CVAppManager* manager = base::CVAppManager::instance();
-    if (call == nullptr || manager == nullptr) {
-        return;
+    if (m_meetingsOpener) {
+        m_meetingsOpener->showScheduledCall(call);
     }
-    manager->activateContext(call->organizationId(), base::PeerId(), false);
-    activateMainWindow();
-    showPeerInfo(call->peer(), false);
-    if (MainWindow* main = window()) {
-        if (auto* screen = qobject_cast<MainScreen*>(main->screen(ScreenId::Main))) {
-            screen->openCallsPage();
-        }
-    }
-    showScreen(ScreenId::Main);
 }
 
 void UiFacade::showMessage(const QString& text, const QString& dialogId)
@@ -794,181 +686,127 @@ void UiFacade::showAbout(bool closeOnOutsideClick)
 
 void UiFacade::showConnectionStateDialog(NetworkService* service)
 {
-    if (MainWindow* main = window(); main != nullptr && service != nullptr) {
-        main->showDialog(new ConnectionStateDialog(service), false, false);
+    if (m_dialogsOpener) {
+        m_dialogsOpener->showConnectionStateDialog(service);
     }
 }
 
 void UiFacade::showPasscodeDialog()
 {
-    if (MainWindow* main = window(); main != nullptr && m_application != nullptr) {
-        main->showDialog(new PasscodeDialog(m_application), true, false);
+    if (m_dialogsOpener) {
+        m_dialogsOpener->showPasscodeDialog();
     }
 }
 
 void UiFacade::showActiveSessions()
 {
-    if (MainWindow* main = window()) {
-        main->showDialog(new ActiveSessionsDialog(), true, false);
+    if (m_profileOpener) {
+        m_profileOpener->showActiveSessions();
     }
 }
 
 void UiFacade::showBlockedUsers()
 {
-    if (MainWindow* main = window(); main != nullptr && base::activeContext() != nullptr) {
-        main->showDialog(new BlockedUsersDialog(), true, false);
+    if (m_profileOpener) {
+        m_profileOpener->showBlockedUsers();
     }
 }
 
 void UiFacade::showContactInfo(base::CVUser* user)
 {
-    MainWindow* main = window();
-    if (main == nullptr || user == nullptr) {
-        return;
+    if (m_profileOpener) {
+        m_profileOpener->showContactInfo(user);
     }
-    int mode = ContactInfoDialog::AddKnownUser;
-    if (user->isContact()) {
-        mode = ContactInfoDialog::EditContact;
-    } else if (!user->phone().isEmpty() || !user->email().isEmpty()) {
-        mode = ContactInfoDialog::AddByPhoneOrEmail;
-    }
-    main->showDialog(new ContactInfoDialog(mode, quint64(user->peerId().id), user->firstName(),
-                                           user->lastName(), user->phone(), user->email()),
-                     true, false);
 }
 
 void UiFacade::showAddContact()
 {
-    if (MainWindow* main = window(); main != nullptr && base::activeContext() != nullptr) {
-        main->showDialog(new ContactInfoDialog(ContactInfoDialog::AddByPhoneOrEmail, 0, QString(), QString(),
-                                               QString(), QString()),
-                         true, false);
+    if (m_profileOpener) {
+        m_profileOpener->showAddContact();
     }
 }
 
 void UiFacade::editProfile()
 {
-    base::Context* context = base::activeContext();
-    base::CVUser* self = context != nullptr ? context->model()->selfUser() : nullptr;
-    if (MainWindow* main = window(); main != nullptr && self != nullptr) {
-        main->showDialog(new EditUserInfoDialog(self), true, false);
+    if (m_profileOpener) {
+        m_profileOpener->editProfile();
     }
 }
 
 void UiFacade::editUsername()
 {
-    base::Context* context = base::activeContext();
-    const base::CVUser* self = context != nullptr ? context->model()->selfUser() : nullptr;
-    if (MainWindow* main = window(); main != nullptr && self != nullptr) {
-        main->showDialog(new EditUsernameDialog(self->alias()), true, false);
+    if (m_profileOpener) {
+        m_profileOpener->editUsername();
     }
 }
 
 void UiFacade::requestAccountPassword(std::function<void(const QString&)> onPassword)
 {
-    base::AccountManager* accounts = base::AccountManager::instance();
-    if (accounts == nullptr || window() == nullptr) {
-        return;
+    if (m_profileOpener) {
+        m_profileOpener->requestAccountPassword(std::move(onPassword));
     }
-    accounts->getPasswordSettings(
-        [this, onPassword](const base::AccountPasswordSettings& settings) {
-            showDialog(new TwoAuthPasswordDialog(settings, onPassword), 1, 0);
-        },
-        [this] { showErrorHappened(); });
 }
 
 void UiFacade::showTwoStepVerification()
 {
-    base::AccountManager* accounts = base::AccountManager::instance();
-    if (accounts == nullptr || window() == nullptr) {
-        return;
+    if (m_profileOpener) {
+        m_profileOpener->showTwoStepVerification();
     }
-    accounts->getPasswordSettings(
-        [this](const base::AccountPasswordSettings& settings) {
-            if (!settings.emailConfirmed()) {
-                showDialog(new TwoAuthDialog(settings, QString()), 1, 0);
-                return;
-            }
-            requestAccountPassword([this, settings](const QString& password) {
-                base::AccountManager* manager = base::AccountManager::instance();
-                if (manager == nullptr) {
-                    return;
-                }
-                manager->verifyPassword(
-                    password,
-                    [this, settings, password] { showDialog(new TwoAuthDialog(settings, password), 1, 0); },
-                    [this] { showMessage(tr("Incorrect Password"), QString()); });
-            });
-        },
-        [this] { showDialog(new EnableTwoStepVerificationDialog(), 1, 0); });
 }
 
 void UiFacade::showChangeAccountPassword()
 {
-    showDialog(new ChangeEmailPasswordDialog(), 1, 0);
+    if (m_profileOpener) {
+        m_profileOpener->showChangeAccountPassword();
+    }
 }
 
 void UiFacade::showLanguageDialog()
 {
-    showDialog(new LanguageDialog(), 1, 0);
+    if (m_dialogsOpener) {
+        m_dialogsOpener->showLanguageDialog();
+    }
 }
 
 void UiFacade::showNotificationsSettingsDialog(bool accountWide)
 {
-    if (window() == nullptr) {
-        return;
-    }
-    if (accountWide) {
-        base::AccountManager* accounts = base::AccountManager::instance();
-        base::Account* account = accounts != nullptr ? accounts->account() : nullptr;
-        if (account == nullptr || !account->isPersistent()) {
-            return;
-        }
-        showDialog(new NotificationsSettingsDialog(account->asPersistent()->notifySettings(),
-                                                   std::make_unique<base::AccountNotificationsController>()),
-                   1, 0);
-        return;
-    }
-    if (base::Context* context = base::activeContext()) {
-        showDialog(
-            new NotificationsSettingsDialog(&context->model()->notificationsSettings(),
-                                            std::make_unique<base::UserNotificationsController>(context)),
-            1, 0);
+    if (m_dialogsOpener) {
+        m_dialogsOpener->showNotificationsSettingsDialog(accountWide);
     }
 }
 
 void UiFacade::showUserStatusPrivacyDialog()
 {
-    if (window() != nullptr && base::activeContext() != nullptr) {
-        showDialog(new UserStatusPrivacyDialog(), 1, 0);
+    if (m_dialogsOpener) {
+        m_dialogsOpener->showUserStatusPrivacyDialog();
     }
 }
 
 void UiFacade::showCreateChat()
 {
-    if (window() != nullptr && base::activeContext() != nullptr) {
-        showDialog(new CreateChatDialog(), 1, 0);
+    if (m_creationOpener) {
+        m_creationOpener->showCreateChat();
     }
 }
 
 void UiFacade::showCreateAnonymousChat()
 {
-    if (window() != nullptr && base::activeContext() != nullptr) {
-        showDialog(new CreateAnonymousChatDialog(), 1, 0);
+    if (m_creationOpener) {
+        m_creationOpener->showCreateAnonymousChat();
     }
 }
 
 void UiFacade::showCreateChannel()
 {
-    if (window() != nullptr && base::activeContext() != nullptr) {
-        showDialog(new CreateChannelDialog(), 1, 0);
+    if (m_creationOpener) {
+        m_creationOpener->showCreateChannel();
     }
 }
 
 void UiFacade::showJoinAnonymousChatDialog(base::CVChatPeer* group)
 {
-    if (window() != nullptr && base::activeContext() != nullptr && group != nullptr) {
-        showDialog(new JoinAnonymousChatDialog(group), 1, 0);
+    if (m_creationOpener) {
+        m_creationOpener->showJoinAnonymousChatDialog(group);
     }
 }
 

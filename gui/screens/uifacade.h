@@ -47,7 +47,12 @@ class MediaTrackBase;
 
 namespace cvd::gui {
 
-class BusinessProfileView;
+class AbstractBusinessOpener;
+class AbstractCreationOpener;
+class AbstractDialogsOpener;
+class AbstractMediaOpener;
+class AbstractMeetingsOpener;
+class AbstractProfileOpener;
 class CallDiagnosticWindow;
 class CallGuiController;
 class CallWindow;
@@ -71,6 +76,15 @@ public:
     // Locked by the passcode: only the lock screen can be shown.
     bool isLocked() const;
 
+    // The rooms' openers the facade forwards to; each room installs its own. Without one, its
+    // openers do nothing.
+    void setProfileOpener(std::unique_ptr<AbstractProfileOpener> opener);
+    void setBusinessOpener(std::unique_ptr<AbstractBusinessOpener> opener);
+    void setMediaOpener(std::unique_ptr<AbstractMediaOpener> opener);
+    void setMeetingsOpener(std::unique_ptr<AbstractMeetingsOpener> opener);
+    void setCreationOpener(std::unique_ptr<AbstractCreationOpener> opener);
+    void setDialogsOpener(std::unique_ptr<AbstractDialogsOpener> opener);
+
     // Builds the main window the facade owns on its native frame, with the style's icon and sizes;
     // false when it cannot be built.
     bool createMainWindow();
@@ -92,6 +106,8 @@ public:
     void destroyWindows();
     // Null when there is no main window.
     QWidget* mainWindow() const { return m_mainWindow; }
+    // The main window when it is the facade's own; null otherwise.
+    MainWindow* window() const;
     // A window made elsewhere (not owned) takes the main window's place.
     void setMainWindow(QWidget* window);
     // The main window's screen, null without a main window.
@@ -279,12 +295,6 @@ signals:
 private:
     friend class CVSingleton<UiFacade>;
     UiFacade();
-    MainWindow* window() const;
-    void openMeetingsPage(int tab);
-    // Fills the main screen's business profile view and shows it.
-    void showBusinessProfileView(const std::function<void(BusinessProfileView*)>& show);
-    // The account may use meetings and there is a main window.
-    bool meetingsAvailable() const;
     // Over the lock screen when overLock and it shows; otherwise in the dialogs' layer.
     void confirm(const QString& text, std::function<void()> action, bool overLock = false);
 
@@ -296,6 +306,12 @@ private:
     std::unique_ptr<AbstractMediaPreview> m_previewWindow;
     DialogFactory m_aboutFactory;
     DialogFactory m_organizationsFactory;
+    std::unique_ptr<AbstractProfileOpener> m_profileOpener;
+    std::unique_ptr<AbstractBusinessOpener> m_businessOpener;
+    std::unique_ptr<AbstractMediaOpener> m_mediaOpener;
+    std::unique_ptr<AbstractMeetingsOpener> m_meetingsOpener;
+    std::unique_ptr<AbstractCreationOpener> m_creationOpener;
+    std::unique_ptr<AbstractDialogsOpener> m_dialogsOpener;
     // The call interface: its modes, windows, dialogs and the conference invitation.
     std::unique_ptr<CallGuiController> m_callGui;
 };

@@ -5,6 +5,7 @@
 #include "core/errorregistry.h"
 #include "devserver/meetings/calendarstore.h"
 #include "devserver/meetings/scheduledmeetingstore.h"
+#include "gui/meetings/meetingsregistrations.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
@@ -105,6 +106,7 @@ private slots:
     {
         widgetfixture::loadStyle();
         installContextModels();
+        installMeetingsRegistrations();
         QVERIFY(m_rig.start());
         base::ContextModel* model = m_rig.active()->model();
         contact(model, 21, QStringLiteral("Anna Private"), false);

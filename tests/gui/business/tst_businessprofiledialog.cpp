@@ -14,6 +14,7 @@
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/pages/settingspage.h"
 #include "gui/screens/pages/settingspagecontent.h"
+#include "gui/screens/programregistrations.h"
 #include "gui/widgets/buttonsgroup.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/flatbutton.h"
@@ -120,6 +121,7 @@ private slots:
         // The ranges are UTC times of day; this zone is three hours ahead all year.
         qputenv("TZ", "XST-3");
         widgetfixture::loadStyle();
+        installProgramRegistrations();
         QVERIFY(m_rig.start());
     }
 
@@ -242,8 +244,8 @@ private slots:
         // The window system's wheel, which goes up from the control under the pointer.
         QWidget* window = under->window();
         const QPoint at = under->mapTo(window, QPoint(under->width() / 2, qMin(under->height() / 2, 10)));
-        QWindowSystemInterface::handleWheelEvent(window->windowHandle(), at, window->mapToGlobal(at), QPoint(),
-                                                 QPoint(0, -120));
+        QWindowSystemInterface::handleWheelEvent(window->windowHandle(), at, window->mapToGlobal(at),
+                                                 QPoint(), QPoint(0, -120));
         QTRY_VERIFY_WITH_TIMEOUT(dialog->scrollPosition() > 0, ApiRig::WaitMs);
     }
 

@@ -12,6 +12,7 @@
 #include "gui/screens/pages/callspage.h"
 #include "gui/screens/pages/mainscreenpage.h"
 #include "gui/screens/pages/meetingspage.h"
+#include "gui/screens/programregistrations.h"
 #include "gui/screens/shellapplication.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
@@ -125,9 +126,6 @@ private:
         if (!base::isActiveContext(m_rig->context())) {
             m_rig->manager()->activateContext(UserStreamRig::Organization, base::PeerId(), false);
         }
-        MainWindow::setScreenFactory(ScreenId::WaitingRoom, [](MainWindow* w, base::Context* c) {
-            return new MeetingWaitingRoomScreen(w, c);
-        });
         if (!UiFacade::instance()->createMainWindow()) {
             return nullptr;
         }
@@ -143,13 +141,13 @@ private slots:
     void initTestCase()
     {
         widgetfixture::loadStyle();
+        installProgramRegistrations();
         UiFacade::instance()->setApplication(&m_app);
     }
 
     void cleanup()
     {
         UiFacade::instance()->destroyWindows();
-        MainWindow::setScreenFactory(ScreenId::WaitingRoom, {});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_rig.reset();
         m_calls.calls.clear();

@@ -12,6 +12,7 @@
 #include "gui/creation/createanonymouschatdialog.h"
 #include "gui/creation/createchanneldialog.h"
 #include "gui/creation/createchatdialog.h"
+#include "gui/creation/creationregistrations.h"
 #include "gui/creation/joinanonymouscalldialog.h"
 #include "gui/creation/joinanonymouschatdialog.h"
 #include "gui/creation/listedchannelsdialog.h"
@@ -225,6 +226,7 @@ private slots:
     {
         widgetfixture::loadStyle();
         installContextModels();
+        installCreationRegistrations();
         QVERIFY(m_rig.start());
         model()->addUser(fixtures::user(FirstUser, true), true);
         auto second = fixtures::user(SecondUser, true);

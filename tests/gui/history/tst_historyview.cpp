@@ -25,6 +25,7 @@
 #include "devserver/dialogs/messageindex.h"
 #include "devserver/files/fileserver.h"
 #include "devserver/files/uploadstore.h"
+#include "gui/creation/creationregistrations.h"
 #include "gui/creation/joinanonymouschatdialog.h"
 #include "gui/dialogs/longmessagedialog.h"
 #include "gui/dialogs/messagereadstatusdialog.h"
@@ -413,8 +414,8 @@ private slots:
             [](HistoryView* view) { return new MessageInput(view, view->context()); });
         m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
         // The chats page shares the screen with the chat.
-        MainScreen::setPageFactory(PageId::Chats,
-                                   [](MainScreen* screen) { return new PageChats(screen, false); });
+        MainScreen::setPageFactory(PageId::Chats, [](MainScreen* screen) { return new PageChats(screen, false); });
+        installCreationRegistrations();
     }
 
     void cleanupTestCase()

@@ -7,13 +7,14 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/invitationinfo.h"
 #include "devserver/meetings/scheduledmeetingstore.h"
-#include "gui/calls/meetingwaitingroomscreen.h"
+#include "gui/calls/callsregistrations.h"
 #include "gui/delegates/meetingdelegate.h"
 #include "gui/meetings/meetingactionsmenu.h"
 #include "gui/meetings/meetinginvitations.h"
 #include "gui/meetings/meetinginvitedialog.h"
 #include "gui/meetings/meetingparticipantsdelegate.h"
 #include "gui/meetings/meetingparticipantsdialog.h"
+#include "gui/meetings/meetingsregistrations.h"
 #include "gui/meetings/scanscheduledmeetingqrdialog.h"
 #include "gui/screens/home/upcomingmeetingspanel.h"
 #include "gui/screens/mainscreen.h"
@@ -193,9 +194,8 @@ private slots:
             });
         // As the program hands meetings to the mail program.
         base::calendar::setMailComposer(&platform::sendMailWithOutlook);
-        MainWindow::setScreenFactory(ScreenId::WaitingRoom, [](MainWindow* w, base::Context* c) {
-            return new MeetingWaitingRoomScreen(w, c);
-        });
+        installCallsRegistrations();
+        installMeetingsRegistrations();
     }
 
     void cleanupTestCase()

@@ -22,6 +22,7 @@
 #include "gui/screens/home/homescreenmenuitem.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
+#include "gui/screens/programregistrations.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
 #include "gui/widgets/calendar/datepicker.h"
@@ -122,6 +123,7 @@ private slots:
     {
         widgetfixture::loadStyle();
         installContextModels();
+        installProgramRegistrations();
         m_rig = std::make_unique<UserStreamRig>();
         QVERIFY(m_rig->start());
         m_rig->manager()->activateContext(UserStreamRig::Organization, base::PeerId(), false);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gui/screens/abstractmediaopener.h"
+
+namespace cvd::gui {
+
+class UiFacade;
+
+// Opens the main screen's shared-media overview and hands tracks to its audio bar.
+class MediaOpener : public AbstractMediaOpener
+{
+public:
+    explicit MediaOpener(UiFacade* facade)
+        : m_facade(facade)
+    {}
+
+    void showMediaOverview(int kind, base::CVPeerData* peer) override;
+    void showSharedMedia(int kind, base::CVPeerData* peer) override;
+    int mediaOverviewKind() const override;
+    void showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track) override;
+
+private:
+    UiFacade* m_facade;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace cvd::gui {
+
+// The meetings opener.
+void installMeetingsRegistrations();
+
+} // namespace cvd::gui
