@@ -7,7 +7,6 @@
 #include "base/manager/cvappmanager.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
-#include "core/applog.h"
 #include "gui/dialogs/activesessionsdialog.h"
 #include "gui/dialogs/changeemailpassworddialog.h"
 #include "gui/dialogs/profile/blockedusersdialog.h"
@@ -25,17 +24,7 @@ namespace cvd::gui {
 
 void ProfileOpener::showPeerInfo(base::CVPeerData* peer, bool reset)
 {
-    if (peer == nullptr) {
-        log(nullptr, LogLevel::Warn, 0, "showPeerInfo() null peer");
-        return;
-    }
-    base::CVAppManager* manager = base::CVAppManager::instance();
-    base::Context* context = peer->context();
-    if (manager == nullptr || context == nullptr) {
-        return;
-    }
-    if (!base::isActiveContext(context)) {
-        manager->activateContext(peer->organizationId(), peer->peerId(), false);
+    if (!m_facade->enterPeerContext(peer, false, "showPeerInfo()")) {
         return;
     }
     m_facade->showScreen(ScreenId::Main);

@@ -363,23 +363,30 @@ void UiFacade::showScreen(ScreenId id)
     main->switchToScreen(id);
 }
 
-void UiFacade::showPeerHistory(base::CVPeerData* peer)
+bool UiFacade::enterPeerContext(base::CVPeerData* peer, bool openChat, const char* caller)
 {
     if (peer == nullptr) {
-        log(nullptr, LogLevel::Warn, 0, "showPeerHistory() null peer");
-        return;
+        log(nullptr, LogLevel::Warn, 0, caller, "null peer");
+        return false;
     }
     base::CVAppManager* manager = base::CVAppManager::instance();
-    base::Context* context = peer->context();
-    if (manager == nullptr || context == nullptr) {
-        return;
+    if (manager == nullptr || peer->context() == nullptr) {
+        return false;
     }
-    if (!base::isActiveContext(context)) {
-        manager->activateContext(peer->organizationId(), peer->peerId(), true);
+    if (!base::isActiveContext(peer->context())) {
+        manager->activateContext(peer->organizationId(), peer->peerId(), openChat);
+        return false;
+    }
+    return true;
+}
+
+void UiFacade::showPeerHistory(base::CVPeerData* peer)
+{
+    if (!enterPeerContext(peer, true, "showPeerHistory()")) {
         return;
     }
     showScreen(ScreenId::Main);
-    context->setCurrentPeer(peer->peerId(), true);
+    peer->context()->setCurrentPeer(peer->peerId(), true);
     if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
         main->mainScreen()->showHistory(peer);
     }

@@ -144,6 +144,10 @@ public:
 
     // Nothing while locked, except the lock screen.
     void showScreen(ScreenId id);
+    // True when the peer's organization is the active one. Otherwise that organization is
+    // activated, which shows the peer (its chat with openChat) after the switch, and false comes
+    // back; a null peer is logged under the caller's name.
+    bool enterPeerContext(base::CVPeerData* peer, bool openChat, const char* caller);
     // A peer of another organization activates that organization first, which opens the chat
     // (or the screen) after the switch; null peers are logged and ignored.
     void showPeerHistory(base::CVPeerData* peer);
