@@ -182,15 +182,7 @@ private slots:
 
         Asker asker(clinic);
         QList<qint64> listed;
-        QCOMPARE(asker.ask<conference::TLGetConferenceCallsResponse>(
-                     tl::Ptr<conference::TLPGetConferenceCalls>::create(),
-                     [&listed](const conference::TLGetConferenceCallsResponse& answer) {
-                         for (const auto& call :
-                              static_cast<const conference::TL_getConferenceCallsResponse&>(answer).calls) {
-                             listed.append(call->asConferenceCall()->callId.value);
-                         }
-                     }),
-                 0);
+        QCOMPARE(listConferenceCalls(asker, listed), 0);
         QCOMPARE(listed, QList<qint64>{started.first()});
 
         bool reloaded = false;
@@ -271,15 +263,7 @@ private slots:
                  0);
         QCOMPARE(linked, callId);
         QList<qint64> listed;
-        QCOMPARE(asker.ask<conference::TLGetConferenceCallsResponse>(
-                     tl::Ptr<conference::TLPGetConferenceCalls>::create(),
-                     [&listed](const conference::TLGetConferenceCallsResponse& answer) {
-                         for (const auto& call :
-                              static_cast<const conference::TL_getConferenceCallsResponse&>(answer).calls) {
-                             listed.append(call->asConferenceCall()->callId.value);
-                         }
-                     }),
-                 0);
+        QCOMPARE(listConferenceCalls(asker, listed), 0);
         QCOMPARE(listed, QList<qint64>{callId});
 
         QCOMPARE(joinAs(DemoAccount::NurseId, callId), cvd::devserver::DevServer::Reply::Error);
@@ -566,6 +550,20 @@ private slots:
     }
 
 private:
+    // The ids of the conference calls the server lists, into listed; the request's error.
+    static qint32 listConferenceCalls(Asker& asker, QList<qint64>& listed)
+    {
+        namespace conference = tl::calls::conference;
+        return asker.ask<conference::TLGetConferenceCallsResponse>(
+            tl::Ptr<conference::TLPGetConferenceCalls>::create(),
+            [&listed](const conference::TLGetConferenceCallsResponse& answer) {
+                for (const auto& call :
+                     static_cast<const conference::TL_getConferenceCallsResponse&>(answer).calls) {
+                    listed.append(call->asConferenceCall()->callId.value);
+                }
+            });
+    }
+
     // A call in an hour between the demo user and the colleague that one of them schedules, once
     // the program lists it: a pending request when the colleague asked. Null when it does not come.
     static cvd::base::meetings::ScheduledCall* scheduleFollowUp(DemoClinic& signedIn, qint32 scheduler)
