@@ -68,7 +68,7 @@ def terminate_other_session(program):
     e2e.census(program, "the active sessions dialog")
     x, y, w, h = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     # The row's "Terminate" is drawn at its right, below the first line.
-    e2e.click_at(x + w - 40, y + h // 2)
+    e2e.click_at(x + w - 40, y + h // 2, owner=program.pid)
     answer(program, "Yes")
     e2e.wait_for("no other session", lambda: sessions.childCount == 0)
     e2e.give_focus(program)

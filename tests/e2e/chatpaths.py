@@ -74,7 +74,7 @@ def record_voice(program, composer, seconds=1.5):
     its place to the recording meanwhile) and lets go, which sends the recording."""
     button = e2e.find(program, "push button", "Record voice message")
     x, y, w, h = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    e2e.focus_window_at(x + w // 2, y + h // 2)
+    e2e.focus_window_at(x + w // 2, y + h // 2, program.pid)
     pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, pyatspi.MOUSE_B1P)
     e2e.wait_for("the recording", lambda: not e2e.showing(composer))
     time.sleep(seconds)
@@ -119,7 +119,7 @@ def follow_mention(program, row, link_colour):
         raise e2e.Failure("no link in the row of %r" % row.name)
     px = sum(p[0] for p in found) // len(found)
     py = sum(p[1] for p in found) // len(found)
-    e2e.click_at(x + px, y + py)
+    e2e.click_at(x + px, y + py, owner=program.pid)
 
 
 def joins_and_finds(back_end, demo, colleague):
@@ -264,7 +264,7 @@ def scroll_to(program, listing, name, limit=40):
     for _ in range(limit):
         if e2e.look_for(program, "list item", name) is not None:
             return
-        e2e.focus_window_at(x + w // 2, y + h // 2)
+        e2e.focus_window_at(x + w // 2, y + h // 2, program.pid)
         for _ in range(5):
             pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b5c")
         time.sleep(0.3)

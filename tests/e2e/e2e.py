@@ -341,34 +341,56 @@ def shows_text(program, text):
     return look_for_showing(program, matches) is not None
 
 
-def focus_window_at(x, y):
+def window_under_pointer():
+    """The top-level window under the pointer, None over the bare display."""
+    shown = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                           timeout=10).stdout
+    found = re.search(r"^WINDOW=(\d+)$", shown, re.MULTILINE)
+    return found.group(1) if found is not None else None
+
+
+def process_of(window):
+    """The process id the window tells as its owner's, None when it tells none."""
+    told = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True, timeout=10)
+    return int(told.stdout) if told.returncode == 0 and told.stdout.strip().isdigit() else None
+
+
+def focus_window_at(x, y, owner=None):
     """Gives the keyboard to the window under the point, as a click-to-focus window manager does
     on a press; the bare display of the tests has none. A program's own click does not make up
     for it: a press that comes while the program has not yet heard that it lost the keyboard to
     another program's window asks for nothing, and its window stays inactive. A window shown
-    past the window manager (a menu, a tooltip) is left as it is."""
+    past the window manager (a menu, a tooltip) is left as it is. owner, when given, is the process
+    id of the program the point is meant for: while a window of another program covers the point
+    (its notification at the display's corner, over the program beside it), the pointer waits for
+    it to go, as a user waits; a press there would reach the other program, and so would the keys
+    after it."""
     subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True, timeout=10)
-    shown = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
-                           timeout=10).stdout
-    found = re.search(r"^WINDOW=(\d+)$", shown, re.MULTILINE)
-    if found is None:
+
+    def uncovered():
+        window = window_under_pointer()
+        if window is None or owner is None or process_of(window) == owner:
+            return (window,)
+        return None
+    window, = wait_for("the point %d, %d uncovered for program %s" % (x, y, owner), uncovered)
+    if window is None:
         return
-    window = found.group(1)
     described = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, timeout=10).stdout
     if "Override Redirect State: yes" in described or "Map State: IsViewable" not in described:
         return
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
 
 
-def click_at(x, y, button=pyatspi.MOUSE_B1C):
-    focus_window_at(x, y)
+def click_at(x, y, button=pyatspi.MOUSE_B1C, owner=None):
+    """A click at the point, meant for the program whose process id is owner (focus_window_at)."""
+    focus_window_at(x, y, owner)
     pyatspi.Registry.generateMouseEvent(x, y, button)
 
 
 def click(accessible):
     """A click with the pointer in the middle of the control, as a user gives it the focus."""
     x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    click_at(x + w // 2, y + h // 2)
+    click_at(x + w // 2, y + h // 2, owner=accessible.get_process_id())
 
 
 def type_into(accessible, text):
@@ -488,7 +510,7 @@ def right_press(accessible, x=None):
     left edge, or at -x from its right edge."""
     left, top, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     across = w // 2 if x is None else (x if x >= 0 else w + x)
-    click_at(left + across, top + h // 2, pyatspi.MOUSE_B3C)
+    click_at(left + across, top + h // 2, pyatspi.MOUSE_B3C, accessible.get_process_id())
 
 
 def erase(accessible, count):
@@ -613,7 +635,7 @@ def pick_by_keys(program, row):
     name = row.name
     rows = row.parent
     x, y, w, h = rows.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    focus_window_at(x + w // 2, y + h // 2)
+    focus_window_at(x + w // 2, y + h // 2, rows.get_process_id())
 
     def is_the_list(a):
         return (a is not None and a.getRoleName() == "list" and a.name == rows.name
@@ -636,7 +658,7 @@ def pick_by_keys(program, row):
     arrow_toward(program, rows, name)
     # The list takes the key's pick only while the pointer is over it.
     x, y, w, h = rows.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    focus_window_at(x + w // 2, y + h // 2)
+    focus_window_at(x + w // 2, y + h // 2, rows.get_process_id())
     key("space")
 
 

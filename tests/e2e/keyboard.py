@@ -155,7 +155,7 @@ def links_title_and_preview(back_end, program):
     e2e.arrow_to(program, "list item", media.NURSE)
     e2e.key("Return")
     photo = e2e.wait_for("the newest photo in view", lambda: media.last_showing_row(program, "Photo"))
-    e2e.click_at(*media.bubble_point(photo))
+    e2e.click_at(*media.bubble_point(photo), owner=program.pid)
     last = "Photo %d of %d" % (media.NURSE_PHOTOS, media.NURSE_PHOTOS)
     media.preview_title(program, last)
     e2e.census(program, "the media preview")

@@ -153,7 +153,7 @@ def gallery_in_order(demo, colleague):
     if sorted(places, key=lambda p: (p[1] // 40, p[0])) != places:
         raise e2e.Failure("the gallery's photos are laid out as %r" % places)
 
-    e2e.click_at(*places[0])
+    e2e.click_at(*places[0], owner=colleague.pid)
     preview_title(colleague, "Photo 1 of 1")
     preview_shows(GALLERY[0][1])
     for _, colour in GALLERY[1:]:
@@ -170,7 +170,7 @@ def gif_in_the_preview(demo, colleague):
     # The GIF shows once its file has loaded; a click then opens it.
     place = e2e.wait_for("the GIF in the demo user's chat", lambda: where_in_window(demo, chat.GIF_COLOUR),
                          timeout=60)
-    e2e.click_at(*place)
+    e2e.click_at(*place, owner=demo.pid)
     preview_title(demo, "Giphy GIF 1 of 1")
     preview_shows(chat.GIF_COLOUR, least=4000)
     close_preview(demo)
@@ -225,7 +225,7 @@ def the_nurses_media(demo):
 
     # The newest photo, then the chat's photos by the keyboard.
     photo = e2e.wait_for("the newest photo in view", lambda: last_showing_row(demo, "Photo"))
-    e2e.click_at(*bubble_point(photo))
+    e2e.click_at(*bubble_point(photo), owner=demo.pid)
     preview_title(demo, "Photo %d of %d" % (NURSE_PHOTOS, NURSE_PHOTOS))
     e2e.census(demo, "the media preview")
     for number in range(NURSE_PHOTOS - 1, NURSE_PHOTOS - 4, -1):
@@ -237,11 +237,11 @@ def the_nurses_media(demo):
 
     # The video: a first click downloads it, the next plays it in its bubble, watched to its end.
     video = e2e.wait_for("the video in view", lambda: last_showing_row(demo, "Sunrise.avi"))
-    e2e.click_at(*bubble_point(video))
+    e2e.click_at(*bubble_point(video), owner=demo.pid)
     e2e.wait_for("the video downloaded", lambda: downloaded(demo, "Sunrise.avi", VIDEO_BYTES), timeout=60)
     still = video.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[3]
     # Away from the first click's point, so that a quick second click is no double click.
-    e2e.click_at(*bubble_point(video, across=170))
+    e2e.click_at(*bubble_point(video, across=170), owner=demo.pid)
     e2e.wait_for("the video playing", lambda: shows_in(video, VIDEO_MARKER, 200), timeout=20, step=0.02)
     # At its end its row takes the still's height again.
     e2e.wait_for("the video's end", lambda: video.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[3] == still,
@@ -250,7 +250,7 @@ def the_nurses_media(demo):
     # The shared media from the profile, then by kind.
     title = chat.title_bar(demo, NURSE)
     x, y, w, h = title.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    e2e.click_at(x + 100, y + h // 2)
+    e2e.click_at(x + 100, y + h // 2, owner=demo.pid)
     e2e.press(demo, "push button", "Photos")
     e2e.wait_for("the shared photos", lambda: e2e.look_for_matching(demo, lambda a: a.name == "PHOTOS"))
     e2e.census(demo, "the shared photos")
@@ -265,7 +265,7 @@ def the_nurses_media(demo):
     # The newest voice message (8 seconds) first under its date, played with the audio bar: its
     # row is the first below the date's.
     bx, by, bw, bh = bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    e2e.click_at(bx + 150, by + bh + 89)
+    e2e.click_at(bx + 150, by + bh + 89, owner=demo.pid)
     e2e.find(demo, "push button", "Next")
     e2e.wait_for("the newest voice message playing", lambda: bar_time(demo, r"00:0[1-7] / 00:08"), timeout=20,
                  step=0.02)

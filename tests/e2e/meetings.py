@@ -47,7 +47,7 @@ def meetings_row(program, title):
 
 def click_in_row(row, from_top_right):
     x, y, w, h = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    e2e.click_at(x + w - from_top_right[0], y + from_top_right[1])
+    e2e.click_at(x + w - from_top_right[0], y + from_top_right[1], owner=row.get_process_id())
 
 
 def meeting_menu(program, title):
@@ -56,7 +56,7 @@ def meeting_menu(program, title):
     def open_it():
         # A menu chosen from a moment ago may still hold the pointer while it fades: Escape ends it.
         x, y, w, h = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        e2e.focus_window_at(x + w // 2, y + h // 2)
+        e2e.focus_window_at(x + w // 2, y + h // 2, program.pid)
         e2e.key("Escape")
         click_in_row(row, ROW_MORE)
     return e2e.open_menu(program, open_it, tries=6)

@@ -124,7 +124,7 @@ def in_view(program, name):
                     pyatspi.DESKTOP_COORDS)) == (x, y, w, h):
                 return x, y, w, h
             continue
-        e2e.focus_window_at(x + w // 2, y - h)
+        e2e.focus_window_at(x + w // 2, y - h, program.pid)
         pyatspi.Registry.generateMouseEvent(x + w // 2, y - h, "b5c")
         time.sleep(0.3)
     raise e2e.Failure("%r never came into view" % name)
@@ -135,7 +135,7 @@ def remove_member(program, name):
     question = "Remove %s from the group?" % name
     for _ in range(3):
         x, y, w, h = in_view(program, name)
-        e2e.click_at(x + w - 30, y + h - 14)
+        e2e.click_at(x + w - 30, y + h - 14, owner=program.pid)
         try:
             e2e.wait_for("the question", lambda: e2e.shows_text(program, question), 5)
             break
