@@ -292,7 +292,10 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
     e2e.wait_for("the demo user's call to end", lambda: "call state: INACTIVE" in demo.log(), MEDIA_WAIT_S)
     e2e.press(colleague, "push button", "Leave call")
     back_end.wait_line(" ended, room closed")
+    # The colleague's window has grown past its place by now and lies over the nurse's: each
+    # window comes to the front before its chat is opened.
     for program in (demo, colleague, nurse):
+        e2e.to_front(program)
         chat.open_chat(program, TEAM)
         chat.shows_message(program, "Conference ended (")
 

@@ -530,6 +530,12 @@ def key(*names):
     subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True)
 
 
+def to_front(program):
+    """Puts the program's window above the others, as a user brings a window forward by the part of
+    it that shows; the bare display of the tests has no window manager to do it on a click."""
+    subprocess.run(["xdotool", "windowraise", window_of(program)], check=True, timeout=10)
+
+
 def give_focus(program):
     """Gives the program's window the keyboard, as a window manager gives a new window; the bare
     display of the tests has none."""
