@@ -54,7 +54,7 @@ def member_row(program, name):
 
 def pick_member(program, name):
     """Picks the person's row, until the list counts one member picked."""
-    e2e.pick_by_keys(program, member_row(program, name))
+    e2e.pick_by_keys(program, lambda: member_row(program, name))
     e2e.wait_for("one member picked", lambda: e2e.shows_text(program, "ADD MEMBERS (1)"))
 
 
@@ -150,7 +150,7 @@ def makes_a_channel(back_end, demo, colleague):
 
     # The new channel asks for its members.
     e2e.find(demo, "list", "Users")
-    e2e.pick_by_keys(demo, e2e.wait_for("the colleague among the users", lambda: e2e.look_for_matching(
+    e2e.pick_by_keys(demo, lambda: e2e.wait_for("the colleague among the users", lambda: e2e.look_for_matching(
         demo, lambda a: a.getRoleName() == "list item" and a.name == chat.COLLEAGUE and e2e.showing(a)
         and a.parent is not None and a.parent.name == "Users")))
     e2e.wait_for("the colleague picked", lambda: accept_active(demo, "Save"))

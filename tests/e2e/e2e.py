@@ -633,13 +633,20 @@ def arrow_toward(program, rows, name, limit=60):
     raise Failure("the arrows never reached list item %r, only %s" % (name, ", ".join(dict.fromkeys(seen))))
 
 
-def pick_by_keys(program, row):
-    """Picks the person's row of a list of people as a keyboard user does: the focus into the list,
-    the arrows to the row, Space. Such a list sorts by the people's presence, so its rows move
-    whenever someone's status is refreshed and a click by place may land on a neighbour; the list's
-    current row stays with its person, and the person's row may move above it."""
-    name = row.name
-    rows = row.parent
+def pick_by_keys(program, find_row):
+    """Picks the person's row (find_row finds it) of a list of people as a keyboard user does: the
+    focus into the list, the arrows to the row, Space. Such a list sorts by the people's presence, so
+    its rows move whenever someone's status is refreshed and a click by place may land on a
+    neighbour; the list's current row stays with its person, and the person's row may move above it.
+    A row gone as the list sorted itself again before its list was read is found again."""
+    def named_and_listed():
+        row = find_row()
+        try:
+            listed = row.name, row.parent
+        except Exception:
+            return None
+        return listed if listed[1] is not None else None
+    name, rows = wait_for("the row and its list", named_and_listed)
     x, y, w, h = rows.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     focus_window_at(x + w // 2, y + h // 2, rows.get_process_id())
 

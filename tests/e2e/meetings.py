@@ -76,7 +76,7 @@ def schedule(program, title, guests):
         e2e.press(program, "check box", "Non-registered users are allowed")
     quickcall.press_accept(program, "Next")
     quickcall.press_accept(program, "Next")
-    e2e.pick_by_keys(program, e2e.wait_for("the colleague among the participants", lambda: e2e.look_for_showing(
+    e2e.pick_by_keys(program, lambda: e2e.wait_for("the colleague among the participants", lambda: e2e.look_for_showing(
         program, lambda a: a.getRoleName() == "list item" and a.name == chat.COLLEAGUE
         and a.parent is not None and a.parent.name == "Participants")))
     e2e.wait_for("one participant picked", lambda: e2e.shows_text(program, "Participants (1)"))

@@ -93,7 +93,7 @@ def member_row(program, name, within):
 
 def pick(program, name, within):
     """Picks the person's row of the dialog's list."""
-    e2e.pick_by_keys(program, member_row(program, name, within))
+    e2e.pick_by_keys(program, lambda: member_row(program, name, within))
 
 
 def members_list(program):
@@ -108,6 +108,18 @@ def shows_member(program, name):
                for i in range(group.childCount))
 
 
+def member_place(program, name):
+    """Where the person's row of the profile's members list lies; a row gone as the list sorted
+    itself again before its place was read is found again."""
+    def place():
+        row = member_row(program, name, "Members")
+        try:
+            return tuple(row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+        except Exception:
+            return None
+    return e2e.wait_for("the place of %r" % name, place)
+
+
 def in_view(program, name):
     """The person's row of the profile's members list, the profile scrolled with the wheel until the
     whole row is inside the window and stays where it is."""
@@ -116,12 +128,10 @@ def in_view(program, name):
     geometry = dict(line.split("=", 1) for line in shown.split())
     bottom = int(geometry["Y"]) + int(geometry["HEIGHT"])
     for _ in range(20):
-        row = member_row(program, name, "Members")
-        x, y, w, h = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y, w, h = member_place(program, name)
         if y + h <= bottom:
             time.sleep(0.5)
-            if tuple(member_row(program, name, "Members").queryComponent().getExtents(
-                    pyatspi.DESKTOP_COORDS)) == (x, y, w, h):
+            if member_place(program, name) == (x, y, w, h):
                 return x, y, w, h
             continue
         e2e.focus_window_at(x + w // 2, y - h, program.pid)
