@@ -2,6 +2,7 @@
 
 #include "devserver/calls/conferenceservice.h"
 #include "devserver/dialogs/accountchannels.h"
+#include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/anonymousgroups.h"
 #include "devserver/files/demophotos.h"
 #include "devserver/files/demorecordings.h"
@@ -114,19 +115,19 @@ const DemoIdentity& identityOf(qint32 accountId)
 // The name the account goes by: the one it saved with its personal info, else the demo's.
 QString firstNameOf(const DemoIdentity& identity, const AccountDialogs& dialogs)
 {
-    const tl::Ptr<tl::TL_userInfo> saved = dialogs.userInfoOf(identity.id);
+    const tl::Ptr<tl::TL_userInfo> saved = dialogs.profiles()->userInfoOf(identity.id);
     return saved ? saved->realFirstName.toQString() : QString::fromLatin1(identity.firstName);
 }
 
 QString lastNameOf(const DemoIdentity& identity, const AccountDialogs& dialogs)
 {
-    const tl::Ptr<tl::TL_userInfo> saved = dialogs.userInfoOf(identity.id);
+    const tl::Ptr<tl::TL_userInfo> saved = dialogs.profiles()->userInfoOf(identity.id);
     return saved ? saved->realLastName.toQString() : QString::fromLatin1(identity.lastName);
 }
 
 tl::Ptr<tl::TLPhoto> photoOf(const DemoIdentity& identity, const AccountDialogs& dialogs)
 {
-    const tl::Ptr<tl::TLPhoto> photo = dialogs.profilePhotoOf(identity.id);
+    const tl::Ptr<tl::TLPhoto> photo = dialogs.profiles()->profilePhotoOf(identity.id);
     return photo ? photo : tl::Ptr<tl::TLPhoto>(tl::Ptr<tl::TL_photoEmpty>::create());
 }
 
@@ -135,7 +136,7 @@ tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId, const
     const DemoIdentity& identity = identityOf(accountId);
     auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = identity.id;
-    self->username = dialogs.usernameOf(identity.id);
+    self->username = dialogs.profiles()->usernameOf(identity.id);
     self->organizationId = organizationId;
     self->firstName = firstNameOf(identity, dialogs);
     self->lastName = lastNameOf(identity, dialogs);
@@ -158,7 +159,7 @@ tl::Ptr<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId,
 {
     auto user = tl::Ptr<tl::TL_user>::create();
     user->id = identity.id;
-    user->username = dialogs.usernameOf(identity.id);
+    user->username = dialogs.profiles()->usernameOf(identity.id);
     user->organizationId = organizationId;
     user->firstName = firstNameOf(identity, dialogs);
     user->lastName = lastNameOf(identity, dialogs);
@@ -677,7 +678,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
           QStringLiteral("Health care"),
           {{111, QStringLiteral("Clinics")}, {112, QStringLiteral("Pharmacies")}}},
          {12, QStringLiteral("Education"), {}}});
-    m_dialogs.reserveAlias(QString::fromLatin1(BotAlias));
+    m_dialogs.profiles()->reserveAlias(QString::fromLatin1(BotAlias));
     m_dialogs.describeUsers([this](qint32 account, qint32 userId) { return describeUser(account, userId); });
     m_business.add(AccountId, businessProfile());
     connectStores();
@@ -776,7 +777,7 @@ void DemoAccount::addPeople()
                           {{3, QStringLiteral("Demo Clinic"), true}});
     // The colleague has the nurse among her contacts but no chat with her yet.
     m_contacts.keep(ColleagueId, NurseId);
-    m_dialogs.namesOwnContacts(
+    m_dialogs.profiles()->namesOwnContacts(
         [this](qint32 account, qint32 userId) { return m_contacts.namesOwn(account, userId); });
 }
 
@@ -927,7 +928,7 @@ void DemoAccount::answerOrganizationContext(FixtureTable* table)
             }
         }
         tl::Ptr<tl::TL_userFull> full = selfFull(accountId, organizationId, m_dialogs);
-        if (tl::Ptr<tl::TL_userInfo> saved = m_dialogs.userInfoOf(accountId)) {
+        if (tl::Ptr<tl::TL_userInfo> saved = m_dialogs.profiles()->userInfoOf(accountId)) {
             full->info = saved;
         }
         full->user.dynamicCast<tl::TL_userSelf>()->statusPrivacy =
@@ -1247,7 +1248,7 @@ DevServer::Reply DemoAccount::resolveAlias(const DevServer::Call& call) const
         return DevServer::Reply::result(answer);
     }
     for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
-        const QString username = m_dialogs.usernameOf(identity->id);
+        const QString username = m_dialogs.profiles()->usernameOf(identity->id);
         if (!username.isEmpty() && username.compare(alias, Qt::CaseInsensitive) == 0) {
             answer->resolvedPeer = peerOf(identity->id);
             entities->users.append(describeUser(account, identity->id));

@@ -1,6 +1,7 @@
 #include "devserver/dialogs/accountchannels.h"
 
 #include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountprofiles.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -54,7 +55,7 @@ DevServer::Reply AccountChannels::create(const DevServer::Call& call)
     if (!m_dialogs->isOwn() || creator == 0 || title.trimmed().isEmpty()) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    if (!alias.isEmpty() && m_dialogs->aliasTaken(alias, 0)) {
+    if (!alias.isEmpty() && m_dialogs->m_profiles->aliasTaken(alias, 0)) {
         return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
     }
     const qint32 id = m_channels.isEmpty() ? FirstChannelId : m_channels.lastKey() + 1;

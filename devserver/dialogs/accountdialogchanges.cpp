@@ -1,6 +1,7 @@
 #include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/accountdialogs.h"
+#include "devserver/dialogs/accountprofiles.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
@@ -85,7 +86,7 @@ qint32 AccountDialogs::store(const Place& place, const Message& message, qint64 
     const bool first = id == 1;
     deliver(stored.from, messageFor(stored.from, id, *place.dialog), randomId,
             first ? introduce(stored.from, stored.to) : nullptr);
-    if (hasBlocked(stored.to, stored.from)) {
+    if (m_profiles->hasBlocked(stored.to, stored.from)) {
         // Never shown to the one who blocked its writer, not even in the chat's history.
         place.dialog->hidden[stored.to].insert(id);
     } else {

@@ -1,5 +1,6 @@
 #include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountdialogs.h"
+#include "devserver/dialogs/accountprofiles.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -104,7 +105,7 @@ DevServer::Reply AccountDialogs::createChat(const DevServer::Call& call)
         if (!isWellFormedAlias(alias)) {
             return refused(tl::TL_errorBadRequest::TypeId);
         }
-        if (aliasTaken(alias, 0)) {
+        if (m_profiles->aliasTaken(alias, 0)) {
             return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
         }
     } else if (const auto* closed = request.chat->asInputChatPrivate()) {

@@ -3,6 +3,7 @@
 
 #include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountchannels.h"
+#include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/sharedmediakinds.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
@@ -76,6 +77,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     , m_organizationId(organizationId)
     , m_channels(std::make_unique<AccountChannels>(this))
     , m_anonymous(std::make_unique<AnonymousGroups>(this))
+    , m_profiles(std::make_unique<AccountProfiles>(this))
 {
     fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
@@ -148,6 +150,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     });
     handleChanges(fixtures);
     handleProfiles(fixtures);
+    m_profiles->handle(fixtures);
     handleCreation(fixtures);
     m_anonymous->handle(fixtures);
     m_channels->handle(fixtures);

@@ -22,9 +22,7 @@ class TLMessageAction;
 class TLMessageMedia;
 class TLInputPeer;
 class TLPeer;
-class TLPhoto;
 class TLSenderId;
-class TL_userInfo;
 class TLUser;
 } // namespace tl
 namespace tl::reactions {
@@ -44,6 +42,7 @@ namespace cvd::devserver {
 
 class AccountBook;
 class AccountChannels;
+class AccountProfiles;
 class AnonymousGroups;
 class FixtureTable;
 class SentMedia;
@@ -135,28 +134,15 @@ public:
     tl::Ptr<tl::TLMessage> newestIn(qint32 chatId, qint32 account) const;
     qint32 unreadIn(qint32 chatId, qint32 account) const;
 
-    // Usernames: each account's own, unique among the accounts, the public groups' aliases and
-    // those reserved (a bot's).
-    void reserveAlias(const QString& alias) { m_reserved.insert(alias.toLower()); }
-    QString usernameOf(qint32 account) const { return m_usernames.value(account); }
+    // The accounts' usernames, personal info, profile photos and whom they blocked.
+    AccountProfiles* profiles() { return m_profiles.get(); }
+    const AccountProfiles* profiles() const { return m_profiles.get(); }
     // Who a user is to the account, for the lists that carry users (the blocked ones); until one
     // is given those lists are empty.
     void describeUsers(std::function<tl::Ptr<tl::TLUser>(qint32 account, qint32 userId)> describe)
     {
         m_describeUser = std::move(describe);
     }
-    // Whether the account calls the user by names of its own as a contact; the names the user saves
-    // do not reach such an account. Until one is given nobody does.
-    void namesOwnContacts(std::function<bool(qint32 account, qint32 userId)> namesOwn)
-    {
-        m_namesOwn = std::move(namesOwn);
-    }
-    // The personal info the account saved last; null until it saved any. Its names are the names
-    // the account goes by.
-    tl::Ptr<tl::TL_userInfo> userInfoOf(qint32 account) const { return m_userInfo.value(account); }
-    // The profile photo the account set last (the empty photo once it took it away); null until it
-    // set any.
-    tl::Ptr<tl::TLPhoto> profilePhotoOf(qint32 account) const { return m_profilePhotos.value(account); }
 
     // The accounts the account has a dialog with, in the order they were added.
     QList<qint32> partnersOf(qint32 account) const;
@@ -296,7 +282,7 @@ private:
     void handleCreation(FixtureTable* fixtures);
     DevServer::Reply createChat(const DevServer::Call& call);
     void tellLink(const QString& what, const QString& path, const QString& token) const;
-    // Titles, administrators, removing members and blocking.
+    // Titles, administrators, removing members and invitation tokens.
     void handleProfiles(FixtureTable* fixtures);
     static qint32 roleIn(const Group& group, qint32 account);
     // Administrators, and every member of a private democracy.
@@ -307,27 +293,12 @@ private:
     // Members added by one who may edit the group.
     DevServer::Reply addMembers(const DevServer::Call& call);
     DevServer::Reply removeMembers(const DevServer::Call& call);
-    // A blocked user's messages no longer reach the account that blocked it.
-    DevServer::Reply setBlocked(const DevServer::Call& call, bool blocked);
-    DevServer::Reply blockedOf(const DevServer::Call& call) const;
-    // Whether an alias names somebody or something other than the owner (an account, or a group
-    // chat's id with a negative sign).
-    bool aliasTaken(const QString& alias, qint32 owner) const;
-    DevServer::Reply checkAlias(const DevServer::Call& call) const;
-    DevServer::Reply updateAlias(const DevServer::Call& call);
-    // The caller's personal info, whose names everybody sees the caller by from then on: the
-    // caller's sessions and its dialog partners are told the new names.
-    DevServer::Reply editUserInfo(const DevServer::Call& call);
-    // The caller's profile photo: one it uploaded or one kept before, or none with the empty photo.
-    // The caller and its dialog partners learn of it.
-    DevServer::Reply editProfilePhoto(const DevServer::Call& call);
     // Invitation tokens of private groups: an administrator makes a new one (the old one stops
     // working), anybody of the organization reads the group a token names and joins by it.
     DevServer::Reply renewToken(const DevServer::Call& call);
     DevServer::Reply invitationInfo(const DevServer::Call& call) const;
     // The group the token names; 0 when none.
     qint32 groupOfToken(const QString& token) const;
-    bool hasBlocked(qint32 account, qint32 other) const;
     static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored, qint32 account);
     // The newest message the account has not hidden; 0 when none.
     static qint32 newestShown(const Dialog& dialog, qint32 account);
@@ -387,20 +358,15 @@ private:
     QHash<qint32, Stream> m_streams;
     QMap<qint32, Group> m_groups;
     QHash<qint32, std::function<QString(qint32, const QString&)>> m_answers;
-    // By account: whom it blocked, and when.
-    QHash<qint32, QMap<qint32, qint32>> m_blocked;
     std::function<tl::Ptr<tl::TLUser>(qint32, qint32)> m_describeUser;
-    std::function<bool(qint32, qint32)> m_namesOwn;
-    QHash<qint32, QString> m_usernames;
-    QSet<QString> m_reserved;
-    QHash<qint32, tl::Ptr<tl::TL_userInfo>> m_userInfo;
-    QHash<qint32, tl::Ptr<tl::TLPhoto>> m_profilePhotos;
     // The channels and anonymous groups keep their messages as the dialogs do, and write to the
     // same user streams.
     friend class AccountChannels;
+    friend class AccountProfiles;
     friend class AnonymousGroups;
     std::unique_ptr<AccountChannels> m_channels;
     std::unique_ptr<AnonymousGroups> m_anonymous;
+    std::unique_ptr<AccountProfiles> m_profiles;
     std::function<void(const QString&, const QString&)> m_tellLink;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/randomutils.h"
 #include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountprofiles.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -346,7 +347,7 @@ DevServer::Reply AnonymousGroups::create(const DevServer::Call& call)
         group.alias = open->alias.toQString();
         group.title = open->title.toQString();
         ownerName = open->ownerName.toQString();
-        if (!group.alias.isEmpty() && m_dialogs->aliasTaken(group.alias, 0)) {
+        if (!group.alias.isEmpty() && m_dialogs->m_profiles->aliasTaken(group.alias, 0)) {
             return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
         }
     } else if (const auto* closed = request.chat->asInputGroupAnonymousChatPrivate()) {

@@ -7,6 +7,7 @@
 #include "core/asyncop.h"
 #include "demorig.h"
 #include "devserver/accounts/accountsettingsstore.h"
+#include "devserver/dialogs/accountprofiles.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/contacts.h"
@@ -57,11 +58,11 @@ private slots:
         clinic->uploadPeerPhoto(self->peerId(), file);
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const tl::Ptr<tl::TLPhoto> kept = dialogs->profilePhotoOf(DemoAccount::AccountId);
+                const tl::Ptr<tl::TLPhoto> kept = dialogs->profiles()->profilePhotoOf(DemoAccount::AccountId);
                 return kept && kept->asPhoto() != nullptr;
             },
             WaitMs));
-        const qint64 id = dialogs->profilePhotoOf(DemoAccount::AccountId)->asPhoto()->id.value;
+        const qint64 id = dialogs->profiles()->profilePhotoOf(DemoAccount::AccountId)->asPhoto()->id.value;
         QVERIFY(QTest::qWaitFor(
             [&] { return self->photoMedia() != nullptr && self->photoMedia()->id() == id; }, WaitMs));
         QCOMPARE(seenByColleague(), id);

@@ -1,0 +1,264 @@
+#include "devserver/dialogs/accountprofiles.h"
+
+#include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountchannels.h"
+#include "devserver/dialogs/anonymousgroups.h"
+#include "devserver/files/sentmedia.h"
+#include "devserver/fixturetable.h"
+#include "devserver/readrequest.h"
+#include "devserver/replies.h"
+#include "tl/generated/account.h"
+#include "tl/generated/alias.h"
+#include "tl/generated/photos.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+#include "tl/generated/users.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace cvd::devserver {
+
+namespace {
+
+// What the server takes as an alias.
+const QRegularExpression AliasPattern(QStringLiteral("^[a-zA-Z0-9_]{5,32}$"));
+
+} // namespace
+
+AccountProfiles::AccountProfiles(AccountDialogs* dialogs)
+    : m_dialogs(dialogs)
+{}
+
+void AccountProfiles::handle(FixtureTable* fixtures)
+{
+    fixtures->setHandler(tl::account::TLPBlock::TypeId,
+                         [this](const DevServer::Call& call) { return setBlocked(call, true); });
+    fixtures->setHandler(tl::account::TLPUnblock::TypeId,
+                         [this](const DevServer::Call& call) { return setBlocked(call, false); });
+    fixtures->setHandler(tl::users::TLPGetBlocked::TypeId,
+                         [this](const DevServer::Call& call) { return blockedOf(call); });
+    fixtures->setHandler(tl::alias::TLPCheckAlias::TypeId,
+                         [this](const DevServer::Call& call) { return checkAlias(call); });
+    fixtures->setHandler(tl::alias::TLPUpdateAlias::TypeId,
+                         [this](const DevServer::Call& call) { return updateAlias(call); });
+    fixtures->setHandler(tl::users::TLPEditUserInfo::TypeId,
+                         [this](const DevServer::Call& call) { return editUserInfo(call); });
+    fixtures->setHandler(tl::photos::TLPEditProfilePhoto::TypeId,
+                         [this](const DevServer::Call& call) { return editProfilePhoto(call); });
+}
+
+bool AccountProfiles::aliasTaken(const QString& alias, qint32 owner) const
+{
+    const QString key = alias.toLower();
+    if (m_reserved.contains(key)) {
+        return true;
+    }
+    for (auto it = m_usernames.cbegin(); it != m_usernames.cend(); ++it) {
+        if (it.key() != owner && it->toLower() == key) {
+            return true;
+        }
+    }
+    for (auto it = m_dialogs->m_groups.cbegin(); it != m_dialogs->m_groups.cend(); ++it) {
+        if (-it.key() != owner && !it->alias.isEmpty() && it->alias.toLower() == key) {
+            return true;
+        }
+    }
+    return m_dialogs->m_anonymous->hasAlias(key) || m_dialogs->m_channels->hasAlias(key);
+}
+
+DevServer::Reply AccountProfiles::checkAlias(const DevServer::Call& call) const
+{
+    const auto request = readRequest<tl::alias::TLPCheckAlias>(call);
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const QString alias = request.alias.toQString();
+    qint32 owner = account;
+    if (const auto* chat = request.aliasType ? request.aliasType->asAliasTypeChat() : nullptr) {
+        owner = -chat->chatId.value;
+    }
+    auto answer = tl::Ptr<tl::alias::TL_checkAliasResponse>::create();
+    answer->alias = alias;
+    answer->available = account != 0 && AliasPattern.match(alias).hasMatch() && !aliasTaken(alias, owner);
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply AccountProfiles::updateAlias(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::alias::TLPUpdateAlias>(call);
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const QString alias = request.alias.toQString();
+    if (!m_dialogs->isOwn() || account == 0 || !request.aliasType ||
+        (!alias.isEmpty() && !AliasPattern.match(alias).hasMatch())) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    if (request.aliasType->asAliasTypeUser() != nullptr) {
+        if (!alias.isEmpty() && aliasTaken(alias, account)) {
+            return refused(tl::TL_errorBadRequest::TypeId);
+        }
+        m_usernames.insert(account, alias);
+        auto self = tl::Ptr<tl::TL_peerUser>::create();
+        self->userId = account;
+        QList<qint32> told = m_dialogs->partnersOf(account);
+        told.prepend(account);
+        for (const qint32 member : std::as_const(told)) {
+            auto update = tl::Ptr<tl::updates::TL_userUpdateAlias>::create();
+            update->organizationId = m_dialogs->m_organizationId;
+            update->alias = alias;
+            update->peer = self;
+            update->seq = m_dialogs->m_streams[member].seq + 1;
+            m_dialogs->deliver(member, update->seq.value, update);
+        }
+        return done();
+    }
+    const auto* chatType = request.aliasType->asAliasTypeChat();
+    auto found =
+        chatType != nullptr ? m_dialogs->m_groups.find(chatType->chatId.value) : m_dialogs->m_groups.end();
+    if (found == m_dialogs->m_groups.end() || found->creator != account || !found->open ||
+        (!alias.isEmpty() && aliasTaken(alias, -found.key()))) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    found->alias = alias;
+    const qint32 version = ++found->version;
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = found.key();
+    for (const qint32 member : std::as_const(found->members)) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateAlias>::create();
+        update->organizationId = m_dialogs->m_organizationId;
+        update->alias = alias;
+        update->peer = chat;
+        update->version = version;
+        update->seq = m_dialogs->m_streams[member].seq + 1;
+        m_dialogs->deliver(member, update->seq.value, update);
+    }
+    return done();
+}
+
+DevServer::Reply AccountProfiles::setBlocked(const DevServer::Call& call, bool blocked)
+{
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    qint32 user = 0;
+    if (blocked) {
+        user = readRequest<tl::account::TLPBlock>(call).userId.value;
+    } else {
+        user = readRequest<tl::account::TLPUnblock>(call).userId.value;
+    }
+    if (account == 0 || user == 0 || user == account) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    if (blocked) {
+        m_blocked[account].insert(user, qint32(QDateTime::currentSecsSinceEpoch()));
+    } else {
+        m_blocked[account].remove(user);
+    }
+    auto update = tl::Ptr<tl::updates::TL_userUpdateUserBlocked>::create();
+    update->organizationId = m_dialogs->m_organizationId;
+    update->userId = user;
+    update->blocked = blocked;
+    update->seq = m_dialogs->m_streams[account].seq + 1;
+    m_dialogs->deliver(account, update->seq.value, update);
+    return done();
+}
+
+DevServer::Reply AccountProfiles::blockedOf(const DevServer::Call& call) const
+{
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    auto answer = tl::Ptr<tl::users::TL_blocked>::create();
+    const QMap<qint32, qint32> blocked = m_blocked.value(account);
+    for (auto it = blocked.cbegin(); it != blocked.cend() && m_dialogs->m_describeUser; ++it) {
+        if (tl::Ptr<tl::TLUser> user = m_dialogs->m_describeUser(account, it.key())) {
+            if (const auto plain = user.dynamicCast<tl::TL_user>()) {
+                plain->blocked = true;
+            }
+            auto entry = tl::Ptr<tl::users::TL_blockedUser>::create();
+            entry->user = user;
+            entry->blockedAt = it.value();
+            answer->users.append(entry);
+        }
+    }
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply AccountProfiles::editUserInfo(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::users::TLPEditUserInfo>(call);
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const tl::TL_inputUserInfo* input = request.info ? request.info->asInputUserInfo() : nullptr;
+    if (!m_dialogs->isOwn() || account == 0 || input == nullptr) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    auto info = tl::Ptr<tl::TL_userInfo>::create();
+    info->realFirstName = input->realFirstName;
+    info->realLastName = input->realLastName;
+    info->gender = input->gender;
+    info->birthday = input->birthday;
+    info->country = input->country;
+    info->email = input->email;
+    info->about = input->about;
+    info->title = input->title;
+    info->organization = input->organization;
+    m_userInfo.insert(account, info);
+    auto update = tl::Ptr<tl::updates::TL_userUpdateUserInfo>::create();
+    update->organizationId = m_dialogs->m_organizationId;
+    update->userId = account;
+    update->info = info;
+    update->seq = m_dialogs->m_streams[account].seq + 1;
+    m_dialogs->deliver(account, update->seq.value, update);
+    QList<qint32> told = m_dialogs->partnersOf(account);
+    told.prepend(account);
+    for (const qint32 member : std::as_const(told)) {
+        if (member != account && m_namesOwn && m_namesOwn(member, account)) {
+            continue;
+        }
+        auto named = tl::Ptr<tl::updates::TL_userUpdateEditContact>::create();
+        named->organizationId = m_dialogs->m_organizationId;
+        named->userId = account;
+        named->firstName = info->realFirstName;
+        named->lastName = info->realLastName;
+        named->seq = m_dialogs->m_streams[member].seq + 1;
+        m_dialogs->deliver(member, named->seq.value, named);
+    }
+    return done();
+}
+
+DevServer::Reply AccountProfiles::editProfilePhoto(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::photos::TLPEditProfilePhoto>(call);
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    if (!m_dialogs->isOwn() || account == 0 || !request.photo) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    tl::Ptr<tl::TLPhoto> photo;
+    if (request.photo->asInputPhotoEmpty() != nullptr) {
+        photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    } else {
+        if (m_dialogs->m_media == nullptr) {
+            return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
+        }
+        if (DevServer::Reply verdict = m_dialogs->m_media->keepProfilePhoto(
+                request.photo, qint32(QDateTime::currentSecsSinceEpoch()), &photo);
+            verdict.kind != DevServer::Reply::Result) {
+            return verdict;
+        }
+    }
+    m_profilePhotos.insert(account, photo);
+    QList<qint32> told = m_dialogs->partnersOf(account);
+    told.prepend(account);
+    for (const qint32 member : std::as_const(told)) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateUserPhoto>::create();
+        update->organizationId = m_dialogs->m_organizationId;
+        update->userId = account;
+        update->photo = photo;
+        update->previous = false;
+        update->seq = m_dialogs->m_streams[member].seq + 1;
+        m_dialogs->deliver(member, update->seq.value, update);
+    }
+    return done();
+}
+
+bool AccountProfiles::hasBlocked(qint32 account, qint32 other) const
+{
+    return m_blocked.value(account).contains(other);
+}
+
+} // namespace cvd::devserver
