@@ -71,7 +71,7 @@ DevServer::Reply AccountChannels::create(const DevServer::Call& call)
     auto created = tl::Ptr<tl::TL_messageActionChannelCreate>::create();
     created->title = title;
     created->version = channel.version;
-    AccountDialogs::Message event = AccountDialogs::written(creator, 0, QString(), nullptr, 0);
+    StoredMessage event = StoredMessage::written(creator, 0, QString(), nullptr, 0);
     event.action = created;
     post(id, event, 0);
     auto answer = tl::Ptr<tl::conversation::TL_createChannelResponse>::create();
@@ -137,9 +137,9 @@ tl::Ptr<tl::TL_mentionedUserEntities> AccountChannels::entities(qint32 id, qint3
 
 tl::Ptr<tl::TLMessage> AccountChannels::messageIn(qint32 id, qint32 account, qint32 messageId) const
 {
-    const AccountDialogs::Dialog& dialog = m_channels[id].dialog;
-    const AccountDialogs::Message& stored = dialog.messages[messageId];
-    const bool unread = AccountDialogs::shownUnread(dialog, stored, messageId, account);
+    const StoredDialog& dialog = m_channels[id].dialog;
+    const StoredMessage& stored = dialog.messages[messageId];
+    const bool unread = dialog.shownUnread(stored, messageId, account);
     if (stored.action) {
         auto service = tl::Ptr<tl::TL_messageService>::create();
         service->id = messageId;
@@ -154,7 +154,7 @@ tl::Ptr<tl::TLMessage> AccountChannels::messageIn(qint32 id, qint32 account, qin
     return AccountDialogs::userMessage(stored, messageId, account, channelPeer(id), unread);
 }
 
-qint32 AccountChannels::post(qint32 id, const AccountDialogs::Message& message, qint64 randomId)
+qint32 AccountChannels::post(qint32 id, const StoredMessage& message, qint64 randomId)
 {
     const auto found = m_channels.find(id);
     if (found == m_channels.end()) {
@@ -178,7 +178,7 @@ qint32 AccountChannels::post(qint32 id, qint32 from, const QString& text)
     if (m_channels.value(id).creator != from) {
         return 0;
     }
-    return post(id, AccountDialogs::written(from, 0, text, nullptr, 0), 0);
+    return post(id, StoredMessage::written(from, 0, text, nullptr, 0), 0);
 }
 
 void AccountChannels::read(qint32 id, qint32 account, qint32 maxId)
@@ -187,7 +187,7 @@ void AccountChannels::read(qint32 id, qint32 account, qint32 maxId)
     if (found == m_channels.end()) {
         return;
     }
-    const qint32 read = AccountDialogs::markRead(&found->dialog, account, maxId);
+    const qint32 read = found->dialog.markRead(account, maxId);
     if (read > 0) {
         m_dialogs->announceRead(account, channelPeer(id), maxId, read);
     }
@@ -195,7 +195,7 @@ void AccountChannels::read(qint32 id, qint32 account, qint32 maxId)
 
 qint32 AccountChannels::unreadIn(qint32 id, qint32 account) const
 {
-    const AccountDialogs::Dialog dialog = m_channels.value(id).dialog;
+    const StoredDialog dialog = m_channels.value(id).dialog;
     const qint32 mark = dialog.readMarks.value(account);
     qint32 unread = 0;
     for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
@@ -210,8 +210,7 @@ void AccountChannels::addConversations(qint32 account, tl::conversation::TL_conv
         return;
     }
     for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
-        const qint32 newest =
-            it->members.contains(account) ? AccountDialogs::newestShown(it->dialog, account) : 0;
+        const qint32 newest = it->members.contains(account) ? it->dialog.newestShown(account) : 0;
         if (newest == 0) {
             continue;
         }
@@ -290,7 +289,7 @@ DevServer::Reply AccountChannels::addMembers(const DevServer::Call& call)
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     action->version = ++channel->version;
-    AccountDialogs::Message event = AccountDialogs::written(account, 0, QString(), nullptr, 0);
+    StoredMessage event = StoredMessage::written(account, 0, QString(), nullptr, 0);
     event.action = action;
     // The newcomers find the channel among their chats with the message that adds them.
     post(id, event, 0);

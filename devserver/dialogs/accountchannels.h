@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/dialogs/accountdialogs.h"
+#include "devserver/dialogs/storeddialog.h"
 
 namespace tl {
 class TLChannel;
@@ -24,7 +25,7 @@ public:
         qint32 createdAt = 0;
         qint32 version = 1;
         QList<qint32> members;
-        AccountDialogs::Dialog dialog;
+        StoredDialog dialog;
     };
 
     explicit AccountChannels(AccountDialogs* dialogs);
@@ -47,7 +48,7 @@ public:
     // for anybody else.
     qint32 post(qint32 id, qint32 from, const QString& text);
     // Stores the message in the channel and delivers it to every member; its id.
-    qint32 post(qint32 id, const AccountDialogs::Message& message, qint64 randomId);
+    qint32 post(qint32 id, const StoredMessage& message, qint64 randomId);
     void read(qint32 id, qint32 account, qint32 maxId);
     tl::Ptr<tl::TLMessage> messageIn(qint32 id, qint32 account, qint32 messageId) const;
     tl::Ptr<tl::TL_mentionedUserEntities> entities(qint32 id, qint32 account) const;

@@ -73,12 +73,12 @@ tl::Ptr<tl::TLMessage> AccountDialogs::messageOf(const Place& place, qint32 acco
     return place.group ? messageIn(place.other, account, id) : messageFor(account, id, *place.dialog);
 }
 
-qint32 AccountDialogs::store(const Place& place, const Message& message, qint64 randomId)
+qint32 AccountDialogs::store(const Place& place, const StoredMessage& message, qint64 randomId)
 {
     if (place.group) {
         return postMessage(place.other, message, randomId);
     }
-    Message stored = message;
+    StoredMessage stored = message;
     stored.to = place.account == message.from ? place.other : place.account;
     const qint32 id = ++place.dialog->lastId;
     place.dialog->messages.insert(id, stored);
@@ -109,7 +109,7 @@ DevServer::Reply AccountDialogs::edit(const DevServer::Call& call)
     const auto request = readRequest<tl::messages::TLPEditMessage>(call);
     const Place place = placeOf(call, request.peer.get());
     const auto found = place.dialog != nullptr ? place.dialog->messages.find(request.messageId.value)
-                                               : QMap<qint32, Message>::iterator();
+                                               : QMap<qint32, StoredMessage>::iterator();
     if (place.dialog == nullptr || found == place.dialog->messages.end() || found->action ||
         !request.content) {
         return refused(tl::TL_errorBadRequest::TypeId);
@@ -236,7 +236,7 @@ DevServer::Reply AccountDialogs::clearHistory(const DevServer::Call& call)
         hidden.insert(it.key());
     }
     // What was cleared counts as read.
-    const qint32 read = markRead(place.dialog, place.account, until);
+    const qint32 read = place.dialog->markRead(place.account, until);
     announce(place, {place.account}, [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteHistory>::create();
         update->organizationId = m_organizationId;
@@ -249,7 +249,7 @@ DevServer::Reply AccountDialogs::clearHistory(const DevServer::Call& call)
     return done();
 }
 
-tl::Ptr<tl::reactions::TL_messageReactions> AccountDialogs::reactionsFor(const Message& stored,
+tl::Ptr<tl::reactions::TL_messageReactions> AccountDialogs::reactionsFor(const StoredMessage& stored,
                                                                          qint32 account)
 {
     QMap<QString, qint32> counts;
@@ -281,7 +281,7 @@ DevServer::Reply AccountDialogs::react(const DevServer::Call& call)
     const auto request = readRequest<tl::messages::TLPSendReaction>(call);
     const Place place = placeOf(call, request.peer.get());
     const auto found = place.dialog != nullptr ? place.dialog->messages.find(request.messageId.value)
-                                               : QMap<qint32, Message>::iterator();
+                                               : QMap<qint32, StoredMessage>::iterator();
     if (place.dialog == nullptr || found == place.dialog->messages.end() || found->action) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -297,7 +297,7 @@ DevServer::Reply AccountDialogs::react(const DevServer::Call& call)
         found->reactions.insert(place.account, chosen);
     }
     const qint32 id = found.key();
-    const Message stored = *found;
+    const StoredMessage stored = *found;
     announce(place, membersOf(place), [&](qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateMessageReactions>::create();
         update->organizationId = m_organizationId;
@@ -333,7 +333,7 @@ DevServer::Reply AccountDialogs::readStatus(const DevServer::Call& call)
     const auto request = readRequest<tl::messages::TLPGetMessageReadStatus>(call);
     const Place place = placeOf(call, request.peer.get());
     const auto found = place.dialog != nullptr ? place.dialog->messages.constFind(request.messageId.value)
-                                               : QMap<qint32, Message>::const_iterator();
+                                               : QMap<qint32, StoredMessage>::const_iterator();
     if (place.dialog == nullptr || found == place.dialog->messages.cend()) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -425,7 +425,7 @@ DevServer::Reply AccountDialogs::forward(const DevServer::Call& call)
     if (from.dialog == nullptr || to.dialog == nullptr) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
-    QList<QPair<Message, qint64>> copies;
+    QList<QPair<StoredMessage, qint64>> copies;
     for (const auto& item : request.messages) {
         const auto* forwarded = item ? item->asInputMessageForwarded() : nullptr;
         const auto found = forwarded != nullptr ? from.dialog->messages.constFind(forwarded->id.value)
@@ -434,7 +434,7 @@ DevServer::Reply AccountDialogs::forward(const DevServer::Call& call)
             from.dialog->hidden.value(from.account).contains(found.key())) {
             return refused(tl::TL_errorBadRequest::TypeId);
         }
-        Message copy;
+        StoredMessage copy;
         copy.from = to.account;
         copy.date = qint32(QDateTime::currentSecsSinceEpoch());
         copy.text = found->text;

@@ -65,7 +65,7 @@ qint32 AccountDialogs::createGroupChat(const QString& title, const QList<qint32>
     for (const qint32 member : std::as_const(members)) {
         created->participants.append(participantOf(member, group.creator, group.createdAt));
     }
-    Message event = written(group.creator, 0, QString(), nullptr, 0);
+    StoredMessage event = StoredMessage::written(group.creator, 0, QString(), nullptr, 0);
     event.action = created;
     const qint32 id = ++group.dialog.lastId;
     group.dialog.messages.insert(id, event);

@@ -147,9 +147,6 @@ DevServer::Reply AccountDialogs::joinByToken(const DevServer::Call& call)
     return done();
 }
 
-
-
-
 qint32 AccountDialogs::roleIn(const Group& group, qint32 account)
 {
     if (!group.members.contains(account)) {
@@ -356,7 +353,7 @@ bool AccountDialogs::addMembers(qint32 chatId, qint32 by, const QList<qint32>& m
     }
     group->members.append(added);
     action->version = ++group->version;
-    Message event = written(by, 0, QString(), nullptr, 0);
+    StoredMessage event = StoredMessage::written(by, 0, QString(), nullptr, 0);
     event.action = action;
     const qint32 id = ++group->dialog.lastId;
     group->dialog.messages.insert(id, event);
@@ -427,10 +424,5 @@ DevServer::Reply AccountDialogs::removeMembers(const DevServer::Call& call)
     }
     return done();
 }
-
-
-
-
-
 
 } // namespace cvd::devserver

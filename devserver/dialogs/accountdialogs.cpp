@@ -82,7 +82,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
         return answerIn(call, request.peer.get(),
-                        [&](const Dialog& dialog, qint32 account, const MessageOf& messageOf,
+                        [&](const StoredDialog& dialog, qint32 account, const MessageOf& messageOf,
                             const tl::Ptr<tl::TL_mentionedUserEntities>& entities) {
                             return history(dialog, account, request.offsetId.value, request.limit.value,
                                            messageOf, entities);
@@ -92,7 +92,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     fixtures->setHandler(tl::messages::TLPGetMessages::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPGetMessages>(call);
         return answerIn(call, request.peer.get(),
-                        [&](const Dialog& dialog, qint32 account, const MessageOf& messageOf,
+                        [&](const StoredDialog& dialog, qint32 account, const MessageOf& messageOf,
                             const tl::Ptr<tl::TL_mentionedUserEntities>& entities) {
                             auto reply = tl::Ptr<tl::messages::TL_messages>::create();
                             const QSet<qint32> hidden = dialog.hidden.value(account);
@@ -117,7 +117,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
                 return messageIn(chatId, account, id);
             });
         }
-        const Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
+        const StoredDialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
         if (dialog == nullptr) {
             auto none = tl::Ptr<tl::messages::TL_messages>::create();
             none->mentionedUserEntities = noEntities();
@@ -194,19 +194,20 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
         request.content && channel == nullptr && group == nullptr
             ? m_anonymous->find(call, request.peer.get(), &account, &anonymous)
             : nullptr;
-    Dialog* dialog = request.content && channel == nullptr && group == nullptr && anonymousGroup == nullptr
-                         ? dialogOf(call, request.peer.get(), &account, &other)
-                         : nullptr;
+    StoredDialog* dialog =
+        request.content && channel == nullptr && group == nullptr && anonymousGroup == nullptr
+            ? dialogOf(call, request.peer.get(), &account, &other)
+            : nullptr;
     // A first message to another account of the organization opens their dialog.
     if (request.content && channel == nullptr && group == nullptr && anonymousGroup == nullptr &&
         dialog == nullptr && replyTo == 0 && account != 0 && other != account && isMemberHere(other)) {
         addDialog(account, other);
         dialog = dialogOf(call, request.peer.get(), &account, &other);
     }
-    const Dialog* target = channel != nullptr          ? &channel->dialog
-                           : group != nullptr          ? &group->dialog
-                           : anonymousGroup != nullptr ? &anonymousGroup->dialog
-                                                       : dialog;
+    const StoredDialog* target = channel != nullptr          ? &channel->dialog
+                                 : group != nullptr          ? &group->dialog
+                                 : anonymousGroup != nullptr ? &anonymousGroup->dialog
+                                                             : dialog;
     if (replyTo != 0 && (replyTo < 0 || target == nullptr || !target->messages.contains(replyTo))) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -228,12 +229,12 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     const auto* rich = written ? written->asRichText() : nullptr;
     const QString text = rich != nullptr ? rich->text.toQString() : QString();
     if (channel != nullptr) {
-        m_channels->post(other, AccountDialogs::written(account, 0, text, media, replyTo),
+        m_channels->post(other, StoredMessage::written(account, 0, text, media, replyTo),
                          request.randomId.value);
     } else if (group != nullptr) {
         post(other, account, text, request.randomId.value, media, replyTo);
     } else if (anonymousGroup != nullptr) {
-        m_anonymous->post(anonymous, AccountDialogs::written(account, 0, text, media, replyTo),
+        m_anonymous->post(anonymous, StoredMessage::written(account, 0, text, media, replyTo),
                           request.randomId.value);
     } else if (dialog != nullptr) {
         send(account, other, text, request.randomId.value, media, replyTo);
@@ -247,7 +248,7 @@ void AccountDialogs::read(qint32 account, qint32 other, qint32 maxId)
     if (found == m_dialogs.end()) {
         return;
     }
-    const qint32 read = markRead(&*found, account, maxId);
+    const qint32 read = found->markRead(account, maxId);
     if (read < 0) {
         return;
     }
@@ -267,7 +268,7 @@ void AccountDialogs::readIn(qint32 chatId, qint32 account, qint32 maxId)
     if (found == m_groups.end()) {
         return;
     }
-    const qint32 read = markRead(&found->dialog, account, maxId);
+    const qint32 read = found->dialog.markRead(account, maxId);
     if (read < 0) {
         return;
     }
@@ -278,21 +279,6 @@ void AccountDialogs::readIn(qint32 chatId, qint32 account, qint32 maxId)
             announceRead(member, chat, maxId, member == account ? read : 0);
         }
     }
-}
-
-qint32 AccountDialogs::markRead(Dialog* dialog, qint32 account, qint32 maxId)
-{
-    qint32& mark = dialog->readMarks[account];
-    if (maxId <= mark) {
-        return -1;
-    }
-    qint32 read = 0;
-    for (auto it = dialog->messages.upperBound(mark); it != dialog->messages.cend() && it.key() <= maxId;
-         ++it) {
-        read += it->from != account ? 1 : 0;
-    }
-    mark = maxId;
-    return read;
 }
 
 void AccountDialogs::announceRead(qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 readUntil,
@@ -314,7 +300,7 @@ AccountDialogs::Pair AccountDialogs::pairOf(qint32 account, qint32 other)
 
 void AccountDialogs::addDialog(qint32 account, qint32 other)
 {
-    m_dialogs.insert(pairOf(account, other), Dialog());
+    m_dialogs.insert(pairOf(account, other), StoredDialog());
     m_partners[account].append(other);
     m_partners[other].append(account);
 }
@@ -420,25 +406,12 @@ AccountDialogs::Group* AccountDialogs::groupOf(const DevServer::Call& call, tl::
 qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QString& text, qint64 randomId,
                             const tl::Ptr<tl::TLMessageMedia>& media, qint32 replyTo)
 {
-    return postMessage(chatId, written(from, 0, text, media, replyTo), randomId);
-}
-
-AccountDialogs::Message AccountDialogs::written(qint32 from, qint32 to, const QString& text,
-                                                const tl::Ptr<tl::TLMessageMedia>& media, qint32 replyTo)
-{
-    Message message;
-    message.from = from;
-    message.to = to;
-    message.date = qint32(QDateTime::currentSecsSinceEpoch());
-    message.text = text;
-    message.media = media;
-    message.replyTo = replyTo;
-    return message;
+    return postMessage(chatId, StoredMessage::written(from, 0, text, media, replyTo), randomId);
 }
 
 qint32 AccountDialogs::post(qint32 chatId, qint32 from, const tl::Ptr<tl::TLMessageAction>& action)
 {
-    Message event = written(from, 0, QString(), nullptr, 0);
+    StoredMessage event = StoredMessage::written(from, 0, QString(), nullptr, 0);
     event.action = action;
     return postMessage(chatId, event, 0);
 }
@@ -449,21 +422,21 @@ qint32 AccountDialogs::postEarlier(qint32 chatId, qint32 from, const QString& te
     if (found == m_groups.end()) {
         return 0;
     }
-    Message message = written(from, 0, text, nullptr, 0);
+    StoredMessage message = StoredMessage::written(from, 0, text, nullptr, 0);
     message.date = date;
-    Dialog& dialog = found->dialog;
+    StoredDialog& dialog = found->dialog;
     const qint32 id = ++dialog.lastId;
     dialog.messages.insert(id, message);
     return id;
 }
 
-qint32 AccountDialogs::postMessage(qint32 chatId, const Message& message, qint64 randomId)
+qint32 AccountDialogs::postMessage(qint32 chatId, const StoredMessage& message, qint64 randomId)
 {
     const auto found = m_groups.find(chatId);
     if (found == m_groups.end()) {
         return 0;
     }
-    Dialog& dialog = found->dialog;
+    StoredDialog& dialog = found->dialog;
     const qint32 id = ++dialog.lastId;
     dialog.messages.insert(id, message);
     for (const qint32 member : std::as_const(found->members)) {
@@ -474,11 +447,11 @@ qint32 AccountDialogs::postMessage(qint32 chatId, const Message& message, qint64
 
 tl::Ptr<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 account, qint32 id) const
 {
-    const Dialog& dialog = m_groups[chatId].dialog;
-    const Message& stored = dialog.messages[id];
+    const StoredDialog& dialog = m_groups[chatId].dialog;
+    const StoredMessage& stored = dialog.messages[id];
     auto to = tl::Ptr<tl::TL_peerChat>::create();
     to->chatId = chatId;
-    const bool unread = shownUnread(dialog, stored, id, account);
+    const bool unread = dialog.shownUnread(stored, id, account);
     if (stored.action) {
         auto service = tl::Ptr<tl::TL_messageService>::create();
         service->id = id;
@@ -493,30 +466,16 @@ tl::Ptr<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 account, 
     return userMessage(stored, id, account, to, unread);
 }
 
-bool AccountDialogs::shownUnread(const Dialog& dialog, const Message& stored, qint32 id, qint32 account)
-{
-    if (stored.from != account) {
-        return id > dialog.readMarks.value(account);
-    }
-    // An own message is read once another member has read it, as the writer's program shows it.
-    for (auto it = dialog.readMarks.cbegin(); it != dialog.readMarks.cend(); ++it) {
-        if (it.key() != account && id <= it.value()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 tl::Ptr<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) const
 {
     const auto found = m_groups.constFind(chatId);
-    const qint32 id = found != m_groups.cend() ? newestShown(found->dialog, account) : 0;
+    const qint32 id = found != m_groups.cend() ? found->dialog.newestShown(account) : 0;
     return id != 0 ? messageIn(chatId, account, id) : nullptr;
 }
 
 qint32 AccountDialogs::unreadIn(qint32 chatId, qint32 account) const
 {
-    const Dialog dialog = m_groups.value(chatId).dialog;
+    const StoredDialog dialog = m_groups.value(chatId).dialog;
     const qint32 mark = dialog.readMarks.value(account);
     qint32 unread = 0;
     for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
@@ -539,8 +498,8 @@ bool AccountDialogs::isMemberHere(qint32 account) const
            });
 }
 
-AccountDialogs::Dialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer,
-                                                 qint32* account, qint32* other)
+StoredDialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account,
+                                       qint32* other)
 {
     const auto* user = peer != nullptr ? peer->asInputPeerUser() : nullptr;
     if (user == nullptr || !isOwn()) {
@@ -559,7 +518,7 @@ qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 
     place.dialog = &m_dialogs[pairOf(from, to)];
     place.account = from;
     place.other = to;
-    const qint32 id = store(place, written(from, to, text, media, replyTo), randomId);
+    const qint32 id = store(place, StoredMessage::written(from, to, text, media, replyTo), randomId);
     if (const auto answer = m_answers.constFind(to); answer != m_answers.cend() && from != to) {
         if (const QString reply = (*answer)(from, text); !reply.isEmpty()) {
             send(to, from, reply);
@@ -582,9 +541,9 @@ void AccountDialogs::announceBotStarted(qint32 account, qint32 botId)
     deliver(account, update->seq.value, update);
 }
 
-tl::Ptr<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id, const Dialog& dialog) const
+tl::Ptr<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id, const StoredDialog& dialog) const
 {
-    const Message& stored = dialog.messages.value(id);
+    const StoredMessage& stored = dialog.messages.value(id);
     auto to = tl::Ptr<tl::TL_peerUser>::create();
     to->userId = stored.to;
     return userMessage(stored, id, account, to, id > dialog.readMarks.value(stored.to));
@@ -593,15 +552,15 @@ tl::Ptr<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id, con
 namespace {
 
 // A user's message, or a reply when it answers another, with what every such message carries.
-template <typename Message>
-tl::Ptr<Message> filled(qint32 id, bool outgoing, bool unread, const tl::Ptr<tl::TLSenderId>& from,
-                        const tl::Ptr<tl::TLPeer>& to, qint32 date, const QString& written,
-                        const tl::Ptr<tl::TLMessageMedia>& media,
-                        const tl::Ptr<tl::reactions::TL_messageReactions>& reactions)
+template <typename StoredMessage>
+tl::Ptr<StoredMessage> filled(qint32 id, bool outgoing, bool unread, const tl::Ptr<tl::TLSenderId>& from,
+                              const tl::Ptr<tl::TLPeer>& to, qint32 date, const QString& written,
+                              const tl::Ptr<tl::TLMessageMedia>& media,
+                              const tl::Ptr<tl::reactions::TL_messageReactions>& reactions)
 {
     auto text = tl::Ptr<tl::messages::TL_richText>::create();
     text->text = written;
-    auto message = tl::Ptr<Message>::create();
+    auto message = tl::Ptr<StoredMessage>::create();
     message->id = id;
     message->isOutgoing = outgoing;
     message->isUnread = unread;
@@ -620,7 +579,7 @@ tl::Ptr<Message> filled(qint32 id, bool outgoing, bool unread, const tl::Ptr<tl:
 
 } // namespace
 
-tl::Ptr<tl::TLMessage> AccountDialogs::userMessage(const Message& stored, qint32 id, qint32 account,
+tl::Ptr<tl::TLMessage> AccountDialogs::userMessage(const StoredMessage& stored, qint32 id, qint32 account,
                                                    const tl::Ptr<tl::TLPeer>& to, bool unread,
                                                    const tl::Ptr<tl::TLSenderId>& sender)
 {
@@ -647,22 +606,10 @@ tl::Ptr<tl::TLMessage> AccountDialogs::userMessage(const Message& stored, qint32
     return message;
 }
 
-qint32 AccountDialogs::newestShown(const Dialog& dialog, qint32 account)
-{
-    const QSet<qint32> hidden = dialog.hidden.value(account);
-    for (auto it = dialog.messages.cend(); it != dialog.messages.cbegin();) {
-        --it;
-        if (!hidden.contains(it.key())) {
-            return it.key();
-        }
-    }
-    return 0;
-}
-
 tl::Ptr<tl::TLMessage> AccountDialogs::newestFor(qint32 account, qint32 other) const
 {
-    const Dialog dialog = m_dialogs.value(pairOf(account, other));
-    const qint32 id = newestShown(dialog, account);
+    const StoredDialog dialog = m_dialogs.value(pairOf(account, other));
+    const qint32 id = dialog.newestShown(account);
     return id != 0 ? messageFor(account, id, dialog) : nullptr;
 }
 
@@ -673,7 +620,7 @@ void AccountDialogs::setUnreadElsewhere(std::function<qint32(qint32, qint32)> co
 
 qint32 AccountDialogs::unreadFor(qint32 account, qint32 other) const
 {
-    const Dialog dialog = m_dialogs.value(pairOf(account, other));
+    const StoredDialog dialog = m_dialogs.value(pairOf(account, other));
     const qint32 mark = dialog.readMarks.value(account);
     qint32 unread = 0;
     for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
@@ -707,7 +654,7 @@ DevServer::Reply AccountDialogs::answerIn(const DevServer::Call& call, tl::TLInp
             [this, anonymous, account](qint32 id) { return m_anonymous->messageIn(anonymous, account, id); },
             m_anonymous->entities(anonymous, account));
     }
-    const Dialog* dialog = dialogOf(call, peer, &account, &other);
+    const StoredDialog* dialog = dialogOf(call, peer, &account, &other);
     if (dialog == nullptr) {
         auto none = tl::Ptr<tl::messages::TL_messages>::create();
         none->mentionedUserEntities = noEntities();
@@ -717,7 +664,8 @@ DevServer::Reply AccountDialogs::answerIn(const DevServer::Call& call, tl::TLInp
                   [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); }, {});
 }
 
-DevServer::Reply AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
+DevServer::Reply AccountDialogs::history(const StoredDialog& dialog, qint32 account, qint32 offsetId,
+                                         qint32 limit,
                                          const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf,
                                          const tl::Ptr<tl::TL_mentionedUserEntities>& entities) const
 {
@@ -769,7 +717,7 @@ DevServer::Reply AccountDialogs::history(const Dialog& dialog, qint32 account, q
 }
 
 DevServer::Reply
-AccountDialogs::media(const Dialog& dialog, qint32 account, const DevServer::Call& call,
+AccountDialogs::media(const StoredDialog& dialog, qint32 account, const DevServer::Call& call,
                       const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const
 {
     const auto request = readRequest<tl::conversation::TLPGetMedia>(call);

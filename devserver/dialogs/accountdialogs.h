@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/devserver.h"
+#include "devserver/dialogs/storeddialog.h"
 #include "tl/core/tlptr.h"
 
 #include <QHash>
@@ -182,34 +183,10 @@ public:
                                        tl::TLInputPeer* peer);
 
 private:
-    struct Message
-    {
-        qint32 from = 0;
-        qint32 to = 0;
-        qint32 date = 0;
-        QString text;
-        tl::Ptr<tl::TLMessageAction> action;
-        tl::Ptr<tl::TLMessageMedia> media;
-        qint32 replyTo = 0;
-        bool edited = false;
-        // The first writer and date of a forwarded copy.
-        qint32 originalFrom = 0;
-        qint32 originalDate = 0;
-        // The reactions each account chose, the latest first.
-        QHash<qint32, QStringList> reactions;
-    };
-    struct Dialog
-    {
-        QMap<qint32, Message> messages;
-        qint32 lastId = 0;
-        QHash<qint32, qint32> readMarks;
-        // The messages each account hid from its own view.
-        QHash<qint32, QSet<qint32>> hidden;
-    };
     // The caller's dialog or group chat that a request's peer names; no dialog when there is none.
     struct Place
     {
-        Dialog* dialog = nullptr;
+        StoredDialog* dialog = nullptr;
         qint32 account = 0;
         // The partner, or the chat's id.
         qint32 other = 0;
@@ -222,7 +199,7 @@ private:
         QString title;
         QList<qint32> members;
         qint32 createdAt = 0;
-        Dialog dialog;
+        StoredDialog dialog;
         // A public group is read and joined by anybody of the organization.
         bool open = false;
         QString alias;
@@ -241,14 +218,12 @@ private:
         QMap<qint32, tl::Ptr<tl::core::CVLObject>> updates;
     };
 
-    static Message written(qint32 from, qint32 to, const QString& text,
-                           const tl::Ptr<tl::TLMessageMedia>& media, qint32 replyTo);
-
     using Pair = QPair<qint32, qint32>;
     static Pair pairOf(qint32 account, qint32 other);
 
     // The dialog of the caller's account with the user the peer names, null when there is none.
-    Dialog* dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* other);
+    StoredDialog* dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account,
+                           qint32* other);
     // Whether the account is registered in the organization.
     bool isMemberHere(qint32 account) const;
     // The group chat the peer names when the caller's account is a member, or for reading a public
@@ -261,7 +236,7 @@ private:
     static tl::Ptr<tl::TLPeer> peerOf(const Place& place, qint32 account);
     tl::Ptr<tl::TLMessage> messageOf(const Place& place, qint32 account, qint32 id) const;
     // Stores the message in the place and delivers it to every member; its id.
-    qint32 store(const Place& place, const Message& message, qint64 randomId);
+    qint32 store(const Place& place, const StoredMessage& message, qint64 randomId);
     // Tells the accounts of a change, each with the update made for the peer as it sees it.
     void announce(const Place& place, const QList<qint32>& accounts, const UpdateFor& update);
     // Edits, deletions, hiding, reactions and forwarding in the dialogs and group chats.
@@ -299,42 +274,35 @@ private:
     DevServer::Reply invitationInfo(const DevServer::Call& call) const;
     // The group the token names; 0 when none.
     qint32 groupOfToken(const QString& token) const;
-    static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored, qint32 account);
-    // The newest message the account has not hidden; 0 when none.
-    static qint32 newestShown(const Dialog& dialog, qint32 account);
+    static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const StoredMessage& stored,
+                                                                    qint32 account);
     bool isOwn() const;
-    tl::Ptr<tl::TLMessage> messageFor(qint32 account, qint32 id, const Dialog& dialog) const;
+    tl::Ptr<tl::TLMessage> messageFor(qint32 account, qint32 id, const StoredDialog& dialog) const;
     tl::Ptr<tl::TLMessage> messageIn(qint32 chatId, qint32 account, qint32 id) const;
     // A stored message with its text and media as the account sees it, sent to the peer; from the
     // user who wrote it unless another sender is given.
-    static tl::Ptr<tl::TLMessage> userMessage(const Message& stored, qint32 id, qint32 account,
+    static tl::Ptr<tl::TLMessage> userMessage(const StoredMessage& stored, qint32 id, qint32 account,
                                               const tl::Ptr<tl::TLPeer>& to, bool unread,
                                               const tl::Ptr<tl::TLSenderId>& sender = {});
-    // Whether the message shows as unread to the account: another's until the account's read mark
-    // passes it, an own one until another member's does.
-    static bool shownUnread(const Dialog& dialog, const Message& stored, qint32 id, qint32 account);
-    qint32 postMessage(qint32 chatId, const Message& message, qint64 randomId);
+    qint32 postMessage(qint32 chatId, const StoredMessage& message, qint64 randomId);
     using MessageOf = std::function<tl::Ptr<tl::TLMessage>(qint32 id)>;
     using Answer =
-        std::function<DevServer::Reply(const Dialog& dialog, qint32 account, const MessageOf& messageOf,
+        std::function<DevServer::Reply(const StoredDialog& dialog, qint32 account, const MessageOf& messageOf,
                                        const tl::Ptr<tl::TL_mentionedUserEntities>& entities)>;
     // The answer about the group, channel, anonymous group or dialog the caller's peer names, with
     // the messages as the caller sees them; no messages for a peer it cannot read.
     DevServer::Reply answerIn(const DevServer::Call& call, tl::TLInputPeer* peer, const Answer& answer);
-    DevServer::Reply history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
+    DevServer::Reply history(const StoredDialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
                              const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf,
                              const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {}) const;
     // A page of the shared media of one kind older than the offset (the newest for 0), newest first.
-    DevServer::Reply media(const Dialog& dialog, qint32 account, const DevServer::Call& call,
+    DevServer::Reply media(const StoredDialog& dialog, qint32 account, const DevServer::Call& call,
                            const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const;
     // Takes a message the caller sends into the chat or dialog its peer names; a reply to a message
     // the chat does not hold is refused.
     template <typename Request> DevServer::Reply takeSent(const DevServer::Call& call);
     DevServer::Reply state(const DevServer::Call& call) const;
     DevServer::Reply difference(const DevServer::Call& call) const;
-    // Moves the account's read mark up to the id; the count of others' messages it passed, -1 when
-    // the mark stays.
-    static qint32 markRead(Dialog* dialog, qint32 account, qint32 maxId);
     // What the account learns of a read: its own of that many messages, the other side's with none.
     void announceRead(qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 readUntil, qint32 read);
     void deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId,
@@ -353,7 +321,7 @@ private:
     qint32 m_organizationId;
     std::function<qint32(qint32, qint32)> m_unreadElsewhere;
     SentMedia* m_media = nullptr;
-    QMap<Pair, Dialog> m_dialogs;
+    QMap<Pair, StoredDialog> m_dialogs;
     QHash<qint32, QList<qint32>> m_partners;
     QHash<qint32, Stream> m_streams;
     QMap<qint32, Group> m_groups;

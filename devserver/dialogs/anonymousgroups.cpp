@@ -192,13 +192,13 @@ AnonymousGroups::participants(qint64 id, qint32 account) const
 tl::Ptr<tl::TLMessage> AnonymousGroups::messageIn(qint64 id, qint32 account, qint32 messageId) const
 {
     const Group& group = m_groups[id];
-    const AccountDialogs::Message& stored = group.dialog.messages[messageId];
+    const StoredMessage& stored = group.dialog.messages[messageId];
     auto to = tl::Ptr<tl::TL_peerAnonymousChat>::create();
     to->anonChatId = id;
     // Members write under their anonymous users, never as the accounts behind them.
     auto sender = tl::Ptr<tl::TL_senderIdAnonymousUser>::create();
     sender->anonUserId = group.members.value(stored.from);
-    const bool unread = AccountDialogs::shownUnread(group.dialog, stored, messageId, account);
+    const bool unread = group.dialog.shownUnread(stored, messageId, account);
     if (stored.action) {
         auto service = tl::Ptr<tl::TL_messageService>::create();
         service->id = messageId;
@@ -213,7 +213,7 @@ tl::Ptr<tl::TLMessage> AnonymousGroups::messageIn(qint64 id, qint32 account, qin
     return AccountDialogs::userMessage(stored, messageId, account, to, unread, sender);
 }
 
-qint32 AnonymousGroups::post(qint64 id, const AccountDialogs::Message& message, qint64 randomId)
+qint32 AnonymousGroups::post(qint64 id, const StoredMessage& message, qint64 randomId)
 {
     const auto found = m_groups.find(id);
     if (found == m_groups.end() || !found->members.contains(message.from)) {
@@ -235,12 +235,12 @@ qint32 AnonymousGroups::post(qint64 id, const AccountDialogs::Message& message, 
 
 qint32 AnonymousGroups::post(qint64 id, qint32 from, const QString& text)
 {
-    return post(id, AccountDialogs::written(from, 0, text, nullptr, 0), 0);
+    return post(id, StoredMessage::written(from, 0, text, nullptr, 0), 0);
 }
 
 qint32 AnonymousGroups::post(qint64 id, qint32 from, const tl::Ptr<tl::TLMessageAction>& action)
 {
-    AccountDialogs::Message event = AccountDialogs::written(from, 0, QString(), nullptr, 0);
+    StoredMessage event = StoredMessage::written(from, 0, QString(), nullptr, 0);
     event.action = action;
     return post(id, event, 0);
 }
@@ -257,7 +257,7 @@ void AnonymousGroups::read(qint64 id, qint32 account, qint32 maxId)
     if (found == m_groups.end()) {
         return;
     }
-    const qint32 read = AccountDialogs::markRead(&found->dialog, account, maxId);
+    const qint32 read = found->dialog.markRead(account, maxId);
     if (read < 0) {
         return;
     }
@@ -273,7 +273,7 @@ void AnonymousGroups::read(qint64 id, qint32 account, qint32 maxId)
 
 qint32 AnonymousGroups::unreadIn(qint64 id, qint32 account) const
 {
-    const AccountDialogs::Dialog dialog = m_groups.value(id).dialog;
+    const StoredDialog dialog = m_groups.value(id).dialog;
     const qint32 mark = dialog.readMarks.value(account);
     qint32 unread = 0;
     for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
@@ -288,8 +288,7 @@ void AnonymousGroups::addConversations(qint32 account, tl::conversation::TL_conv
         return;
     }
     for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
-        const qint32 newest =
-            it->members.contains(account) ? AccountDialogs::newestShown(it->dialog, account) : 0;
+        const qint32 newest = it->members.contains(account) ? it->dialog.newestShown(account) : 0;
         if (newest == 0) {
             continue;
         }
@@ -379,7 +378,7 @@ DevServer::Reply AnonymousGroups::create(const DevServer::Call& call)
     created->title = group.title;
     created->participants.append(owner);
     created->version = group.version;
-    AccountDialogs::Message event = AccountDialogs::written(creator, 0, QString(), nullptr, 0);
+    StoredMessage event = StoredMessage::written(creator, 0, QString(), nullptr, 0);
     event.action = created;
     post(id, event, 0);
     if (!group.open) {
@@ -437,7 +436,7 @@ bool AnonymousGroups::join(qint64 id, qint32 account, const QString& name)
     auto joined = tl::Ptr<tl::TL_messageActionAnonymousConversationAddParticipants>::create();
     joined->participants.append(newcomer);
     joined->version = found->version;
-    AccountDialogs::Message event = AccountDialogs::written(account, 0, QString(), nullptr, 0);
+    StoredMessage event = StoredMessage::written(account, 0, QString(), nullptr, 0);
     event.action = joined;
     post(id, event, 0);
     return true;

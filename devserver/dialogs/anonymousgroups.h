@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/dialogs/accountdialogs.h"
+#include "devserver/dialogs/storeddialog.h"
 #include "tl/core/tlptrvector.h"
 #include "tl/core/tltypeboxed.h"
 
@@ -34,7 +35,7 @@ public:
         // Each member's anonymous user, and the name each goes by.
         QMap<qint32, qint64> members;
         QHash<qint64, QString> names;
-        AccountDialogs::Dialog dialog;
+        StoredDialog dialog;
     };
 
     explicit AnonymousGroups(AccountDialogs* dialogs);
@@ -69,7 +70,7 @@ public:
     qint32 post(qint64 id, qint32 from, const QString& text);
     qint32 post(qint64 id, qint32 from, const tl::Ptr<tl::TLMessageAction>& action);
     // Stores the message in the group and delivers it to every member; its id.
-    qint32 post(qint64 id, const AccountDialogs::Message& message, qint64 randomId);
+    qint32 post(qint64 id, const StoredMessage& message, qint64 randomId);
     void read(qint64 id, qint32 account, qint32 maxId);
     qint32 unreadIn(qint64 id, qint32 account) const;
     tl::Ptr<tl::TLMessage> messageIn(qint64 id, qint32 account, qint32 messageId) const;
