@@ -4,6 +4,7 @@
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/anonymousgroups.h"
+#include "devserver/dialogs/groupchatroles.h"
 #include "devserver/files/demophotos.h"
 #include "devserver/files/demorecordings.h"
 #include "devserver/readrequest.h"
@@ -1168,10 +1169,10 @@ DevServer::Reply DemoAccount::joinByLink(const DevServer::Call& call)
     const auto request = readRequest<tl::conversation::TLPJoinConversation>(call);
     if (!m_callLinks.contains(request.token.toQString())) {
         // Not a call link: a private group's invitation token.
-        return m_dialogs.joinByToken(call);
+        return m_dialogs.groupRoles()->joinByToken(call);
     }
     const qint32 chatId = m_callLinks.value(request.token.toQString());
-    if (chatId == 0 || !m_dialogs.joinByCallLink(chatId, m_accounts.accountOf(call))) {
+    if (chatId == 0 || !m_dialogs.groupRoles()->joinByCallLink(chatId, m_accounts.accountOf(call))) {
         return refused(tl::TL_errorBadRequestTokenExpired::TypeId);
     }
     return done();
@@ -1287,7 +1288,8 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
     const tl::Ptr<tl::TLChat> info = m_dialogs.groupChatFor(chat->chatId.value, account);
     auto full = tl::Ptr<tl::conversation::TL_conversationFullChat>::create();
     full->basicInfo = info;
-    for (const tl::Ptr<tl::TLChatParticipant>& participant : m_dialogs.participantsOf(chat->chatId.value)) {
+    for (const tl::Ptr<tl::TLChatParticipant>& participant :
+         m_dialogs.groupRoles()->participantsOf(chat->chatId.value)) {
         full->participants.append(participant);
     }
     for (const qint32 member : members) {

@@ -35,8 +35,6 @@ void AccountDialogs::handleChanges(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return forward(call); });
     fixtures->setHandler(tl::messages::TLPGetMessageReadStatus::TypeId,
                          [this](const DevServer::Call& call) { return readStatus(call); });
-    fixtures->setHandler(tl::conversation::TLPAddConversationUsers::TypeId,
-                         [this](const DevServer::Call& call) { return join(call); });
 }
 
 AccountDialogs::Place AccountDialogs::placeOf(const DevServer::Call& call, tl::TLInputPeer* peer)
@@ -348,73 +346,6 @@ DevServer::Reply AccountDialogs::readStatus(const DevServer::Call& call)
     // The members are the caller's contacts: their users travel with the contacts.
     status->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     return DevServer::Reply::result(status);
-}
-
-DevServer::Reply AccountDialogs::join(const DevServer::Call& call)
-{
-    const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
-    if (request.peer && request.peer->asInputPeerChannel() != nullptr) {
-        return m_channels->addMembers(call);
-    }
-    qint32 account = 0;
-    qint32 chatId = 0;
-    Group* group = groupOf(call, request.peer.get(), &account, &chatId, true);
-    // Only the caller itself joins, and only a public group; a member may add others.
-    const bool self = request.users.size() == 1 && request.users.first() &&
-                      request.users.first()->asInputUserSelf() != nullptr;
-    if (group != nullptr && !self) {
-        return addMembers(call);
-    }
-    if (group == nullptr || !group->open || !self) {
-        return refused(tl::TL_errorBadRequest::TypeId);
-    }
-    addMember(chatId, account);
-    return done();
-}
-
-bool AccountDialogs::addMember(qint32 chatId, qint32 account)
-{
-    const auto found = m_groups.find(chatId);
-    if (found == m_groups.end()) {
-        return false;
-    }
-    if (found->members.contains(account)) {
-        return true;
-    }
-    found->members.append(account);
-    ++found->version;
-    auto chat = tl::Ptr<tl::TL_peerChat>::create();
-    chat->chatId = chatId;
-    auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-    update->organizationId = m_organizationId;
-    update->peer = chat;
-    update->role = tl::Ptr<tl::TL_roleRegular>::create();
-    update->version = found->version;
-    update->seq = m_streams[account].seq + 1;
-    deliver(account, update->seq.value, update);
-    return true;
-}
-
-bool AccountDialogs::joinByCallLink(qint32 chatId, qint32 account)
-{
-    const auto found = m_groups.constFind(chatId);
-    if (found == m_groups.cend() || account == 0) {
-        return false;
-    }
-    if (found->members.contains(account)) {
-        return true;
-    }
-    addMember(chatId, account);
-    const Group& group = m_groups[chatId];
-    auto joined = tl::Ptr<tl::TL_chatParticipant>::create();
-    joined->userId = account;
-    joined->inviterId = group.creator;
-    joined->date = qint32(QDateTime::currentSecsSinceEpoch());
-    auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
-    action->participants.append(joined);
-    action->version = group.version;
-    post(chatId, account, action);
-    return true;
 }
 
 DevServer::Reply AccountDialogs::forward(const DevServer::Call& call)

@@ -4,6 +4,7 @@
 #include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/accountprofiles.h"
+#include "devserver/dialogs/groupchatroles.h"
 #include "devserver/dialogs/sharedmediakinds.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
@@ -78,6 +79,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     , m_channels(std::make_unique<AccountChannels>(this))
     , m_anonymous(std::make_unique<AnonymousGroups>(this))
     , m_profiles(std::make_unique<AccountProfiles>(this))
+    , m_roles(std::make_unique<GroupChatRoles>(this))
 {
     fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
@@ -149,7 +151,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         return done();
     });
     handleChanges(fixtures);
-    handleProfiles(fixtures);
+    m_roles->handle(fixtures);
     m_profiles->handle(fixtures);
     handleCreation(fixtures);
     m_anonymous->handle(fixtures);
@@ -346,6 +348,17 @@ QList<qint32> AccountDialogs::groupChatsOf(qint32 account) const
         }
     }
     return chats;
+}
+
+qint32 AccountDialogs::roleIn(const Group& group, qint32 account)
+{
+    if (!group.members.contains(account)) {
+        return 0;
+    }
+    if (account == group.creator) {
+        return 6;
+    }
+    return group.admins.contains(account) ? 2 : 1;
 }
 
 tl::Ptr<tl::TLChat> AccountDialogs::groupChat(qint32 chatId) const

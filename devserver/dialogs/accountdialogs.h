@@ -46,6 +46,7 @@ class AccountChannels;
 class AccountProfiles;
 class AnonymousGroups;
 class FixtureTable;
+class GroupChatRoles;
 class SentMedia;
 
 // The sender of a message written by the user.
@@ -79,28 +80,13 @@ public:
     // A new group chat of the members, the first its creator, public with an alias; each member
     // learns of it with the message that made it. Its id.
     qint32 createGroupChat(const QString& title, const QList<qint32>& members, const QString& alias = {});
-    // The account joins the group chat (a call link's), told of its role there; false when there is no
-    // such chat.
-    bool addMember(qint32 chatId, qint32 account);
-    // The member adds the accounts of the organization to the group chat, if it may edit the group:
-    // the newcomers find the group among their chats with the message that adds them, everybody in
-    // it gets that message. False when nobody was added.
-    bool addMembers(qint32 chatId, qint32 by, const QList<qint32>& members);
-    // The private group chat's creator makes it a democracy or ends that, with a service message.
-    // False for anybody else.
-    bool setDemocracy(qint32 chatId, qint32 by, bool democracy);
-    // The group chat's creator makes the members administrators or regular members again: each
-    // learns its role, every member the service message that tells it. False for anybody else.
-    bool setAdmins(qint32 chatId, qint32 by, const QList<qint32>& members, bool admin);
-    // The account joins the group chat by its call link: told of its role there, and everybody in
-    // it, the newcomer too, gets the join's service message; false when there is no such chat.
-    bool joinByCallLink(qint32 chatId, qint32 account);
-    // Joins the caller to the private group its invitation token names.
-    DevServer::Reply joinByToken(const DevServer::Call& call);
     // A group chat anybody of the organization may read, find by its alias and join; the members
     // given are in it from the start.
     void addPublicGroupChat(qint32 chatId, const QString& title, const QString& alias,
                             const QList<qint32>& members);
+    // Who is in the group chats and what each may do there.
+    GroupChatRoles* groupRoles() { return m_roles.get(); }
+    const GroupChatRoles* groupRoles() const { return m_roles.get(); }
     // The organization's anonymous groups, whose messages go into the same user streams.
     AnonymousGroups* anonymousGroups() { return m_anonymous.get(); }
     const AnonymousGroups* anonymousGroups() const { return m_anonymous.get(); }
@@ -125,9 +111,6 @@ public:
     // The group chats the account is a member of, ascending.
     QList<qint32> groupChatsOf(qint32 account) const;
     QList<qint32> membersOf(qint32 chatId) const { return m_groups.value(chatId).members; }
-    // The members of the group chat with their roles: the creator, the administrators (every
-    // member of a private democracy), the others regular.
-    QList<tl::Ptr<tl::TLChatParticipant>> participantsOf(qint32 chatId) const;
     // The chat as its member sees it.
     tl::Ptr<tl::TLChat> groupChat(qint32 chatId) const;
     // The chat as the account sees it, a member or an outsider of a public group.
@@ -250,30 +233,14 @@ private:
     DevServer::Reply reactionsOf(const DevServer::Call& call);
     // The members, other than the writer, whose read mark passed the message.
     DevServer::Reply readStatus(const DevServer::Call& call);
-    // The caller joins a public group chat.
-    DevServer::Reply join(const DevServer::Call& call);
     DevServer::Reply forward(const DevServer::Call& call);
     // Group chats the members make, private or public with a free alias.
     void handleCreation(FixtureTable* fixtures);
     DevServer::Reply createChat(const DevServer::Call& call);
     void tellLink(const QString& what, const QString& path, const QString& token) const;
-    // Titles, administrators, removing members and invitation tokens.
-    void handleProfiles(FixtureTable* fixtures);
+    // The account's role in the group: 0 for an outsider, 1 regular, 2 an administrator, 6 the
+    // creator.
     static qint32 roleIn(const Group& group, qint32 account);
-    // Administrators, and every member of a private democracy.
-    static bool mayEdit(const Group& group, qint32 account);
-    DevServer::Reply rename(const DevServer::Call& call);
-    DevServer::Reply setDemocracy(const DevServer::Call& call);
-    DevServer::Reply setStaff(const DevServer::Call& call);
-    // Members added by one who may edit the group.
-    DevServer::Reply addMembers(const DevServer::Call& call);
-    DevServer::Reply removeMembers(const DevServer::Call& call);
-    // Invitation tokens of private groups: an administrator makes a new one (the old one stops
-    // working), anybody of the organization reads the group a token names and joins by it.
-    DevServer::Reply renewToken(const DevServer::Call& call);
-    DevServer::Reply invitationInfo(const DevServer::Call& call) const;
-    // The group the token names; 0 when none.
-    qint32 groupOfToken(const QString& token) const;
     static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const StoredMessage& stored,
                                                                     qint32 account);
     bool isOwn() const;
@@ -332,9 +299,11 @@ private:
     friend class AccountChannels;
     friend class AccountProfiles;
     friend class AnonymousGroups;
+    friend class GroupChatRoles;
     std::unique_ptr<AccountChannels> m_channels;
     std::unique_ptr<AnonymousGroups> m_anonymous;
     std::unique_ptr<AccountProfiles> m_profiles;
+    std::unique_ptr<GroupChatRoles> m_roles;
     std::function<void(const QString&, const QString&)> m_tellLink;
 };
 

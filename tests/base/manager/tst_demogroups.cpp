@@ -14,6 +14,7 @@
 #include "demorig.h"
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/anonymousgroups.h"
+#include "devserver/dialogs/groupchatroles.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/conversation.h"
@@ -454,7 +455,7 @@ private slots:
         QVERIFY(desk != nullptr && team != nullptr);
         // The member's role as the group's full info lists it.
         const auto roleIn = [dialogs](cvd::base::CVChat* chat, qint32 member) {
-            for (const auto& participant : dialogs->participantsOf(qint32(chat->peerId().id))) {
+            for (const auto& participant : dialogs->groupRoles()->participantsOf(qint32(chat->peerId().id))) {
                 const tl::TL_chatParticipant* regular = participant->asChatParticipant();
                 const tl::TL_chatParticipantAdmin* admin = participant->asChatParticipantAdmin();
                 const tl::TL_chatParticipantCreator* creator = participant->asChatParticipantCreator();
@@ -513,9 +514,9 @@ private slots:
                                                       {DemoAccount::ColleagueId, DemoAccount::NurseId});
         const qint32 before = dialogs->post(night, DemoAccount::NurseId, QStringLiteral("Handover at six"));
         const cvd::base::PeerId peer(cvd::base::PeerId::Chat, night);
-        QVERIFY(!dialogs->addMembers(night, DemoAccount::AccountId, {DemoAccount::AccountId}));
+        QVERIFY(!dialogs->groupRoles()->addMembers(night, DemoAccount::AccountId, {DemoAccount::AccountId}));
 
-        QVERIFY(dialogs->addMembers(night, DemoAccount::ColleagueId, {DemoAccount::AccountId}));
+        QVERIFY(dialogs->groupRoles()->addMembers(night, DemoAccount::ColleagueId, {DemoAccount::AccountId}));
         cvd::base::History* history = loadedHistory(clinic, peer);
         QVERIFY(history != nullptr);
         QVERIFY(QTest::qWaitFor([&] { return history->isInDialogs(); }, WaitMs));
@@ -569,8 +570,8 @@ private slots:
         const qint32 other = ownGroup ? DemoAccount::ColleagueId : DemoAccount::AccountId;
         const qint32 night = dialogs->createGroupChat(QStringLiteral("Night desk"), {creator, other});
         QVERIFY(loadedHistory(clinic, cvd::base::PeerId(cvd::base::PeerId::Chat, night)) != nullptr);
-        QVERIFY(dialogs->setDemocracy(night, creator, democracy));
-        QVERIFY(dialogs->setAdmins(night, creator, {DemoAccount::AccountId}, administrator));
+        QVERIFY(dialogs->groupRoles()->setDemocracy(night, creator, democracy));
+        QVERIFY(dialogs->groupRoles()->setAdmins(night, creator, {DemoAccount::AccountId}, administrator));
         cvd::base::CVChat* desk = clinic->model()->chat(night);
         QVERIFY(desk != nullptr);
 
@@ -607,15 +608,17 @@ private slots:
         QVERIFY(history != nullptr);
         cvd::base::CVChat* desk = clinic->model()->chat(night);
         QVERIFY(desk != nullptr);
-        QVERIFY(dialogs->setDemocracy(night, DemoAccount::ColleagueId, false));
+        QVERIFY(dialogs->groupRoles()->setDemocracy(night, DemoAccount::ColleagueId, false));
         QVERIFY(QTest::qWaitFor([&] { return !desk->isDemocracy(); }, WaitMs));
         if (!admin) {
-            QVERIFY(dialogs->setAdmins(night, DemoAccount::ColleagueId, {DemoAccount::NurseId}, true));
+            QVERIFY(dialogs->groupRoles()->setAdmins(night, DemoAccount::ColleagueId, {DemoAccount::NurseId},
+                                                     true));
         }
         const qint32 was = admin ? qint32(cvd::base::CVChat::Regular) : qint32(cvd::base::CVChat::Admin);
         QVERIFY(QTest::qWaitFor([&] { return desk->memberRole(DemoAccount::NurseId) == was; }, WaitMs));
 
-        QVERIFY(dialogs->setAdmins(night, DemoAccount::ColleagueId, {DemoAccount::NurseId}, admin));
+        QVERIFY(
+            dialogs->groupRoles()->setAdmins(night, DemoAccount::ColleagueId, {DemoAccount::NurseId}, admin));
         const qint32 now = admin ? qint32(cvd::base::CVChat::Admin) : qint32(cvd::base::CVChat::Regular);
         QVERIFY(QTest::qWaitFor([&] { return desk->memberRole(DemoAccount::NurseId) == now; }, WaitMs));
         const auto* told = dynamic_cast<cvd::base::HistoryServiceMessage*>(history->lastMessage());

@@ -1,5 +1,7 @@
+#include "devserver/dialogs/groupchatroles.h"
+
 #include "devserver/accounts/accountbook.h"
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/anonymousgroups.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
@@ -30,7 +32,11 @@ qint32 userIdOf(const tl::Ptr<tl::TLInputUser>& user)
 
 } // namespace
 
-void AccountDialogs::handleProfiles(FixtureTable* fixtures)
+GroupChatRoles::GroupChatRoles(AccountDialogs* dialogs)
+    : m_dialogs(dialogs)
+{}
+
+void GroupChatRoles::handle(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::conversation::TLPEditConversationTitle::TypeId,
                          [this](const DevServer::Call& call) { return rename(call); });
@@ -46,11 +52,13 @@ void AccountDialogs::handleProfiles(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return invitationInfo(call); });
     fixtures->setHandler(tl::conversation::TLPJoinConversation::TypeId,
                          [this](const DevServer::Call& call) { return joinByToken(call); });
+    fixtures->setHandler(tl::conversation::TLPAddConversationUsers::TypeId,
+                         [this](const DevServer::Call& call) { return join(call); });
 }
 
-qint32 AccountDialogs::groupOfToken(const QString& token) const
+qint32 GroupChatRoles::groupOfToken(const QString& token) const
 {
-    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+    for (auto it = m_dialogs->m_groups.cbegin(); it != m_dialogs->m_groups.cend(); ++it) {
         if (!token.isEmpty() && it->token == token) {
             return it.key();
         }
@@ -58,12 +66,13 @@ qint32 AccountDialogs::groupOfToken(const QString& token) const
     return 0;
 }
 
-DevServer::Reply AccountDialogs::renewToken(const DevServer::Call& call)
+DevServer::Reply GroupChatRoles::renewToken(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPUpdateChatInvitationToken>(call);
-    const qint32 account = m_accounts->accountOf(call);
-    const auto found = m_groups.find(request.chatId.value);
-    if (!isOwn() || found == m_groups.end() || found->open || roleIn(*found, account) < 2) {
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const auto found = m_dialogs->m_groups.find(request.chatId.value);
+    if (!m_dialogs->isOwn() || found == m_dialogs->m_groups.end() || found->open ||
+        AccountDialogs::roleIn(*found, account) < 2) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     found->token = QUuid::createUuid().toString(QUuid::Id128);
@@ -71,57 +80,57 @@ DevServer::Reply AccountDialogs::renewToken(const DevServer::Call& call)
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
     chat->chatId = found.key();
     for (const qint32 member : std::as_const(found->members)) {
-        if (roleIn(*found, member) < 2) {
+        if (AccountDialogs::roleIn(*found, member) < 2) {
             continue;
         }
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationToken>::create();
-        update->organizationId = m_organizationId;
+        update->organizationId = m_dialogs->m_organizationId;
         update->peer = chat;
         update->newToken = found->token;
         update->version = version;
-        update->seq = m_streams[member].seq + 1;
-        deliver(member, update->seq.value, update);
+        update->seq = m_dialogs->m_streams[member].seq + 1;
+        m_dialogs->deliver(member, update->seq.value, update);
     }
-    tellLink(QStringLiteral("invitation link of \"%1\"").arg(found->title), QStringLiteral("joinchat"),
-             found->token);
+    m_dialogs->tellLink(QStringLiteral("invitation link of \"%1\"").arg(found->title),
+                        QStringLiteral("joinchat"), found->token);
     auto answer = tl::Ptr<tl::conversation::TL_updateChatInvitationTokenResponse>::create();
     answer->token = found->token;
     return DevServer::Reply::result(answer);
 }
 
-DevServer::Reply AccountDialogs::invitationInfo(const DevServer::Call& call) const
+DevServer::Reply GroupChatRoles::invitationInfo(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::conversation::TLPGetInvitationInfo>(call);
     const QString token = request.token.toQString();
-    const qint32 account = m_accounts->accountOf(call);
-    const qint32 chatId = isOwn() ? groupOfToken(token) : 0;
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const qint32 chatId = m_dialogs->isOwn() ? groupOfToken(token) : 0;
     if (chatId == 0) {
         // An anonymous group's invitation, or none.
-        const qint64 anonymous = isOwn() ? m_anonymous->groupOfToken(token) : 0;
+        const qint64 anonymous = m_dialogs->isOwn() ? m_dialogs->m_anonymous->groupOfToken(token) : 0;
         if (anonymous == 0) {
             return refused(tl::TL_errorNotFound::TypeId);
         }
         auto answer = tl::Ptr<tl::conversation::TL_invitationInfoAnonymousChat>::create();
-        answer->anonChat = m_anonymous->groupFor(anonymous, account);
+        answer->anonChat = m_dialogs->m_anonymous->groupFor(anonymous, account);
         return DevServer::Reply::result(answer);
     }
     if (account == 0) {
         return refused(tl::TL_errorNotFound::TypeId);
     }
     auto answer = tl::Ptr<tl::conversation::TL_invitationInfoChat>::create();
-    answer->chat = groupChatFor(chatId, account);
+    answer->chat = m_dialogs->groupChatFor(chatId, account);
     return DevServer::Reply::result(answer);
 }
 
-DevServer::Reply AccountDialogs::joinByToken(const DevServer::Call& call)
+DevServer::Reply GroupChatRoles::joinByToken(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPJoinConversation>(call);
-    const qint32 chatId = isOwn() ? groupOfToken(request.token.toQString()) : 0;
-    const qint32 account = m_accounts->accountOf(call);
+    const qint32 chatId = m_dialogs->isOwn() ? groupOfToken(request.token.toQString()) : 0;
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
     if (chatId == 0 || account == 0) {
         return refused(tl::TL_errorNotFound::TypeId);
     }
-    Group& group = m_groups[chatId];
+    AccountDialogs::Group& group = m_dialogs->m_groups[chatId];
     if (group.members.contains(account)) {
         return done();
     }
@@ -134,36 +143,25 @@ DevServer::Reply AccountDialogs::joinByToken(const DevServer::Call& call)
     action->participants.append(joined);
     action->version = ++group.version;
     // Everybody in it, the newcomer too, learns of it.
-    post(chatId, account, action);
+    m_dialogs->post(chatId, account, action);
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
     chat->chatId = chatId;
     auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-    update->organizationId = m_organizationId;
+    update->organizationId = m_dialogs->m_organizationId;
     update->peer = chat;
     update->role = tl::Ptr<tl::TL_roleRegular>::create();
     update->version = group.version;
-    update->seq = m_streams[account].seq + 1;
-    deliver(account, update->seq.value, update);
+    update->seq = m_dialogs->m_streams[account].seq + 1;
+    m_dialogs->deliver(account, update->seq.value, update);
     return done();
 }
 
-qint32 AccountDialogs::roleIn(const Group& group, qint32 account)
-{
-    if (!group.members.contains(account)) {
-        return 0;
-    }
-    if (account == group.creator) {
-        return 6;
-    }
-    return group.admins.contains(account) ? 2 : 1;
-}
-
-QList<tl::Ptr<tl::TLChatParticipant>> AccountDialogs::participantsOf(qint32 chatId) const
+QList<tl::Ptr<tl::TLChatParticipant>> GroupChatRoles::participantsOf(qint32 chatId) const
 {
     QList<tl::Ptr<tl::TLChatParticipant>> participants;
-    const Group group = m_groups.value(chatId);
+    const AccountDialogs::Group group = m_dialogs->m_groups.value(chatId);
     for (const qint32 member : group.members) {
-        const qint32 role = roleIn(group, member);
+        const qint32 role = AccountDialogs::roleIn(group, member);
         if (role == 6) {
             auto creator = tl::Ptr<tl::TL_chatParticipantCreator>::create();
             creator->userId = member;
@@ -185,18 +183,18 @@ QList<tl::Ptr<tl::TLChatParticipant>> AccountDialogs::participantsOf(qint32 chat
     return participants;
 }
 
-bool AccountDialogs::mayEdit(const Group& group, qint32 account)
+bool GroupChatRoles::mayEdit(const AccountDialogs::Group& group, qint32 account)
 {
-    const qint32 role = roleIn(group, account);
+    const qint32 role = AccountDialogs::roleIn(group, account);
     return role >= 2 || (role == 1 && !group.open && group.democracy);
 }
 
-DevServer::Reply AccountDialogs::rename(const DevServer::Call& call)
+DevServer::Reply GroupChatRoles::rename(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPEditConversationTitle>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    Group* group = groupOf(call, request.peer.get(), &account, &chatId);
+    AccountDialogs::Group* group = m_dialogs->groupOf(call, request.peer.get(), &account, &chatId);
     const QString title = request.title.toQString();
     if (group == nullptr || title.isEmpty() || !mayEdit(*group, account)) {
         return refused(tl::TL_errorBadRequest::TypeId);
@@ -205,42 +203,42 @@ DevServer::Reply AccountDialogs::rename(const DevServer::Call& call)
     auto action = tl::Ptr<tl::TL_messageActionConversationEditTitle>::create();
     action->title = title;
     action->version = ++group->version;
-    post(chatId, account, action);
+    m_dialogs->post(chatId, account, action);
     return done();
 }
 
-DevServer::Reply AccountDialogs::setDemocracy(const DevServer::Call& call)
+DevServer::Reply GroupChatRoles::setDemocracy(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPEditChatDemocracy>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    if (groupOf(call, request.peer.get(), &account, &chatId) == nullptr ||
+    if (m_dialogs->groupOf(call, request.peer.get(), &account, &chatId) == nullptr ||
         !setDemocracy(chatId, account, request.democracy.value)) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     return done();
 }
 
-bool AccountDialogs::setDemocracy(qint32 chatId, qint32 by, bool democracy)
+bool GroupChatRoles::setDemocracy(qint32 chatId, qint32 by, bool democracy)
 {
-    const auto group = m_groups.find(chatId);
-    if (group == m_groups.end() || group->open || by != group->creator) {
+    const auto group = m_dialogs->m_groups.find(chatId);
+    if (group == m_dialogs->m_groups.end() || group->open || by != group->creator) {
         return false;
     }
     group->democracy = democracy;
     auto action = tl::Ptr<tl::TL_messageActionChatEditDemocracy>::create();
     action->democracy = democracy;
     action->version = ++group->version;
-    post(chatId, by, action);
+    m_dialogs->post(chatId, by, action);
     return true;
 }
 
-DevServer::Reply AccountDialogs::setStaff(const DevServer::Call& call)
+DevServer::Reply GroupChatRoles::setStaff(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPUpdateConversationStaff>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    if (groupOf(call, request.peer.get(), &account, &chatId) == nullptr || !request.role) {
+    if (m_dialogs->groupOf(call, request.peer.get(), &account, &chatId) == nullptr || !request.role) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     QList<qint32> members;
@@ -252,10 +250,10 @@ DevServer::Reply AccountDialogs::setStaff(const DevServer::Call& call)
                : refused(tl::TL_errorBadRequest::TypeId);
 }
 
-bool AccountDialogs::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& members, bool admin)
+bool GroupChatRoles::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& members, bool admin)
 {
-    const auto group = m_groups.find(chatId);
-    if (group == m_groups.end() || !group->members.contains(by) || by != group->creator) {
+    const auto group = m_dialogs->m_groups.find(chatId);
+    if (group == m_dialogs->m_groups.end() || !group->members.contains(by) || by != group->creator) {
         return false;
     }
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
@@ -283,7 +281,7 @@ bool AccountDialogs::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& me
         }
         ++group->version;
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-        update->organizationId = m_organizationId;
+        update->organizationId = m_dialogs->m_organizationId;
         update->peer = chat;
         if (admin) {
             update->role = tl::Ptr<tl::TL_roleAdmin>::create();
@@ -291,8 +289,8 @@ bool AccountDialogs::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& me
             update->role = tl::Ptr<tl::TL_roleRegular>::create();
         }
         update->version = group->version;
-        update->seq = m_streams[member].seq + 1;
-        deliver(member, update->seq.value, update);
+        update->seq = m_dialogs->m_streams[member].seq + 1;
+        m_dialogs->deliver(member, update->seq.value, update);
     }
     if (changed.isEmpty()) {
         return true;
@@ -302,22 +300,22 @@ bool AccountDialogs::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& me
         auto action = tl::Ptr<tl::TL_messageActionConversationAddAdmins>::create();
         action->participants.append(changed);
         action->version = ++group->version;
-        post(chatId, by, action);
+        m_dialogs->post(chatId, by, action);
     } else {
         auto action = tl::Ptr<tl::TL_messageActionConversationDeleteAdmins>::create();
         action->participants.append(changed);
         action->version = ++group->version;
-        post(chatId, by, action);
+        m_dialogs->post(chatId, by, action);
     }
     return true;
 }
 
-DevServer::Reply AccountDialogs::addMembers(const DevServer::Call& call)
+DevServer::Reply GroupChatRoles::addMembers(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    if (groupOf(call, request.peer.get(), &account, &chatId) == nullptr) {
+    if (m_dialogs->groupOf(call, request.peer.get(), &account, &chatId) == nullptr) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     QList<qint32> members;
@@ -327,10 +325,10 @@ DevServer::Reply AccountDialogs::addMembers(const DevServer::Call& call)
     return addMembers(chatId, account, members) ? done() : refused(tl::TL_errorBadRequest::TypeId);
 }
 
-bool AccountDialogs::addMembers(qint32 chatId, qint32 by, const QList<qint32>& members)
+bool GroupChatRoles::addMembers(qint32 chatId, qint32 by, const QList<qint32>& members)
 {
-    const auto group = m_groups.find(chatId);
-    if (group == m_groups.end() || !mayEdit(*group, by)) {
+    const auto group = m_dialogs->m_groups.find(chatId);
+    if (group == m_dialogs->m_groups.end() || !mayEdit(*group, by)) {
         return false;
     }
     auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
@@ -338,7 +336,7 @@ bool AccountDialogs::addMembers(qint32 chatId, qint32 by, const QList<qint32>& m
     const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
     for (const qint32 member : members) {
         if (member == 0 || group->members.contains(member) || added.contains(member) ||
-            !isMemberHere(member)) {
+            !m_dialogs->isMemberHere(member)) {
             continue;
         }
         auto participant = tl::Ptr<tl::TL_chatParticipant>::create();
@@ -364,28 +362,28 @@ bool AccountDialogs::addMembers(qint32 chatId, qint32 by, const QList<qint32>& m
         tl::Ptr<tl::TL_mentionedUserEntities> entities;
         if (added.contains(member)) {
             entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-            entities->chats.append(groupChatFor(chatId, member));
+            entities->chats.append(m_dialogs->groupChatFor(chatId, member));
         }
-        deliver(member, messageIn(chatId, member, id), 0, entities);
+        m_dialogs->deliver(member, m_dialogs->messageIn(chatId, member, id), 0, entities);
     }
     for (const qint32 member : std::as_const(added)) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-        update->organizationId = m_organizationId;
+        update->organizationId = m_dialogs->m_organizationId;
         update->peer = chat;
         update->role = tl::Ptr<tl::TL_roleRegular>::create();
         update->version = group->version;
-        update->seq = m_streams[member].seq + 1;
-        deliver(member, update->seq.value, update);
+        update->seq = m_dialogs->m_streams[member].seq + 1;
+        m_dialogs->deliver(member, update->seq.value, update);
     }
     return true;
 }
 
-DevServer::Reply AccountDialogs::removeMembers(const DevServer::Call& call)
+DevServer::Reply GroupChatRoles::removeMembers(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPDeleteConversationUsers>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    Group* group = groupOf(call, request.peer.get(), &account, &chatId);
+    AccountDialogs::Group* group = m_dialogs->groupOf(call, request.peer.get(), &account, &chatId);
     if (group == nullptr || !mayEdit(*group, account)) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -408,21 +406,88 @@ DevServer::Reply AccountDialogs::removeMembers(const DevServer::Call& call)
     }
     action->version = ++group->version;
     // Everybody still in it and those removed learn of it.
-    post(chatId, account, action);
+    m_dialogs->post(chatId, account, action);
     for (const qint32 member : removed) {
         group->members.removeAll(member);
         group->admins.remove(member);
         auto chat = tl::Ptr<tl::TL_peerChat>::create();
         chat->chatId = chatId;
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-        update->organizationId = m_organizationId;
+        update->organizationId = m_dialogs->m_organizationId;
         update->peer = chat;
         update->role = tl::Ptr<tl::TL_roleOutsider>::create();
         update->version = group->version;
-        update->seq = m_streams[member].seq + 1;
-        deliver(member, update->seq.value, update);
+        update->seq = m_dialogs->m_streams[member].seq + 1;
+        m_dialogs->deliver(member, update->seq.value, update);
     }
     return done();
+}
+
+DevServer::Reply GroupChatRoles::join(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
+    if (request.peer && request.peer->asInputPeerChannel() != nullptr) {
+        return m_dialogs->m_channels->addMembers(call);
+    }
+    qint32 account = 0;
+    qint32 chatId = 0;
+    AccountDialogs::Group* group = m_dialogs->groupOf(call, request.peer.get(), &account, &chatId, true);
+    // Only the caller itself joins, and only a public group; a member may add others.
+    const bool self = request.users.size() == 1 && request.users.first() &&
+                      request.users.first()->asInputUserSelf() != nullptr;
+    if (group != nullptr && !self) {
+        return addMembers(call);
+    }
+    if (group == nullptr || !group->open || !self) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    addMember(chatId, account);
+    return done();
+}
+
+bool GroupChatRoles::addMember(qint32 chatId, qint32 account)
+{
+    const auto found = m_dialogs->m_groups.find(chatId);
+    if (found == m_dialogs->m_groups.end()) {
+        return false;
+    }
+    if (found->members.contains(account)) {
+        return true;
+    }
+    found->members.append(account);
+    ++found->version;
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = chatId;
+    auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
+    update->organizationId = m_dialogs->m_organizationId;
+    update->peer = chat;
+    update->role = tl::Ptr<tl::TL_roleRegular>::create();
+    update->version = found->version;
+    update->seq = m_dialogs->m_streams[account].seq + 1;
+    m_dialogs->deliver(account, update->seq.value, update);
+    return true;
+}
+
+bool GroupChatRoles::joinByCallLink(qint32 chatId, qint32 account)
+{
+    const auto found = m_dialogs->m_groups.constFind(chatId);
+    if (found == m_dialogs->m_groups.cend() || account == 0) {
+        return false;
+    }
+    if (found->members.contains(account)) {
+        return true;
+    }
+    addMember(chatId, account);
+    const AccountDialogs::Group& group = m_dialogs->m_groups[chatId];
+    auto joined = tl::Ptr<tl::TL_chatParticipant>::create();
+    joined->userId = account;
+    joined->inviterId = group.creator;
+    joined->date = qint32(QDateTime::currentSecsSinceEpoch());
+    auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+    action->participants.append(joined);
+    action->version = group.version;
+    m_dialogs->post(chatId, account, action);
+    return true;
 }
 
 } // namespace cvd::devserver
