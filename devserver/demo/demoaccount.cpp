@@ -4,6 +4,7 @@
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/anonymousgroups.h"
+#include "devserver/dialogs/groupchatcreation.h"
 #include "devserver/dialogs/groupchatroles.h"
 #include "devserver/files/demophotos.h"
 #include "devserver/files/demorecordings.h"
@@ -858,7 +859,7 @@ void DemoAccount::planMeetings()
     m_meetings.setCalls([this](qint32 chatId) { return runningCall(ConferencePeer::chat(chatId)); });
     // A started meeting's chat reaches its members, then its conference, started by the server.
     m_meetings.setStart([this](qint64, const QString& title, const QList<qint32>& members) {
-        const qint32 chatId = m_dialogs.createGroupChat(title, members);
+        const qint32 chatId = m_dialogs.groupCreation()->createGroupChat(title, members);
         if (m_conferences != nullptr && m_conferences->isReady()) {
             m_conferences->startBySystem(chatId, members.first());
         }
@@ -1146,7 +1147,7 @@ DevServer::Reply DemoAccount::createQuickCall(const DevServer::Call& call, qint3
             members.append(asked->userId.value);
         }
     }
-    const qint32 chatId = m_dialogs.freeGroupChatId();
+    const qint32 chatId = m_dialogs.groupCreation()->freeGroupChatId();
     m_dialogs.addGroupChat(chatId, request.topic.toQString(), members);
     const QString token = QStringLiteral("quick-call-%1").arg(chatId);
     m_callLinks.insert(token, chatId);

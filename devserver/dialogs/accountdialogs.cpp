@@ -4,6 +4,7 @@
 #include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/accountprofiles.h"
+#include "devserver/dialogs/groupchatcreation.h"
 #include "devserver/dialogs/groupchatroles.h"
 #include "devserver/dialogs/sharedmediakinds.h"
 #include "devserver/files/sentmedia.h"
@@ -80,6 +81,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     , m_anonymous(std::make_unique<AnonymousGroups>(this))
     , m_profiles(std::make_unique<AccountProfiles>(this))
     , m_roles(std::make_unique<GroupChatRoles>(this))
+    , m_creation(std::make_unique<GroupChatCreation>(this))
 {
     fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
@@ -153,7 +155,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     handleChanges(fixtures);
     m_roles->handle(fixtures);
     m_profiles->handle(fixtures);
-    handleCreation(fixtures);
+    m_creation->handle(fixtures);
     m_anonymous->handle(fixtures);
     m_channels->handle(fixtures);
     fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,

@@ -46,6 +46,7 @@ class AccountChannels;
 class AccountProfiles;
 class AnonymousGroups;
 class FixtureTable;
+class GroupChatCreation;
 class GroupChatRoles;
 class SentMedia;
 
@@ -75,15 +76,13 @@ public:
                 const tl::Ptr<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
 
     void addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members);
-    // The id a new group chat takes: above the demo's own and every chat made so far.
-    qint32 freeGroupChatId() const;
-    // A new group chat of the members, the first its creator, public with an alias; each member
-    // learns of it with the message that made it. Its id.
-    qint32 createGroupChat(const QString& title, const QList<qint32>& members, const QString& alias = {});
     // A group chat anybody of the organization may read, find by its alias and join; the members
     // given are in it from the start.
     void addPublicGroupChat(qint32 chatId, const QString& title, const QString& alias,
                             const QList<qint32>& members);
+    // The group chats the members make.
+    GroupChatCreation* groupCreation() { return m_creation.get(); }
+    const GroupChatCreation* groupCreation() const { return m_creation.get(); }
     // Who is in the group chats and what each may do there.
     GroupChatRoles* groupRoles() { return m_roles.get(); }
     const GroupChatRoles* groupRoles() const { return m_roles.get(); }
@@ -234,9 +233,6 @@ private:
     // The members, other than the writer, whose read mark passed the message.
     DevServer::Reply readStatus(const DevServer::Call& call);
     DevServer::Reply forward(const DevServer::Call& call);
-    // Group chats the members make, private or public with a free alias.
-    void handleCreation(FixtureTable* fixtures);
-    DevServer::Reply createChat(const DevServer::Call& call);
     void tellLink(const QString& what, const QString& path, const QString& token) const;
     // The account's role in the group: 0 for an outsider, 1 regular, 2 an administrator, 6 the
     // creator.
@@ -294,16 +290,18 @@ private:
     QMap<qint32, Group> m_groups;
     QHash<qint32, std::function<QString(qint32, const QString&)>> m_answers;
     std::function<tl::Ptr<tl::TLUser>(qint32, qint32)> m_describeUser;
-    // The channels and anonymous groups keep their messages as the dialogs do, and write to the
-    // same user streams.
+    // The channels, anonymous groups and profiles keep stores of their own, the group chats' roles
+    // and creation work on the groups here; all of them write to the same user streams.
     friend class AccountChannels;
     friend class AccountProfiles;
     friend class AnonymousGroups;
+    friend class GroupChatCreation;
     friend class GroupChatRoles;
     std::unique_ptr<AccountChannels> m_channels;
     std::unique_ptr<AnonymousGroups> m_anonymous;
     std::unique_ptr<AccountProfiles> m_profiles;
     std::unique_ptr<GroupChatRoles> m_roles;
+    std::unique_ptr<GroupChatCreation> m_creation;
     std::function<void(const QString&, const QString&)> m_tellLink;
 };
 

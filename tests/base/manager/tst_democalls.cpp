@@ -15,6 +15,7 @@
 #include "core/errorregistry.h"
 #include "demorig.h"
 #include "devserver/dialogs/anonymousgroups.h"
+#include "devserver/dialogs/groupchatcreation.h"
 #include "devserver/meetings/guestbook.h"
 #include "models/modelmeetingsproxy.h"
 #include "tl/generated/anonymous.h"
@@ -165,7 +166,7 @@ private slots:
         QVERIFY(loadedChat(clinic, team) != nullptr);
 
         namespace conference = tl::calls::conference;
-        const qint32 others = backEnd.demo.dialogs()->createGroupChat(
+        const qint32 others = backEnd.demo.dialogs()->groupCreation()->createGroupChat(
             QStringLiteral("Night shift"), {DemoAccount::ColleagueId, DemoAccount::NurseId});
         QList<qint64> started;
         for (const auto& [creator, chatId] : {std::pair{DemoAccount::ColleagueId, DemoAccount::TeamChatId},

@@ -14,6 +14,7 @@
 #include "demorig.h"
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/anonymousgroups.h"
+#include "devserver/dialogs/groupchatcreation.h"
 #include "devserver/dialogs/groupchatroles.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
@@ -445,7 +446,7 @@ private slots:
         DemoBackEnd& backEnd = signedIn.backEnd;
         cvd::base::Context* clinic = signedIn.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-        const qint32 night = dialogs->createGroupChat(
+        const qint32 night = dialogs->groupCreation()->createGroupChat(
             QStringLiteral("Night desk"),
             {DemoAccount::ColleagueId, DemoAccount::AccountId, DemoAccount::NurseId});
         QVERIFY(loadedHistory(clinic, cvd::base::PeerId(cvd::base::PeerId::Chat, night)) != nullptr);
@@ -510,8 +511,8 @@ private slots:
         DemoBackEnd& backEnd = chat.backEnd;
         cvd::base::Context* clinic = chat.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-        const qint32 night = dialogs->createGroupChat(QStringLiteral("Night desk"),
-                                                      {DemoAccount::ColleagueId, DemoAccount::NurseId});
+        const qint32 night = dialogs->groupCreation()->createGroupChat(
+            QStringLiteral("Night desk"), {DemoAccount::ColleagueId, DemoAccount::NurseId});
         const qint32 before = dialogs->post(night, DemoAccount::NurseId, QStringLiteral("Handover at six"));
         const cvd::base::PeerId peer(cvd::base::PeerId::Chat, night);
         QVERIFY(!dialogs->groupRoles()->addMembers(night, DemoAccount::AccountId, {DemoAccount::AccountId}));
@@ -568,7 +569,8 @@ private slots:
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const qint32 creator = ownGroup ? DemoAccount::AccountId : DemoAccount::ColleagueId;
         const qint32 other = ownGroup ? DemoAccount::ColleagueId : DemoAccount::AccountId;
-        const qint32 night = dialogs->createGroupChat(QStringLiteral("Night desk"), {creator, other});
+        const qint32 night =
+            dialogs->groupCreation()->createGroupChat(QStringLiteral("Night desk"), {creator, other});
         QVERIFY(loadedHistory(clinic, cvd::base::PeerId(cvd::base::PeerId::Chat, night)) != nullptr);
         QVERIFY(dialogs->groupRoles()->setDemocracy(night, creator, democracy));
         QVERIFY(dialogs->groupRoles()->setAdmins(night, creator, {DemoAccount::AccountId}, administrator));
@@ -600,7 +602,7 @@ private slots:
         DemoBackEnd& backEnd = chat.backEnd;
         cvd::base::Context* clinic = chat.clinic;
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-        const qint32 night = dialogs->createGroupChat(
+        const qint32 night = dialogs->groupCreation()->createGroupChat(
             QStringLiteral("Night desk"),
             {DemoAccount::ColleagueId, DemoAccount::AccountId, DemoAccount::NurseId});
         cvd::base::History* history =

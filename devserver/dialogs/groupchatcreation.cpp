@@ -1,5 +1,6 @@
+#include "devserver/dialogs/groupchatcreation.h"
+
 #include "devserver/accounts/accountbook.h"
-#include "devserver/dialogs/accountdialogs.h"
 #include "devserver/dialogs/accountprofiles.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
@@ -44,21 +45,26 @@ tl::Ptr<tl::TLChatParticipant> participantOf(qint32 member, qint32 creator, qint
 
 } // namespace
 
-qint32 AccountDialogs::freeGroupChatId() const
+GroupChatCreation::GroupChatCreation(AccountDialogs* dialogs)
+    : m_dialogs(dialogs)
+{}
+
+qint32 GroupChatCreation::freeGroupChatId() const
 {
-    return m_groups.isEmpty() ? FirstCreatedChatId : qMax(FirstCreatedChatId, m_groups.lastKey() + 1);
+    return m_dialogs->m_groups.isEmpty() ? FirstCreatedChatId
+                                         : qMax(FirstCreatedChatId, m_dialogs->m_groups.lastKey() + 1);
 }
 
-qint32 AccountDialogs::createGroupChat(const QString& title, const QList<qint32>& members,
-                                       const QString& alias)
+qint32 GroupChatCreation::createGroupChat(const QString& title, const QList<qint32>& members,
+                                          const QString& alias)
 {
     const qint32 chatId = freeGroupChatId();
     if (alias.isEmpty()) {
-        addGroupChat(chatId, title, members);
+        m_dialogs->addGroupChat(chatId, title, members);
     } else {
-        addPublicGroupChat(chatId, title, alias, members);
+        m_dialogs->addPublicGroupChat(chatId, title, alias, members);
     }
-    Group& group = m_groups[chatId];
+    AccountDialogs::Group& group = m_dialogs->m_groups[chatId];
     auto created = tl::Ptr<tl::TL_messageActionChatCreate>::create();
     created->title = title;
     created->version = group.version;
@@ -72,27 +78,27 @@ qint32 AccountDialogs::createGroupChat(const QString& title, const QList<qint32>
     // Each member learns of the chat with the message that made it.
     for (const qint32 member : std::as_const(members)) {
         auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-        entities->chats.append(groupChatFor(chatId, member));
+        entities->chats.append(m_dialogs->groupChatFor(chatId, member));
         auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-        update->organizationId = m_organizationId;
-        update->message = messageIn(chatId, member, id);
-        update->seq = m_streams[member].seq + 1;
-        deliver(member, update->seq.value, update, entities);
+        update->organizationId = m_dialogs->m_organizationId;
+        update->message = m_dialogs->messageIn(chatId, member, id);
+        update->seq = m_dialogs->m_streams[member].seq + 1;
+        m_dialogs->deliver(member, update->seq.value, update, entities);
     }
     return chatId;
 }
 
-void AccountDialogs::handleCreation(FixtureTable* fixtures)
+void GroupChatCreation::handle(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::conversation::TLPCreateChat::TypeId,
                          [this](const DevServer::Call& call) { return createChat(call); });
 }
 
-DevServer::Reply AccountDialogs::createChat(const DevServer::Call& call)
+DevServer::Reply GroupChatCreation::createChat(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPCreateChat>(call);
-    const qint32 creator = m_accounts->accountOf(call);
-    if (!isOwn() || creator == 0 || !request.chat) {
+    const qint32 creator = m_dialogs->m_accounts->accountOf(call);
+    if (!m_dialogs->isOwn() || creator == 0 || !request.chat) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     QString alias;
@@ -105,7 +111,7 @@ DevServer::Reply AccountDialogs::createChat(const DevServer::Call& call)
         if (!isWellFormedAlias(alias)) {
             return refused(tl::TL_errorBadRequest::TypeId);
         }
-        if (m_profiles->aliasTaken(alias, 0)) {
+        if (m_dialogs->m_profiles->aliasTaken(alias, 0)) {
             return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
         }
     } else if (const auto* closed = request.chat->asInputChatPrivate()) {
@@ -124,8 +130,8 @@ DevServer::Reply AccountDialogs::createChat(const DevServer::Call& call)
     }
     const qint32 chatId = createGroupChat(title, members, alias);
     auto answer = tl::Ptr<tl::conversation::TL_createChatResponse>::create();
-    answer->chat = groupChatFor(chatId, creator);
-    const Group& group = m_groups[chatId];
+    answer->chat = m_dialogs->groupChatFor(chatId, creator);
+    const AccountDialogs::Group& group = m_dialogs->m_groups[chatId];
     for (const qint32 member : std::as_const(group.members)) {
         answer->participants.append(participantOf(member, group.creator, group.createdAt));
     }
