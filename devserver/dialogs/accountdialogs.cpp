@@ -6,6 +6,7 @@
 #include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/groupchatcreation.h"
 #include "devserver/dialogs/groupchatroles.h"
+#include "devserver/dialogs/messagechanges.h"
 #include "devserver/dialogs/sharedmediakinds.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
@@ -82,6 +83,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     , m_profiles(std::make_unique<AccountProfiles>(this))
     , m_roles(std::make_unique<GroupChatRoles>(this))
     , m_creation(std::make_unique<GroupChatCreation>(this))
+    , m_changes(std::make_unique<MessageChanges>(this))
 {
     fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
@@ -152,7 +154,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         }
         return done();
     });
-    handleChanges(fixtures);
+    m_changes->handle(fixtures);
     m_roles->handle(fixtures);
     m_profiles->handle(fixtures);
     m_creation->handle(fixtures);

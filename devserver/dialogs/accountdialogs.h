@@ -48,6 +48,7 @@ class AnonymousGroups;
 class FixtureTable;
 class GroupChatCreation;
 class GroupChatRoles;
+class MessageChanges;
 class SentMedia;
 
 // The sender of a message written by the user.
@@ -174,8 +175,6 @@ private:
         qint32 other = 0;
         bool group = false;
     };
-    using UpdateFor = std::function<tl::Ptr<tl::updates::TLUserUpdate>(
-        qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 seq)>;
     struct Group
     {
         QString title;
@@ -219,20 +218,6 @@ private:
     tl::Ptr<tl::TLMessage> messageOf(const Place& place, qint32 account, qint32 id) const;
     // Stores the message in the place and delivers it to every member; its id.
     qint32 store(const Place& place, const StoredMessage& message, qint64 randomId);
-    // Tells the accounts of a change, each with the update made for the peer as it sees it.
-    void announce(const Place& place, const QList<qint32>& accounts, const UpdateFor& update);
-    // Edits, deletions, hiding, reactions and forwarding in the dialogs and group chats.
-    void handleChanges(FixtureTable* fixtures);
-    DevServer::Reply edit(const DevServer::Call& call);
-    DevServer::Reply remove(const DevServer::Call& call, bool forEveryone);
-    // Clears the caller's own view of a chat up to an id; the other members keep theirs.
-    DevServer::Reply clearHistory(const DevServer::Call& call);
-    DevServer::Reply react(const DevServer::Call& call);
-    // The reactions of the messages asked for, as the caller sees them.
-    DevServer::Reply reactionsOf(const DevServer::Call& call);
-    // The members, other than the writer, whose read mark passed the message.
-    DevServer::Reply readStatus(const DevServer::Call& call);
-    DevServer::Reply forward(const DevServer::Call& call);
     void tellLink(const QString& what, const QString& path, const QString& token) const;
     // The account's role in the group: 0 for an outsider, 1 regular, 2 an administrator, 6 the
     // creator.
@@ -290,18 +275,21 @@ private:
     QMap<qint32, Group> m_groups;
     QHash<qint32, std::function<QString(qint32, const QString&)>> m_answers;
     std::function<tl::Ptr<tl::TLUser>(qint32, qint32)> m_describeUser;
-    // The channels, anonymous groups and profiles keep stores of their own, the group chats' roles
-    // and creation work on the groups here; all of them write to the same user streams.
+    // The channels, anonymous groups and profiles keep stores of their own; the group chats' roles
+    // and creation and the changes to messages work on the chats here. All write to the same user
+    // streams.
     friend class AccountChannels;
     friend class AccountProfiles;
     friend class AnonymousGroups;
     friend class GroupChatCreation;
     friend class GroupChatRoles;
+    friend class MessageChanges;
     std::unique_ptr<AccountChannels> m_channels;
     std::unique_ptr<AnonymousGroups> m_anonymous;
     std::unique_ptr<AccountProfiles> m_profiles;
     std::unique_ptr<GroupChatRoles> m_roles;
     std::unique_ptr<GroupChatCreation> m_creation;
+    std::unique_ptr<MessageChanges> m_changes;
     std::function<void(const QString&, const QString&)> m_tellLink;
 };
 

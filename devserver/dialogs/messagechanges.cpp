@@ -1,12 +1,9 @@
-#include "devserver/accounts/accountbook.h"
-#include "devserver/dialogs/accountchannels.h"
-#include "devserver/dialogs/accountdialogs.h"
-#include "devserver/dialogs/accountprofiles.h"
+#include "devserver/dialogs/messagechanges.h"
+
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
-#include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/server/tlserver.h"
@@ -17,7 +14,11 @@
 
 namespace cvd::devserver {
 
-void AccountDialogs::handleChanges(FixtureTable* fixtures)
+MessageChanges::MessageChanges(AccountDialogs* dialogs)
+    : m_dialogs(dialogs)
+{}
+
+void MessageChanges::handle(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::messages::TLPEditMessage::TypeId,
                          [this](const DevServer::Call& call) { return edit(call); });
@@ -37,75 +38,19 @@ void AccountDialogs::handleChanges(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return readStatus(call); });
 }
 
-AccountDialogs::Place AccountDialogs::placeOf(const DevServer::Call& call, tl::TLInputPeer* peer)
-{
-    Place place;
-    if (Group* group = groupOf(call, peer, &place.account, &place.other)) {
-        place.dialog = &group->dialog;
-        place.group = true;
-    } else {
-        place.dialog = dialogOf(call, peer, &place.account, &place.other);
-    }
-    return place;
-}
-
-QList<qint32> AccountDialogs::membersOf(const Place& place) const
-{
-    return place.group ? m_groups.value(place.other).members : QList<qint32>{place.account, place.other};
-}
-
-tl::Ptr<tl::TLPeer> AccountDialogs::peerOf(const Place& place, qint32 account)
-{
-    if (place.group) {
-        auto chat = tl::Ptr<tl::TL_peerChat>::create();
-        chat->chatId = place.other;
-        return chat;
-    }
-    auto user = tl::Ptr<tl::TL_peerUser>::create();
-    user->userId = account == place.account ? place.other : place.account;
-    return user;
-}
-
-tl::Ptr<tl::TLMessage> AccountDialogs::messageOf(const Place& place, qint32 account, qint32 id) const
-{
-    return place.group ? messageIn(place.other, account, id) : messageFor(account, id, *place.dialog);
-}
-
-qint32 AccountDialogs::store(const Place& place, const StoredMessage& message, qint64 randomId)
-{
-    if (place.group) {
-        return postMessage(place.other, message, randomId);
-    }
-    StoredMessage stored = message;
-    stored.to = place.account == message.from ? place.other : place.account;
-    const qint32 id = ++place.dialog->lastId;
-    place.dialog->messages.insert(id, stored);
-    // The first message of a dialog carries the partner, whom either side may not know yet.
-    const bool first = id == 1;
-    deliver(stored.from, messageFor(stored.from, id, *place.dialog), randomId,
-            first ? introduce(stored.from, stored.to) : nullptr);
-    if (m_profiles->hasBlocked(stored.to, stored.from)) {
-        // Never shown to the one who blocked its writer, not even in the chat's history.
-        place.dialog->hidden[stored.to].insert(id);
-    } else {
-        deliver(stored.to, messageFor(stored.to, id, *place.dialog), 0,
-                first ? introduce(stored.to, stored.from) : nullptr);
-    }
-    return id;
-}
-
-void AccountDialogs::announce(const Place& place, const QList<qint32>& accounts, const UpdateFor& update)
+void MessageChanges::announce(const AccountDialogs::Place& place, const QList<qint32>& accounts,
+                              const UpdateFor& update)
 {
     for (const qint32 account : accounts) {
-        const qint32 seq = m_streams[account].seq + 1;
-        deliver(account, seq, update(account, peerOf(place, account), seq));
+        const qint32 seq = m_dialogs->m_streams[account].seq + 1;
+        m_dialogs->deliver(account, seq, update(account, AccountDialogs::peerOf(place, account), seq));
     }
 }
 
-DevServer::Reply AccountDialogs::edit(const DevServer::Call& call)
+DevServer::Reply MessageChanges::edit(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPEditMessage>(call);
-    const Place place = placeOf(call, request.peer.get());
+    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
     const auto found = place.dialog != nullptr ? place.dialog->messages.find(request.messageId.value)
                                                : QMap<qint32, StoredMessage>::iterator();
     if (place.dialog == nullptr || found == place.dialog->messages.end() || found->action ||
@@ -123,11 +68,11 @@ DevServer::Reply AccountDialogs::edit(const DevServer::Call& call)
     if (auto* text = request.content->asInputMessageContentText()) {
         written = text->text;
     } else if (auto* withMedia = request.content->asInputMessageContentMedia()) {
-        if (m_media == nullptr) {
+        if (m_dialogs->m_media == nullptr) {
             return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
         }
-        if (DevServer::Reply verdict =
-                m_media->keep(withMedia->media, qint32(QDateTime::currentSecsSinceEpoch()), &media);
+        if (DevServer::Reply verdict = m_dialogs->m_media->keep(
+                withMedia->media, qint32(QDateTime::currentSecsSinceEpoch()), &media);
             verdict.kind != DevServer::Reply::Result) {
             return verdict;
         }
@@ -138,11 +83,11 @@ DevServer::Reply AccountDialogs::edit(const DevServer::Call& call)
     found->media = media;
     found->edited = true;
     const qint32 id = found.key();
-    announce(place, membersOf(place), [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
+    announce(place, m_dialogs->membersOf(place), [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
         auto text = tl::Ptr<tl::messages::TL_richText>::create();
         text->text = found->text;
         auto update = tl::Ptr<tl::updates::TL_userUpdateEditMessage>::create();
-        update->organizationId = m_organizationId;
+        update->organizationId = m_dialogs->m_organizationId;
         update->peer = peer;
         update->messageId = id;
         update->newText = text;
@@ -153,7 +98,7 @@ DevServer::Reply AccountDialogs::edit(const DevServer::Call& call)
     return done();
 }
 
-DevServer::Reply AccountDialogs::remove(const DevServer::Call& call, bool forEveryone)
+DevServer::Reply MessageChanges::remove(const DevServer::Call& call, bool forEveryone)
 {
     tl::Ptr<tl::TLInputPeer> target;
     QList<qint32> asked;
@@ -170,7 +115,7 @@ DevServer::Reply AccountDialogs::remove(const DevServer::Call& call, bool forEve
             asked.append(id.value);
         }
     }
-    const Place place = placeOf(call, target.get());
+    const AccountDialogs::Place place = m_dialogs->placeOf(call, target.get());
     if (place.dialog == nullptr) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
@@ -196,18 +141,18 @@ DevServer::Reply AccountDialogs::remove(const DevServer::Call& call, bool forEve
     }
     if (!removed.isEmpty()) {
         announce(
-            place, forEveryone ? membersOf(place) : QList<qint32>{place.account},
+            place, forEveryone ? m_dialogs->membersOf(place) : QList<qint32>{place.account},
             [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
                 if (forEveryone) {
                     auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteMessages>::create();
-                    update->organizationId = m_organizationId;
+                    update->organizationId = m_dialogs->m_organizationId;
                     update->peer = peer;
                     update->messages = removed;
                     update->seq = seq;
                     return update;
                 }
                 auto update = tl::Ptr<tl::updates::TL_userUpdateHideMessages>::create();
-                update->organizationId = m_organizationId;
+                update->organizationId = m_dialogs->m_organizationId;
                 update->peer = peer;
                 update->messages = removed;
                 update->seq = seq;
@@ -220,10 +165,10 @@ DevServer::Reply AccountDialogs::remove(const DevServer::Call& call, bool forEve
     return done();
 }
 
-DevServer::Reply AccountDialogs::clearHistory(const DevServer::Call& call)
+DevServer::Reply MessageChanges::clearHistory(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPDeleteHistory>(call);
-    const Place place = placeOf(call, request.peer.get());
+    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
     if (place.dialog == nullptr) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
@@ -237,7 +182,7 @@ DevServer::Reply AccountDialogs::clearHistory(const DevServer::Call& call)
     const qint32 read = place.dialog->markRead(place.account, until);
     announce(place, {place.account}, [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteHistory>::create();
-        update->organizationId = m_organizationId;
+        update->organizationId = m_dialogs->m_organizationId;
         update->peer = peer;
         update->deletedUntil = until;
         update->unreadDelta = -std::max(read, 0);
@@ -247,37 +192,10 @@ DevServer::Reply AccountDialogs::clearHistory(const DevServer::Call& call)
     return done();
 }
 
-tl::Ptr<tl::reactions::TL_messageReactions> AccountDialogs::reactionsFor(const StoredMessage& stored,
-                                                                         qint32 account)
-{
-    QMap<QString, qint32> counts;
-    for (auto it = stored.reactions.cbegin(); it != stored.reactions.cend(); ++it) {
-        for (const QString& emoji : it.value()) {
-            ++counts[emoji];
-        }
-    }
-    const QStringList own = stored.reactions.value(account);
-    auto reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        auto emoji = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
-        emoji->emoticon = it.key();
-        auto chosenAt = tl::Ptr<tl::TL_realDateTime>::create();
-        // The latest choice first; 0 for a reaction the account did not choose.
-        const qsizetype position = own.indexOf(it.key());
-        chosenAt->timestamp = position < 0 ? 0 : qint64(own.size() - position);
-        auto counter = tl::Ptr<tl::reactions::TL_reactionCounter>::create();
-        counter->reaction = emoji;
-        counter->count = it.value();
-        counter->chosenAt = chosenAt;
-        reactions->reactionCounters.append(counter);
-    }
-    return reactions;
-}
-
-DevServer::Reply AccountDialogs::react(const DevServer::Call& call)
+DevServer::Reply MessageChanges::react(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPSendReaction>(call);
-    const Place place = placeOf(call, request.peer.get());
+    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
     const auto found = place.dialog != nullptr ? place.dialog->messages.find(request.messageId.value)
                                                : QMap<qint32, StoredMessage>::iterator();
     if (place.dialog == nullptr || found == place.dialog->messages.end() || found->action) {
@@ -296,22 +214,23 @@ DevServer::Reply AccountDialogs::react(const DevServer::Call& call)
     }
     const qint32 id = found.key();
     const StoredMessage stored = *found;
-    announce(place, membersOf(place), [&](qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
-        auto update = tl::Ptr<tl::updates::TL_userUpdateMessageReactions>::create();
-        update->organizationId = m_organizationId;
-        update->peer = peer;
-        update->messageId = id;
-        update->reactions = reactionsFor(stored, account);
-        update->seq = seq;
-        return update;
-    });
+    announce(place, m_dialogs->membersOf(place),
+             [&](qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
+                 auto update = tl::Ptr<tl::updates::TL_userUpdateMessageReactions>::create();
+                 update->organizationId = m_dialogs->m_organizationId;
+                 update->peer = peer;
+                 update->messageId = id;
+                 update->reactions = AccountDialogs::reactionsFor(stored, account);
+                 update->seq = seq;
+                 return update;
+             });
     return done();
 }
 
-DevServer::Reply AccountDialogs::reactionsOf(const DevServer::Call& call)
+DevServer::Reply MessageChanges::reactionsOf(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPGetMessagesReactions>(call);
-    const Place place = placeOf(call, request.peer.get());
+    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
     if (place.dialog == nullptr) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -320,23 +239,23 @@ DevServer::Reply AccountDialogs::reactionsOf(const DevServer::Call& call)
     for (const auto& id : request.messages) {
         const auto found = place.dialog->messages.constFind(id.value);
         if (found != place.dialog->messages.cend() && !found->action && !hidden.contains(id.value)) {
-            answer->reactions.insert(id, reactionsFor(*found, place.account));
+            answer->reactions.insert(id, AccountDialogs::reactionsFor(*found, place.account));
         }
     }
     return DevServer::Reply::result(answer);
 }
 
-DevServer::Reply AccountDialogs::readStatus(const DevServer::Call& call)
+DevServer::Reply MessageChanges::readStatus(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPGetMessageReadStatus>(call);
-    const Place place = placeOf(call, request.peer.get());
+    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
     const auto found = place.dialog != nullptr ? place.dialog->messages.constFind(request.messageId.value)
                                                : QMap<qint32, StoredMessage>::const_iterator();
     if (place.dialog == nullptr || found == place.dialog->messages.cend()) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     auto status = tl::Ptr<tl::messages::TL_messageReadStatus>::create();
-    for (const qint32 member : membersOf(place)) {
+    for (const qint32 member : m_dialogs->membersOf(place)) {
         if (member != found->from && place.dialog->readMarks.value(member) >= found.key()) {
             auto reader = tl::Ptr<tl::TL_quenmarkUserId>::create();
             reader->id = member;
@@ -348,11 +267,11 @@ DevServer::Reply AccountDialogs::readStatus(const DevServer::Call& call)
     return DevServer::Reply::result(status);
 }
 
-DevServer::Reply AccountDialogs::forward(const DevServer::Call& call)
+DevServer::Reply MessageChanges::forward(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPForwardMessages>(call);
-    const Place from = placeOf(call, request.fromPeer.get());
-    const Place to = placeOf(call, request.peer.get());
+    const AccountDialogs::Place from = m_dialogs->placeOf(call, request.fromPeer.get());
+    const AccountDialogs::Place to = m_dialogs->placeOf(call, request.peer.get());
     if (from.dialog == nullptr || to.dialog == nullptr) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
@@ -377,7 +296,7 @@ DevServer::Reply AccountDialogs::forward(const DevServer::Call& call)
         copies.append({copy, forwarded->randomId.value});
     }
     for (const auto& [copy, randomId] : std::as_const(copies)) {
-        store(to, copy, randomId);
+        m_dialogs->store(to, copy, randomId);
     }
     return done();
 }
