@@ -1,6 +1,7 @@
 #include "devserver/calls/janusprocess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 #include <csignal>
 
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace cvd::devserver {
@@ -35,9 +37,48 @@ bool showsStart(const QString& output)
                        [&output](QLatin1String line) { return output.contains(line); });
 }
 
-// How long a stop waits for a starting server's start, and for its end before it asks again.
-constexpr int StartWaitMs = 5000;
-constexpr int SecondAskMs = 500;
+// The line of a server whose main loop has ended and that shuts down.
+constexpr QLatin1String ShutdownLine("Ending sessions timeout watchdog");
+
+// A thread of the server's process waits: asleep, or in poll() when its main thread is asked.
+bool waits(const QString& task, bool inPoll)
+{
+    QFile file(task + (inPoll ? QStringLiteral("/syscall") : QStringLiteral("/stat")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    if (inPoll) {
+        return text.split(' ').value(0) == QByteArray::number(SYS_poll);
+    }
+    // The state follows the name in parentheses, which may hold spaces.
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "S";
+}
+
+// The server's threads each wait in their loops, its main thread in poll(): each loop's quit then
+// ends it. A loop asked to quit before it runs misses that, and the server hangs or runs on.
+bool isIdle(qint64 pid)
+{
+    const QString process = QStringLiteral("/proc/%1").arg(pid);
+    const QStringList tasks =
+        QDir(process + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return !tasks.isEmpty() && waits(process, true) &&
+           std::all_of(tasks.cbegin(), tasks.cend(), [&process](const QString& task) {
+               return waits(process + QStringLiteral("/task/") + task, false);
+           });
+}
+
+// How long a stop waits for a starting server to settle, and for its end, in a build that runs
+// CVD_TIME_SCALE times slower.
+int scaledMs(int ms)
+{
+    bool ok = false;
+    const int scale = qEnvironmentVariableIntValue("CVD_TIME_SCALE", &ok);
+    return ok && scale > 1 ? ms * scale : ms;
+}
+constexpr int SettleWaitMs = 10000;
+constexpr int EndWaitMs = 10000;
+constexpr int ReadWaitMs = 10;
 
 // The ports the API may take lie from here up to the kernel's range of ports for outgoing
 // connections and for servers that ask for any port.
@@ -196,27 +237,39 @@ bool JanusProcess::start()
     return true;
 }
 
+bool JanusProcess::await(const std::function<bool()>& done, int ms)
+{
+    const QDeadlineTimer deadline(scaledMs(ms));
+    while (!done()) {
+        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired()) {
+            return false;
+        }
+        m_process.waitForReadyRead(ReadWaitMs);
+        m_output += QString::fromUtf8(m_process.readAll());
+    }
+    return true;
+}
+
 void JanusProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning) {
         return;
     }
     m_process.blockSignals(true);
-    // The server handles SIGTERM by leaving its main loop, so one taken before that loop runs is
-    // lost. A starting server is let finish its start first, and a signal still unanswered after a
-    // short grace is sent again: the second ends the loop the first one missed, or is one the
-    // server already shutting down ignores.
-    const QDeadlineTimer started(StartWaitMs);
-    while (!showsStart(m_output) && m_process.waitForReadyRead(int(started.remainingTime()))) {
-        m_output += QString::fromUtf8(m_process.readAll());
-    }
+    // The server handles SIGTERM by quitting its main loop, a loop quit before it runs misses it,
+    // and a third SIGTERM ends the server at once. A starting server is let settle first; a second
+    // signal goes only when the first came before that and the server went on to wait in its loop.
+    const qint64 pid = m_process.processId();
+    const auto settled = [this, pid] { return showsStart(m_output) && isIdle(pid); };
+    const bool settledFirst = await(settled, SettleWaitMs);
     m_process.terminate();
-    if (!m_process.waitForFinished(SecondAskMs)) {
+    const auto leaving = [this] { return m_output.contains(ShutdownLine); };
+    if (!settledFirst && await([&] { return leaving() || settled(); }, SettleWaitMs) && !leaving()) {
         m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(1000);
-        }
+    }
+    if (!m_process.waitForFinished(scaledMs(EndWaitMs)) && m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(scaledMs(EndWaitMs));
     }
     m_output += QString::fromUtf8(m_process.readAll());
     m_process.blockSignals(false);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace cvd::devserver {
@@ -25,8 +26,8 @@ public:
     // API answers, failed() when it ends first. The program is killed when the thread that starts
     // it ends, so start it on one that lives as long as the server is wanted.
     bool start();
-    // Asks the program to shut down cleanly, a starting one once its start is over; kills it when
-    // it has not ended seconds later.
+    // Asks the program to shut down cleanly, a starting one once it has settled in its loops; kills
+    // it when it has not ended seconds later.
     void stop();
     QString reason() const { return m_reason; }
     // The API's address, "http://127.0.0.1:<port>/janus".
@@ -41,6 +42,8 @@ signals:
 
 private:
     bool writeConfiguration(quint16 port);
+    // Reads the output until done() holds (true), the program ends or ms pass.
+    bool await(const std::function<bool()>& done, int ms);
 
     std::unique_ptr<QTemporaryDir> m_folder;
     QProcess m_process;
