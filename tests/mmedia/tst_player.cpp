@@ -47,15 +47,13 @@ QByteArray pngBytes()
 
 } // namespace
 
-// The one player on OpenAL Soft's null back end, with the theme's built-in sounds and a clock of
-// the test's own for the sounds it schedules.
+// The one player on OpenAL Soft's null back end, with the theme's built-in sounds.
 class TestPlayer : public QObject
 {
     Q_OBJECT
 
 private:
     OpenAlBackend m_backend{"null"};
-    ManualMediaClock m_clock;
 
 private slots:
     void initTestCase()
@@ -294,8 +292,11 @@ private slots:
         QCOMPARE(device()->sourceState(Player::RingTone), 3);
     }
 
+    // A clock of the test's own for the sounds it schedules; the frames of a playing video follow
+    // the process clock, so it is not held still for the other tests.
     void delayedSoundsFallDueOnTheClock()
     {
+        ManualMediaClock clock;
         QSignalSpy mutes(player(), &Player::muteCmd);
         player()->playSoundDelayed(Player::CallReconnecting, 0);
         player()->checkAwaitingPlayback();
@@ -304,17 +305,17 @@ private slots:
         player()->playSoundDelayed(Player::CallReconnecting, 5000);
         player()->playSoundDelayed(Player::Shutter, 3000);
         player()->stopSound(Player::Shutter);
-        m_clock.now += 4999;
+        clock.now += 4999;
         player()->checkAwaitingPlayback();
         QCOMPARE(mutes.size(), 0);
-        m_clock.now += 1;
+        clock.now += 1;
         player()->checkAwaitingPlayback();
         QCOMPARE(mutes.size(), 1);
         QCOMPARE(device()->sourceState(Player::CallReconnecting), 1);
         QCOMPARE(device()->sourceState(Player::Shutter) == 1, false);
         // Falling due while the same sound plays: dropped.
         player()->playSoundDelayed(Player::CallReconnecting, 10);
-        m_clock.now += 10;
+        clock.now += 10;
         player()->checkAwaitingPlayback();
         QCOMPARE(mutes.size(), 1);
     }
