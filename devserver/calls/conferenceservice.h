@@ -100,7 +100,8 @@ public:
     // What the media server wrote, for the failure messages of tests.
     QString mediaServerLog() const;
 
-    // What reaches an account without a session goes to the listener.
+    // What reaches an account without a session goes to the listener; an empty listener hands
+    // the account back to the relay.
     void listen(qint32 userId, Listener listener);
     // The token a join by token must name.
     void setToken(qint64 callId, const QString& token);

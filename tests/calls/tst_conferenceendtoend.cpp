@@ -112,12 +112,14 @@ public:
             user, [this](const tl::Ptr<updates::TLTransientUpdate>& update) { received.append(update); });
     }
 
-    // A participant still in the conference when its case ends leaves it.
+    // A participant still in the conference when its case ends leaves it, and what comes for its
+    // account afterwards no longer reaches this object.
     ~Guest()
     {
         if (audio) {
             leave();
         }
+        m_service->listen(user, {});
     }
 
     const qint32 user;
