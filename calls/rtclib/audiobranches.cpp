@@ -194,11 +194,11 @@ void AudioBranches::receive(GstPad* pad)
     gst_object_unref(decoded);
     GstPad* source = gst_element_get_static_pad(bin, "src");
     addReceiveBin(m_pipeline, nullptr, bin, depay);
-    gst_pad_link(source, playback);
+    linkPads(source, playback);
     gst_object_unref(source);
     gst_object_unref(playback);
     GstPad* sink = gst_element_get_static_pad(bin, "sink");
-    gst_pad_link(pad, sink);
+    linkPads(pad, sink);
     gst_object_unref(sink);
 }
 

@@ -65,6 +65,21 @@ float peakLevel(GstBuffer* buffer)
     return float(peak) / 32768.f;
 }
 
+bool linkPads(GstPad* source, GstPad* sink)
+{
+    const GstPadLinkReturn result = gst_pad_link(source, sink);
+    if (result == GST_PAD_LINK_OK) {
+        return true;
+    }
+    gchar* from = gst_object_get_path_string(GST_OBJECT(source));
+    gchar* to = gst_object_get_path_string(GST_OBJECT(sink));
+    logWarning(std::string("rtclib: cannot link ") + from + " to " + to + ": " +
+               gst_pad_link_get_name(result));
+    g_free(from);
+    g_free(to);
+    return false;
+}
+
 void addReceiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElement* first)
 {
     GstPad* target = gst_element_get_static_pad(first, "sink");
@@ -74,7 +89,7 @@ void addReceiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElemen
     gst_element_sync_state_with_parent(bin);
     if (pad) {
         GstPad* sink = gst_element_get_static_pad(bin, "sink");
-        gst_pad_link(pad, sink);
+        linkPads(pad, sink);
         gst_object_unref(sink);
     }
 }

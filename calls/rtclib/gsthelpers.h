@@ -30,6 +30,8 @@ int64_t timestampUs(GstBuffer* buffer);
 int64_t clockTimeUs(GstElement* element, GstBuffer* buffer);
 // The peak of a buffer of signed 16-bit samples, 0 to 1; negative when it cannot be read.
 float peakLevel(GstBuffer* buffer);
+// Links the pads; a failure is logged with both pads' names and the reason.
+bool linkPads(GstPad* source, GstPad* sink);
 // Puts the bin, its sink pad the ghost of first's, into the pipeline at the pipeline's state and
 // links pad, when given, to it.
 void addReceiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElement* first);

@@ -473,7 +473,7 @@ void RtcConnection::linkPayloader(GstElement* payloader, const char* media, bool
     g_object_set(payloader, "ssrc", ssrc, nullptr);
     GstPad* source = gst_element_get_static_pad(payloader, "src");
     GstPad* sink = gst_element_request_pad_simple(m_webrtc, "sink_%u");
-    gst_pad_link(source, sink);
+    linkPads(source, sink);
     GstWebRTCRTPTransceiver* transceiver = nullptr;
     g_object_get(sink, "transceiver", &transceiver, nullptr);
     if (transceiver) {
