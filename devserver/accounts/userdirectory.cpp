@@ -1,4 +1,5 @@
 #include "devserver/accounts/userdirectory.h"
+#include "devserver/readrequest.h"
 
 #include "tl/generated/bot.h"
 #include "tl/generated/search.h"
@@ -19,8 +20,7 @@ QString eventOf(const tl::core::TLstring& query, const tl::core::TLint& offset, 
 UserDirectory::UserDirectory(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::search::TLPSearchUsers::TypeId, [this](const DevServer::Call& call) {
-        tl::search::TLPSearchUsers request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::search::TLPSearchUsers>(call);
         if (DevServer::Reply fault = m_users.take(eventOf(request.query, request.offset, request.limit));
             fault.kind == DevServer::Reply::Error) {
             return fault;
@@ -32,8 +32,7 @@ UserDirectory::UserDirectory(FixtureTable* fixtures)
         return DevServer::Reply::result(response);
     });
     fixtures->setHandler(tl::bot::TLPSearchBots::TypeId, [this](const DevServer::Call& call) {
-        tl::bot::TLPSearchBots request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::bot::TLPSearchBots>(call);
         if (DevServer::Reply fault = m_bots.take(eventOf(request.query, request.offset, request.limit));
             fault.kind == DevServer::Reply::Error) {
             return fault;

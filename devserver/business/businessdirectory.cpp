@@ -1,4 +1,5 @@
 #include "devserver/business/businessdirectory.h"
+#include "devserver/readrequest.h"
 
 #include "tl/generated/business.h"
 #include "tl/generated/server/tlserver.h"
@@ -20,8 +21,7 @@ bool isAvailableNow(const tl::business::TL_businessCard& card)
 BusinessDirectory::BusinessDirectory(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::business::TLPSearchBusinesses::TypeId, [this](const DevServer::Call& call) {
-        tl::business::TLPSearchBusinesses request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::business::TLPSearchBusinesses>(call);
         const QString query = request.query.toQString();
         const QString event =
             QStringLiteral("plain %1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);
@@ -32,8 +32,7 @@ BusinessDirectory::BusinessDirectory(FixtureTable* fixtures)
     });
     fixtures->setHandler(
         tl::business::TLPSearchBusinessesAdvanced::TypeId, [this](const DevServer::Call& call) {
-            tl::business::TLPSearchBusinessesAdvanced request;
-            tl::server::read(*call.body, request);
+            const auto request = readRequest<tl::business::TLPSearchBusinessesAdvanced>(call);
             QStringList categories;
             QList<qint64> categoryIds;
             for (const tl::core::TLlong& id : request.categoryIds) {
@@ -60,8 +59,7 @@ BusinessDirectory::BusinessDirectory(FixtureTable* fixtures)
             return answer(m_businesses.page(query, request.offset.value, request.limit.value, accept));
         });
     fixtures->setHandler(tl::business::TLPSuggestLocation::TypeId, [this](const DevServer::Call& call) {
-        tl::business::TLPSuggestLocation request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::business::TLPSuggestLocation>(call);
         const QString query = request.query.toQString();
         const QString event =
             QStringLiteral("%1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);

@@ -1,4 +1,5 @@
 #include "devserver/business/organizationdirectory.h"
+#include "devserver/readrequest.h"
 
 #include "tl/generated/organization.h"
 #include "tl/generated/server/tlserver.h"
@@ -9,8 +10,7 @@ OrganizationDirectory::OrganizationDirectory(FixtureTable* fixtures)
 {
     fixtures->setHandler(
         tl::organization::TLPSearchOrganizations::TypeId, [this](const DevServer::Call& call) {
-            tl::organization::TLPSearchOrganizations request;
-            tl::server::read(*call.body, request);
+            const auto request = readRequest<tl::organization::TLPSearchOrganizations>(call);
             const QString query = request.query.toQString();
             const QString event =
                 QStringLiteral("%1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);

@@ -1,4 +1,5 @@
 #include "devserver/calls/recentcallstore.h"
+#include "devserver/readrequest.h"
 
 #include "tl/generated/calls_recent.h"
 #include "tl/generated/server/tlserver.h"
@@ -32,8 +33,7 @@ void RecentCallStore::fail(qint32 errorCode, int times)
 
 DevServer::Reply RecentCallStore::answer(const DevServer::Call& call)
 {
-    tl::calls::recent::TLPGetRecentCalls request;
-    tl::server::read(*call.body, request);
+    const auto request = readRequest<tl::calls::recent::TLPGetRecentCalls>(call);
     const qint64 offset = request.offsetId.value;
     const qint32 limit = std::max(request.limit.value, 0);
     const QString page = QStringLiteral("%1 %2").arg(offset).arg(limit);

@@ -1,6 +1,7 @@
 #include "devserver/dialogs/historystore.h"
 
 #include "devserver/dialogs/sharedmediakinds.h"
+#include "devserver/readrequest.h"
 
 #include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
@@ -26,8 +27,7 @@ QString typeName(const tl::conversation::TLInputMediaType& type)
 HistoryStore::HistoryStore(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
-        tl::messages::TLPGetHistory request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::messages::TLPGetHistory>(call);
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         const QString event =
             QStringLiteral("history %1 %2 %3").arg(chat).arg(request.offsetId.value).arg(request.limit.value);
@@ -37,8 +37,7 @@ HistoryStore::HistoryStore(FixtureTable* fixtures)
         return history(chat, request.offsetId.value, request.limit.value);
     });
     fixtures->setHandler(tl::conversation::TLPGetMedia::TypeId, [this](const DevServer::Call& call) {
-        tl::conversation::TLPGetMedia request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::conversation::TLPGetMedia>(call);
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         // The client asks for one kind at a time; an empty list finds nothing.
         static const tl::conversation::TL_inputMediaTypeVideo none;
@@ -57,8 +56,7 @@ HistoryStore::HistoryStore(FixtureTable* fixtures)
     });
     setChangeHandlers(fixtures);
     fixtures->setHandler(tl::messages::TLPGetMessages::TypeId, [this](const DevServer::Call& call) {
-        tl::messages::TLPGetMessages request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::messages::TLPGetMessages>(call);
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         QStringList ids;
         for (const auto& id : request.messages) {

@@ -1,5 +1,6 @@
 #include "devserver/dialogs/historystore.h"
 #include "devserver/dialogs/updatestreams.h"
+#include "devserver/readrequest.h"
 #include "devserver/replies.h"
 
 #include "tl/generated/conversation.h"
@@ -83,8 +84,7 @@ template <typename U> void HistoryStore::publish(const tl::Ptr<U>& update)
 void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::messages::TLPReadHistory::TypeId, [this](const DevServer::Call& call) {
-        tl::messages::TLPReadHistory request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::messages::TLPReadHistory>(call);
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         const qint32 maxId = request.maxId.value;
         if (DevServer::Reply failed = fault(chat, QStringLiteral("read %1 %2").arg(chat).arg(maxId));
@@ -104,8 +104,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         return done();
     });
     fixtures->setHandler(tl::conversation::TLPUpdateDraft::TypeId, [this](const DevServer::Call& call) {
-        tl::conversation::TLPUpdateDraft request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::conversation::TLPUpdateDraft>(call);
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         const QString kind =
             request.draft ? QStringLiteral("0x%1").arg(request.draft->typeId(), 8, 16, QLatin1Char('0'))
@@ -128,8 +127,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
     // The two requests carry the same fields.
     const auto removal = [this](auto kind, bool forEveryone) {
         return [this, forEveryone](const DevServer::Call& call) {
-            decltype(kind) request;
-            tl::server::read(*call.body, request);
+            const auto request = readRequest<decltype(kind)>(call);
             const QString chat = request.peer ? chatKey(*request.peer) : QString();
             const QString event = QStringLiteral("%1 %2 %3")
                                       .arg(forEveryone ? "delete" : "hide", chat, joined(request.messages));
@@ -165,8 +163,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
     fixtures->setHandler(tl::messages::TLPHideMessages::TypeId,
                          removal(tl::messages::TLPHideMessages(), false));
     fixtures->setHandler(tl::messages::TLPGetMessagesReactions::TypeId, [this](const DevServer::Call& call) {
-        tl::messages::TLPGetMessagesReactions request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::messages::TLPGetMessagesReactions>(call);
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         if (DevServer::Reply failed =
                 fault(chat, QStringLiteral("reactions %1 %2").arg(chat, joined(request.messages)));
@@ -185,8 +182,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         return DevServer::Reply::result(reply);
     });
     fixtures->setHandler(tl::messages::TLPSendReaction::TypeId, [this](const DevServer::Call& call) {
-        tl::messages::TLPSendReaction request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::messages::TLPSendReaction>(call);
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         QStringList chosen;
         for (const auto& reaction : request.reactions) {
@@ -214,8 +210,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         return done();
     });
     fixtures->setHandler(tl::messages::TLPGetMessageReadStatus::TypeId, [this](const DevServer::Call& call) {
-        tl::messages::TLPGetMessageReadStatus request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::messages::TLPGetMessageReadStatus>(call);
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         const qint32 id = request.messageId.value;
         if (DevServer::Reply failed = fault(chat, QStringLiteral("readers %1 %2").arg(chat).arg(id));

@@ -1,6 +1,7 @@
 #include "devserver/dialogs/messageindex.h"
 
 #include "devserver/dialogs/historystore.h"
+#include "devserver/readrequest.h"
 #include "tl/generated/search.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
@@ -31,8 +32,7 @@ MessageIndex::MessageIndex(FixtureTable* fixtures)
     : m_peers(tl::Ptr<tl::TL_mentionedUserEntities>::create())
 {
     fixtures->setHandler(tl::search::TLPSearchMessages::TypeId, [this](const DevServer::Call& call) {
-        tl::search::TLPSearchMessages request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::search::TLPSearchMessages>(call);
         QStringList filters;
         for (const tl::Ptr<tl::search::TLSearchMessagesFilter>& filter : request.filters) {
             filters.append(filter ? filterName(filter->typeId()) : QStringLiteral("null"));
@@ -50,8 +50,7 @@ MessageIndex::MessageIndex(FixtureTable* fixtures)
     });
     fixtures->setHandler(
         tl::search::TLPSearchConversationMessages::TypeId, [this](const DevServer::Call& call) {
-            tl::search::TLPSearchConversationMessages request;
-            tl::server::read(*call.body, request);
+            const auto request = readRequest<tl::search::TLPSearchConversationMessages>(call);
             const QString chat = request.peer ? HistoryStore::chatKey(*request.peer) : QString();
             const QString query = request.query.toQString();
             const QString event = QStringLiteral("chat %1 %2 %3 %4")

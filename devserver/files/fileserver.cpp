@@ -1,6 +1,7 @@
 #include "devserver/files/fileserver.h"
 
 #include "devserver/files/uploadstore.h"
+#include "devserver/readrequest.h"
 #include "devserver/replies.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/storage.h"
@@ -61,8 +62,7 @@ void FileServer::misbehave(qint64 fileId, qint32 part, Fault fault, int times, q
 
 DevServer::Reply FileServer::answer(const DevServer::Call& call)
 {
-    tl::storage::TLPGetFile request;
-    tl::server::read(*call.body, request);
+    const auto request = readRequest<tl::storage::TLPGetFile>(call);
     const auto* location = request.location ? request.location->asInputFileLocation() : nullptr;
     const qint64 id = location ? location->fileId.value : 0;
     QByteArray bytes;

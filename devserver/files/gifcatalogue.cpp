@@ -1,6 +1,7 @@
 #include "devserver/files/gifcatalogue.h"
 
 #include "devserver/discovery/webfilesstandin.h"
+#include "devserver/readrequest.h"
 #include "tl/generated/gif.h"
 #include "tl/generated/server/tlserver.h"
 
@@ -10,8 +11,7 @@ GifCatalogue::GifCatalogue(FixtureTable* fixtures, WebFilesStandIn* files)
     : m_files(files)
 {
     fixtures->setHandler(tl::gif::TLPSearchGifs::TypeId, [this](const DevServer::Call& call) {
-        tl::gif::TLPSearchGifs request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::gif::TLPSearchGifs>(call);
         const QString event = QStringLiteral("gifs %1 %2 %3 %4")
                                   .arg(request.query.toQString(), request.language.toQString())
                                   .arg(request.offset.value)
@@ -19,8 +19,7 @@ GifCatalogue::GifCatalogue(FixtureTable* fixtures, WebFilesStandIn* files)
         return answer(event, request.query.toQString(), request.offset.value, request.limit.value, false);
     });
     fixtures->setHandler(tl::gif::TLPSearchStickers::TypeId, [this](const DevServer::Call& call) {
-        tl::gif::TLPSearchStickers request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::gif::TLPSearchStickers>(call);
         const QString event = QStringLiteral("stickers %1 %2 %3 %4")
                                   .arg(request.query.toQString(), request.language.toQString())
                                   .arg(request.offset.value)
@@ -28,15 +27,13 @@ GifCatalogue::GifCatalogue(FixtureTable* fixtures, WebFilesStandIn* files)
         return answer(event, request.query.toQString(), request.offset.value, request.limit.value, true);
     });
     fixtures->setHandler(tl::gif::TLPSearchTrendingGifs::TypeId, [this](const DevServer::Call& call) {
-        tl::gif::TLPSearchTrendingGifs request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::gif::TLPSearchTrendingGifs>(call);
         const QString event =
             QStringLiteral("trending gifs %1 %2").arg(request.offset.value).arg(request.limit.value);
         return answer(event, QString(), request.offset.value, request.limit.value, false);
     });
     fixtures->setHandler(tl::gif::TLPSearchTrendingStickers::TypeId, [this](const DevServer::Call& call) {
-        tl::gif::TLPSearchTrendingStickers request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::gif::TLPSearchTrendingStickers>(call);
         const QString event =
             QStringLiteral("trending stickers %1 %2").arg(request.offset.value).arg(request.limit.value);
         return answer(event, QString(), request.offset.value, request.limit.value, true);

@@ -1,5 +1,6 @@
 #include "devserver/files/uploadstore.h"
 
+#include "devserver/readrequest.h"
 #include "devserver/replies.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/server/tlserver.h"
@@ -22,8 +23,7 @@ QByteArray UploadStore::File::bytes() const
 UploadStore::UploadStore(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::storage::TLPInitUpload::TypeId, [this](const DevServer::Call& call) {
-        tl::storage::TLPInitUpload request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::storage::TLPInitUpload>(call);
         const qint64 id = request.fileId.value;
         const QString event = QStringLiteral("init %1").arg(id);
         if (DevServer::Reply fault = takeFault(id, InitRequest, event);
@@ -37,8 +37,7 @@ UploadStore::UploadStore(FixtureTable* fixtures)
         return done();
     });
     fixtures->setHandler(tl::storage::TLPSaveFilePart::TypeId, [this](const DevServer::Call& call) {
-        tl::storage::TLPSaveFilePart request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::storage::TLPSaveFilePart>(call);
         const qint64 id = request.fileId.value;
         const qint32 part = request.filePart.value;
         const QString event = QStringLiteral("part %1 %2").arg(id).arg(part);
@@ -104,8 +103,7 @@ DevServer::Reply UploadStore::checkMedia(const tl::Ptr<tl::TLInputMedia>& media)
 void UploadStore::checkSentMessages(FixtureTable* fixtures, tl::Ptr<tl::core::CVLObject> reply)
 {
     fixtures->setHandler(tl::messages::TLPSendMessage::TypeId, [this, reply](const DevServer::Call& call) {
-        tl::messages::TLPSendMessage request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::messages::TLPSendMessage>(call);
         const auto* content = request.content ? request.content->asInputMessageContentMedia() : nullptr;
         if (content == nullptr) {
             return DevServer::Reply::result(reply);

@@ -1,4 +1,5 @@
 #include "devserver/meetings/calendarstore.h"
+#include "devserver/readrequest.h"
 
 #include "tl/generated/calendar.h"
 #include "tl/generated/calls_scheduled.h"
@@ -47,8 +48,7 @@ void CalendarStore::fail(qint32 errorCode, int times)
 
 DevServer::Reply CalendarStore::answer(const DevServer::Call& call)
 {
-    tl::calendar::TLPGetCalendar request;
-    tl::server::read(*call.body, request);
+    const auto request = readRequest<tl::calendar::TLPGetCalendar>(call);
     const qint64 start = seconds(request.start);
     const qint64 end = seconds(request.end);
     const QString period = QStringLiteral("%1 %2").arg(start).arg(end);

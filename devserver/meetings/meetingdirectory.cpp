@@ -1,4 +1,5 @@
 #include "devserver/meetings/meetingdirectory.h"
+#include "devserver/readrequest.h"
 
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/search.h"
@@ -11,8 +12,7 @@ MeetingDirectory::MeetingDirectory(FixtureTable* fixtures)
     : m_peers(tl::Ptr<tl::TL_mentionedUserEntities>::create())
 {
     fixtures->setHandler(tl::search::TLPSearchScheduledMeetings::TypeId, [this](const DevServer::Call& call) {
-        tl::search::TLPSearchScheduledMeetings request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::search::TLPSearchScheduledMeetings>(call);
         const QString query = request.query.toQString();
         const QString event =
             QStringLiteral("%1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);

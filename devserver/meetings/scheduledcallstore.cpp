@@ -1,5 +1,6 @@
 #include "devserver/meetings/scheduledcallstore.h"
 
+#include "devserver/readrequest.h"
 #include "devserver/replies.h"
 #include "tl/generated/calls_scheduled.h"
 #include "tl/generated/server/tlserver.h"
@@ -21,43 +22,37 @@ qint64 seconds(const tl::Ptr<tl::TLRealDateTime>& time)
 
 ScheduledCallStore::ScheduledCallStore(FixtureTable* fixtures)
 {
-    fixtures->setHandler(tl::calls::scheduled::TLPGetScheduledCallsRequests::TypeId,
-                         [this](const DevServer::Call& call) {
-                             tl::calls::scheduled::TLPGetScheduledCallsRequests request;
-                             tl::server::read(*call.body, request);
-                             return answer(Requests, seconds(request.offsetDate), request.limit,
-                                           m_accountOf ? m_accountOf(call) : 0);
-                         });
-    fixtures->setHandler(tl::calls::scheduled::TLPGetScheduledCalls::TypeId,
-                         [this](const DevServer::Call& call) {
-                             tl::calls::scheduled::TLPGetScheduledCalls request;
-                             tl::server::read(*call.body, request);
-                             return answer(Calls, seconds(request.offsetDate), request.limit,
-                                           m_accountOf ? m_accountOf(call) : 0);
-                         });
+    fixtures->setHandler(
+        tl::calls::scheduled::TLPGetScheduledCallsRequests::TypeId, [this](const DevServer::Call& call) {
+            const auto request = readRequest<tl::calls::scheduled::TLPGetScheduledCallsRequests>(call);
+            return answer(Requests, seconds(request.offsetDate), request.limit,
+                          m_accountOf ? m_accountOf(call) : 0);
+        });
+    fixtures->setHandler(
+        tl::calls::scheduled::TLPGetScheduledCalls::TypeId, [this](const DevServer::Call& call) {
+            const auto request = readRequest<tl::calls::scheduled::TLPGetScheduledCalls>(call);
+            return answer(Calls, seconds(request.offsetDate), request.limit,
+                          m_accountOf ? m_accountOf(call) : 0);
+        });
     fixtures->setHandler(tl::calls::scheduled::TLPScheduleCall::TypeId, [this](const DevServer::Call& call) {
-        tl::calls::scheduled::TLPScheduleCall request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<tl::calls::scheduled::TLPScheduleCall>(call);
         return schedule(askerOf(call), request);
     });
-    fixtures->setHandler(tl::calls::scheduled::TLPAcceptScheduledCallRequest::TypeId,
-                         [this](const DevServer::Call& call) {
-                             tl::calls::scheduled::TLPAcceptScheduledCallRequest request;
-                             tl::server::read(*call.body, request);
-                             return answerRequest(askerOf(call), request.scheduledCallId.value, Accept);
-                         });
-    fixtures->setHandler(tl::calls::scheduled::TLPDeclineScheduledCallRequest::TypeId,
-                         [this](const DevServer::Call& call) {
-                             tl::calls::scheduled::TLPDeclineScheduledCallRequest request;
-                             tl::server::read(*call.body, request);
-                             return answerRequest(askerOf(call), request.scheduledCallId.value, Decline);
-                         });
-    fixtures->setHandler(tl::calls::scheduled::TLPCancelScheduledCall::TypeId,
-                         [this](const DevServer::Call& call) {
-                             tl::calls::scheduled::TLPCancelScheduledCall request;
-                             tl::server::read(*call.body, request);
-                             return cancel(askerOf(call), request);
-                         });
+    fixtures->setHandler(
+        tl::calls::scheduled::TLPAcceptScheduledCallRequest::TypeId, [this](const DevServer::Call& call) {
+            const auto request = readRequest<tl::calls::scheduled::TLPAcceptScheduledCallRequest>(call);
+            return answerRequest(askerOf(call), request.scheduledCallId.value, Accept);
+        });
+    fixtures->setHandler(
+        tl::calls::scheduled::TLPDeclineScheduledCallRequest::TypeId, [this](const DevServer::Call& call) {
+            const auto request = readRequest<tl::calls::scheduled::TLPDeclineScheduledCallRequest>(call);
+            return answerRequest(askerOf(call), request.scheduledCallId.value, Decline);
+        });
+    fixtures->setHandler(
+        tl::calls::scheduled::TLPCancelScheduledCall::TypeId, [this](const DevServer::Call& call) {
+            const auto request = readRequest<tl::calls::scheduled::TLPCancelScheduledCall>(call);
+            return cancel(askerOf(call), request);
+        });
 }
 
 qint32 ScheduledCallStore::askerOf(const DevServer::Call& call) const

@@ -1,5 +1,6 @@
 #include "devserver/meetings/scheduledmeetingstore.h"
 
+#include "devserver/readrequest.h"
 #include "devserver/replies.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
@@ -48,8 +49,7 @@ void listHandler(FixtureTable* fixtures,
                  const std::function<DevServer::Reply(const DevServer::Call&, qint64, qint32)>& answer)
 {
     fixtures->setHandler(Request::TypeId, [answer](const DevServer::Call& call) {
-        Request request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<Request>(call);
         return answer(call, seconds(request.offsetDate), request.limit);
     });
 }
@@ -107,8 +107,7 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
         });
     fixtures->setHandler(
         meeting::TLPGetScheduledMeetingParticipants::TypeId, [this](const DevServer::Call& call) {
-            meeting::TLPGetScheduledMeetingParticipants request;
-            tl::server::read(*call.body, request);
+            const auto request = readRequest<meeting::TLPGetScheduledMeetingParticipants>(call);
             if (failing()) {
                 return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
             }
@@ -121,8 +120,7 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
         });
     fixtures->setHandler(
         meeting::TLPUpdateScheduledMeetingInvitationToken::TypeId, [this](const DevServer::Call& call) {
-            meeting::TLPUpdateScheduledMeetingInvitationToken request;
-            tl::server::read(*call.body, request);
+            const auto request = readRequest<meeting::TLPUpdateScheduledMeetingInvitationToken>(call);
             if (failing()) {
                 return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
             }
@@ -147,34 +145,30 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
     actionHandler<meeting::TLPCancelScheduledMeeting>(fixtures, "cancel", LeavesAll);
     actionHandler<meeting::TLPDeclineScheduledMeetingRequest>(fixtures, "decline", LeavesRequests);
     fixtures->setHandler(meeting::TLPStartScheduledMeeting::TypeId, [this](const DevServer::Call& call) {
-        meeting::TLPStartScheduledMeeting request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<meeting::TLPStartScheduledMeeting>(call);
         return start(m_accountOf ? m_accountOf(call) : 0, request.scheduledMeetingId.value);
     });
-    fixtures->setHandler(meeting::TLPAcceptScheduledMeetingRequest::TypeId,
-                         [this](const DevServer::Call& call) {
-                             meeting::TLPAcceptScheduledMeetingRequest request;
-                             tl::server::read(*call.body, request);
-                             if (failing()) {
-                                 return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
-                             }
-                             const qint64 id = request.scheduledMeetingId.value;
-                             m_actions.append(QStringLiteral("accept %1").arg(id));
-                             const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
-                             if (answer(id, asker, true)) {
-                                 announceAccept(id, asker);
-                             }
-                             return done();
-                         });
+    fixtures->setHandler(
+        meeting::TLPAcceptScheduledMeetingRequest::TypeId, [this](const DevServer::Call& call) {
+            const auto request = readRequest<meeting::TLPAcceptScheduledMeetingRequest>(call);
+            if (failing()) {
+                return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+            }
+            const qint64 id = request.scheduledMeetingId.value;
+            m_actions.append(QStringLiteral("accept %1").arg(id));
+            const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
+            if (answer(id, asker, true)) {
+                announceAccept(id, asker);
+            }
+            return done();
+        });
     fixtures->setHandler(meeting::TLPScheduleMeeting::TypeId, [this](const DevServer::Call& call) {
-        meeting::TLPScheduleMeeting request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<meeting::TLPScheduleMeeting>(call);
         return schedule(m_accountOf ? m_accountOf(call) : 0, request);
     });
     fixtures->setHandler(
         meeting::TLPAddParticipantToScheduledMeeting::TypeId, [this](const DevServer::Call& call) {
-            meeting::TLPAddParticipantToScheduledMeeting request;
-            tl::server::read(*call.body, request);
+            const auto request = readRequest<meeting::TLPAddParticipantToScheduledMeeting>(call);
             if (failing()) {
                 return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
             }
@@ -205,8 +199,7 @@ template <typename Request>
 void ScheduledMeetingStore::actionHandler(FixtureTable* fixtures, const char* name, Leaving leaving)
 {
     fixtures->setHandler(Request::TypeId, [this, name, leaving](const DevServer::Call& call) {
-        Request request;
-        tl::server::read(*call.body, request);
+        const auto request = readRequest<Request>(call);
         if (failing()) {
             return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
         }
@@ -256,8 +249,7 @@ qint64 ScheduledMeetingStore::meetingOfToken(const QString& token, qint32* chatI
 
 DevServer::Reply ScheduledMeetingStore::invitationInfo(const DevServer::Call& call)
 {
-    meeting::TLPGetInvitationInfo request;
-    tl::server::read(*call.body, request);
+    const auto request = readRequest<meeting::TLPGetInvitationInfo>(call);
     if (failing()) {
         return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
     }
@@ -282,8 +274,7 @@ DevServer::Reply ScheduledMeetingStore::invitationInfo(const DevServer::Call& ca
 
 DevServer::Reply ScheduledMeetingStore::join(const DevServer::Call& call)
 {
-    meeting::TLPJoinScheduledMeeting request;
-    tl::server::read(*call.body, request);
+    const auto request = readRequest<meeting::TLPJoinScheduledMeeting>(call);
     if (failing()) {
         return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
     }
