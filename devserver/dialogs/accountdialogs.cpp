@@ -7,6 +7,7 @@
 #include "devserver/dialogs/groupchatcreation.h"
 #include "devserver/dialogs/groupchatroles.h"
 #include "devserver/dialogs/messagechanges.h"
+#include "devserver/dialogs/messagesreply.h"
 #include "devserver/dialogs/sharedmediakinds.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
@@ -41,15 +42,6 @@ tl::Ptr<tl::TLRole> schemaRole(qint32 role)
     default:
         return tl::Ptr<tl::TL_roleOutsider>::create();
     }
-}
-
-} // namespace
-
-namespace {
-
-tl::Ptr<tl::TL_mentionedUserEntities> noEntities()
-{
-    return tl::Ptr<tl::TL_mentionedUserEntities>::create();
 }
 
 tl::Ptr<tl::updates::TL_userState> userState(qint32 seq)
@@ -100,15 +92,14 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         return answerIn(call, request.peer.get(),
                         [&](const StoredDialog& dialog, qint32 account, const MessageOf& messageOf,
                             const tl::Ptr<tl::TL_mentionedUserEntities>& entities) {
-                            auto reply = tl::Ptr<tl::messages::TL_messages>::create();
+                            QList<tl::Ptr<tl::TLMessage>> found;
                             const QSet<qint32> hidden = dialog.hidden.value(account);
                             for (const auto& id : request.messages) {
                                 if (dialog.messages.contains(id.value) && !hidden.contains(id.value)) {
-                                    reply->messages.append(messageOf(id.value));
+                                    found.append(messageOf(id.value));
                                 }
                             }
-                            reply->mentionedUserEntities = entities ? entities : noEntities();
-                            return DevServer::Reply::result(reply);
+                            return messagesReply(found, false, 0, entities);
                         });
     });
     // Delivery confirmations change nothing the demo shows.
@@ -125,9 +116,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         }
         const StoredDialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
         if (dialog == nullptr) {
-            auto none = tl::Ptr<tl::messages::TL_messages>::create();
-            none->mentionedUserEntities = noEntities();
-            return DevServer::Reply::result(none);
+            return messagesReply({});
         }
         return media(*dialog, account, call,
                      [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); });
@@ -673,9 +662,7 @@ DevServer::Reply AccountDialogs::answerIn(const DevServer::Call& call, tl::TLInp
     }
     const StoredDialog* dialog = dialogOf(call, peer, &account, &other);
     if (dialog == nullptr) {
-        auto none = tl::Ptr<tl::messages::TL_messages>::create();
-        none->mentionedUserEntities = noEntities();
-        return DevServer::Reply::result(none);
+        return messagesReply({});
     }
     return answer(*dialog, account,
                   [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); }, {});
@@ -720,17 +707,7 @@ DevServer::Reply AccountDialogs::history(const StoredDialog& dialog, qint32 acco
     for (const qint32 id : std::as_const(ids)) {
         messages.append(messageOf(id));
     }
-    if (more) {
-        auto reply = tl::Ptr<tl::messages::TL_messagesSlice>::create();
-        reply->count = qint32(dialog.messages.size());
-        reply->messages.append(messages);
-        reply->mentionedUserEntities = entities ? entities : noEntities();
-        return DevServer::Reply::result(reply);
-    }
-    auto reply = tl::Ptr<tl::messages::TL_messages>::create();
-    reply->messages.append(messages);
-    reply->mentionedUserEntities = entities ? entities : noEntities();
-    return DevServer::Reply::result(reply);
+    return messagesReply(messages, more, qint32(dialog.messages.size()), entities);
 }
 
 DevServer::Reply
@@ -763,17 +740,7 @@ AccountDialogs::media(const StoredDialog& dialog, qint32 account, const DevServe
         }
         page.append(message);
     }
-    if (more) {
-        auto reply = tl::Ptr<tl::messages::TL_messagesSlice>::create();
-        reply->count = qint32(page.size());
-        reply->messages.append(page);
-        reply->mentionedUserEntities = noEntities();
-        return DevServer::Reply::result(reply);
-    }
-    auto reply = tl::Ptr<tl::messages::TL_messages>::create();
-    reply->messages.append(page);
-    reply->mentionedUserEntities = noEntities();
-    return DevServer::Reply::result(reply);
+    return messagesReply(page, more, qint32(page.size()));
 }
 
 void AccountDialogs::deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId,
@@ -885,7 +852,7 @@ DevServer::Reply AccountDialogs::difference(const DevServer::Call& call) const
         answer->updates.append(it.value().dynamicCast<tl::updates::TLUserUpdate>());
     }
     // A chat made meanwhile comes with its messages.
-    tl::Ptr<tl::TL_mentionedUserEntities> entities = noEntities();
+    auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     for (const qint32 chatId : groupChatsOf(account)) {
         entities->chats.append(groupChatFor(chatId, account));
     }

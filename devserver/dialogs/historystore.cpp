@@ -1,5 +1,6 @@
 #include "devserver/dialogs/historystore.h"
 
+#include "devserver/dialogs/messagesreply.h"
 #include "devserver/dialogs/sharedmediakinds.h"
 #include "devserver/readrequest.h"
 
@@ -11,11 +12,6 @@
 namespace cvd::devserver {
 
 namespace {
-
-tl::Ptr<tl::TL_mentionedUserEntities> noEntities()
-{
-    return tl::Ptr<tl::TL_mentionedUserEntities>::create();
-}
 
 QString typeName(const tl::conversation::TLInputMediaType& type)
 {
@@ -66,15 +62,14 @@ HistoryStore::HistoryStore(FixtureTable* fixtures)
         if (DevServer::Reply failed = fault(chat, event); failed.kind == DevServer::Reply::Error) {
             return failed;
         }
-        auto reply = tl::Ptr<tl::messages::TL_messages>::create();
+        QList<tl::Ptr<tl::TLMessage>> asked;
         const auto& messages = m_chats.value(chat);
         for (const auto& id : request.messages) {
             if (const auto found = messages.find(id.value); found != messages.end()) {
-                reply->messages.append(*found);
+                asked.append(*found);
             }
         }
-        reply->mentionedUserEntities = noEntities();
-        return DevServer::Reply::result(reply);
+        return messagesReply(asked);
     });
 }
 
@@ -131,17 +126,7 @@ DevServer::Reply HistoryStore::media(const QString& chat, const tl::conversation
         }
         page.append(*it);
     }
-    if (more) {
-        auto reply = tl::Ptr<tl::messages::TL_messagesSlice>::create();
-        reply->count = qint32(page.size());
-        reply->messages.append(page);
-        reply->mentionedUserEntities = noEntities();
-        return DevServer::Reply::result(reply);
-    }
-    auto reply = tl::Ptr<tl::messages::TL_messages>::create();
-    reply->messages.append(page);
-    reply->mentionedUserEntities = noEntities();
-    return DevServer::Reply::result(reply);
+    return messagesReply(page, more, qint32(page.size()));
 }
 
 DevServer::Reply HistoryStore::history(const QString& chat, qint32 offsetId, qint32 limit)
@@ -170,17 +155,7 @@ DevServer::Reply HistoryStore::history(const QString& chat, qint32 offsetId, qin
             slice.prepend(*it);
         }
     }
-    if (more) {
-        auto reply = tl::Ptr<tl::messages::TL_messagesSlice>::create();
-        reply->count = qint32(messages.size());
-        reply->messages.append(slice);
-        reply->mentionedUserEntities = noEntities();
-        return DevServer::Reply::result(reply);
-    }
-    auto reply = tl::Ptr<tl::messages::TL_messages>::create();
-    reply->messages.append(slice);
-    reply->mentionedUserEntities = noEntities();
-    return DevServer::Reply::result(reply);
+    return messagesReply(slice, more, qint32(messages.size()));
 }
 
 } // namespace cvd::devserver
