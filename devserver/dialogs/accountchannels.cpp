@@ -195,13 +195,7 @@ void AccountChannels::read(qint32 id, qint32 account, qint32 maxId)
 
 qint32 AccountChannels::unreadIn(qint32 id, qint32 account) const
 {
-    const StoredDialog dialog = m_channels.value(id).dialog;
-    const qint32 mark = dialog.readMarks.value(account);
-    qint32 unread = 0;
-    for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
-        unread += it->from != account ? 1 : 0;
-    }
-    return unread;
+    return m_channels.value(id).dialog.unreadBy(account);
 }
 
 void AccountChannels::addConversations(qint32 account, tl::conversation::TL_conversations* answer) const

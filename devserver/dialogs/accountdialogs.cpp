@@ -481,13 +481,7 @@ tl::Ptr<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) c
 
 qint32 AccountDialogs::unreadIn(qint32 chatId, qint32 account) const
 {
-    const StoredDialog dialog = m_groups.value(chatId).dialog;
-    const qint32 mark = dialog.readMarks.value(account);
-    qint32 unread = 0;
-    for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
-        unread += it->from != account ? 1 : 0;
-    }
-    return unread;
+    return m_groups.value(chatId).dialog.unreadBy(account);
 }
 
 bool AccountDialogs::isOwn() const

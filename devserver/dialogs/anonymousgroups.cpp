@@ -273,13 +273,7 @@ void AnonymousGroups::read(qint64 id, qint32 account, qint32 maxId)
 
 qint32 AnonymousGroups::unreadIn(qint64 id, qint32 account) const
 {
-    const StoredDialog dialog = m_groups.value(id).dialog;
-    const qint32 mark = dialog.readMarks.value(account);
-    qint32 unread = 0;
-    for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
-        unread += it->from != account ? 1 : 0;
-    }
-    return unread;
+    return m_groups.value(id).dialog.unreadBy(account);
 }
 
 void AnonymousGroups::addConversations(qint32 account, tl::conversation::TL_conversations* answer) const

@@ -33,6 +33,15 @@ qint32 StoredDialog::markRead(qint32 account, qint32 maxId)
     return read;
 }
 
+qint32 StoredDialog::unreadBy(qint32 account) const
+{
+    qint32 unread = 0;
+    for (auto it = messages.upperBound(readMarks.value(account)); it != messages.cend(); ++it) {
+        unread += it->from != account ? 1 : 0;
+    }
+    return unread;
+}
+
 qint32 StoredDialog::newestShown(qint32 account) const
 {
     const QSet<qint32> hiddenHere = hidden.value(account);

@@ -43,6 +43,8 @@ struct StoredDialog
     // Moves the account's read mark up to the id; the count of others' messages it passed, -1 when
     // the mark stays.
     qint32 markRead(qint32 account, qint32 maxId);
+    // The count of others' messages past the account's read mark.
+    qint32 unreadBy(qint32 account) const;
     // The newest message the account has not hidden; 0 when none.
     qint32 newestShown(qint32 account) const;
     // Whether the message shows as unread to the account: another's until the account's read mark
