@@ -397,6 +397,20 @@ void BusinessProfileStore::announce(qint32 account, const UserUpdateMaker& make)
     }
 }
 
+template <typename Update, typename Set>
+void BusinessProfileStore::announceChange(qint32 account, Set set) const
+{
+    announce(account, [account, set](qint32 organizationId, qint32 seq) {
+        auto update = tl::Ptr<Update>::create();
+        update->organizationId = organizationId;
+        update->seq = seq;
+        update->userId = account;
+        update->updatedAt = now();
+        set(*update);
+        return update;
+    });
+}
+
 DevServer::Reply BusinessProfileStore::upgrade(const DevServer::Call& call)
 {
     const auto request = readRequest<TLPUpgradeToBusiness>(call);
@@ -442,15 +456,8 @@ DevServer::Reply BusinessProfileStore::edit(const DevServer::Call& call)
     }
     takeInfo(*profile, *input);
     const tl::Ptr<TLBusinessInfo> info = profile->info;
-    announce(account, [account, info](qint32 organizationId, qint32 seq) {
-        auto update = tl::Ptr<tl::updates::TL_userUpdateBusinessInfoChanged>::create();
-        update->organizationId = organizationId;
-        update->seq = seq;
-        update->userId = account;
-        update->info = info;
-        update->updatedAt = now();
-        return update;
-    });
+    announceChange<tl::updates::TL_userUpdateBusinessInfoChanged>(
+        account, [info](auto& update) { update.info = info; });
     return done();
 }
 
@@ -479,15 +486,8 @@ DevServer::Reply BusinessProfileStore::editSchedule(const DevServer::Call& call)
     auto schedule = tl::Ptr<TL_businessSchedule>::create();
     schedule->items = request.schedule;
     profile->schedule = schedule;
-    announce(account, [account, schedule](qint32 organizationId, qint32 seq) {
-        auto update = tl::Ptr<tl::updates::TL_userUpdateBusinessScheduleChanged>::create();
-        update->organizationId = organizationId;
-        update->seq = seq;
-        update->userId = account;
-        update->schedule = schedule;
-        update->updatedAt = now();
-        return update;
-    });
+    announceChange<tl::updates::TL_userUpdateBusinessScheduleChanged>(
+        account, [schedule](auto& update) { update.schedule = schedule; });
     return done();
 }
 
@@ -505,15 +505,8 @@ DevServer::Reply BusinessProfileStore::setAvailability(const DevServer::Call& ca
     }
     profile->availability = request.availability;
     const tl::Ptr<TLBusinessAvailability> availability = request.availability;
-    announce(account, [account, availability](qint32 organizationId, qint32 seq) {
-        auto update = tl::Ptr<tl::updates::TL_userUpdateBusinessAvailabilityChanged>::create();
-        update->organizationId = organizationId;
-        update->seq = seq;
-        update->userId = account;
-        update->availability = availability;
-        update->updatedAt = now();
-        return update;
-    });
+    announceChange<tl::updates::TL_userUpdateBusinessAvailabilityChanged>(
+        account, [availability](auto& update) { update.availability = availability; });
     return done();
 }
 
@@ -531,15 +524,8 @@ DevServer::Reply BusinessProfileStore::addPhoto(const DevServer::Call& call)
         return fault<TL_businessProfileErrorForbiddenWrongInput>();
     }
     m_galleries[account].append(photo);
-    announce(account, [account, photo](qint32 organizationId, qint32 seq) {
-        auto update = tl::Ptr<tl::updates::TL_userUpdateBusinessProfileGalleryPhotoAdded>::create();
-        update->organizationId = organizationId;
-        update->seq = seq;
-        update->userId = account;
-        update->photo = photo;
-        update->updatedAt = now();
-        return update;
-    });
+    announceChange<tl::updates::TL_userUpdateBusinessProfileGalleryPhotoAdded>(
+        account, [photo](auto& update) { update.photo = photo; });
     return done();
 }
 
@@ -560,15 +546,8 @@ DevServer::Reply BusinessProfileStore::deletePhoto(const DevServer::Call& call)
         return fault<TL_businessProfileErrorNotFound>();
     }
     photos.erase(removed);
-    announce(account, [account, id](qint32 organizationId, qint32 seq) {
-        auto update = tl::Ptr<tl::updates::TL_userUpdateBusinessProfileGalleryPhotoRemoved>::create();
-        update->organizationId = organizationId;
-        update->seq = seq;
-        update->userId = account;
-        update->fileId = id;
-        update->updatedAt = now();
-        return update;
-    });
+    announceChange<tl::updates::TL_userUpdateBusinessProfileGalleryPhotoRemoved>(
+        account, [id](auto& update) { update.fileId = id; });
     return done();
 }
 
@@ -587,15 +566,8 @@ DevServer::Reply BusinessProfileStore::editPhoto(const DevServer::Call& call)
         return fault<TL_businessProfileErrorForbiddenWrongInput>();
     }
     profile->photo = photo;
-    announce(account, [account, photo](qint32 organizationId, qint32 seq) {
-        auto update = tl::Ptr<tl::updates::TL_userUpdateBusinessProfilePhotoChanged>::create();
-        update->organizationId = organizationId;
-        update->seq = seq;
-        update->userId = account;
-        update->photo = photo;
-        update->updatedAt = now();
-        return update;
-    });
+    announceChange<tl::updates::TL_userUpdateBusinessProfilePhotoChanged>(
+        account, [photo](auto& update) { update.photo = photo; });
     return done();
 }
 

@@ -95,6 +95,9 @@ private:
                                              DevServer::Reply* refusal);
     void takeInfo(tl::business::TL_businessProfile& profile, const tl::business::TL_inputBusinessInfo& info);
     void announce(qint32 account, const UserUpdateMaker& make) const;
+    // Tells the owner's user stream of a change of its profile, now: an update of that kind that
+    // set fills in.
+    template <typename Update, typename Set> void announceChange(qint32 account, Set set) const;
 
     QList<qint64> m_categoryIds;
     Hooks m_hooks;
