@@ -362,12 +362,12 @@ tl::Ptr<tl::TLChat> AccountDialogs::groupChat(qint32 chatId) const
 tl::Ptr<tl::TLChat> AccountDialogs::groupChatFor(qint32 chatId, qint32 account) const
 {
     const Group group = m_groups.value(chatId);
-    if (group.open) {
-        auto chat = tl::Ptr<tl::TL_chatPublic>::create();
+    const qint32 role = roleIn(group, account);
+    // What an open and a closed group chat both tell.
+    const auto described = [&](auto chat) {
         chat->id = chatId;
         chat->title = group.title;
-        chat->alias = group.alias;
-        chat->role = schemaRole(roleIn(group, account));
+        chat->role = schemaRole(role);
         chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
         chat->participantsCount = qint32(group.members.size());
         chat->version = group.version;
@@ -375,20 +375,16 @@ tl::Ptr<tl::TLChat> AccountDialogs::groupChatFor(qint32 chatId, qint32 account) 
         chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
         chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
         return chat;
+    };
+    if (group.open) {
+        auto chat = described(tl::Ptr<tl::TL_chatPublic>::create());
+        chat->alias = group.alias;
+        return chat;
     }
-    auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
-    chat->id = chatId;
-    chat->title = group.title;
+    auto chat = described(tl::Ptr<tl::TL_chatPrivate>::create());
     chat->democracy = group.democracy;
-    chat->role = schemaRole(roleIn(group, account));
-    chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
-    chat->participantsCount = qint32(group.members.size());
-    chat->version = group.version;
-    chat->createdAt = group.createdAt;
-    chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
-    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     chat->historyVisibility = true;
-    if (roleIn(group, account) >= 2) {
+    if (role >= 2) {
         chat->token = group.token;
     }
     return chat;

@@ -81,8 +81,8 @@ tl::Ptr<tl::anonymous::TLAnonymousChat> AnonymousGroups::groupFor(qint64 id, qin
     const Group group = m_groups.value(id);
     const bool member = group.members.contains(account);
     const bool creator = member && account == group.creator;
-    if (group.open) {
-        auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPublic>::create();
+    // What an open and a closed group both tell.
+    const auto described = [&](auto chat) {
         chat->id = id;
         chat->title = group.title;
         chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
@@ -90,24 +90,19 @@ tl::Ptr<tl::anonymous::TLAnonymousChat> AnonymousGroups::groupFor(qint64 id, qin
         chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
         chat->participantsCount = qint32(group.members.size());
         chat->version = group.version;
-        chat->alias = group.alias;
         chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
         chat->callInvitationToken = member ? group.callToken : QString();
         return chat;
+    };
+    if (group.open) {
+        auto chat = described(tl::Ptr<tl::anonymous::TL_anonymousChatGroupPublic>::create());
+        chat->alias = group.alias;
+        return chat;
     }
-    auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
-    chat->id = id;
-    chat->title = group.title;
-    chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
-    chat->role = roleOf(member, creator);
-    chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
-    chat->participantsCount = qint32(group.members.size());
-    chat->version = group.version;
+    auto chat = described(tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate>::create());
     // The invitation grants entry: only members learn it.
     chat->token = member ? group.token : QString();
-    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     chat->invitationTokenEnabled = true;
-    chat->callInvitationToken = member ? group.callToken : QString();
     return chat;
 }
 

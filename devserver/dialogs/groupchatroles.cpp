@@ -296,16 +296,15 @@ bool GroupChatRoles::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& me
         return true;
     }
     // Every member learns who administers the group now.
+    const auto post = [&](auto action) {
+        action->participants.append(changed);
+        action->version = ++group->version;
+        m_dialogs->post(chatId, by, action);
+    };
     if (admin) {
-        auto action = tl::Ptr<tl::TL_messageActionConversationAddAdmins>::create();
-        action->participants.append(changed);
-        action->version = ++group->version;
-        m_dialogs->post(chatId, by, action);
+        post(tl::Ptr<tl::TL_messageActionConversationAddAdmins>::create());
     } else {
-        auto action = tl::Ptr<tl::TL_messageActionConversationDeleteAdmins>::create();
-        action->participants.append(changed);
-        action->version = ++group->version;
-        m_dialogs->post(chatId, by, action);
+        post(tl::Ptr<tl::TL_messageActionConversationDeleteAdmins>::create());
     }
     return true;
 }
