@@ -20,6 +20,53 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+namespace {
+
+// The deployment settings a case changes come back when it ends.
+struct RestoredDeployment
+{
+    config::DeploymentSettings settings = config::DeploymentSettings::current();
+    ~RestoredDeployment() { config::DeploymentSettings::setCurrent(settings); }
+};
+
+// The program with a web host of files whose certificate it pins.
+struct PinnedFiles
+{
+    const RestoredDeployment restore;
+    Program program{true};
+    const devserver::TlsIdentity identity =
+        devserver::TlsIdentity::create({}, {QHostAddress(QHostAddress::LocalHost)});
+    devserver::HttpsStandIn host{identity};
+    devserver::WebFilesStandIn files{&host};
+
+    bool start()
+    {
+        if (!program.isReady() || !host.start(QHostAddress::LocalHost)) {
+            return false;
+        }
+        config::DeploymentSettings settings = restore.settings;
+        settings.pinnedCertificates.append(
+            QString::fromLatin1(identity.certificate().digest(QCryptographicHash::Sha256).toHex()));
+        config::DeploymentSettings::setCurrent(settings);
+        return true;
+    }
+
+    // The change log of the host's page, shown.
+    gui::ChangelogDialog* openChangelog()
+    {
+        auto* changelog = new gui::ChangelogDialog(files.url("/changelog"));
+        gui::UiFacade::instance()->showDialog(changelog, 1, 0);
+        return changelog;
+    }
+};
+
+QByteArray pageOfSize(qint64 size)
+{
+    return QByteArray("A line of changes.\n").repeated(int(size / 19 + 1)).left(size);
+}
+
+} // namespace
+
 // The about box, the updater it follows and the change log it shows.
 class TestAboutDialogs : public QObject
 {
@@ -144,11 +191,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, pinned);
         QFETCH(QString, shown);
-        const struct Restore
-        {
-            config::DeploymentSettings settings = config::DeploymentSettings::current();
-            ~Restore() { config::DeploymentSettings::setCurrent(settings); }
-        } restore;
+        const RestoredDeployment restore;
         Program program(true);
         QVERIFY(program.isReady());
         // After the application object, whose event loop serves it.
@@ -190,78 +233,45 @@ private slots:
         QVERIFY(changelog->isEnabled());
     }
 
-    // The page is read as it comes, up to the cap of the other downloads: a longer one fails as a
-    // network error does.
-    void changelogPageIsCapped_data()
+    // The page is read as it comes, up to the cap of the other downloads: the label keeps the start
+    // of a text that long.
+    void changelogPageAtTheCapIsShown()
     {
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("at the cap") << net::HttpLoader::MaxBodyBytes << true;
-        QTest::newRow("past the cap") << net::HttpLoader::MaxBodyBytes + 1 << false;
-    }
-
-    void changelogPageIsCapped()
-    {
-        QFETCH(qint64, size);
-        QFETCH(bool, shown);
-        const struct Restore
-        {
-            config::DeploymentSettings settings = config::DeploymentSettings::current();
-            ~Restore() { config::DeploymentSettings::setCurrent(settings); }
-        } restore;
-        Program program(true);
-        QVERIFY(program.isReady());
-        const devserver::TlsIdentity identity =
-            devserver::TlsIdentity::create({}, {QHostAddress(QHostAddress::LocalHost)});
-        devserver::HttpsStandIn host(identity);
-        QVERIFY(host.start(QHostAddress::LocalHost));
-        devserver::WebFilesStandIn files(&host);
-        QByteArray page = QByteArray("A line of changes.\n").repeated(int(size / 19 + 1)).left(size);
-        files.add("/changelog", page, "text/plain");
-        config::DeploymentSettings settings = restore.settings;
-        settings.pinnedCertificates.append(
-            QString::fromLatin1(identity.certificate().digest(QCryptographicHash::Sha256).toHex()));
-        config::DeploymentSettings::setCurrent(settings);
-        auto* changelog = new gui::ChangelogDialog(files.url("/changelog"));
-        gui::UiFacade::instance()->showDialog(changelog, 1, 0);
+        PinnedFiles web;
+        QVERIFY(web.start());
+        const QByteArray page = pageOfSize(net::HttpLoader::MaxBodyBytes);
+        web.files.add("/changelog", page, "text/plain");
+        gui::ChangelogDialog* changelog = web.openChangelog();
         QTRY_VERIFY_WITH_TIMEOUT(changelog->reply() == nullptr, WaitMs);
         const QString text = changelog->label()->text();
-        if (shown) {
-            // The label keeps the start of a text that long.
-            QVERIFY(text.size() > 1000);
-            QVERIFY(QString::fromUtf8(page).startsWith(text));
-        } else {
-            QCOMPARE(text, QStringLiteral("Failed to load changelog"));
-        }
+        QVERIFY(text.size() > 1000);
+        QVERIFY(QString::fromUtf8(page).startsWith(text));
+        QVERIFY(changelog->isEnabled());
+    }
+
+    // A longer page fails as a network error does.
+    void changelogPagePastTheCapFails()
+    {
+        PinnedFiles web;
+        QVERIFY(web.start());
+        web.files.add("/changelog", pageOfSize(net::HttpLoader::MaxBodyBytes + 1), "text/plain");
+        gui::ChangelogDialog* changelog = web.openChangelog();
+        QTRY_VERIFY_WITH_TIMEOUT(changelog->reply() == nullptr, WaitMs);
+        QCOMPARE(changelog->label()->text(), QStringLiteral("Failed to load changelog"));
         QVERIFY(changelog->isEnabled());
     }
 
     // Closing the change log while its page is on its way drops the request.
     void changelogClosedWhileLoading()
     {
-        const struct Restore
-        {
-            config::DeploymentSettings settings = config::DeploymentSettings::current();
-            ~Restore() { config::DeploymentSettings::setCurrent(settings); }
-        } restore;
-        Program program(true);
-        QVERIFY(program.isReady());
-        const devserver::TlsIdentity identity =
-            devserver::TlsIdentity::create({}, {QHostAddress(QHostAddress::LocalHost)});
-        devserver::HttpsStandIn host(identity);
-        QVERIFY(host.start(QHostAddress::LocalHost));
-        devserver::WebFilesStandIn files(&host);
-        files.add("/changelog", "late");
-        files.hold("/changelog");
-        config::DeploymentSettings settings = restore.settings;
-        settings.pinnedCertificates.append(
-            QString::fromLatin1(identity.certificate().digest(QCryptographicHash::Sha256).toHex()));
-        config::DeploymentSettings::setCurrent(settings);
-        auto* changelog = new gui::ChangelogDialog(files.url("/changelog"));
-        gui::UiFacade::instance()->showDialog(changelog, 1, 0);
+        PinnedFiles web;
+        QVERIFY(web.start());
+        web.files.add("/changelog", "late");
+        web.files.hold("/changelog");
+        gui::ChangelogDialog* changelog = web.openChangelog();
         QVERIFY(changelog->reply() != nullptr);
         QPointer<QNetworkReply> reply = changelog->reply();
-        QTRY_COMPARE_WITH_TIMEOUT(host.requests().size(), 1, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(web.host.requests().size(), 1, WaitMs);
         QPointer<gui::ChangelogDialog> watched(changelog);
         gui::UiFacade::instance()->destroyWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
