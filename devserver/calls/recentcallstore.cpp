@@ -1,6 +1,6 @@
 #include "devserver/calls/recentcallstore.h"
-#include "devserver/readrequest.h"
 
+#include "devserver/readrequest.h"
 #include "tl/generated/calls_recent.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"

@@ -1,6 +1,6 @@
 #include "devserver/meetings/calendarstore.h"
-#include "devserver/readrequest.h"
 
+#include "devserver/readrequest.h"
 #include "tl/generated/calendar.h"
 #include "tl/generated/calls_scheduled.h"
 #include "tl/generated/calls_scheduled_meeting.h"
