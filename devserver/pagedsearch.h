@@ -36,6 +36,13 @@ public:
     // object.
     DevServer::Reply take(const QString& event) { return m_faults.take(0, event, m_events); }
 
+    // Writes down a search of the query for a page, its event "<query> <offset> <limit>" after the
+    // prefix, as take does.
+    DevServer::Reply takeSearch(const QString& query, qint32 offset, qint32 limit, const QString& prefix = {})
+    {
+        return take(prefix + QStringLiteral("%1 %2 %3").arg(query).arg(offset).arg(limit));
+    }
+
     // The page of the entries whose names hold the query and that the filter, when given, accepts.
     Page page(const QString& query, qint32 offset, qint32 limit,
               const std::function<bool(const Entry&)>& accept = {}) const

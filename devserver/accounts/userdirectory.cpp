@@ -1,6 +1,6 @@
 #include "devserver/accounts/userdirectory.h"
-#include "devserver/readrequest.h"
 
+#include "devserver/readrequest.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/search.h"
 #include "tl/generated/server/tlserver.h"
@@ -8,20 +8,12 @@
 
 namespace cvd::devserver {
 
-namespace {
-
-QString eventOf(const tl::core::TLstring& query, const tl::core::TLint& offset, const tl::core::TLint& limit)
-{
-    return QStringLiteral("%1 %2 %3").arg(query.toQString()).arg(offset.value).arg(limit.value);
-}
-
-} // namespace
-
 UserDirectory::UserDirectory(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::search::TLPSearchUsers::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::search::TLPSearchUsers>(call);
-        if (DevServer::Reply fault = m_users.take(eventOf(request.query, request.offset, request.limit));
+        if (DevServer::Reply fault =
+                m_users.takeSearch(request.query.toQString(), request.offset.value, request.limit.value);
             fault.kind == DevServer::Reply::Error) {
             return fault;
         }
@@ -33,7 +25,8 @@ UserDirectory::UserDirectory(FixtureTable* fixtures)
     });
     fixtures->setHandler(tl::bot::TLPSearchBots::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::bot::TLPSearchBots>(call);
-        if (DevServer::Reply fault = m_bots.take(eventOf(request.query, request.offset, request.limit));
+        if (DevServer::Reply fault =
+                m_bots.takeSearch(request.query.toQString(), request.offset.value, request.limit.value);
             fault.kind == DevServer::Reply::Error) {
             return fault;
         }

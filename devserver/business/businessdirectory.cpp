@@ -1,6 +1,6 @@
 #include "devserver/business/businessdirectory.h"
-#include "devserver/readrequest.h"
 
+#include "devserver/readrequest.h"
 #include "tl/generated/business.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
@@ -23,9 +23,9 @@ BusinessDirectory::BusinessDirectory(FixtureTable* fixtures)
     fixtures->setHandler(tl::business::TLPSearchBusinesses::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::business::TLPSearchBusinesses>(call);
         const QString query = request.query.toQString();
-        const QString event =
-            QStringLiteral("plain %1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);
-        if (DevServer::Reply fault = m_businesses.take(event); fault.kind == DevServer::Reply::Error) {
+        if (DevServer::Reply fault = m_businesses.takeSearch(query, request.offset.value, request.limit.value,
+                                                             QStringLiteral("plain "));
+            fault.kind == DevServer::Reply::Error) {
             return fault;
         }
         return answer(m_businesses.page(query, request.offset.value, request.limit.value));
@@ -61,9 +61,8 @@ BusinessDirectory::BusinessDirectory(FixtureTable* fixtures)
     fixtures->setHandler(tl::business::TLPSuggestLocation::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::business::TLPSuggestLocation>(call);
         const QString query = request.query.toQString();
-        const QString event =
-            QStringLiteral("%1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);
-        if (DevServer::Reply fault = m_locations.take(event); fault.kind == DevServer::Reply::Error) {
+        if (DevServer::Reply fault = m_locations.takeSearch(query, request.offset.value, request.limit.value);
+            fault.kind == DevServer::Reply::Error) {
             return fault;
         }
         const auto page = m_locations.page(query, request.offset.value, request.limit.value);

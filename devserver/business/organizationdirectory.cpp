@@ -1,6 +1,6 @@
 #include "devserver/business/organizationdirectory.h"
-#include "devserver/readrequest.h"
 
+#include "devserver/readrequest.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/server/tlserver.h"
 
@@ -12,9 +12,9 @@ OrganizationDirectory::OrganizationDirectory(FixtureTable* fixtures)
         tl::organization::TLPSearchOrganizations::TypeId, [this](const DevServer::Call& call) {
             const auto request = readRequest<tl::organization::TLPSearchOrganizations>(call);
             const QString query = request.query.toQString();
-            const QString event =
-                QStringLiteral("%1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);
-            if (DevServer::Reply fault = m_organizations.take(event); fault.kind == DevServer::Reply::Error) {
+            if (DevServer::Reply fault =
+                    m_organizations.takeSearch(query, request.offset.value, request.limit.value);
+                fault.kind == DevServer::Reply::Error) {
                 return fault;
             }
             const auto page = m_organizations.page(query, request.offset.value, request.limit.value);

@@ -1,6 +1,6 @@
 #include "devserver/meetings/meetingdirectory.h"
-#include "devserver/readrequest.h"
 
+#include "devserver/readrequest.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/search.h"
 #include "tl/generated/server/tlserver.h"
@@ -14,9 +14,8 @@ MeetingDirectory::MeetingDirectory(FixtureTable* fixtures)
     fixtures->setHandler(tl::search::TLPSearchScheduledMeetings::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::search::TLPSearchScheduledMeetings>(call);
         const QString query = request.query.toQString();
-        const QString event =
-            QStringLiteral("%1 %2 %3").arg(query).arg(request.offset.value).arg(request.limit.value);
-        if (DevServer::Reply fault = m_meetings.take(event); fault.kind == DevServer::Reply::Error) {
+        if (DevServer::Reply fault = m_meetings.takeSearch(query, request.offset.value, request.limit.value);
+            fault.kind == DevServer::Reply::Error) {
             return fault;
         }
         const auto page = m_meetings.page(query, request.offset.value, request.limit.value);
