@@ -280,12 +280,10 @@ void AccountDialogs::announceRead(qint32 account, const tl::Ptr<tl::TLPeer>& pee
                                   qint32 read)
 {
     auto update = tl::Ptr<tl::updates::TL_userUpdateReadHistory>::create();
-    update->organizationId = m_organizationId;
     update->peer = peer;
     update->readUntil = readUntil;
     update->unreadDelta = -read;
-    update->seq = m_streams[account].seq + 1;
-    deliver(account, update->seq.value, update);
+    deliverNext(account, update);
 }
 
 AccountDialogs::Pair AccountDialogs::pairOf(qint32 account, qint32 other)
@@ -531,10 +529,8 @@ void AccountDialogs::answerAs(qint32 account, std::function<QString(qint32, cons
 void AccountDialogs::announceBotStarted(qint32 account, qint32 botId)
 {
     auto update = tl::Ptr<tl::updates::TL_userUpdateBotStarted>::create();
-    update->organizationId = m_organizationId;
     update->botId = botId;
-    update->seq = m_streams[account].seq + 1;
-    deliver(account, update->seq.value, update);
+    deliverNext(account, update);
 }
 
 tl::Ptr<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id, const StoredDialog& dialog) const
@@ -737,11 +733,9 @@ void AccountDialogs::deliver(qint32 account, const tl::Ptr<tl::TLMessage>& messa
                              const tl::Ptr<tl::TL_mentionedUserEntities>& entities)
 {
     auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-    update->organizationId = m_organizationId;
     update->message = message;
     update->randomId = randomId;
-    update->seq = m_streams[account].seq + 1;
-    deliver(account, update->seq.value, update, entities);
+    deliverNext(account, update, entities);
 }
 
 tl::Ptr<tl::TL_mentionedUserEntities> AccountDialogs::introduce(qint32 account, qint32 partner) const
@@ -758,10 +752,8 @@ tl::Ptr<tl::TL_mentionedUserEntities> AccountDialogs::introduce(qint32 account, 
 void AccountDialogs::announceRecentCall(qint32 account, const tl::Ptr<tl::calls::recent::TL_recentCall>& call)
 {
     auto update = tl::Ptr<tl::updates::TL_userUpdateNewRecentCall>::create();
-    update->organizationId = m_organizationId;
     update->recentCall = call;
-    update->seq = m_streams[account].seq + 1;
-    deliver(account, update->seq.value, update);
+    deliverNext(account, update);
 }
 
 void AccountDialogs::announceUpdate(

@@ -262,6 +262,15 @@ private:
     // peers it names that the account does not know yet.
     void deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update,
                  const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {});
+    // Delivers the update of the organization as the next of the account's user stream.
+    template <typename Update>
+    void deliverNext(qint32 account, const tl::Ptr<Update>& update,
+                     const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {})
+    {
+        update->organizationId = m_organizationId;
+        update->seq = m_streams[account].seq + 1;
+        deliver(account, update->seq.value, update, entities);
+    }
 
     DevServer* m_server;
     FixtureTable* m_fixtures;

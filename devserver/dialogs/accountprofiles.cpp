@@ -103,11 +103,9 @@ DevServer::Reply AccountProfiles::updateAlias(const DevServer::Call& call)
         told.prepend(account);
         for (const qint32 member : std::as_const(told)) {
             auto update = tl::Ptr<tl::updates::TL_userUpdateAlias>::create();
-            update->organizationId = m_dialogs->m_organizationId;
             update->alias = alias;
             update->peer = self;
-            update->seq = m_dialogs->m_streams[member].seq + 1;
-            m_dialogs->deliver(member, update->seq.value, update);
+            m_dialogs->deliverNext(member, update);
         }
         return done();
     }
@@ -124,12 +122,10 @@ DevServer::Reply AccountProfiles::updateAlias(const DevServer::Call& call)
     chat->chatId = found.key();
     for (const qint32 member : std::as_const(found->members)) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateAlias>::create();
-        update->organizationId = m_dialogs->m_organizationId;
         update->alias = alias;
         update->peer = chat;
         update->version = version;
-        update->seq = m_dialogs->m_streams[member].seq + 1;
-        m_dialogs->deliver(member, update->seq.value, update);
+        m_dialogs->deliverNext(member, update);
     }
     return done();
 }
@@ -152,11 +148,9 @@ DevServer::Reply AccountProfiles::setBlocked(const DevServer::Call& call, bool b
         m_blocked[account].remove(user);
     }
     auto update = tl::Ptr<tl::updates::TL_userUpdateUserBlocked>::create();
-    update->organizationId = m_dialogs->m_organizationId;
     update->userId = user;
     update->blocked = blocked;
-    update->seq = m_dialogs->m_streams[account].seq + 1;
-    m_dialogs->deliver(account, update->seq.value, update);
+    m_dialogs->deliverNext(account, update);
     return done();
 }
 
@@ -199,11 +193,9 @@ DevServer::Reply AccountProfiles::editUserInfo(const DevServer::Call& call)
     info->organization = input->organization;
     m_userInfo.insert(account, info);
     auto update = tl::Ptr<tl::updates::TL_userUpdateUserInfo>::create();
-    update->organizationId = m_dialogs->m_organizationId;
     update->userId = account;
     update->info = info;
-    update->seq = m_dialogs->m_streams[account].seq + 1;
-    m_dialogs->deliver(account, update->seq.value, update);
+    m_dialogs->deliverNext(account, update);
     QList<qint32> told = m_dialogs->partnersOf(account);
     told.prepend(account);
     for (const qint32 member : std::as_const(told)) {
@@ -211,12 +203,10 @@ DevServer::Reply AccountProfiles::editUserInfo(const DevServer::Call& call)
             continue;
         }
         auto named = tl::Ptr<tl::updates::TL_userUpdateEditContact>::create();
-        named->organizationId = m_dialogs->m_organizationId;
         named->userId = account;
         named->firstName = info->realFirstName;
         named->lastName = info->realLastName;
-        named->seq = m_dialogs->m_streams[member].seq + 1;
-        m_dialogs->deliver(member, named->seq.value, named);
+        m_dialogs->deliverNext(member, named);
     }
     return done();
 }
@@ -246,12 +236,10 @@ DevServer::Reply AccountProfiles::editProfilePhoto(const DevServer::Call& call)
     told.prepend(account);
     for (const qint32 member : std::as_const(told)) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateUserPhoto>::create();
-        update->organizationId = m_dialogs->m_organizationId;
         update->userId = account;
         update->photo = photo;
         update->previous = false;
-        update->seq = m_dialogs->m_streams[member].seq + 1;
-        m_dialogs->deliver(member, update->seq.value, update);
+        m_dialogs->deliverNext(member, update);
     }
     return done();
 }

@@ -80,10 +80,8 @@ qint32 GroupChatCreation::createGroupChat(const QString& title, const QList<qint
         auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
         entities->chats.append(m_dialogs->groupChatFor(chatId, member));
         auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-        update->organizationId = m_dialogs->m_organizationId;
         update->message = m_dialogs->messageIn(chatId, member, id);
-        update->seq = m_dialogs->m_streams[member].seq + 1;
-        m_dialogs->deliver(member, update->seq.value, update, entities);
+        m_dialogs->deliverNext(member, update, entities);
     }
     return chatId;
 }

@@ -84,12 +84,10 @@ DevServer::Reply GroupChatRoles::renewToken(const DevServer::Call& call)
             continue;
         }
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationToken>::create();
-        update->organizationId = m_dialogs->m_organizationId;
         update->peer = chat;
         update->newToken = found->token;
         update->version = version;
-        update->seq = m_dialogs->m_streams[member].seq + 1;
-        m_dialogs->deliver(member, update->seq.value, update);
+        m_dialogs->deliverNext(member, update);
     }
     m_dialogs->tellLink(QStringLiteral("invitation link of \"%1\"").arg(found->title),
                         QStringLiteral("joinchat"), found->token);
@@ -147,12 +145,10 @@ DevServer::Reply GroupChatRoles::joinByToken(const DevServer::Call& call)
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
     chat->chatId = chatId;
     auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-    update->organizationId = m_dialogs->m_organizationId;
     update->peer = chat;
     update->role = tl::Ptr<tl::TL_roleRegular>::create();
     update->version = group.version;
-    update->seq = m_dialogs->m_streams[account].seq + 1;
-    m_dialogs->deliver(account, update->seq.value, update);
+    m_dialogs->deliverNext(account, update);
     return done();
 }
 
@@ -281,7 +277,6 @@ bool GroupChatRoles::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& me
         }
         ++group->version;
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-        update->organizationId = m_dialogs->m_organizationId;
         update->peer = chat;
         if (admin) {
             update->role = tl::Ptr<tl::TL_roleAdmin>::create();
@@ -289,8 +284,7 @@ bool GroupChatRoles::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& me
             update->role = tl::Ptr<tl::TL_roleRegular>::create();
         }
         update->version = group->version;
-        update->seq = m_dialogs->m_streams[member].seq + 1;
-        m_dialogs->deliver(member, update->seq.value, update);
+        m_dialogs->deliverNext(member, update);
     }
     if (changed.isEmpty()) {
         return true;
@@ -367,12 +361,10 @@ bool GroupChatRoles::addMembers(qint32 chatId, qint32 by, const QList<qint32>& m
     }
     for (const qint32 member : std::as_const(added)) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-        update->organizationId = m_dialogs->m_organizationId;
         update->peer = chat;
         update->role = tl::Ptr<tl::TL_roleRegular>::create();
         update->version = group->version;
-        update->seq = m_dialogs->m_streams[member].seq + 1;
-        m_dialogs->deliver(member, update->seq.value, update);
+        m_dialogs->deliverNext(member, update);
     }
     return true;
 }
@@ -412,12 +404,10 @@ DevServer::Reply GroupChatRoles::removeMembers(const DevServer::Call& call)
         auto chat = tl::Ptr<tl::TL_peerChat>::create();
         chat->chatId = chatId;
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-        update->organizationId = m_dialogs->m_organizationId;
         update->peer = chat;
         update->role = tl::Ptr<tl::TL_roleOutsider>::create();
         update->version = group->version;
-        update->seq = m_dialogs->m_streams[member].seq + 1;
-        m_dialogs->deliver(member, update->seq.value, update);
+        m_dialogs->deliverNext(member, update);
     }
     return done();
 }
@@ -458,12 +448,10 @@ bool GroupChatRoles::addMember(qint32 chatId, qint32 account)
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
     chat->chatId = chatId;
     auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-    update->organizationId = m_dialogs->m_organizationId;
     update->peer = chat;
     update->role = tl::Ptr<tl::TL_roleRegular>::create();
     update->version = found->version;
-    update->seq = m_dialogs->m_streams[account].seq + 1;
-    m_dialogs->deliver(account, update->seq.value, update);
+    m_dialogs->deliverNext(account, update);
     return true;
 }
 
