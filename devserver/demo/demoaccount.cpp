@@ -4,6 +4,7 @@
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/anonymousgroups.h"
+#include "devserver/dialogs/conversationentry.h"
 #include "devserver/dialogs/groupchatcreation.h"
 #include "devserver/dialogs/groupchatroles.h"
 #include "devserver/files/demophotos.h"
@@ -399,14 +400,8 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         if (newest == nullptr) {
             continue;
         }
-        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
-        conversation->peer = peerOf(partner);
-        conversation->topMessage = newest->id;
-        conversation->topMessageDate = newest->date;
-        conversation->displayMessageDate = newest->date;
-        conversation->unreadCount = dialogs->unreadFor(accountId, partner);
-        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
-        answer->conversations.append(conversation);
+        answer->conversations.append(
+            conversationEntry(peerOf(partner), newest, dialogs->unreadFor(accountId, partner)));
         answer->messages.append(newest);
         if (partner == DemoAccount::BotId) {
             peers->users.append(botUser(botStarted));
@@ -423,14 +418,7 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         }
         auto chat = tl::Ptr<tl::TL_peerChat>::create();
         chat->chatId = chatId;
-        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
-        conversation->peer = chat;
-        conversation->topMessage = newest->id;
-        conversation->topMessageDate = newest->date;
-        conversation->displayMessageDate = newest->date;
-        conversation->unreadCount = dialogs->unreadIn(chatId, accountId);
-        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
-        answer->conversations.append(conversation);
+        answer->conversations.append(conversationEntry(chat, newest, dialogs->unreadIn(chatId, accountId)));
         answer->messages.append(newest);
         peers->chats.append(dialogs->groupChatFor(chatId, accountId));
     }
@@ -440,14 +428,7 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
             continue;
         }
         const tl::Ptr<tl::TL_message> message = lastMessageWith(person, ++messageId);
-        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
-        conversation->peer = peerOf(person.id);
-        conversation->topMessage = messageId;
-        conversation->topMessageDate = message->date;
-        conversation->displayMessageDate = message->date;
-        conversation->unreadCount = unreadWith(person);
-        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
-        answer->conversations.append(conversation);
+        answer->conversations.append(conversationEntry(peerOf(person.id), message, unreadWith(person)));
         answer->messages.append(message);
         peers->users.append(userOf(person));
     }

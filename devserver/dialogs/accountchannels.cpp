@@ -2,6 +2,7 @@
 
 #include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountprofiles.h"
+#include "devserver/dialogs/conversationentry.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -209,14 +210,8 @@ void AccountChannels::addConversations(qint32 account, tl::conversation::TL_conv
             continue;
         }
         const tl::Ptr<tl::TLMessage> message = messageIn(it.key(), account, newest);
-        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
-        conversation->peer = channelPeer(it.key());
-        conversation->topMessage = newest;
-        conversation->topMessageDate = message->date;
-        conversation->displayMessageDate = message->date;
-        conversation->unreadCount = unreadIn(it.key(), account);
-        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
-        answer->conversations.append(conversation);
+        answer->conversations.append(
+            conversationEntry(channelPeer(it.key()), message, unreadIn(it.key(), account)));
         answer->messages.append(message);
         answer->mentionedUserEntities->channels.append(channelFor(it.key(), account));
     }

@@ -3,6 +3,7 @@
 #include "core/randomutils.h"
 #include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountprofiles.h"
+#include "devserver/dialogs/conversationentry.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -284,14 +285,7 @@ void AnonymousGroups::addConversations(qint32 account, tl::conversation::TL_conv
         const tl::Ptr<tl::TLMessage> message = messageIn(it.key(), account, newest);
         auto peer = tl::Ptr<tl::TL_peerAnonymousChat>::create();
         peer->anonChatId = it.key();
-        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
-        conversation->peer = peer;
-        conversation->topMessage = newest;
-        conversation->topMessageDate = message->date;
-        conversation->displayMessageDate = message->date;
-        conversation->unreadCount = unreadIn(it.key(), account);
-        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
-        answer->conversations.append(conversation);
+        answer->conversations.append(conversationEntry(peer, message, unreadIn(it.key(), account)));
         answer->messages.append(message);
         const auto known = entities(it.key(), account);
         answer->mentionedUserEntities->anonChats.append(known->anonChats);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tl/core/tlptr.h"
+
+#include <QtGlobal>
+
+namespace tl {
+class TLMessage;
+class TLPeer;
+namespace conversation {
+class TL_conversation;
+} // namespace conversation
+} // namespace tl
+
+namespace cvd::devserver {
+
+// A chat as the conversation list shows it: its newest message, the count the account has not
+// read and no draft.
+tl::Ptr<tl::conversation::TL_conversation>
+conversationEntry(const tl::Ptr<tl::TLPeer>& peer, const tl::Ptr<tl::TLMessage>& newest, qint32 unread);
+
+} // namespace cvd::devserver
