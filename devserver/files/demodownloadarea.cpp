@@ -1,35 +1,19 @@
 #include "devserver/files/demodownloadarea.h"
 
-#include <QCryptographicHash>
-
 namespace cvd::devserver {
-
-DemoDownloadArea::DemoDownloadArea()
-    : m_identity(TlsIdentity::create({}, {QHostAddress(QHostAddress::LocalHost)}))
-{}
 
 bool DemoDownloadArea::start()
 {
-    if (m_identity.isNull()) {
+    if (!m_host.start()) {
         return false;
     }
-    m_server = std::make_unique<HttpsStandIn>(m_identity);
-    if (!m_server->start(QHostAddress::LocalHost)) {
-        return false;
-    }
-    m_files = std::make_unique<WebFilesStandIn>(m_server.get());
-    m_files->add(ChangelogPath, changelogText(), "text/plain; charset=utf-8");
+    m_host.files()->add(ChangelogPath, changelogText(), "text/plain; charset=utf-8");
     return true;
 }
 
 QString DemoDownloadArea::changelogUrl() const
 {
-    return m_files ? m_files->url(ChangelogPath) : QString();
-}
-
-QString DemoDownloadArea::certificateDigest() const
-{
-    return QString::fromLatin1(m_identity.certificate().digest(QCryptographicHash::Sha256).toHex());
+    return m_host.files() ? m_host.files()->url(ChangelogPath) : QString();
 }
 
 QByteArray DemoDownloadArea::changelogText()

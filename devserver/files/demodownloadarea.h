@@ -1,11 +1,8 @@
 #pragma once
 
-#include "devserver/discovery/httpsstandin.h"
-#include "devserver/discovery/webfilesstandin.h"
+#include "devserver/discovery/pinnedfilehost.h"
 
 #include <QString>
-
-#include <memory>
 
 namespace cvd::devserver {
 
@@ -17,20 +14,16 @@ class DemoDownloadArea
 public:
     static constexpr const char* ChangelogPath = "/desktop/Corvani/changelog";
 
-    DemoDownloadArea();
-
     // Starts the server on the loopback address; false when it cannot listen.
     bool start();
     QString changelogUrl() const;
     // SHA-256 of the server's certificate, hexadecimal.
-    QString certificateDigest() const;
-    QString certificateKeyPin() const { return m_identity.keyPin(); }
+    QString certificateDigest() const { return m_host.certificateDigest(); }
+    QString certificateKeyPin() const { return m_host.certificateKeyPin(); }
     static QByteArray changelogText();
 
 private:
-    TlsIdentity m_identity;
-    std::unique_ptr<HttpsStandIn> m_server;
-    std::unique_ptr<WebFilesStandIn> m_files;
+    PinnedFileHost m_host;
 };
 
 } // namespace cvd::devserver

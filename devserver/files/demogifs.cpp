@@ -2,9 +2,6 @@
 
 #include "devserver/files/gifwriter.h"
 
-#include <QCryptographicHash>
-#include <QHostAddress>
-#include <QSslCertificate>
 #include <QUrl>
 
 #include <cmath>
@@ -75,21 +72,15 @@ QByteArray frameOf(int index, int frame)
 } // namespace
 
 DemoGifs::DemoGifs(FixtureTable* fixtures)
-    : m_identity(TlsIdentity::create({}, {QHostAddress(QHostAddress::LocalHost)}))
-    , m_fixtures(fixtures)
+    : m_fixtures(fixtures)
 {}
 
 bool DemoGifs::start()
 {
-    if (m_identity.isNull()) {
+    if (!m_host.start()) {
         return false;
     }
-    m_server = std::make_unique<HttpsStandIn>(m_identity);
-    if (!m_server->start(QHostAddress::LocalHost)) {
-        return false;
-    }
-    m_files = std::make_unique<WebFilesStandIn>(m_server.get());
-    m_catalogue = std::make_unique<GifCatalogue>(m_fixtures, m_files.get());
+    m_catalogue = std::make_unique<GifCatalogue>(m_fixtures, m_host.files());
     for (int i = 0; i < Count; ++i) {
         QList<QByteArray> frames;
         for (int f = 0; f < Frames; ++f) {
@@ -104,12 +95,7 @@ bool DemoGifs::start()
 
 QString DemoGifs::host() const
 {
-    return QUrl(m_server->baseUrl()).host();
-}
-
-QString DemoGifs::certificateDigest() const
-{
-    return QString::fromLatin1(m_identity.certificate().digest(QCryptographicHash::Sha256).toHex());
+    return QUrl(m_host.server()->baseUrl()).host();
 }
 
 } // namespace cvd::devserver

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "devserver/discovery/httpsstandin.h"
-#include "devserver/discovery/webfilesstandin.h"
+#include "devserver/discovery/pinnedfilehost.h"
 #include "devserver/files/gifcatalogue.h"
 
 #include <QString>
@@ -31,14 +30,12 @@ public:
     // The host of the files' addresses, which the deployment names as the GIF service's.
     QString host() const;
     // SHA-256 of the file server's certificate, hexadecimal.
-    QString certificateDigest() const;
-    QString certificateKeyPin() const { return m_identity.keyPin(); }
+    QString certificateDigest() const { return m_host.certificateDigest(); }
+    QString certificateKeyPin() const { return m_host.certificateKeyPin(); }
     GifCatalogue* catalogue() const { return m_catalogue.get(); }
 
 private:
-    TlsIdentity m_identity;
-    std::unique_ptr<HttpsStandIn> m_server;
-    std::unique_ptr<WebFilesStandIn> m_files;
+    PinnedFileHost m_host;
     std::unique_ptr<GifCatalogue> m_catalogue;
     FixtureTable* m_fixtures;
 };

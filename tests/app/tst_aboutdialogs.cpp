@@ -1,7 +1,6 @@
 #include "base/api/aliaschecker.h"
 #include "base/files/httploader.h"
-#include "devserver/discovery/httpsstandin.h"
-#include "devserver/discovery/webfilesstandin.h"
+#include "devserver/discovery/pinnedfilehost.h"
 #include "devserver/files/demodownloadarea.h"
 #include "gui/dialogs/aboutdialog.h"
 #include "gui/dialogs/changelogdialog.h"
@@ -15,7 +14,6 @@
 #include "settingsrig.h"
 #include "tests/base/support/contextfixture.h"
 
-#include <QCryptographicHash>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
@@ -34,19 +32,15 @@ struct PinnedFiles
 {
     const RestoredDeployment restore;
     Program program{true};
-    const devserver::TlsIdentity identity =
-        devserver::TlsIdentity::create({}, {QHostAddress(QHostAddress::LocalHost)});
-    devserver::HttpsStandIn host{identity};
-    devserver::WebFilesStandIn files{&host};
+    devserver::PinnedFileHost host;
 
     bool start()
     {
-        if (!program.isReady() || !host.start(QHostAddress::LocalHost)) {
+        if (!program.isReady() || !host.start()) {
             return false;
         }
         config::DeploymentSettings settings = restore.settings;
-        settings.pinnedCertificates.append(
-            QString::fromLatin1(identity.certificate().digest(QCryptographicHash::Sha256).toHex()));
+        settings.pinnedCertificates.append(host.certificateDigest());
         config::DeploymentSettings::setCurrent(settings);
         return true;
     }
@@ -54,7 +48,7 @@ struct PinnedFiles
     // The change log of the host's page, shown.
     gui::ChangelogDialog* openChangelog()
     {
-        auto* changelog = new gui::ChangelogDialog(files.url("/changelog"));
+        auto* changelog = new gui::ChangelogDialog(host.files()->url("/changelog"));
         gui::UiFacade::instance()->showDialog(changelog, 1, 0);
         return changelog;
     }
@@ -240,7 +234,7 @@ private slots:
         PinnedFiles web;
         QVERIFY(web.start());
         const QByteArray page = pageOfSize(net::HttpLoader::MaxBodyBytes);
-        web.files.add("/changelog", page, "text/plain");
+        web.host.files()->add("/changelog", page, "text/plain");
         gui::ChangelogDialog* changelog = web.openChangelog();
         QTRY_VERIFY_WITH_TIMEOUT(changelog->reply() == nullptr, WaitMs);
         const QString text = changelog->label()->text();
@@ -254,7 +248,7 @@ private slots:
     {
         PinnedFiles web;
         QVERIFY(web.start());
-        web.files.add("/changelog", pageOfSize(net::HttpLoader::MaxBodyBytes + 1), "text/plain");
+        web.host.files()->add("/changelog", pageOfSize(net::HttpLoader::MaxBodyBytes + 1), "text/plain");
         gui::ChangelogDialog* changelog = web.openChangelog();
         QTRY_VERIFY_WITH_TIMEOUT(changelog->reply() == nullptr, WaitMs);
         QCOMPARE(changelog->label()->text(), QStringLiteral("Failed to load changelog"));
@@ -266,12 +260,12 @@ private slots:
     {
         PinnedFiles web;
         QVERIFY(web.start());
-        web.files.add("/changelog", "late");
-        web.files.hold("/changelog");
+        web.host.files()->add("/changelog", "late");
+        web.host.files()->hold("/changelog");
         gui::ChangelogDialog* changelog = web.openChangelog();
         QVERIFY(changelog->reply() != nullptr);
         QPointer<QNetworkReply> reply = changelog->reply();
-        QTRY_COMPARE_WITH_TIMEOUT(web.host.requests().size(), 1, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(web.host.server()->requests().size(), 1, WaitMs);
         QPointer<gui::ChangelogDialog> watched(changelog);
         gui::UiFacade::instance()->destroyWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
