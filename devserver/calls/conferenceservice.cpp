@@ -140,10 +140,6 @@ QString ConferenceService::mediaServerLog() const
 
 void ConferenceService::listen(qint32 userId, Listener listener)
 {
-    if (!listener) {
-        m_listeners.remove(userId);
-        return;
-    }
     m_listeners.insert(userId, std::move(listener));
 }
 
