@@ -196,11 +196,9 @@ private slots:
     // overview to page through, each a different picture that downloads whole.
     void theNursesChatHoldsTheDemosPhotos()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
         cvd::net::FilesLoader::install();
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
+        DemoClinic signedIn(m_platform);
+        cvd::base::Context* clinic = signedIn.clinic;
         QVERIFY(clinic != nullptr);
         const cvd::base::PeerId nurse(cvd::base::PeerId::User, DemoAccount::NurseId);
         cvd::base::History* history = loadedChat(clinic, nurse);
@@ -235,11 +233,9 @@ private slots:
     void theNursesChatHoldsAVideoAndVoiceMessages()
     {
         using cvd::devserver::DemoRecordings;
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
         cvd::net::FilesLoader::install();
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
+        DemoClinic signedIn(m_platform);
+        cvd::base::Context* clinic = signedIn.clinic;
         QVERIFY(clinic != nullptr);
         const cvd::base::PeerId nurse(cvd::base::PeerId::User, DemoAccount::NurseId);
         cvd::base::History* history = loadedChat(clinic, nurse);

@@ -32,12 +32,11 @@ private slots:
     // it away, and a photo kept before (one of a chat) serves as well.
     void theOwnProfilePhotoReachesThePartners()
     {
-        DemoBackEnd backEnd(m_platform);
-        QVERIFY(backEnd.start());
         cvd::net::FilesLoader::install();
-        ClinicSession session(backEnd);
-        cvd::base::Context* clinic = session.clinic;
+        DemoClinic signedIn(m_platform);
+        cvd::base::Context* clinic = signedIn.clinic;
         QVERIFY(clinic != nullptr);
+        DemoBackEnd& backEnd = signedIn.backEnd;
         QVERIFY(QTest::qWaitFor([&] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
         cvd::base::CVUser* self = clinic->model()->selfUser();
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
