@@ -17,13 +17,19 @@ public:
     // without an object and the event as it is.
     DevServer::Reply take(const Key& key, const QString& event, QStringList& events)
     {
+        DevServer::Reply reply = take(key);
+        events.append(reply.kind == DevServer::Reply::Error ? QStringLiteral("failed ") + event : event);
+        return reply;
+    }
+
+    // The key's next error answer; while none is left, a result without an object.
+    DevServer::Reply take(const Key& key)
+    {
         const auto fault = m_faults.find(key);
         if (fault == m_faults.end() || fault->times <= 0) {
-            events.append(event);
             return DevServer::Reply::result(nullptr);
         }
         --fault->times;
-        events.append(QStringLiteral("failed ") + event);
         return DevServer::Reply::error(FixtureTable::errorObject(fault->errorCode));
     }
 

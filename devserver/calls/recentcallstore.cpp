@@ -27,8 +27,7 @@ void RecentCallStore::add(const tl::Ptr<tl::calls::recent::TLRecentCall>& call, 
 
 void RecentCallStore::fail(qint32 errorCode, int times)
 {
-    m_errorCode = errorCode;
-    m_failures = times;
+    m_faults.set(0, errorCode, times);
 }
 
 DevServer::Reply RecentCallStore::answer(const DevServer::Call& call)
@@ -37,12 +36,10 @@ DevServer::Reply RecentCallStore::answer(const DevServer::Call& call)
     const qint64 offset = request.offsetId.value;
     const qint32 limit = std::max(request.limit.value, 0);
     const QString page = QStringLiteral("%1 %2").arg(offset).arg(limit);
-    if (m_failures > 0) {
-        --m_failures;
-        m_requests.append(QStringLiteral("failed ") + page);
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0, page, m_requests);
+        failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
-    m_requests.append(page);
     const qint32 asker = m_asker ? m_asker(call) : 0;
     QList<tl::Ptr<tl::calls::recent::TLRecentCall>> older;
     for (const Entry& known : std::as_const(m_calls)) {

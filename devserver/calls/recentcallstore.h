@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/countedfaults.h"
 #include "devserver/fixturetable.h"
 #include "tl/core/tlptr.h"
 
@@ -54,8 +55,7 @@ private:
     Asker m_asker;
     QList<tl::Ptr<tl::TLUser>> m_users;
     QList<Entry> m_calls;
-    qint32 m_errorCode = 0;
-    int m_failures = 0;
+    CountedFaults<int> m_faults;
     QStringList m_requests;
 };
 

@@ -42,8 +42,7 @@ void CalendarStore::add(const tl::Ptr<tl::calendar::TLCalendarEvent>& event)
 
 void CalendarStore::fail(qint32 errorCode, int times)
 {
-    m_errorCode = errorCode;
-    m_failures = times;
+    m_faults.set(0, errorCode, times);
 }
 
 DevServer::Reply CalendarStore::answer(const DevServer::Call& call)
@@ -52,12 +51,10 @@ DevServer::Reply CalendarStore::answer(const DevServer::Call& call)
     const qint64 start = seconds(request.start);
     const qint64 end = seconds(request.end);
     const QString period = QStringLiteral("%1 %2").arg(start).arg(end);
-    if (m_failures > 0) {
-        --m_failures;
-        m_periods.append(QStringLiteral("failed ") + period);
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0, period, m_periods);
+        failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
-    m_periods.append(period);
     auto response = tl::Ptr<tl::calendar::TL_getCalendarResponse>::create();
     for (const tl::Ptr<tl::calendar::TLCalendarEvent>& event : std::as_const(m_events)) {
         const qint64 at = startOf(*event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/countedfaults.h"
 #include "devserver/fixturetable.h"
 #include "tl/core/tlptr.h"
 
@@ -32,8 +33,7 @@ private:
     DevServer::Reply answer(const DevServer::Call& call);
 
     QList<tl::Ptr<tl::calendar::TLCalendarEvent>> m_events;
-    qint32 m_errorCode = 0;
-    int m_failures = 0;
+    CountedFaults<int> m_faults;
     QStringList m_periods;
 };
 

@@ -60,19 +60,10 @@ qint32 ScheduledCallStore::askerOf(const DevServer::Call& call) const
     return m_accountOf ? m_accountOf(call) : 0;
 }
 
-bool ScheduledCallStore::failing()
-{
-    if (m_failures == 0) {
-        return false;
-    }
-    --m_failures;
-    return true;
-}
-
 DevServer::Reply ScheduledCallStore::answerRequest(qint32 asker, qint64 id, Answer answer)
 {
-    if (failing()) {
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
     const auto found = std::find_if(m_scheduled.begin(), m_scheduled.end(),
                                     [id](const Scheduled& scheduled) { return scheduled.id == id; });
@@ -106,8 +97,8 @@ DevServer::Reply ScheduledCallStore::answerRequest(qint32 asker, qint64 id, Answ
 DevServer::Reply ScheduledCallStore::cancel(qint32 asker,
                                             const tl::calls::scheduled::TLPCancelScheduledCall& request)
 {
-    if (failing()) {
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
     for (const auto& input : request.calls) {
         const auto* named = input ? input->asCancelScheduledCallInput() : nullptr;
@@ -175,8 +166,8 @@ tl::Ptr<tl::calls::scheduled::TLScheduledCall> ScheduledCallStore::viewFor(const
 DevServer::Reply ScheduledCallStore::schedule(qint32 asker,
                                               const tl::calls::scheduled::TLPScheduleCall& request)
 {
-    if (failing()) {
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
     const auto* user = request.peer ? request.peer->asInputPeerUser() : nullptr;
     if (user == nullptr) {
@@ -222,18 +213,15 @@ void ScheduledCallStore::add(List list, const tl::Ptr<tl::calls::scheduled::TLSc
 
 void ScheduledCallStore::fail(qint32 errorCode, int times)
 {
-    m_errorCode = errorCode;
-    m_failures = times;
+    m_faults.set(0, errorCode, times);
 }
 
 DevServer::Reply ScheduledCallStore::answer(List list, qint64 offset, qint32 limit, qint32 asker)
 {
     const QString page = QStringLiteral("%1 %2").arg(int(list)).arg(offset);
-    if (failing()) {
-        m_pages.append(QStringLiteral("failed ") + page);
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0, page, m_pages); failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
-    m_pages.append(page);
     QList<tl::Ptr<tl::calls::scheduled::TLScheduledCall>> later;
     for (const auto& call : std::as_const(m_calls[list])) {
         if (seconds(call->startAt) > offset) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/countedfaults.h"
 #include "devserver/fixturetable.h"
 #include "tl/core/tlptr.h"
 
@@ -83,7 +84,6 @@ private:
     qint32 askerOf(const DevServer::Call& call) const;
     // Both sides hear the call has gone, cancelled by the account.
     void announceCancel(const Scheduled& call, qint32 by);
-    bool failing();
     // The call as the account sees it: the other side is its peer.
     static tl::Ptr<tl::calls::scheduled::TLScheduledCall> viewFor(const Scheduled& call, qint32 account);
 
@@ -94,8 +94,7 @@ private:
     AccountOf m_accountOf;
     Announce m_announce;
     QStringList m_actions;
-    qint32 m_errorCode = 0;
-    int m_failures = 0;
+    CountedFaults<int> m_faults;
     QStringList m_pages;
 };
 

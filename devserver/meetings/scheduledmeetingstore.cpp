@@ -108,8 +108,8 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
     fixtures->setHandler(
         meeting::TLPGetScheduledMeetingParticipants::TypeId, [this](const DevServer::Call& call) {
             const auto request = readRequest<meeting::TLPGetScheduledMeetingParticipants>(call);
-            if (failing()) {
-                return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+            if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+                return failed;
             }
             auto answer = tl::Ptr<meeting::TL_scheduledMeetingParticipants>::create();
             for (const auto& participant : m_participants.value(request.scheduledMeetingId.value)) {
@@ -121,8 +121,8 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
     fixtures->setHandler(
         meeting::TLPUpdateScheduledMeetingInvitationToken::TypeId, [this](const DevServer::Call& call) {
             const auto request = readRequest<meeting::TLPUpdateScheduledMeetingInvitationToken>(call);
-            if (failing()) {
-                return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+            if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+                return failed;
             }
             const qint64 id = request.scheduledMeetingId.value;
             const int renewal = ++m_renewals[id];
@@ -151,8 +151,8 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
     fixtures->setHandler(
         meeting::TLPAcceptScheduledMeetingRequest::TypeId, [this](const DevServer::Call& call) {
             const auto request = readRequest<meeting::TLPAcceptScheduledMeetingRequest>(call);
-            if (failing()) {
-                return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+            if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+                return failed;
             }
             const qint64 id = request.scheduledMeetingId.value;
             m_actions.append(QStringLiteral("accept %1").arg(id));
@@ -169,8 +169,8 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
     fixtures->setHandler(
         meeting::TLPAddParticipantToScheduledMeeting::TypeId, [this](const DevServer::Call& call) {
             const auto request = readRequest<meeting::TLPAddParticipantToScheduledMeeting>(call);
-            if (failing()) {
-                return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+            if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+                return failed;
             }
             QList<qint64> ids;
             for (const auto& user : request.users) {
@@ -200,8 +200,8 @@ void ScheduledMeetingStore::actionHandler(FixtureTable* fixtures, const char* na
 {
     fixtures->setHandler(Request::TypeId, [this, name, leaving](const DevServer::Call& call) {
         const auto request = readRequest<Request>(call);
-        if (failing()) {
-            return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+        if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+            return failed;
         }
         const qint64 id = meetingIdOf(request);
         const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
@@ -250,8 +250,8 @@ qint64 ScheduledMeetingStore::meetingOfToken(const QString& token, qint32* chatI
 DevServer::Reply ScheduledMeetingStore::invitationInfo(const DevServer::Call& call)
 {
     const auto request = readRequest<meeting::TLPGetInvitationInfo>(call);
-    if (failing()) {
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
     const meeting::TL_scheduledMeeting* found = byToken(request.token.toQString());
     if (found == nullptr) {
@@ -275,8 +275,8 @@ DevServer::Reply ScheduledMeetingStore::invitationInfo(const DevServer::Call& ca
 DevServer::Reply ScheduledMeetingStore::join(const DevServer::Call& call)
 {
     const auto request = readRequest<meeting::TLPJoinScheduledMeeting>(call);
-    if (failing()) {
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
     const meeting::TL_scheduledMeeting* found = byToken(request.token.toQString());
     if (found == nullptr) {
@@ -293,8 +293,8 @@ DevServer::Reply ScheduledMeetingStore::join(const DevServer::Call& call)
 
 DevServer::Reply ScheduledMeetingStore::schedule(qint32 asker, const meeting::TLPScheduleMeeting& request)
 {
-    if (failing()) {
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
     const qint64 id = ++m_lastMeetingId;
     auto created = tl::Ptr<meeting::TL_scheduledMeeting>::create();
@@ -344,8 +344,8 @@ DevServer::Reply ScheduledMeetingStore::schedule(qint32 asker, const meeting::TL
 
 DevServer::Reply ScheduledMeetingStore::start(qint32 asker, qint64 id)
 {
-    if (failing()) {
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
     meeting::TL_scheduledMeeting* found = nullptr;
     for (const auto& list : m_meetings) {
@@ -416,17 +416,7 @@ void ScheduledMeetingStore::setParticipants(
 
 void ScheduledMeetingStore::fail(qint32 errorCode, int times)
 {
-    m_errorCode = errorCode;
-    m_failures = times;
-}
-
-bool ScheduledMeetingStore::failing()
-{
-    if (m_failures == 0) {
-        return false;
-    }
-    --m_failures;
-    return true;
+    m_faults.set(0, errorCode, times);
 }
 
 void ScheduledMeetingStore::setAccounts(qint32 organizationId, AccountOf accountOf, Announce announce)
@@ -561,11 +551,9 @@ void ScheduledMeetingStore::announceCancel(qint64 meetingId, qint32 asker)
 DevServer::Reply ScheduledMeetingStore::page(List list, qint64 offset, qint32 limit, qint32 asker)
 {
     const QString asked = QStringLiteral("%1 %2 %3").arg(int(list)).arg(offset).arg(limit);
-    if (failing()) {
-        m_pages.append(QStringLiteral("failed ") + asked);
-        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    if (DevServer::Reply failed = m_faults.take(0, asked, m_pages); failed.kind == DevServer::Reply::Error) {
+        return failed;
     }
-    m_pages.append(asked);
     if (m_ignoresOffset) {
         offset = list == Previous ? std::numeric_limits<qint64>::max() : 0;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/countedfaults.h"
 #include "devserver/fixturetable.h"
 #include "tl/core/tlptr.h"
 
@@ -108,8 +109,6 @@ private:
     // The invitee's programs learn the accepted meeting is among its upcoming ones.
     void announceAccept(qint64 meetingId, qint32 account);
     void announceCancel(qint64 meetingId, qint32 asker);
-    // True, counting one down, while the next request is to fail.
-    bool failing();
     enum Leaving
     {
         LeavesRequests,
@@ -123,8 +122,7 @@ private:
     QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>> m_meetings[3];
     QMap<qint64, QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeetingParticipant>>> m_participants;
     QMap<qint64, int> m_renewals;
-    qint32 m_errorCode = 0;
-    int m_failures = 0;
+    CountedFaults<int> m_faults;
     bool m_ignoresOffset = false;
     QStringList m_pages;
     QStringList m_actions;
