@@ -8,6 +8,7 @@
 #include "devserver/dialogs/groupchatroles.h"
 #include "devserver/dialogs/messagechanges.h"
 #include "devserver/dialogs/messagesreply.h"
+#include "devserver/dialogs/schemarole.h"
 #include "devserver/dialogs/sharedmediakinds.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
@@ -29,20 +30,6 @@
 namespace cvd::devserver {
 
 namespace {
-
-tl::Ptr<tl::TLRole> schemaRole(qint32 role)
-{
-    switch (role) {
-    case 6:
-        return tl::Ptr<tl::TL_roleCreator>::create();
-    case 2:
-        return tl::Ptr<tl::TL_roleAdmin>::create();
-    case 1:
-        return tl::Ptr<tl::TL_roleRegular>::create();
-    default:
-        return tl::Ptr<tl::TL_roleOutsider>::create();
-    }
-}
 
 tl::Ptr<tl::updates::TL_userState> userState(qint32 seq)
 {

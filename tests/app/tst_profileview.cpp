@@ -7,6 +7,7 @@
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
+#include "devserver/dialogs/schemarole.h"
 #include "gui/creation/editchanneldialog.h"
 #include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
@@ -42,9 +43,9 @@
 #include "tests/gui/widgetfixture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/calls.h"
-#include "tl/generated/messages.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
+#include "tl/generated/messages.h"
 #include "tl/generated/users.h"
 
 #include <QAccessible>
@@ -90,27 +91,13 @@ void click(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
-tl::Ptr<tl::TLRole> schemaRole(qint32 role)
-{
-    switch (role) {
-    case 6:
-        return tl::Ptr<tl::TL_roleCreator>::create();
-    case 2:
-        return tl::Ptr<tl::TL_roleAdmin>::create();
-    case 1:
-        return tl::Ptr<tl::TL_roleRegular>::create();
-    default:
-        return tl::Ptr<tl::TL_roleOutsider>::create();
-    }
-}
-
 base::CVChannel* addChannel(base::ContextModel* model, qint32 id, qint32 role, bool isPublic)
 {
     auto object = tl::Ptr<tl::TL_channel>::create();
     object->id = id;
     object->title = QStringLiteral("Channel %1").arg(id);
     object->alias = isPublic ? QStringLiteral("channel%1").arg(id) : QString();
-    object->role = schemaRole(role);
+    object->role = devserver::schemaRole(role);
     object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     object->participantsCount = 3;
     object->accessHash = 77;
@@ -127,7 +114,7 @@ base::CVChat* addChat(base::ContextModel* model, qint32 id, qint32 role, bool is
         object->id = id;
         object->title = QStringLiteral("Group %1").arg(id);
         object->alias = QStringLiteral("group%1").arg(id);
-        object->role = schemaRole(role);
+        object->role = devserver::schemaRole(role);
         object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
         object->participantsCount = 2;
         chat = model->addChat(object);
@@ -137,7 +124,7 @@ base::CVChat* addChat(base::ContextModel* model, qint32 id, qint32 role, bool is
         object->title = QStringLiteral("Group %1").arg(id);
         object->token = token;
         object->democracy = democracy;
-        object->role = schemaRole(role);
+        object->role = devserver::schemaRole(role);
         object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
         object->participantsCount = 2;
         chat = model->addChat(object);
@@ -610,7 +597,7 @@ private slots:
         auto outsider = tl::Ptr<tl::TL_chatPrivate>::create();
         outsider->id = 601;
         outsider->title = QStringLiteral("Group 601");
-        outsider->role = schemaRole(0);
+        outsider->role = devserver::schemaRole(0);
         outsider->photo = tl::Ptr<tl::TL_photoEmpty>::create();
         outsider->participantsCount = 2;
         outsider->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
@@ -618,7 +605,8 @@ private slots:
         auto info = tl::Ptr<tl::conversation::TL_invitationInfoChat>::create();
         info->chat = outsider;
         m_rig.fixtures->answer(tl::conversation::TLPGetInvitationInfo::TypeId, info);
-        m_rig.fixtures->answer(tl::conversation::TLPJoinConversation::TypeId, tl::Ptr<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::conversation::TLPJoinConversation::TypeId,
+                               tl::Ptr<tl::CVL_void>::create());
         m_rig.active()->apiWrapper()->getInvitationInfo(QStringLiteral("t0k601"));
         const auto primary = [] {
             auto* shown = qobject_cast<gui::ChatProfileContent*>(profileView()->content());
@@ -629,8 +617,9 @@ private slots:
         const int mark = m_rig.mark();
         click(primary());
         QVERIFY(m_rig.waitFor(tl::conversation::TLPJoinConversation::TypeId, 1, mark));
-        QVERIFY(ApiRig::bytesOf(m_rig.arrived(tl::conversation::TLPJoinConversation::TypeId, mark).first(), 32)
-                    .contains("t0k601"));
+        QVERIFY(
+            ApiRig::bytesOf(m_rig.arrived(tl::conversation::TLPJoinConversation::TypeId, mark).first(), 32)
+                .contains("t0k601"));
     }
 
 private:
