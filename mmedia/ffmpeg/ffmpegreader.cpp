@@ -20,17 +20,23 @@ extern "C" {
 #include <QMutexLocker>
 #include <QTransform>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 namespace cvd::mmedia {
 
-using ffmpeg::logAvError;
-
 namespace {
 
 constexpr int IoBufferSize = 8192;
+// The containers the program plays, by FFmpeg's demuxer names: whatever else the bytes look like
+// (a playlist, a manifest, a session description naming hosts) is refused before it is read.
+constexpr char PlayedFormats[] = "mov,matroska,ogg,wav,mp3,flac,aac,avi,ivf,yuv4mpegpipe";
+// No protocol at all: the reader's own I/O context serves the bytes.
+constexpr char NoProtocols[] = "";
+// How long one open, read or seek may take before FFmpeg is told to give up.
+constexpr std::chrono::seconds OperationDeadline{5};
 constexpr qint64 AnimationMaxDurationMs = 30000;
 constexpr qint64 AnimationMaxBytes = 10485760;
 constexpr int DrainMarker = -1;
@@ -41,6 +47,24 @@ constexpr qint64 MaxFramePixels = qint64(DecodeLimitMiB) * 1024 * 1024 / 4;
 void logMedia(const QString& message)
 {
     ffmpeg::log(logcat::Media, LogLevel::Error, 0, message);
+}
+
+void logReaderError(qint32 code, const char* message)
+{
+    ffmpeg::logAvError(logcat::Media, code, message);
+}
+
+// A demuxer that would open a resource its bytes name (a segment, a reference, a stream) gets none.
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+qint64 steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // value x numerator / denominator without overflowing: 0 when the result cannot be represented,
@@ -125,6 +149,9 @@ FFmpegReader::~FFmpegReader()
 int FFmpegReader::readData(void* opaque, uint8_t* buffer, int size)
 {
     auto* self = static_cast<FFmpegReader*>(opaque);
+    if (self->deadlinePassed()) {
+        return AVERROR_EXIT;
+    }
     const qint64 count = qMin<qint64>(size, self->m_data.size() - self->m_readPosition);
     if (count <= 0) {
         // FFmpeg 5 wants an error code at the end, not 0.
@@ -165,6 +192,9 @@ int64_t FFmpegReader::seekData(void* opaque, int64_t offset, int whence)
 int FFmpegReader::readDevice(void* opaque, uint8_t* buffer, int size)
 {
     auto* self = static_cast<FFmpegReader*>(opaque);
+    if (self->deadlinePassed()) {
+        return AVERROR_EXIT;
+    }
     const qint64 count = self->m_device->read(reinterpret_cast<char*>(buffer), size);
     if (count < 0) {
         ffmpeg::log(logcat::Media, LogLevel::Error, 0,
@@ -204,11 +234,28 @@ int64_t FFmpegReader::seekDevice(void* opaque, int64_t offset, int whence)
     return position;
 }
 
+int FFmpegReader::interrupted(void* opaque)
+{
+    return static_cast<const FFmpegReader*>(opaque)->deadlinePassed() ? 1 : 0;
+}
+
+void FFmpegReader::armDeadline()
+{
+    m_deadline.store(steadyNow() + std::chrono::nanoseconds(OperationDeadline).count(),
+                     std::memory_order_relaxed);
+}
+
+bool FFmpegReader::deadlinePassed() const
+{
+    return steadyNow() > m_deadline.load(std::memory_order_relaxed);
+}
+
 bool FFmpegReader::open()
 {
     if (m_opened) {
         return true;
     }
+    armDeadline();
     if (m_data.isEmpty() && m_device == nullptr) {
         logMedia(QStringLiteral("FFmpeg: both data and device are null"));
         return false;
@@ -224,7 +271,7 @@ bool FFmpegReader::open()
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
     if (buffer == nullptr) {
-        logAvError(0, "FFmpeg: av_malloc");
+        logReaderError(0, "FFmpeg: av_malloc");
         return false;
     }
     const bool fromData = !m_data.isEmpty();
@@ -232,21 +279,31 @@ bool FFmpegReader::open()
                                      nullptr, fromData ? &seekData : &seekDevice);
     if (m_ioContext == nullptr) {
         av_free(buffer);
-        logAvError(0, "FFmpeg: avio_alloc_context");
+        logReaderError(0, "FFmpeg: avio_alloc_context");
         return false;
     }
     m_format = avformat_alloc_context();
     if (m_format == nullptr) {
-        logAvError(0, "FFmpeg: avformat_alloc_context");
+        logReaderError(0, "FFmpeg: avformat_alloc_context");
         close();
         return false;
     }
     m_format->pb = m_ioContext;
+    m_format->format_whitelist = av_strdup(PlayedFormats);
+    m_format->protocol_whitelist = av_strdup(NoProtocols);
+    m_format->io_open = &refuseNestedOpen;
+    m_format->interrupt_callback.callback = &interrupted;
+    m_format->interrupt_callback.opaque = this;
+    if (m_format->format_whitelist == nullptr || m_format->protocol_whitelist == nullptr) {
+        logReaderError(0, "FFmpeg: av_strdup");
+        close();
+        return false;
+    }
     int result = avformat_open_input(&m_format, nullptr, nullptr, nullptr);
     if (result < 0) {
         // A failed open frees the format context.
         m_format = nullptr;
-        logAvError(result, "FFmpeg: avformat_open_input");
+        logReaderError(result, "FFmpeg: avformat_open_input");
         close();
         return false;
     }
@@ -261,7 +318,7 @@ bool FFmpegReader::open()
         av_dict_free(&streamOptions);
     }
     if (result < 0) {
-        logAvError(result, "FFmpeg: avformat_find_stream_info");
+        logReaderError(result, "FFmpeg: avformat_find_stream_info");
         close();
         return false;
     }
@@ -270,7 +327,7 @@ bool FFmpegReader::open()
         return false;
     }
     if (m_videoIndex < 0 && m_audioIndex < 0) {
-        logAvError(m_audioIndex, "FFmpeg: av_find_best_stream");
+        logReaderError(m_audioIndex, "FFmpeg: av_find_best_stream");
         close();
         return false;
     }
@@ -307,24 +364,24 @@ bool FFmpegReader::openVideo()
     }
     int result = avcodec_parameters_to_context(m_videoContext, stream->codecpar);
     if (result < 0) {
-        logAvError(result, "FFmpeg: avcodec_parameters_to_context");
+        logReaderError(result, "FFmpeg: avcodec_parameters_to_context");
         return false;
     }
     m_videoContext->pkt_timebase = stream->time_base;
     m_videoContext->max_pixels = MaxFramePixels;
     m_videoDecoder = avcodec_find_decoder(m_videoContext->codec_id);
     if (m_videoDecoder == nullptr) {
-        logAvError(0, "FFmpeg: avcodec_find_decoder");
+        logReaderError(0, "FFmpeg: avcodec_find_decoder");
         return false;
     }
     result = avcodec_open2(m_videoContext, m_videoDecoder, nullptr);
     if (result < 0) {
-        logAvError(result, "FFmpeg: avcodec_open2");
+        logReaderError(result, "FFmpeg: avcodec_open2");
         return false;
     }
     m_videoFrame = av_frame_alloc();
     if (m_videoFrame == nullptr) {
-        logAvError(0, "FFmpeg: av_frame_alloc");
+        logReaderError(0, "FFmpeg: av_frame_alloc");
         return false;
     }
     return true;
@@ -353,18 +410,18 @@ bool FFmpegReader::openAudio()
     }
     int result = avcodec_parameters_to_context(m_audioContext, stream->codecpar);
     if (result < 0) {
-        logAvError(result, "FFmpeg: avcodec_parameters_to_context");
+        logReaderError(result, "FFmpeg: avcodec_parameters_to_context");
         return false;
     }
     m_audioContext->pkt_timebase = stream->time_base;
     result = avcodec_open2(m_audioContext, m_audioDecoder, nullptr);
     if (result < 0) {
-        logAvError(result, "FFmpeg: avcodec_open2");
+        logReaderError(result, "FFmpeg: avcodec_open2");
         return false;
     }
     m_audioFrame = av_frame_alloc();
     if (m_audioFrame == nullptr) {
-        logAvError(0, "FFmpeg: av_frame_alloc");
+        logReaderError(0, "FFmpeg: av_frame_alloc");
         return false;
     }
     m_inputFormat = m_audioContext->sample_fmt;
@@ -388,12 +445,12 @@ bool FFmpegReader::setUpResampler(quint64 layout)
     av_channel_layout_uninit(&input);
     av_channel_layout_uninit(&output);
     if (result < 0 || m_resampler == nullptr) {
-        logAvError(result, "FFmpeg: swr_alloc");
+        logReaderError(result, "FFmpeg: swr_alloc");
         return false;
     }
     result = swr_init(m_resampler);
     if (result < 0) {
-        logAvError(result, "FFmpeg: swr_init");
+        logReaderError(result, "FFmpeg: swr_init");
         return false;
     }
     m_bytesPerFrame = 4;
@@ -404,7 +461,7 @@ bool FFmpegReader::setUpResampler(quint64 layout)
                                                 AV_SAMPLE_FMT_S16, 0);
     if (result < 0) {
         m_conversion = nullptr;
-        logAvError(result, "FFmpeg: av_samples_alloc_array_and_samples");
+        logReaderError(result, "FFmpeg: av_samples_alloc_array_and_samples");
         return false;
     }
     return true;
@@ -487,12 +544,13 @@ MediaReader::ReadResult FFmpegReader::readAudio(QByteArray& pcm, qint64& samples
     if (m_audioDrained) {
         return EndOfStream;
     }
+    armDeadline();
     AVPacket* packet = av_packet_alloc();
     const int result = av_read_frame(m_format, packet);
     if (result < 0) {
         av_packet_free(&packet);
         if (result != AVERROR_EOF) {
-            logAvError(result, "FFmpeg: av_read_frame");
+            logReaderError(result, "FFmpeg: av_read_frame");
             return Error;
         }
         if (!m_demuxEnded && m_videoIndex >= 0) {
@@ -529,7 +587,7 @@ MediaReader::ReadResult FFmpegReader::readAudio(QByteArray& pcm, qint64& samples
     const int sent = avcodec_send_packet(m_audioContext, packet);
     av_packet_free(&packet);
     if (sent < 0) {
-        logAvError(sent, "FFmpeg: avcodec_send_packet");
+        logReaderError(sent, "FFmpeg: avcodec_send_packet");
         return Error;
     }
     return receiveAudio(pcm, samples) ? Ok : Error;
@@ -545,7 +603,7 @@ bool FFmpegReader::receiveAudio(QByteArray& pcm, qint64& samples)
             return true;
         }
         if (result < 0) {
-            logAvError(result, "FFmpeg: avcodec_decode_audio4");
+            logReaderError(result, "FFmpeg: avcodec_decode_audio4");
             return false;
         }
         if (!appendAudioFrame(pcm, samples)) {
@@ -575,14 +633,14 @@ bool FFmpegReader::appendAudioFrame(QByteArray& pcm, qint64& samples)
                     av_freep(&m_conversion);
                 }
                 m_conversionCapacity = 0;
-                logAvError(0, "FFmpeg: av_samples_alloc");
+                logReaderError(0, "FFmpeg: av_samples_alloc");
                 return false;
             }
         }
         const int converted = swr_convert(m_resampler, m_conversion, int(needed),
                                           const_cast<const uint8_t**>(m_audioFrame->extended_data), count);
         if (converted < 0) {
-            logAvError(converted, "FFmpeg: swr_convert");
+            logReaderError(converted, "FFmpeg: swr_convert");
             return false;
         }
         bytes = av_samples_get_buffer_size(nullptr, 2, converted, AV_SAMPLE_FMT_S16, 1);
@@ -616,7 +674,7 @@ bool FFmpegReader::flushResampler(QByteArray& pcm, qint64& samples)
     const int converted =
         swr_convert(m_resampler, m_conversion, qMin<int>(m_conversionCapacity, int(pending)), nullptr, 0);
     if (converted < 0) {
-        logAvError(converted, "FFmpeg: swr_convert");
+        logReaderError(converted, "FFmpeg: swr_convert");
         return false;
     }
     const int bytes = av_samples_get_buffer_size(nullptr, 2, converted, AV_SAMPLE_FMT_S16, 1);
@@ -632,6 +690,7 @@ MediaReader::ReadResult FFmpegReader::readVideoFrame(VideoFrame* frame, bool fro
     if (!m_opened) {
         return NotOpened;
     }
+    armDeadline();
     if (m_videoIndex < 0) {
         // Nothing to decode: read the file to its end as the callers expect.
         for (;;) {
@@ -646,7 +705,7 @@ MediaReader::ReadResult FFmpegReader::readVideoFrame(VideoFrame* frame, bool fro
                 return EndOfStream;
             }
             if (result < 0) {
-                logAvError(result, "FFmpeg: av_read_frame");
+                logReaderError(result, "FFmpeg: av_read_frame");
                 return Error;
             }
         }
@@ -686,7 +745,7 @@ MediaReader::ReadResult FFmpegReader::readVideoFrame(VideoFrame* frame, bool fro
         }
         if (received != AVERROR(EAGAIN)) {
             av_frame_unref(m_videoFrame);
-            logAvError(received, "FFmpeg: avcodec_receive_frame");
+            logReaderError(received, "FFmpeg: avcodec_receive_frame");
             return Error;
         }
         if (m_videoDraining) {
@@ -709,7 +768,7 @@ MediaReader::ReadResult FFmpegReader::readVideoFrame(VideoFrame* frame, bool fro
             if (result < 0) {
                 av_packet_free(&packet);
                 if (result != AVERROR_EOF) {
-                    logAvError(result, "FFmpeg: av_read_frame");
+                    logReaderError(result, "FFmpeg: av_read_frame");
                     return Error;
                 }
                 packet = av_packet_alloc();
@@ -727,7 +786,7 @@ MediaReader::ReadResult FFmpegReader::readVideoFrame(VideoFrame* frame, bool fro
             m_videoDraining = true;
         }
         if (sent < 0 && sent != AVERROR_EOF) {
-            logAvError(sent, "FFmpeg: avcodec_send_packet");
+            logReaderError(sent, "FFmpeg: avcodec_send_packet");
             return Error;
         }
     }
@@ -757,7 +816,7 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
         const qsizetype stride = m_videoFrame->linesize[0];
         const qsizetype line = qMin(qAbs(stride), qsizetype(bytesPerLine));
         if (m_videoFrame->data[0] == nullptr || line < qsizetype(width) * 4) {
-            logAvError(0, "FFmpeg: bad frame line size");
+            logReaderError(0, "FFmpeg: bad frame line size");
             return false;
         }
         for (int y = 0; y < height; ++y) {
@@ -768,7 +827,7 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
         m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(format), width, height,
                                         AV_PIX_FMT_BGRA, 0, nullptr, nullptr, nullptr);
         if (m_scaler == nullptr) {
-            logAvError(0, "FFmpeg: sws_scale");
+            logReaderError(0, "FFmpeg: sws_scale");
             return false;
         }
         uint8_t* targets[] = {bits, nullptr, nullptr, nullptr};
@@ -776,7 +835,7 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
         const int result =
             sws_scale(m_scaler, m_videoFrame->data, m_videoFrame->linesize, 0, height, targets, strides);
         if (result != height) {
-            logAvError(result, "FFmpeg: sws_scale");
+            logReaderError(result, "FFmpeg: sws_scale");
             return false;
         }
     }
@@ -810,6 +869,7 @@ void FFmpegReader::setPosition(qint64 positionMs)
         logMedia(QStringLiteral("FFmpeg: set position failed, video or audio stream not found"));
         return;
     }
+    armDeadline();
     m_demuxEnded = false;
     if (m_videoIndex < 0) {
         seekAudio(positionMs);
@@ -857,7 +917,7 @@ void FFmpegReader::seekWithVideo(qint64 positionMs)
         if (result < 0) {
             av_packet_free(&packet);
             if (result != AVERROR_EOF) {
-                logAvError(result, "FFmpeg: av_read_frame");
+                logReaderError(result, "FFmpeg: av_read_frame");
             }
             return;
         }
@@ -885,7 +945,7 @@ void FFmpegReader::seekWithVideo(qint64 positionMs)
         av_packet_free(&packet);
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             avcodec_flush_buffers(m_videoContext);
-            logAvError(sent, "FFmpeg: avcodec_send_packet");
+            logReaderError(sent, "FFmpeg: avcodec_send_packet");
             return;
         }
     }
@@ -897,6 +957,7 @@ QImage FFmpegReader::previewImage()
         return {};
     }
     if (m_preview.isNull() && m_videoIndex >= 0 && m_duration > 0) {
+        armDeadline();
         const AVStream* stream = m_format->streams[m_videoIndex];
         const float seconds = float(m_duration) / 1000.f * 0.5f;
         const qint64 ts =

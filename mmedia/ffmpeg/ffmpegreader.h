@@ -52,11 +52,16 @@ public:
     ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
 
 private:
+    // FFmpeg's interrupt callback: true once the current operation's deadline has passed.
+    static int interrupted(void* opaque);
     static int readData(void* opaque, uint8_t* buffer, int size);
     static int64_t seekData(void* opaque, int64_t offset, int whence);
     static int readDevice(void* opaque, uint8_t* buffer, int size);
     static int64_t seekDevice(void* opaque, int64_t offset, int whence);
 
+    // Each open, read, seek and preview must end within its deadline; the reads then fail.
+    void armDeadline();
+    bool deadlinePassed() const;
     bool openVideo();
     bool openAudio();
     bool setUpResampler(quint64 layout);
@@ -102,6 +107,8 @@ private:
     AVFrame* m_audioFrame = nullptr;
     double m_videoClock = 0.0;
     std::atomic<double> m_audioClock{0.0};
+    // Steady-clock nanoseconds; the audio and the video side arm it in turn.
+    std::atomic<qint64> m_deadline{0};
     qint64 m_duration = 0;
     qint32 m_rotation = 0;
     QImage m_preview;

@@ -43,11 +43,16 @@ void writeLine(const char* category, LogLevel level, quint8 verbosity, const QSt
 
 void logAvError(qint32 code, const char* message)
 {
+    logAvError(logcat::AudioMixer, code, message);
+}
+
+void logAvError(const char* category, qint32 code, const char* message)
+{
     char text[64] = {};
     if (code != 0) {
         av_strerror(code, text, sizeof(text));
     }
-    writeLine(logcat::AudioMixer, LogLevel::Error, 0, avErrorLine(code, message, text));
+    writeLine(category, LogLevel::Error, 0, avErrorLine(code, message, text));
 }
 
 void routeLibraryLog()

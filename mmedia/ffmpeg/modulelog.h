@@ -24,8 +24,10 @@ void log(const char* category, LogLevel level, quint8 verbosity, const Parts&...
     writeLine(category, level, verbosity, line);
 }
 
-// An FFmpeg failure with its code and FFmpeg's text for it; code 0 logs the message alone.
+// An FFmpeg failure with its code and FFmpeg's text for it; code 0 logs the message alone. The
+// recording's failures go under the mixer's category, the readers' under their own.
 void logAvError(qint32 code, const char* message);
+void logAvError(const char* category, qint32 code, const char* message);
 
 // FFmpeg's own errors go to the log from the first recording on.
 void routeLibraryLog();

@@ -442,6 +442,14 @@ private slots:
         QByteArray pcm;
         qint64 samples = 0;
         QCOMPARE(fromDevice.readAudio(pcm, samples), MediaReader::NotOpened);
+        // FFmpeg's own refusals are the reader's lines too, not the call recorder's.
+        FFmpegMediaReader notMedia(QByteArray(3000, '\x7f'));
+        QVERIFY(!notMedia.open());
+        QVERIFY2(
+            log.contains("ERROR", "mmedia",
+                         QStringLiteral("FFmpeg: avformat_open_input (AV errno: 0x-41444e49) Invalid data "
+                                        "found when processing input")),
+            qPrintable(log.lines().join(QString())));
     }
 };
 
