@@ -1,6 +1,5 @@
 #include "mmedia/ffmpeg/ffmpegreader.h"
 
-#include "core/decodelimit.h"
 #include "mmedia/alformat.h"
 #include "mmedia/ffmpeg/modulelog.h"
 #include "mmedia/frameimage.h"
@@ -40,9 +39,10 @@ constexpr std::chrono::seconds OperationDeadline{5};
 constexpr qint64 AnimationMaxDurationMs = 30000;
 constexpr qint64 AnimationMaxBytes = 10485760;
 constexpr int DrainMarker = -1;
-// A frame of more pixels would take more than a photo may as a 32-bit picture: the decoders and the
-// conversion refuse it.
-constexpr qint64 MaxFramePixels = qint64(DecodeLimitMiB) * 1024 * 1024 / 4;
+// The largest frame the decoders and the conversion take: DCI 4K, what cameras record, 34 MiB as a
+// 32-bit picture. A playing video keeps its decoder's pictures, five frames in its track's ring and
+// one to scale from, so this bounds it to a few hundred MiB.
+constexpr qint64 MaxFramePixels = 4096 * 2160;
 
 void logMedia(const QString& message)
 {

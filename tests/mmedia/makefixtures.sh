@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the media fixtures of the media tests with the ffmpeg tool: tones in WAV at several
 # formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
-# video, a VP8 video of every size up to 300 pixels and one of a frame far too large, uncompressed
-# AVI and Y4M frames, an animated GIF and a truncated MP4.
+# video, a VP8 video of every size up to 300 pixels, frames at the largest size played and past it
+# and one far too large, uncompressed AVI and Y4M frames, an animated GIF and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -106,6 +106,11 @@ struct.pack_into("<HH", data, 12, 16000, 16000)
 struct.pack_into("<HH", data, 44 + 6, 16000, 16000)
 open(path, "wb").write(data)
 PY
+# One frame of the largest size a video may play at, and one a little past it.
+"${ff[@]}" -f lavfi -i "color=c=red:s=4096x2160:r=25:d=0.04" -c:v libvpx -deadline realtime -cpu-used 16 \
+    "$out/video_vp8_4k.webm"
+"${ff[@]}" -f lavfi -i "color=c=red:s=4352x2448:r=25:d=0.04" -c:v libvpx -deadline realtime -cpu-used 16 \
+    "$out/video_vp8_past_4k.webm"
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"

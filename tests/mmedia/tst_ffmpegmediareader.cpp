@@ -269,7 +269,31 @@ private slots:
         QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::EndOfStream);
     }
 
-    // A frame above what a photo may take (a VP8 key frame that says 16000 x 16000) is refused
+    // A playing video holds frames of at most DCI 4K: one of that size plays and previews whole, one
+    // past it is refused by the decoder and gives no preview.
+    void framesPlayUpToTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("DCI 4K") << fixture("video_vp8_4k.webm") << QSize(4096, 2160);
+        QTest::newRow("past DCI 4K") << fixture("video_vp8_past_4k.webm") << QSize();
+    }
+
+    void framesPlayUpToTheLimit()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QVERIFY(!bytes.isEmpty());
+        FFmpegMediaReader reader(bytes);
+        QVERIFY(reader.open());
+        VideoFrame frame;
+        QCOMPARE(reader.readVideoFrame(&frame, false), size.isValid() ? MediaReader::Ok : MediaReader::Error);
+        QCOMPARE(frame.image.size(), size.isValid() ? size : QSize(0, 0));
+        reader.setPosition(0);
+        QCOMPARE(reader.previewImage().size(), size.isValid() ? size : QSize(0, 0));
+    }
+
+    // A frame far above the limit (a VP8 key frame that says 16000 x 16000) is refused
     // with the reader's error, the decoder's picture as well as the converted one: the process
     // grows by nothing of that size, and the probe gets no picture.
     void framesAboveTheLimitAreRefused()
