@@ -2,6 +2,7 @@
 
 #include "calls/rtclib/gsthelpers.h"
 #include "calls/rtclib/liblog.h"
+#include "calls/rtclib/vp8frames.h"
 
 #include <gst/audio/audio.h>
 
@@ -10,16 +11,6 @@ namespace cvd::rtclib::detail {
 namespace {
 
 constexpr const char* StreamKey = "cvd-stream";
-
-// Width and height from a VP8 key frame's header, 0 for other frames.
-void vp8Size(const uint8_t* data, size_t size, VideoRecord& record)
-{
-    record.keyFrame = size > 0 && (data[0] & 1) == 0;
-    if (record.keyFrame && size >= 10 && data[3] == 0x9d && data[4] == 0x01 && data[5] == 0x2a) {
-        record.width = (data[6] | (data[7] << 8)) & 0x3fff;
-        record.height = (data[8] | (data[9] << 8)) & 0x3fff;
-    }
-}
 
 } // namespace
 
@@ -95,7 +86,10 @@ GstPadProbeReturn RecordTaps::onEncodedVideo(GstPad* pad, GstPadProbeInfo* info,
     record->stream = stream;
     record->timestampUs = timestampUs(buffer);
     record->data.assign(map.data, map.data + map.size);
-    vp8Size(map.data, map.size, *record);
+    const Vp8Header header = readVp8Header(map.data, map.size);
+    record->keyFrame = header.keyFrame;
+    record->width = header.width;
+    record->height = header.height;
     gst_buffer_unmap(buffer, &map);
     VideoRecordPtr shared = record;
     taps->m_gate->deliver([&](IRtcConnectionEvents& events) { events.onRecordEvent(shared); });

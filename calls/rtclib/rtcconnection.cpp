@@ -7,6 +7,7 @@
 #include "calls/rtclib/statsreport.h"
 #include "calls/rtclib/taskthread.h"
 #include "calls/rtclib/turnservers.h"
+#include "calls/rtclib/vp8frames.h"
 
 #define GST_USE_UNSTABLE_API
 #include <gst/sdp/sdp.h>
@@ -1137,11 +1138,13 @@ void RtcConnection::receiveVideo(GstPad* pad, int32_t stream)
     g_object_set(depay, "request-keyframe", TRUE, "wait-for-keyframe", TRUE, nullptr);
     GstElement* decoder = make(bin, "vp8dec");
     gst_element_link(depay, decoder);
+    GstPad* frames = gst_element_get_static_pad(depay, "src");
+    // Before the recorder's tap: a key frame out of range reaches neither.
+    dropKeyFramesOutOfRange(frames, stream);
     if (stream == 0) {
-        GstPad* tap = gst_element_get_static_pad(depay, "src");
-        m_records.tapEncodedVideo(tap, 1);
-        gst_object_unref(tap);
+        m_records.tapEncodedVideo(frames, 1);
     }
+    gst_object_unref(frames);
     addRenderer(bin, decoder, stream == 0 ? RemoteVideoRenderer : RemoteScreenRenderer);
     addReceiveBin(m_pipeline, pad, bin, depay);
 }
