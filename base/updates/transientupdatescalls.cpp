@@ -36,6 +36,14 @@ bool isCallActive()
     return call != nullptr && call->isActive();
 }
 
+// One-to-one signaling that names no sender, or whose sender is a participant, says nothing of a
+// conference as a whole.
+bool isConferenceCall()
+{
+    const calls::CallEntity* call = currentCall();
+    return call != nullptr && call->isMultiparty();
+}
+
 bool isCurrentOrganization(qint32 organizationId)
 {
     const calls::CallEntity* call = currentCall();
@@ -133,6 +141,12 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDrop& updat
         writeLog(LogLevel::Error, 0, QStringLiteral("Drop: not from the call's peer"));
         return;
     }
+    // A participant who leaves a conference ends only their own part; the conference's own drop
+    // comes as a conference update.
+    if (isConferenceCall()) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("Drop: not for a conference call"));
+        return;
+    }
     const bool upgraded = update.reason && update.reason->asDropReasonCallUpgraded() != nullptr;
     toManager([&](CallsManager& manager) { manager.signalingDrop(update.callId, upgraded); });
 }
@@ -184,6 +198,14 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateVideoDisabl
         writeLog(LogLevel::Error, 0, QStringLiteral("VideoDisabled: another id"));
         return;
     }
+    if (!isCallActive()) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("VideoDisabled: call inactive"));
+        return;
+    }
+    if (isConferenceCall()) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("VideoDisabled: not for a conference call"));
+        return;
+    }
     toManager([&](CallsManager& manager) { manager.disableRemoteVideo(disabled); });
 }
 
@@ -194,6 +216,14 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScreenShari
              QStringLiteral("ScreenSharingDisabled: %1 %2").arg(qint64(update.callId)).arg(int(disabled)));
     if (!isCurrentCall(update.organizationId, update.callId)) {
         writeLog(LogLevel::Error, 0, QStringLiteral("ScreenSharingDisabled: another id"));
+        return;
+    }
+    if (!isCallActive()) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("ScreenSharingDisabled: call inactive"));
+        return;
+    }
+    if (isConferenceCall()) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("ScreenSharingDisabled: not for a conference call"));
         return;
     }
     toManager([&](CallsManager& manager) { manager.disableRemoteDesktopVideo(disabled); });

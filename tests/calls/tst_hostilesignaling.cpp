@@ -11,6 +11,7 @@
 #include "tl/generated/updates.h"
 
 using cvd::CallStates;
+using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
 
@@ -23,6 +24,23 @@ const QString Answer = QStringLiteral(R"({"sdpMessage":"v=0 answer","isOffer":fa
 const QString Candidate = QStringLiteral(
     R"({"sdpCandidateAttribute":"candidate:1 1 udp 1 203.0.113.5 5000 typ host","sdpMediaIndex":0})");
 const QString Applied = QStringLiteral("<3> Empty update.");
+// An anonymous guest of the chat's conference.
+constexpr CallParticipantId Guest(CallParticipantId::Anonymous, 501);
+
+// The one-to-one drop of the call a guest's client sends.
+tl::Ptr<tl::updates::TL_transientUpdateDrop> guestDrop(qint64 guestId)
+{
+    auto id = tl::Ptr<tl::TL_anonymousParticipantId>::create();
+    id->anonUserId = guestId;
+    auto sender = tl::Ptr<tl::calls::TL_callParticipantAnonymousUser>::create();
+    sender->participantId = id;
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateDrop>::create();
+    update->organizationId = Organization;
+    update->callParticipant = sender;
+    update->callId = CallId;
+    update->reason = tl::Ptr<tl::calls::TL_dropReasonCancel>::create();
+    return update;
+}
 
 } // namespace
 
@@ -135,46 +153,61 @@ private slots:
     }
 
     // Answers, candidates and drops naming the call count only from its peer; in a conference,
-    // only from a participant of that call.
+    // only from a participant of that call, and a participant's drop ends only their own part.
     void signalingCountsOnlyFromTheCallsPeer_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("conference");
-        QTest::addColumn<qint32>("sender");
-        QTest::addColumn<bool>("taken");
+        QTest::addColumn<CallParticipantId>("sender");
+        // The refusal logged, none when the signaling is taken.
+        QTest::addColumn<QString>("refusal");
 
+        const CallParticipantId peer = CallParticipantId::forUser(CallsRig::PeerUser);
+        const CallParticipantId third = CallParticipantId::forUser(CallsRig::ThirdUser);
         for (const char* kind : {"answer", "candidate", "drop"}) {
             const QString name = QString::fromLatin1(kind);
-            QTest::addRow("%s of the peer", kind) << name << false << CallsRig::PeerUser << true;
-            QTest::addRow("%s of a third user", kind) << name << false << CallsRig::ThirdUser << false;
-            QTest::addRow("%s of a participant", kind) << name << true << CallsRig::PeerUser << true;
-            QTest::addRow("%s of a non-participant", kind) << name << true << CallsRig::ThirdUser << false;
+            const QString notFromThePeer =
+                name.front().toUpper() + name.mid(1) + ": not from the call's peer";
+            QTest::addRow("%s of the peer", kind) << name << false << peer << QString();
+            QTest::addRow("%s of a third user", kind) << name << false << third << notFromThePeer;
+            QTest::addRow("%s of a non-participant", kind) << name << true << third << notFromThePeer;
         }
+        QTest::newRow("answer of a participant") << QStringLiteral("answer") << true << peer << QString();
+        QTest::newRow("candidate of a participant")
+            << QStringLiteral("candidate") << true << peer << QString();
+        const QString conferenceGoesOn = QStringLiteral("Drop: not for a conference call");
+        QTest::newRow("drop of a named participant")
+            << QStringLiteral("drop") << true << peer << conferenceGoesOn;
+        QTest::newRow("drop of a guest") << QStringLiteral("drop") << true << Guest << conferenceGoesOn;
     }
 
     void signalingCountsOnlyFromTheCallsPeer()
     {
         QFETCH(QString, kind);
         QFETCH(bool, conference);
-        QFETCH(qint32, sender);
-        QFETCH(bool, taken);
+        QFETCH(CallParticipantId, sender);
+        QFETCH(QString, refusal);
+        const bool taken = refusal.isEmpty();
         const bool answer = kind == QLatin1String("answer");
         const CallStates state = answer ? CallStates::CONNECTING : CallStates::ACTIVE;
         if (conference) {
             cvd::base::ConferenceCall* call = m_rig.registry()->addConferenceCall(
-                Chat, CallId, cvd::base::CallParticipantId::forUser(CallsRig::PeerUser), {});
+                Chat, CallId, CallParticipantId::forUser(CallsRig::PeerUser), {});
             const quint32 connected = cvd::base::ConferenceCallParticipant::IsConnected;
             QVERIFY(call->addParticipant(schemaParticipant(CallsRig::PeerUser, connected)));
             QVERIFY(call->addParticipant(schemaParticipant(CallsRig::SelfId, connected)));
+            QVERIFY(call->addParticipant(schemaGuest(Guest.id, connected)));
         }
         m_rig.setCall(Organization, conference ? Chat : Ann, CallId, state, 0, conference);
         LogCapture log;
-        if (answer) {
-            m_rig.relay->forgeAnswer(sender, CallsRig::SelfId, CallId, Answer, false);
+        if (sender.kind == CallParticipantId::Anonymous) {
+            m_rig.relay->deliver(CallsRig::SelfId, guestDrop(sender.id));
+        } else if (answer) {
+            m_rig.relay->forgeAnswer(qint32(sender.id), CallsRig::SelfId, CallId, Answer, false);
         } else if (kind == QLatin1String("candidate")) {
-            m_rig.relay->forgeCandidate(sender, CallsRig::SelfId, CallId, Candidate);
+            m_rig.relay->forgeCandidate(qint32(sender.id), CallsRig::SelfId, CallId, Candidate);
         } else {
-            m_rig.relay->forgeDrop(sender, CallsRig::SelfId, CallId);
+            m_rig.relay->forgeDrop(qint32(sender.id), CallsRig::SelfId, CallId);
         }
         QVERIFY(handled(log));
         m_rig.registry()->removeConferenceCall(Chat);
@@ -187,9 +220,15 @@ private slots:
         } else {
             QCOMPARE(call.state(), taken ? CallStates::DISCONNECTING : CallStates::ACTIVE);
         }
-        const QString refusal =
-            QStringLiteral("<3> %1%2: not from the call's peer").arg(kind.front().toUpper(), kind.mid(1));
-        QCOMPARE(log.count("ERROR", "updates::t", refusal), taken ? 0 : 1);
+        const QString named = QStringLiteral("<3> ") + kind.front().toUpper() + kind.mid(1);
+        int refusals = 0;
+        for (const char* why : {": not from the call's peer", ": not for a conference call"}) {
+            refusals += log.count("ERROR", "updates::t", named + QLatin1String(why));
+        }
+        QCOMPARE(refusals, taken ? 0 : 1);
+        if (!taken) {
+            QCOMPARE(log.count("ERROR", "updates::t", QStringLiteral("<3> ") + refusal), 1);
+        }
     }
 
     // An offer without a session description is refused at once: the call fails and the caller

@@ -27,6 +27,7 @@ public:
         mutableCall().setFlag(cvd::calls::CallEntity::Incoming, incoming);
         setCallState(state);
     }
+    void setMultiparty(bool multiparty) { mutableCall().setMultiparty(multiparty); }
 
     static QString peerName(const cvd::base::CVPeerData* peer)
     {

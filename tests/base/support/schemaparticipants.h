@@ -6,10 +6,8 @@
 
 #include <QSharedPointer>
 
-// A user's place in a conference call as the schema gives it, its state from the participant's
-// flags.
-inline tl::Ptr<tl::calls::conference::TLConferenceCallParticipant> schemaParticipant(qint32 userId,
-                                                                                     quint32 flags)
+// A participant's state as the schema gives it, from the participant's flags.
+inline tl::Ptr<tl::calls::conference::TL_callParticipantState> schemaParticipantState(quint32 flags)
 {
     using P = cvd::base::ConferenceCallParticipant;
     auto state = tl::Ptr<tl::calls::conference::TL_callParticipantState>::create();
@@ -23,10 +21,30 @@ inline tl::Ptr<tl::calls::conference::TLConferenceCallParticipant> schemaPartici
     state->isRequestedToSpeak = flags & P::IsRequestedToSpeak;
     state->svcEnabled = flags & P::IsSvcEnabled;
     state->isSpeaking = flags & P::IsSpeaking;
+    return state;
+}
+
+// A user's place in a conference call as the schema gives it.
+inline tl::Ptr<tl::calls::conference::TLConferenceCallParticipant> schemaParticipant(qint32 userId,
+                                                                                     quint32 flags)
+{
+    auto state = schemaParticipantState(flags);
     auto user = tl::Ptr<tl::TL_quenmarkUserId>::create();
     user->id = userId;
     auto participant = tl::Ptr<tl::calls::conference::TL_conferenceCallParticipant>::create();
     participant->userId = user;
     participant->state = state;
+    return participant;
+}
+
+// An anonymous guest's place in a conference call.
+inline tl::Ptr<tl::calls::conference::TLConferenceCallParticipant> schemaGuest(qint64 anonUserId,
+                                                                               quint32 flags)
+{
+    auto id = tl::Ptr<tl::TL_anonymousParticipantId>::create();
+    id->anonUserId = anonUserId;
+    auto participant = tl::Ptr<tl::calls::conference::TL_conferenceCallParticipantAnonymous>::create();
+    participant->participantId = id;
+    participant->state = schemaParticipantState(flags);
     return participant;
 }

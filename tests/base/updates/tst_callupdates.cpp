@@ -472,9 +472,20 @@ private slots:
         QTest::newRow("drop of another organization")
             << active << Organization << dropUpdate(4, tl::Ptr<tl::calls::TL_dropReasonCancel>::create())
             << QStringList() << QStringLiteral("Drop: organization id");
-        QTest::newRow("remote video off, whatever the state")
-            << inactive << Organization << disabledUpdate<upd::TL_transientUpdateVideoDisabled>(CurrentCallId)
+        QTest::newRow("remote video off")
+            << active << Organization << disabledUpdate<upd::TL_transientUpdateVideoDisabled>(CurrentCallId)
             << QStringList{"video disabled 1"} << QString();
+        QTest::newRow("remote video off without a call")
+            << inactive << Organization << disabledUpdate<upd::TL_transientUpdateVideoDisabled>(CurrentCallId)
+            << QStringList() << QStringLiteral("VideoDisabled: call inactive");
+        QTest::newRow("remote video off while upgrading")
+            << int(CallStates::UPGRADING) << Organization
+            << disabledUpdate<upd::TL_transientUpdateVideoDisabled>(CurrentCallId) << QStringList()
+            << QStringLiteral("VideoDisabled: call inactive");
+        QTest::newRow("remote screen off while disconnecting")
+            << int(CallStates::DISCONNECTING) << Organization
+            << disabledUpdate<upd::TL_transientUpdateScreenSharingDisabled>(CurrentCallId) << QStringList()
+            << QStringLiteral("ScreenSharingDisabled: call inactive");
         QTest::newRow("remote video of another call")
             << active << Organization << disabledUpdate<upd::TL_transientUpdateVideoDisabled>(8)
             << QStringList() << QStringLiteral("VideoDisabled: another id");
@@ -503,6 +514,31 @@ private slots:
         QCOMPARE(m_calls->calls, calls);
         const int refusals = log.count("ERROR", "updates::t", QStringLiteral("<3> ") + refusal);
         QCOMPARE(refusals, refusal.isEmpty() ? 0 : 1);
+    }
+
+    // The remote video and screen switches name no sender: in a conference any participant could
+    // have sent one, and none is taken.
+    void switchesNoRemoteVideoOfAConference_data()
+    {
+        QTest::addColumn<Update>("update");
+        QTest::addColumn<QString>("refusal");
+
+        QTest::newRow("video") << disabledUpdate<upd::TL_transientUpdateVideoDisabled>(CurrentCallId)
+                               << QStringLiteral("VideoDisabled: not for a conference call");
+        QTest::newRow("screen") << disabledUpdate<upd::TL_transientUpdateScreenSharingDisabled>(CurrentCallId)
+                                << QStringLiteral("ScreenSharingDisabled: not for a conference call");
+    }
+
+    void switchesNoRemoteVideoOfAConference()
+    {
+        QFETCH(Update, update);
+        QFETCH(QString, refusal);
+        m_calls->setCall(Organization, PeerId(PeerId::Chat, ChatId), CurrentCallId, CallStates::ACTIVE);
+        m_calls->setMultiparty(true);
+        LogCapture log;
+        QVERIFY(pushTransient(update));
+        QCOMPARE(m_calls->calls, QStringList());
+        QCOMPARE(log.count("ERROR", "updates::t", QStringLiteral("<3> ") + refusal), 1);
     }
 
     void routesConferenceSignaling_data()
