@@ -46,12 +46,33 @@ void MeetingsOpener::showMeeting(base::meetings::ScheduledMeeting* meeting)
         return;
     }
     if (base::Context* context = meeting->context()) {
-        context->apiWrapper()->loadChat(qint32(meeting->chatId()), [this](base::CVChat* loaded) {
-            if (loaded != nullptr) {
-                m_facade->showPeerHistory(loaded);
-            }
-        });
+        const Place asked = currentPlace();
+        m_chatLoad =
+            context->apiWrapper()->loadChat(qint32(meeting->chatId()), [this, asked](base::CVChat* loaded) {
+                if (loaded != nullptr && asked.context != nullptr && asked.window != nullptr &&
+                    currentPlace() == asked) {
+                    m_facade->showPeerHistory(loaded);
+                }
+            });
     }
+}
+
+MeetingsOpener::Place MeetingsOpener::currentPlace() const
+{
+    Place place;
+    place.context = base::activeContext();
+    if (place.context != nullptr) {
+        place.peer = place.context->currentPeerId();
+    }
+    if (MainWindow* main = m_facade->window()) {
+        place.window = main;
+        place.screen = main->currentScreenId();
+        if (MainScreen* screen = main->mainScreen()) {
+            place.page = screen->currentPageId();
+            place.view = screen->currentViewId();
+        }
+    }
+    return place;
 }
 
 void MeetingsOpener::showWaitingRoomForLink(const base::InvitationInfo& invitation)

@@ -111,5 +111,6 @@ public:
     cvd::base::CVAppManager* manager() const { return m_manager.get(); }
     cvd::devserver::UpdateStreams* streams() const { return m_streams.get(); }
     cvd::devserver::FixtureTable* fixtures() const { return m_fixtures.get(); }
+    cvd::devserver::DevServer* server() const { return m_server.get(); }
     RecordingHost* host() const { return m_host.get(); }
 };

@@ -20,6 +20,7 @@
 #include "gui/meetings/startquickmeetingdialog.h"
 #include "gui/screens/home/homescreenmenu.h"
 #include "gui/screens/home/homescreenmenuitem.h"
+#include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/programregistrations.h"
@@ -36,6 +37,7 @@
 #include "models/installcontextmodels.h"
 #include "platform/linux/xdgemailcomposer.h"
 #include "platform/outlookmail.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/base/updates/userstreamrig.h"
 #include "tests/gui/commandvalues.h"
 #include "tests/gui/widgetfixture.h"
@@ -544,6 +546,80 @@ private slots:
         QCOMPARE(shownDialog(), dialog);
         QVERIFY(dialog->apply());
         QCOMPARE(names, QStringList{QString(255, QLatin1Char('a'))});
+    }
+
+    // A meeting whose chat the registry lacks: the chat opens when the server's answer comes, unless
+    // the user has gone somewhere else in the meantime.
+    void aMeetingChatOpensWhereItWasAsked_data()
+    {
+        QTest::addColumn<int>("move");
+        QTest::newRow("stayed") << 0;
+        QTest::newRow("opened another chat") << 1;
+        QTest::newRow("opened another page") << 2;
+        QTest::newRow("a new window") << 3;
+    }
+
+    void aMeetingChatOpensWhereItWasAsked()
+    {
+        QFETCH(int, move);
+        const qint32 chatId = 4300 + move;
+        QList<devserver::DevServer::Call> held;
+        m_rig->fixtures()->setHandler(tl::conversation::TLPGetFullConversation::TypeId,
+                                      [&held](const devserver::DevServer::Call& call) {
+                                          held.append(call);
+                                          return devserver::DevServer::Reply::silence();
+                                      });
+        const auto restore = qScopeGuard(
+            [this] { m_rig->fixtures()->silence(tl::conversation::TLPGetFullConversation::TypeId); });
+        base::Context* context = m_rig->context();
+        context->resetCurrentPeer();
+        m_rig->model()->addChat(fixtures::publicChat(chatId + 50));
+        base::CVChat* other = m_rig->model()->chat(chatId + 50);
+        QVERIFY(other != nullptr);
+        UiFacade::instance()->showMainPage(PageId::Chats);
+
+        meeting::TL_scheduledMeeting object;
+        object.id = 800 + move;
+        object.title = QStringLiteral("Board meeting");
+        object.startAt = tl::Ptr<tl::TL_realDateTime>::create();
+        object.startAt->timestamp = QDateTime::currentSecsSinceEpoch() - 3600;
+        object.chatId = chatId;
+        base::meetings::ScheduledMeeting* asked = m_rig->model()->addScheduledMeeting(object, false);
+        QVERIFY(asked->chat() == nullptr);
+        UiFacade::instance()->showMeeting(asked);
+        QTRY_COMPARE(held.size(), 1);
+
+        switch (move) {
+        case 1:
+            UiFacade::instance()->showPeerHistory(other);
+            break;
+        case 2:
+            UiFacade::instance()->showMainPage(PageId::Contacts);
+            break;
+        case 3:
+            UiFacade::instance()->destroyWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(UiFacade::instance()->createMainWindow());
+            UiFacade::instance()->mainWindow()->show();
+            UiFacade::instance()->showMainPage(PageId::Chats);
+            break;
+        default:
+            break;
+        }
+        const base::PeerId before = context->currentPeerId();
+        auto full = tl::Ptr<tl::conversation::TL_conversationFullChat>::create();
+        auto chat = fixtures::publicChat(chatId);
+        chat->title = QStringLiteral("Board meeting");
+        full->basicInfo = chat;
+        m_rig->server()->reply(held.first(), devserver::DevServer::Reply::result(full));
+        QTRY_VERIFY(m_rig->model()->chat(chatId) != nullptr);
+        QCoreApplication::processEvents();
+        const base::PeerId meetingChat(base::PeerId::Chat, chatId);
+        QCOMPARE(context->currentPeerId(), move == 0 ? meetingChat : before);
+        if (move == 0) {
+            QCOMPARE(UiFacade::instance()->window()->mainScreen()->currentViewId(), ViewId::History);
+        }
+        context->resetCurrentPeer();
     }
 
     // With the demo's accounts a meeting scheduled by one account is an invitation its invitee
