@@ -393,8 +393,8 @@ void CVApp::cleanup()
         switch (step) {
         case Step::FileTasks:
             FileTasksManager::deleteInstance();
-            // Before the network access manager its loads go through.
-            net::HttpLoadManager::deleteInstance();
+            // Before the network access manager its loads go through; a later load makes no new one.
+            net::HttpLoadManager::uninstall();
             break;
         case Step::Log:
             AppLog::instance()->closeFile();

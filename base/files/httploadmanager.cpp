@@ -46,6 +46,12 @@ void HttpLoadManager::install()
         });
 }
 
+void HttpLoadManager::uninstall()
+{
+    base::HttpLoadManager::instance()->setFactory({});
+    deleteInstance();
+}
+
 HttpLoadManager::HttpLoadManager()
 {
     m_idleTimer.setSingleShot(true);

@@ -29,6 +29,8 @@ public:
     static void deleteInstance();
     // Hands the media objects' loads to this manager.
     static void install();
+    // Takes them back and deletes the instance: later loads of the media objects get no loader.
+    static void uninstall();
 
     ~HttpLoadManager() override;
 

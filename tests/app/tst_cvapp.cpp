@@ -7,6 +7,7 @@
 #include "app/singleinstance.h"
 #include "base/files/httploadmanager.h"
 #include "base/manager/applinkslistener.h"
+#include "base/objects/httploader.h"
 #include "core/globalconfig.h"
 #include "gui/emoji/recentemoji.h"
 #include "gui/screens/uifacade.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -319,6 +321,35 @@ private slots:
         QCOMPARE(steps.calls, expected);
         QVERIFY(!QFile::exists(dataPath(QStringLiteral("tmp"))));
         QVERIFY(!cvd::ServiceLocator::hasInstance());
+        QVERIFY(!cvd::net::HttpLoadManager::hasInstance());
+    }
+
+    // A load that starts after the file tasks are gone, while later steps run, makes no new HTTP
+    // load manager that nothing would delete.
+    void noLoadManagerAfterTheFileTasks()
+    {
+        struct Steps : RecordingSteps
+        {
+            QList<bool> loaders;
+            void cleanUp(Cleanup step) override
+            {
+                RecordingSteps::cleanUp(step);
+                if (step == Cleanup::AccountManager || step == Cleanup::AppManager) {
+                    loaders.append(!cvd::base::HttpLoadManager::instance()
+                                        ->load(QStringLiteral("http://127.0.0.1:9/late.gif"), {}, {}, 5000)
+                                        .isNull());
+                }
+            }
+        } steps;
+        const auto gone = qScopeGuard([] { cvd::net::HttpLoadManager::deleteInstance(); });
+        auto app = makeApp(&steps);
+        QVERIFY(app->init());
+        cvd::net::HttpLoadManager::install();
+        QVERIFY(!cvd::base::HttpLoadManager::instance()
+                     ->load(QStringLiteral("http://127.0.0.1:9/a.gif"), {}, {}, 5000)
+                     .isNull());
+        app->finish();
+        QCOMPARE(steps.loaders, (QList<bool>{false, false}));
         QVERIFY(!cvd::net::HttpLoadManager::hasInstance());
     }
 
