@@ -55,6 +55,8 @@ void ProfileView::setPeer(base::CVPeerData* peer)
         titlebar()->setTitle(tr("External User Info"));
         break;
     default:
+        // Saved Messages' content is headed by its own name; no title is left from another peer.
+        titlebar()->setTitle(QString());
         break;
     }
     switch (peer->kind()) {

@@ -4,6 +4,7 @@
 #include "base/api/apiwrapper.h"
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
+#include "base/objects/cvbookmarks.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
@@ -14,6 +15,7 @@
 #include "gui/media/overview/mediaoverviewview.h"
 #include "gui/profile/basepeerbuttonssectionitem.h"
 #include "gui/profile/basesection.h"
+#include "gui/profile/bookmarksprofilecontent.h"
 #include "gui/profile/channelprofilecontent.h"
 #include "gui/profile/chatmemberssection.h"
 #include "gui/profile/chatprofilecontent.h"
@@ -42,6 +44,7 @@
 #include "tests/gui/commandvalues.h"
 #include "tests/gui/widgetfixture.h"
 #include "tl/generated/account.h"
+#include "tl/generated/bot.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
@@ -250,6 +253,69 @@ private slots:
         QVERIFY(m_rig.waitFor(tl::account::TLPUpdateNavigationState::TypeId, 1, mark));
         QTRY_VERIFY(view->isVisible() && view->isIdle());
         widgetfixture::saveScreenshot(mainWindow()->grab().toImage(), QStringLiteral("profile-") + door);
+    }
+
+    // Each profile's title names what it shows, whatever profile was shown before; Saved Messages,
+    // opened from its chat's title, has none and its content is headed by its own name.
+    void titleNamesTheProfile_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("saved messages after a bot") << "bot"
+                                                    << "bookmarks"
+                                                    << "";
+        QTest::newRow("saved messages after a person") << "user"
+                                                       << "bookmarks"
+                                                       << "";
+        QTest::newRow("a bot after saved messages") << "bookmarks"
+                                                    << "bot"
+                                                    << "Bot Info";
+        QTest::newRow("a person after a bot") << "bot"
+                                              << "user"
+                                              << "User Info";
+    }
+
+    void titleNamesTheProfile()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, shown);
+        QFETCH(QString, title);
+        base::ContextModel* model = m_rig.active()->model();
+        auto bot = tl::Ptr<tl::TL_userBot>::create();
+        bot->id = 88;
+        bot->firstName = QStringLiteral("Helper");
+        bot->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        bot->info = tl::Ptr<tl::bot::TL_botInfo>::create();
+        bot->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
+        const QHash<QString, base::CVPeerData*> peers{
+            {QStringLiteral("bot"), model->addUser(bot, true)},
+            {QStringLiteral("user"), m_colleague},
+            {QStringLiteral("bookmarks"), model->peerOrCreate(base::CVBookmarks::Key)}};
+        QVERIFY(peers.value(QStringLiteral("bot"))->isBot());
+        QVERIFY(peers.value(QStringLiteral("bookmarks")) != nullptr);
+        gui::UiFacade* facade = gui::UiFacade::instance();
+        facade->showScreen(ScreenId::Main);
+        facade->showPeerInfo(peers.value(before), false);
+        QCOMPARE(profileView()->peer(), peers.value(before));
+
+        facade->showPeerHistory(peers.value(shown));
+        auto* history = qobject_cast<gui::HistoryView*>(mainScreen()->view(gui::ViewId::History));
+        QVERIFY(history);
+        QTRY_VERIFY(history->isVisible());
+        QWidget* bar = history->titleBar();
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+        QCOMPARE(mainScreen()->currentViewId(), gui::ViewId::Profile);
+        gui::ProfileView* view = profileView();
+        QCOMPARE(view->peer(), peers.value(shown));
+        QCOMPARE(view->titlebar()->title(), title);
+        QVERIFY(view->content() != nullptr);
+        QCOMPARE(view->content()->nameLabel()->text(), peers.value(shown)->displayName());
+        if (shown == QLatin1String("bookmarks")) {
+            QVERIFY(qobject_cast<gui::BookmarksProfileContent*>(view->content()) != nullptr);
+            QCOMPARE(view->content()->nameLabel()->text(), QStringLiteral("Saved Messages"));
+        }
     }
 
     // The title bar's back arrow, and a press released on the bar, go back to where the profile
