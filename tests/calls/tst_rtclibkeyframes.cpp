@@ -1,23 +1,33 @@
 // VP8 frames on their way to a peer's decoder: a key frame whose header claims a size out of range
 // is dropped before the decoder, with the frames that follow it, and logged once; the others are
-// decoded.
+// decoded. A connection's received video goes the same way.
 
 #include "calls/rtclib/liblog.h"
+#include "calls/rtclib/rtclib.h"
 #include "calls/rtclib/vp8frames.h"
+#include "rtcpeer.h"
+#include "tests/calls/testdevices.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#define GST_USE_UNSTABLE_API
+#include <gst/webrtc/webrtc.h>
 
 #include <mutex>
 #include <vector>
 
+using namespace cvd::rtclib;
 using namespace cvd::rtclib::detail;
 
 namespace {
+
+constexpr int MediaTimeoutMs = 30000;
 
 using Frame = std::vector<uint8_t>;
 
@@ -163,6 +173,135 @@ struct DecoderChain
     }
 };
 
+// The library's side, which answers: its answer and candidates come back on the test's thread.
+class Receiver : public SignaledConnection
+{
+public:
+    QString answer;
+
+    void onOfferReady(const std::string&) override {}
+    void onAnswerReady(const std::string& sdp) override
+    {
+        later([this, sdp] { answer = QString::fromStdString(sdp); });
+    }
+};
+
+// A bare peer that offers one VP8 stream and sends whatever frames the test gives it, as a
+// hostile peer's own encoder could.
+class Vp8Sender : public QObject
+{
+public:
+    IRtcConnection* receiver = nullptr;
+
+    Vp8Sender()
+    {
+        m_pipeline = gst_pipeline_new(nullptr);
+        m_source = gst_element_factory_make("appsrc", nullptr);
+        GstCaps* caps = gst_caps_new_empty_simple("video/x-vp8");
+        g_object_set(m_source, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, "do-timestamp", TRUE,
+                     nullptr);
+        gst_caps_unref(caps);
+        GstElement* payloader = gst_element_factory_make("rtpvp8pay", nullptr);
+        g_object_set(payloader, "pt", 96, nullptr);
+        m_webrtc = gst_element_factory_make("webrtcbin", nullptr);
+        g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+        gst_bin_add_many(GST_BIN(m_pipeline), m_source, payloader, m_webrtc, nullptr);
+        gst_element_link(m_source, payloader);
+        g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(&Vp8Sender::onCandidate), this);
+        GstPad* sink = gst_element_request_pad_simple(m_webrtc, "sink_%u");
+        GstPad* payloaded = gst_element_get_static_pad(payloader, "src");
+        gst_pad_link(payloaded, sink);
+        gst_object_unref(payloaded);
+        GstWebRTCRTPTransceiver* transceiver = nullptr;
+        g_object_get(sink, "transceiver", &transceiver, nullptr);
+        gst_object_unref(sink);
+        GstCaps* rtp = gst_caps_from_string(
+            "application/x-rtp, media=video, encoding-name=VP8, clock-rate=90000, payload=96");
+        g_object_set(transceiver, "codec-preferences", rtp, "direction",
+                     GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, nullptr);
+        gst_caps_unref(rtp);
+        gst_object_unref(transceiver);
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    }
+    ~Vp8Sender() override
+    {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
+    }
+
+    // The offer, set as the local description; empty when it failed.
+    QString offer()
+    {
+        GstPromise* made = gst_promise_new();
+        g_signal_emit_by_name(m_webrtc, "create-offer", nullptr, made);
+        if (gst_promise_wait(made) != GST_PROMISE_RESULT_REPLIED) {
+            gst_promise_unref(made);
+            return {};
+        }
+        GstWebRTCSessionDescription* local = nullptr;
+        gst_structure_get(gst_promise_get_reply(made), "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &local,
+                          nullptr);
+        gst_promise_unref(made);
+        if (local == nullptr) {
+            return {};
+        }
+        g_signal_emit_by_name(m_webrtc, "set-local-description", local, nullptr);
+        gchar* text = gst_sdp_message_as_text(local->sdp);
+        const QString result = QString::fromUtf8(text);
+        g_free(text);
+        gst_webrtc_session_description_free(local);
+        return result;
+    }
+
+    void setAnswer(const QString& answer)
+    {
+        GstSDPMessage* message = nullptr;
+        gst_sdp_message_new_from_text(answer.toUtf8().constData(), &message);
+        GstWebRTCSessionDescription* remote =
+            gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, message);
+        GstPromise* set = gst_promise_new();
+        g_signal_emit_by_name(m_webrtc, "set-remote-description", remote, set);
+        gst_promise_wait(set);
+        gst_promise_unref(set);
+        gst_webrtc_session_description_free(remote);
+    }
+
+    void addCandidate(const cvd::calls::payload::Candidate& candidate)
+    {
+        g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(candidate.mediaIndex),
+                              candidate.attribute.toUtf8().constData());
+    }
+
+    void send(const Frame& frame)
+    {
+        gst_app_src_push_buffer(GST_APP_SRC(m_source), gst_buffer_new_memdup(frame.data(), frame.size()));
+    }
+
+private:
+    static void onCandidate(GstElement*, guint index, gchar* candidate, Vp8Sender* self)
+    {
+        const std::string text = candidate;
+        QMetaObject::invokeMethod(
+            self,
+            [self, index, text] {
+                if (self->receiver) {
+                    self->receiver->addIceCandidate(text, int32_t(index));
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    GstElement* m_pipeline;
+    GstElement* m_source;
+    GstElement* m_webrtc;
+};
+
+int loggedLines(const QString& text)
+{
+    std::lock_guard<std::mutex> lock(logMutex);
+    return int(logLines.filter(text).size());
+}
+
 } // namespace
 
 class TestRtclibKeyFrames : public QObject
@@ -171,17 +310,21 @@ class TestRtclibKeyFrames : public QObject
 
 private:
     std::vector<Frame> m_encoded;
+    QTemporaryDir m_folder;
 
 private slots:
     void initTestCase()
     {
-        gst_init(nullptr, nullptr);
-        setLogCallback(&capture);
+        QVERIFY(m_folder.isValid());
+        QVERIFY(!useTestDevices(m_folder, "speaker speaker Speaker\n").isEmpty());
+        QVERIFY(Initialize(&capture, false, false));
         m_encoded = encodedFrames(4);
         QCOMPARE(m_encoded.size(), size_t(4));
         QVERIFY(readVp8Header(m_encoded[0].data(), m_encoded[0].size()).keyFrame);
         QVERIFY(!readVp8Header(m_encoded[1].data(), m_encoded[1].size()).keyFrame);
     }
+
+    void cleanupTestCase() { Cleanup(); }
 
     void readsTheKeyFrameHeader()
     {
@@ -261,6 +404,54 @@ private slots:
         std::lock_guard<std::mutex> lock(logMutex);
         QCOMPARE(logLines.filter(QStringLiteral("stream 1 drops key frames of")).size(), logged);
         QCOMPARE(logLines.size(), logged);
+    }
+
+    // A peer's stream that starts with lying key frames shows nothing of them, one line is logged,
+    // and the pictures of the key frame in range that follows are shown.
+    void aConnectionDropsThePeersLyingKeyFrames()
+    {
+        Receiver events;
+        Vp8Sender sender;
+        IRtcConnection* connection = GetRtcManager()->createConnection(&events, ConnectionOptions());
+        QVERIFY(connection != nullptr);
+        const std::unique_ptr<IRtcConnection, void (*)(IRtcConnection*)> release(
+            connection, [](IRtcConnection* c) { GetRtcManager()->releaseConnection(c); });
+        sender.receiver = connection;
+        connection->setup(0);
+        const QString offer = sender.offer();
+        QVERIFY(!offer.isEmpty());
+        connection->setRemoteDescription(offer.toStdString(), true);
+        connection->createAnswer();
+        QTRY_VERIFY_WITH_TIMEOUT(!events.answer.isEmpty(), MediaTimeoutMs);
+        sender.setAnswer(events.answer);
+
+        // Cheap to decode even where nothing drops it, but wider than anything shown.
+        const Frame lie = claiming(m_encoded[0], 5000, 40);
+        const QString dropped = QStringLiteral("stream 0 drops key frames of 5000 x 40");
+        int given = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (; given < events.candidates.size(); ++given) {
+                             sender.addCandidate(events.candidates[given]);
+                         }
+                         sender.send(lie);
+                         sender.send(m_encoded[1]);
+                         return loggedLines(dropped) > 0;
+                     },
+                     MediaTimeoutMs),
+                 qPrintable(QStringLiteral("connected %1").arg(events.connected)));
+        size_t next = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                sender.send(m_encoded[next]);
+                next = (next + 1) % m_encoded.size();
+                return events.remoteFrames.frames() > 0;
+            },
+            MediaTimeoutMs));
+        QCOMPARE(events.remoteFrames.lastSize()[2], 64);
+        QCOMPARE(events.remoteFrames.lastSize()[3], 48);
+        QCOMPARE(loggedLines(dropped), 1);
+        connection->close();
     }
 };
 
