@@ -50,11 +50,12 @@ endfunction()
 # (CVD_TIME_SCALE in their environment).
 set(CVD_TIME_SCALE 1 CACHE STRING "How many times longer the tests may take")
 
-# cvd_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
+# cvd_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>] [ON_DISPLAY])
 # One Qt Test executable registered with ctest under its area's label. It runs in folders of its
-# own (tests/support/testhome.cpp): HOME and the XDG folders never are the user's.
+# own (tests/support/testhome.cpp): HOME and the XDG folders never are the user's. It runs
+# offscreen, or with ON_DISPLAY on a virtual X display of its own.
 function(cvd_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "ON_DISPLAY" "LABEL" "SOURCES;LIBS" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS Test)
     cvd_drop_qt_testcase_folders()
     if(CMAKE_GENERATOR MATCHES "Ninja")
@@ -78,13 +79,21 @@ function(cvd_add_test name)
     endif()
     cvd_add_leak_check_start(${name})
     cvd_drop_debug_names(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_ON_DISPLAY)
+        # On a virtual X display of its own (Xvfb picks a free number), through the X11 platform.
+        add_test(NAME ${name} COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/e2e/ondisplay.py 1280x1024
+            -- $<TARGET_FILE:${name}>)
+        set(platform xcb)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set(platform offscreen)
+    endif()
     set(label "${ARG_LABEL}")
     if(NOT label)
         set(label "misc")
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${label}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CVD_TIME_SCALE=${CVD_TIME_SCALE}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CVD_TIME_SCALE=${CVD_TIME_SCALE}")
 endfunction()
 
 # cvd_test_loads_web_engine(<test>)

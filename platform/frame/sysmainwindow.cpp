@@ -1,7 +1,8 @@
 #include "platform/frame/sysmainwindow.h"
 
 #include "platform/frame/framehittest.h"
-#include "platform/linux/wmshadowsurfaces.h"
+#include "platform/linux/noshadowsurfaces.h"
+#include "platform/linux/x11shadowsurfaces.h"
 #include "platform/shadow/shadowprofile.h"
 #include "platform/shadow/windowshadow.h"
 
@@ -37,11 +38,20 @@ Qt::CursorShape cursorFor(FrameHit hit)
     }
 }
 
+// Band windows of their own on X11; elsewhere none can lie beside the window.
+std::unique_ptr<ShadowSurfaces> shadowSurfacesFor(QWidget* window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        return std::make_unique<X11ShadowSurfaces>(window);
+    }
+    return std::make_unique<NoShadowSurfaces>();
+}
+
 } // namespace
 
 SysMainWindow::SysMainWindow(QWidget* parent)
     : QMainWindow(parent, Qt::FramelessWindowHint)
-    , m_shadow(std::make_unique<WindowShadow>(std::make_unique<WmShadowSurfaces>()))
+    , m_shadow(std::make_unique<WindowShadow>(shadowSurfacesFor(this)))
 {
     setMouseTracking(true);
 }
@@ -64,6 +74,7 @@ void SysMainWindow::attachNativeHandle(const QIcon& icon, qreal scale)
         return;
     }
     m_shadow->setWindowReady(true);
+    windowHandle()->installEventFilter(this);
     setWindowIcon(icon);
     setMinimumSize(scaled(450), scaled(650));
     resize(scaled(1000), scaled(700));
@@ -213,6 +224,18 @@ void SysMainWindow::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
     m_shadow->update(WindowShadow::Mode::Hide);
+}
+
+bool SysMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && isVisible()) {
+        if (!windowHandle()->isExposed() || isMinimized() || isMaximized()) {
+            m_shadow->update(WindowShadow::Mode::Hide);
+        } else if (m_shadow->isHidden()) {
+            updateShadow(true);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace cvd::platform

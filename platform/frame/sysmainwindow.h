@@ -55,6 +55,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The window manager's unmapping (another workspace, its own minimize) hides the shadow too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int scaled(int base) const;

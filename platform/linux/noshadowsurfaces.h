@@ -4,9 +4,9 @@
 
 namespace cvd::platform {
 
-// On this desktop the window manager draws the main window's shadow (through its compositor), so
-// the band surfaces exist only as records and are never shown.
-class WmShadowSurfaces : public ShadowSurfaces
+// Where no band window can lie beside the main window (Wayland, where a client cannot place its
+// windows, or no display at all) the bands are worked out but never shown: there is no shadow.
+class NoShadowSurfaces : public ShadowSurfaces
 {
 public:
     bool create(int) override { return true; }

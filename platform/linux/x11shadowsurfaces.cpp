@@ -1,0 +1,134 @@
+#include "platform/linux/x11shadowsurfaces.h"
+
+#include "core/applog.h"
+#include "platform/linux/shadowbandwindow.h"
+#include "platform/logcategories.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace cvd::platform {
+
+namespace {
+
+xcb_connection_t* x11Connection()
+{
+    const auto* x11 =
+        qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The window's ancestor that is a child of the root (the window manager's frame, if any), and the root.
+std::pair<xcb_window_t, xcb_window_t> topLevelOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    for (;;) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (tree == nullptr) {
+            return {XCB_WINDOW_NONE, XCB_WINDOW_NONE};
+        }
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) {
+            return {window, root};
+        }
+        window = parent;
+    }
+}
+
+} // namespace
+
+X11ShadowSurfaces::X11ShadowSurfaces(QWidget* mainWindow)
+    : m_mainWindow(mainWindow)
+{}
+
+X11ShadowSurfaces::~X11ShadowSurfaces() = default;
+
+bool X11ShadowSurfaces::compositorRunning(quintptr window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || window == 0) {
+        return false;
+    }
+    const xcb_window_t root = topLevelOf(connection, xcb_window_t(window)).second;
+    int screen = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem != 0;
+         xcb_screen_next(&it), ++screen) {
+        if (it.data->root == root) {
+            break;
+        }
+    }
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
+    if (atom == nullptr) {
+        return false;
+    }
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    std::free(atom);
+    const bool owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return owned;
+}
+
+bool X11ShadowSurfaces::create(int band)
+{
+    if (!compositorRunning(m_mainWindow->winId())) {
+        if (band == 0) {
+            log(logcat::System, LogLevel::Info, 0, "no compositing manager on this screen, no drop shadow");
+        }
+        return false;
+    }
+    auto window = std::make_unique<ShadowBandWindow>(band);
+    window->create();
+    if (window->winId() == 0) {
+        log(logcat::System, LogLevel::Error, 0, "shadow band window", band, "not created");
+        return false;
+    }
+    m_bands[band] = std::move(window);
+    return true;
+}
+
+void X11ShadowSurfaces::destroy(int band)
+{
+    m_bands[band].reset();
+}
+
+void X11ShadowSurfaces::present(int band, const QImage& image, const QRect& geometry)
+{
+    m_bands[band]->present(image, geometry);
+}
+
+void X11ShadowSurfaces::move(int band, const QPoint& position)
+{
+    m_bands[band]->setPosition(position);
+}
+
+void X11ShadowSurfaces::setVisible(int band, bool visible)
+{
+    m_bands[band]->setVisible(visible);
+}
+
+void X11ShadowSurfaces::restack(int band)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !m_mainWindow->isVisible() || !m_bands[band]->isVisible()) {
+        return;
+    }
+    const xcb_window_t main = topLevelOf(connection, xcb_window_t(m_mainWindow->winId())).first;
+    if (main == XCB_WINDOW_NONE) {
+        return;
+    }
+    const quint32 values[] = {main, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(connection, xcb_window_t(m_bands[band]->winId()),
+                         XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_flush(connection);
+}
+
+} // namespace cvd::platform

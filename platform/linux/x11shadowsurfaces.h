@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/shadow/shadowsurfaces.h"
+
+#include <array>
+#include <memory>
+
+class QWindow;
+class QWidget;
+
+namespace cvd::platform {
+
+class ShadowBandWindow;
+
+// The band surfaces on an X11 display: four windows of their own beside the main window. They
+// exist only while a compositing manager runs, which alone shows their per-pixel alpha; without
+// one creation fails and there is no shadow.
+class X11ShadowSurfaces : public ShadowSurfaces
+{
+public:
+    explicit X11ShadowSurfaces(QWidget* mainWindow);
+    ~X11ShadowSurfaces() override;
+
+    // Whether the screen of the window (its X11 id) has a compositing manager: the owner of the
+    // screen's _NET_WM_CM_S<n> selection.
+    static bool compositorRunning(quintptr window);
+
+    bool create(int band) override;
+    void destroy(int band) override;
+    void present(int band, const QImage& image, const QRect& geometry) override;
+    void move(int band, const QPoint& position) override;
+    void setVisible(int band, bool visible) override;
+    void restack(int band) override;
+
+private:
+    QWidget* m_mainWindow;
+    std::array<std::unique_ptr<ShadowBandWindow>, 4> m_bands;
+};
+
+} // namespace cvd::platform
