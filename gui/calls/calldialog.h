@@ -6,8 +6,10 @@ namespace cvd::gui {
 
 class CallWidget;
 
-// The call shown as a dialog over the main window (CallGuiMode::Dialog): a call widget in its
-// dialog mode with a 120 x 90 local preview, for a call that rings or is being started.
+// The call shown in the main window's dialog layer while the call interface is in its dialog mode
+// (CallGuiMode::Dialog): a call widget in its dialog mode with a 120 x 90 local preview, in place of
+// the call screen or the call window. It closes when the mode changes away or the call becomes
+// inactive or active. Nothing in the program switches to that mode; only tests open this dialog.
 class CallDialog : public Dialog
 {
     Q_OBJECT
