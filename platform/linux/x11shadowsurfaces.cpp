@@ -86,6 +86,8 @@ bool X11ShadowSurfaces::create(int band)
         return false;
     }
     auto window = std::make_unique<ShadowBandWindow>(band);
+    // Secondary to the main window: it neither counts as the program's last window nor lists apart.
+    window->setTransientParent(m_mainWindow->windowHandle());
     window->create();
     if (window->winId() == 0) {
         log(logcat::System, LogLevel::Error, 0, "shadow band window", band, "not created");

@@ -205,6 +205,7 @@ private slots:
         for (QWindow* band : bandWindows()) {
             QCOMPARE(depthOf(band->winId()), 32);
             QVERIFY(band->flags().testFlag(Qt::WindowTransparentForInput));
+            QCOMPARE(band->transientParent(), window->windowHandle());
         }
         QTRY_COMPARE(shadowMismatches(window->frameGeometry()), QString());
     }
