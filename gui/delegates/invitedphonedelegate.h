@@ -4,7 +4,8 @@
 
 namespace cvd::gui {
 
-// An invited phone number with its "remove" button.
+// An invited phone number (the row's Qt::UserRole) with its "remove" button. Nothing in the
+// program lists invited phone numbers; only tests make this delegate.
 class InvitedPhoneDelegate : public AbstractActionDelegate
 {
     Q_OBJECT

@@ -6,7 +6,9 @@
 #include "gui/delegates/anonymoususerdelegate.h"
 #include "gui/delegates/authsessiondelegate.h"
 #include "gui/delegates/callparticipantdelegate.h"
+#include "gui/delegates/invitedphonedelegate.h"
 #include "gui/delegates/meetingdelegate.h"
+#include "gui/delegates/rowpainting.h"
 #include "gui/delegates/scheduledcalldelegate.h"
 #include "gui/delegates/userdelegate.h"
 #include "gui/screens/userslist.h"
@@ -293,6 +295,70 @@ private slots:
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre);
         QCOMPARE(clicks.size(), 1);
         QCOMPARE(clicks.first().first().value<QModelIndex>().row(), 2);
+    }
+
+    // An invited number's row is 30 px high and shows the number with its leading "+", whether
+    // the number had it or not; its "remove" is faded until the row is hovered, a line in
+    // (240, 240, 240) runs along its bottom from 5 px in, and the button's click reaches the
+    // owner with the row while a click beside it does not.
+    void invitedPhoneRows()
+    {
+        InvitedPhoneDelegate delegate(nullptr);
+        auto phone = [](const QString& number, bool hovered) {
+            Row row{{Qt::UserRole, number}};
+            row.state = hovered ? QStyle::State_MouseOver : QStyle::State_None;
+            return row;
+        };
+        const QImage image = paintRows(delegate,
+                                       {phone(QStringLiteral("4915550123"), false),
+                                        phone(QStringLiteral("+4915550123"), false),
+                                        phone(QStringLiteral("4915550123"), true)},
+                                       360);
+        QCOMPARE(image.height(), 90);
+        QCOMPARE(image.copy(0, 0, 360, 30), image.copy(0, 30, 360, 30));
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 360, 30);
+        const QRect button = delegate.actionRect(option);
+        QCOMPARE(button.right(), 360 - 1 - 13);
+        const QColor brand(46, 125, 106);
+        QCOMPARE(pixelsOf(image, button, brand), 0);
+        QVERIFY(pixelsOf(image, button.translated(0, 60), brand) > 0);
+        // The hovered row's fill between the number and the button, the plain row's none.
+        const QPoint between(button.left() - 20, 15);
+        QCOMPARE(image.pixelColor(between), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(between + QPoint(0, 60)), QColor(232, 237, 242));
+        QCOMPARE(image.pixelColor(180, 29), QColor(240, 240, 240));
+        QCOMPARE(image.pixelColor(3, 29), QColor(Qt::white));
+        // The number's grey from 2 px in: as wide as "+4915550123" in its font.
+        const QFontMetrics metrics(rows::font(14)->font);
+        int rightmost = -1;
+        for (int x = 0; x < button.left(); ++x) {
+            for (int y = 2; y < 28; ++y) {
+                if (qGray(image.pixel(x, y)) < 200) {
+                    rightmost = x;
+                }
+            }
+        }
+        QVERIFY2(qAbs(rightmost - (2 + metrics.horizontalAdvance(QStringLiteral("+4915550123")))) <= 3,
+                 qPrintable(QString::number(rightmost)));
+
+        std::vector<Row> rows;
+        for (int i = 0; i < 3; ++i) {
+            rows.push_back(phone(QStringLiteral("491555012%1").arg(i), false));
+        }
+        auto* owned = new InvitedPhoneDelegate(nullptr);
+        ShownList list(std::move(rows), owned);
+        owned->setParent(&list.view);
+        QSignalSpy clicks(owned, &AbstractActionDelegate::actionClicked);
+        option.rect = list.rowRect(1);
+        QCOMPARE(option.rect.height(), 30);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, option.rect.center() - QPoint(100, 0));
+        QCOMPARE(clicks.size(), 0);
+        const QPoint centre = owned->actionRect(option).center();
+        QTest::mouseMove(list.viewport(), centre);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.first().first().value<QModelIndex>().row(), 1);
     }
 
     void usersListSelection()
