@@ -4,15 +4,20 @@
 #include "base/api/apiwrapper.h"
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
+#include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvbookmarks.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
 #include "devserver/dialogs/schemarole.h"
 #include "gui/creation/editchanneldialog.h"
+#include "gui/delegates/anonymoususerdelegate.h"
+#include "gui/dialogs/profile/conversationmembersdialog.h"
 #include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/media/overview/mediaoverviewview.h"
+#include "gui/profile/anonymouschatmemberssection.h"
+#include "gui/profile/anonymouschatprofilecontent.h"
 #include "gui/profile/basepeerbuttonssectionitem.h"
 #include "gui/profile/basesection.h"
 #include "gui/profile/bookmarksprofilecontent.h"
@@ -37,18 +42,23 @@
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
+#include "models/modelanonymouschatparticipants.h"
+#include "models/modelusers.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/commandvalues.h"
 #include "tests/gui/widgetfixture.h"
 #include "tl/generated/account.h"
+#include "tl/generated/anonymous.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/server/tlserver.h"
 #include "tl/generated/users.h"
 
 #include <QAccessible>
@@ -156,6 +166,37 @@ QStringList menuTexts(gui::ContextMenu* menu)
 QString shownText(const gui::FlatButton* button)
 {
     return button->isVisibleTo(button->parentWidget()) ? button->text() : QString();
+}
+
+// The row of the list whose role holds the value.
+QModelIndex rowWith(const QAbstractItemModel* rows, int role, const QVariant& value)
+{
+    for (int row = 0; rows != nullptr && row < rows->rowCount(); ++row) {
+        if (rows->index(row, 0).data(role) == value) {
+            return rows->index(row, 0);
+        }
+    }
+    return {};
+}
+
+tl::Ptr<tl::anonymous::TLAnonymousConversationParticipant> anonymousMember(qint64 id, bool self, bool admin)
+{
+    auto member = tl::Ptr<tl::anonymous::TL_anonymousConversationParticipant>::create();
+    if (self) {
+        auto participant = tl::Ptr<tl::TL_anonymousParticipantIdSelf>::create();
+        participant->anonUserId = id;
+        member->participantId = participant;
+    } else {
+        auto participant = tl::Ptr<tl::TL_anonymousParticipantId>::create();
+        participant->anonUserId = id;
+        member->participantId = participant;
+    }
+    if (admin) {
+        member->role = tl::Ptr<tl::TL_roleAdmin>::create();
+    } else {
+        member->role = tl::Ptr<tl::TL_roleRegular>::create();
+    }
+    return member;
 }
 
 } // namespace
@@ -649,6 +690,131 @@ private slots:
         QCOMPARE(shownText(content->secondaryButton()), secondary);
         QCOMPARE(content->membersSection()->isVisibleTo(content), members);
         QCOMPARE(content->settingsSection()->items().last()->isShown(), historyBox);
+    }
+
+    // An administrator of a channel opens its members from the status line to look at them:
+    // "Members" with nothing to pick or save, the members with their roles; a click on one opens
+    // that member's profile and closes the dialog.
+    void statusLineShowsTheChannelsMembers()
+    {
+        base::ContextModel* model = m_rig.active()->model();
+        base::CVChannel* channel = addChannel(model, 471, 2, true);
+        channel->addMember(m_colleague, base::CVConversationPeer::Admin, false);
+        channel->addMember(m_stranger, base::CVConversationPeer::Regular, false);
+        gui::UiFacade::instance()->showPeerInfo(channel, true);
+        auto* content = qobject_cast<gui::ChannelProfileContent*>(profileView()->content());
+        QVERIFY(content);
+        const int mark = m_rig.mark();
+        click(content->statusButton());
+        QTRY_VERIFY(qobject_cast<gui::ConversationMembersDialog*>(openDialog()));
+        auto* dialog = qobject_cast<gui::ConversationMembersDialog*>(openDialog());
+        QVERIFY(!dialog->isAddMode());
+        QCOMPARE(dialog->title(), QStringLiteral("Members"));
+        QVERIFY(!dialog->holder()->acceptButton()->isVisibleTo(dialog->holder()));
+        QVERIFY(m_rig.waitFor(tl::conversation::TLPGetFullConversation::TypeId, 1, mark));
+        gui::ListView* view = dialog->list()->listView();
+        const QAbstractItemModel* rows = view->model();
+        QCOMPARE(rows->rowCount(), 2);
+        const QModelIndex colleague = rowWith(rows, ModelUsers::UserIdRole, qint64(31));
+        const QModelIndex stranger = rowWith(rows, ModelUsers::UserIdRole, qint64(32));
+        QVERIFY(colleague.isValid() && stranger.isValid());
+        QVERIFY(colleague.data(ModelUsers::AdminRole).toBool());
+        QVERIFY(!stranger.data(ModelUsers::AdminRole).toBool());
+        view->doItemsLayout();
+        const QPoint at = view->visualRect(stranger).center();
+        view->setAttribute(Qt::WA_UnderMouse, true);
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(dialog->list()->selection().isEmpty());
+        QTRY_VERIFY(openDialog() == nullptr);
+        auto* shown = qobject_cast<gui::UserProfileContent*>(profileView()->content());
+        QVERIFY(shown);
+        QCOMPARE(shown->peer(), m_stranger);
+    }
+
+    void anonymousMemberRemoval_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    // An administrator's "Remove" on a member's row of an anonymous chat asks first; "Yes" sends
+    // the removal of that member of that chat to the server, "No" sends nothing.
+    void anonymousMemberRemoval()
+    {
+        QFETCH(bool, confirmed);
+        static qint64 next = 0x500000100LL;
+        const qint64 chatId = ++next;
+        const qint64 self = chatId * 10;
+        const qint64 guest = self + 1;
+        base::ContextModel* model = m_rig.active()->model();
+        auto object = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
+        object->id = chatId;
+        object->title = QStringLiteral("Visit");
+        object->role = tl::Ptr<tl::TL_roleAdmin>::create();
+        object->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
+        object->token = QStringLiteral("tok");
+        object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        object->participantsCount = 2;
+        object->version = 1;
+        object->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+        base::anonymous::CVAnonymousChat* chat = model->addAnonymousChat(object);
+        QVERIFY(chat);
+        QList<tl::Ptr<tl::anonymous::TLAnonymousUser>> users;
+        for (const auto& [id, name] :
+             {std::pair{self, QStringLiteral("Doctor")}, std::pair{guest, QStringLiteral("Guest Visitor")}}) {
+            auto user = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
+            user->id = id;
+            user->name = name;
+            user->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
+            users.append(user);
+        }
+        model->addAnonymousUsers(users);
+        chat->setParticipants({anonymousMember(self, true, true), anonymousMember(guest, false, false)});
+        gui::UiFacade::instance()->showPeerInfo(chat, true);
+        auto* content = qobject_cast<gui::AnonymousChatProfileContent*>(profileView()->content());
+        QVERIFY(content);
+        gui::AnonymousChatMembersSection* section = content->membersSection();
+        QTRY_VERIFY(section->list()->isVisibleTo(content));
+        gui::ListView* view = section->list();
+        view->doItemsLayout();
+        const QAbstractItemModel* rows = view->model();
+        QModelIndex row;
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const auto* user = static_cast<base::anonymous::CVAnonymousUser*>(
+                rows->index(r, 0).data(ModelAnonymousChatParticipants::ParticipantRole).value<void*>());
+            if (user != nullptr && user->id() == guest) {
+                row = rows->index(r, 0);
+            }
+        }
+        QVERIFY(row.isValid());
+        QStyleOptionViewItem option;
+        option.rect = view->visualRect(row);
+        const QPoint button = section->delegate()->actionRect(option).center();
+        view->setAttribute(Qt::WA_UnderMouse, true);
+        QTest::mouseMove(view->viewport(), button);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button);
+        QTRY_VERIFY(qobject_cast<gui::MessageBox*>(openDialog()));
+        auto* box = qobject_cast<gui::MessageBox*>(openDialog());
+        QCOMPARE(box->text(), QStringLiteral("Remove Guest Visitor from the conversation?"));
+        const int mark = m_rig.mark();
+        click(confirmed ? box->holder()->acceptButton() : box->holder()->cancelButton());
+        QTRY_VERIFY(openDialog() == nullptr);
+        const quint32 removal = tl::anonymous::TLPDeleteAnonymousConversationUsers::TypeId;
+        if (!confirmed) {
+            QVERIFY(m_rig.fence());
+            QVERIFY(m_rig.arrived(removal, mark).isEmpty());
+            return;
+        }
+        QVERIFY(m_rig.waitFor(removal, 1, mark));
+        tl::anonymous::TLPDeleteAnonymousConversationUsers request;
+        tl::server::read(*m_rig.arrived(removal, mark).first().body, request);
+        const auto* peer = request.peer ? request.peer->asInputPeerAnonymousChat() : nullptr;
+        QVERIFY(peer);
+        QCOMPARE(qint64(peer->anonChatId), chatId);
+        QCOMPARE(request.userIds.size(), 1);
+        QCOMPARE(qint64(request.userIds.first()), guest);
     }
 
     // An invitation link to a group whose profile already shows turns that profile's button into
