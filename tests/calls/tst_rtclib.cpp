@@ -1943,6 +1943,9 @@ private slots:
         }
         GstElement* failing = findElement(GST_ELEMENT(pipeline), factory.constData());
         QVERIFY(failing);
+        gchar* failingName = gst_object_get_name(GST_OBJECT(failing));
+        const QString name = QString::fromUtf8(failingName);
+        g_free(failingName);
         GError* failure = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "test failure");
         gst_element_post_message(failing, gst_message_new_error(GST_OBJECT(failing), failure, "stopped"));
         g_error_free(failure);
@@ -1953,7 +1956,8 @@ private slots:
         QCOMPARE(int(ownErrors.size()), camera ? 1 : 0);
         QCOMPARE(int(remoteErrors.size()), camera ? 0 : 1);
         QCOMPARE(QString::fromStdString(camera ? ownErrors.front() : remoteErrors.front()), b.errors.first());
-        QVERIFY(b.errors.first().contains(QStringLiteral("test failure")));
+        // The text names the failure and the element it came from, with the last line of its details.
+        QCOMPARE(b.errors.first(), QStringLiteral("media error: test failure (%1: stopped)").arg(name));
         QVERIFY(pair.a.remoteFrames.errors().empty());
     }
 
