@@ -37,9 +37,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScreen>
 
 namespace cvd::gui {
 
@@ -126,6 +128,7 @@ CallControlPanel::CallControlPanel(CallWidget* callWidget)
     createButtons();
     m_moreMenu = new MenuToolBox(callWidget, QSize(px(150), px(50)));
     m_moreMenu->hide();
+    m_moreMenu->installEventFilter(this);
 
     connect(button(Back)->iconButton(), &IconButton::clicked, this, &CallControlPanel::backClicked);
     connect(button(Accept)->iconButton(), &IconButton::clicked, this, &CallControlPanel::callAcceptClicked);
@@ -311,6 +314,7 @@ void CallControlPanel::initialize(base::CVPeerData* peer)
 
 void CallControlPanel::reset()
 {
+    closeFolderDialog();
     resetPeer();
 }
 
@@ -646,6 +650,9 @@ void CallControlPanel::moveEvent(QMoveEvent* event)
 
 void CallControlPanel::onCallStateChanged(CallStates state)
 {
+    if (state == CallStates::DISCONNECTING || state == CallStates::ERROR || state == CallStates::INACTIVE) {
+        closeFolderDialog();
+    }
     StyleColor colour = m_defaultStatusColor;
     const calls::CallEntity* c = call();
     if (state == CallStates::ACTIVE) {
@@ -936,7 +943,18 @@ void CallControlPanel::chooseRecordsFolder()
     // A panel that is gone has no call to record. Deleted, not closed: a close would answer the
     // half-destroyed panel.
     connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
+    m_folderDialog = dialog;
     dialog->open();
+}
+
+void CallControlPanel::closeFolderDialog()
+{
+    if (QFileDialog* dialog = m_folderDialog) {
+        m_folderDialog = nullptr;
+        dialog->disconnect(this);
+        dialog->close();
+        showRecordingState();
+    }
 }
 
 void CallControlPanel::showRecordingState()
@@ -1040,8 +1058,40 @@ void CallControlPanel::showOverflowMenu()
     const CallPanelButton* more = button(More);
     const QPoint at(qMin(more->x(), width() - px(3) - m_moreMenu->width()),
                     more->y() - m_moreMenu->height() - px(3));
-    m_moreMenu->move(mapToParent(at));
+    m_moreMenu->move(keptInSight(QRect(mapToParent(at), m_moreMenu->size()),
+                                 mapToParent(QPoint(0, more->geometry().bottom() + px(3))).y()));
     m_moreMenu->showFor(0);
+    // Escape closes it.
+    m_moreMenu->setFocus(Qt::PopupFocusReason);
+}
+
+// The menu's place in the call widget, moved where the call widget shows on its screen: below
+// the slot (at y below) when there is no room above it, else as high as can be seen.
+QPoint CallControlPanel::keptInSight(const QRect& placed, int below) const
+{
+    const QWidget* host = m_moreMenu->parentWidget();
+    QRect seen = host->rect();
+    if (const QScreen* shown = host->screen()) {
+        const QRect area = shown->availableGeometry();
+        seen &= QRect(host->mapFromGlobal(area.topLeft()), area.size());
+    }
+    QPoint at = placed.topLeft();
+    if (placed.top() < seen.top()) {
+        at.setY(below + placed.height() <= seen.bottom() + 1 ? below : seen.top());
+    }
+    at.setX(qMax(seen.left(), qMin(at.x(), seen.right() + 1 - placed.width())));
+    return at;
+}
+
+bool CallControlPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_moreMenu && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_moreMenu->hideAfter(0);
+        button(More)->iconButton()->setFocus(Qt::PopupFocusReason);
+        return true;
+    }
+    return CallPeerWidget::eventFilter(watched, event);
 }
 
 void CallControlPanel::onSettingsClicked()

@@ -8,10 +8,13 @@
 
 #include <QBitArray>
 #include <QList>
+#include <QPointer>
 
 #include <array>
 #include <functional>
 #include <optional>
+
+class QFileDialog;
 
 namespace cvd::gui {
 
@@ -121,6 +124,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void onVideoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
@@ -155,6 +159,9 @@ private:
     void showDuration();
     // The recording starts once a folder is chosen, unless the panel is gone by then.
     void chooseRecordsFolder();
+    QPoint keptInSight(const QRect& placed, int below) const;
+    // The folder dialog of a call that ended goes unanswered.
+    void closeFolderDialog();
     void startRecording(const QString& folder);
     void showRecordingState();
     void recordParticipant(const base::CallParticipantId& participant, const QString& path);
@@ -177,6 +184,7 @@ private:
     std::array<CallPanelButton*, ButtonCount> m_buttons{};
     MenuToolBox* m_moreMenu;
     FolderChooser m_folderChooser;
+    QPointer<QFileDialog> m_folderDialog;
 };
 
 } // namespace cvd::gui

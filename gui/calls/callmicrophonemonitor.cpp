@@ -232,10 +232,15 @@ void CallMicrophoneMonitor::onDialogClosed()
     }
 }
 
+// The check waits for the settings, where the user is choosing a device, to be done with.
 void CallMicrophoneMonitor::onShowSettings()
 {
-    onDialogClosed();
-    UiFacade::instance()->showCallsSettingsDialog({});
+    const bool again = m_dialog != nullptr && !m_dialog->dontShowAgain();
+    UiFacade::instance()->showCallsSettingsDialog([monitor = QPointer<CallMicrophoneMonitor>(this), again] {
+        if (monitor != nullptr && again && monitor->isCallActive()) {
+            monitor->startMicCheck();
+        }
+    });
 }
 
 void CallMicrophoneMonitor::playProblemSound() const

@@ -31,6 +31,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <optional>
@@ -115,8 +116,10 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
 
 CallParticipantsList::~CallParticipantsList()
 {
-    // The view lets go of the models before they go.
+    // The view lets go of the models before they go; the menu, a child of the call screen, goes
+    // with the list.
     m_view->setModel(nullptr);
+    delete m_menu;
 }
 
 void CallParticipantsList::setConferenceCall(base::ConferenceCall* call)
@@ -124,14 +127,16 @@ void CallParticipantsList::setConferenceCall(base::ConferenceCall* call)
     m_model->setConferenceCall(call);
     base::ConferenceCallSubscriber::setConferenceCall(call);
     if (m_menu == nullptr && call != nullptr) {
-        m_menu = new CallParticipantMenu(window());
+        CallScreen* screen = callScreen();
+        m_menu = new CallParticipantMenu(screen != nullptr ? static_cast<QWidget*>(screen) : window());
         m_menu->hide();
-        m_menu->setSubscriptionLookup([this](const base::CallParticipantId& participant) {
-            const CallScreen* screen = callScreen();
-            return screen != nullptr ? screen->callWidget()->subscriptionIdOf(participant) : 0;
-        });
+        m_menu->setSubscriptionLookup(
+            [screen = QPointer<CallScreen>(screen)](const base::CallParticipantId& participant) {
+                return screen != nullptr ? screen->callWidget()->subscriptionIdOf(participant) : 0;
+            });
         connect(m_menu, &CallParticipantMenu::itemSelected, this,
                 &CallParticipantsList::onParticipantMenuItemSelected);
+        connect(m_menu, &QObject::destroyed, this, [this] { m_menu = nullptr; });
     }
     if (m_menu != nullptr) {
         m_menu->setParticipant({});
@@ -237,18 +242,15 @@ CallScreen* CallParticipantsList::callScreen() const
     return nullptr;
 }
 
-// Guests come by the chat's invitation, which only those who may invite into the chat hand out.
+// Guests come by the chat's invitation, which those who may invite into the chat hand out.
 bool CallParticipantsList::canInviteGuests() const
 {
     const base::ConferenceCall* call = conferenceCall();
     const base::CVPeerData* peer = call != nullptr ? call->peer() : nullptr;
     const base::CVConversationPeer* conversation = peer != nullptr ? peer->asConversation() : nullptr;
     const auto* chat = dynamic_cast<const base::CVChatPeer*>(peer);
-    // Anyone in an anonymous chat invites; elsewhere its creator.
-    const bool mayInvite =
-        conversation != nullptr &&
-        (peer->asAnonymousChat() != nullptr || conversation->role() == base::CVConversationPeer::Creator);
-    return mayInvite && chat != nullptr && !chat->inviteToken().isEmpty();
+    return conversation != nullptr && conversation->canInviteMembers() && chat != nullptr &&
+           !chat->inviteToken().isEmpty();
 }
 
 // Members are added by those the conversation lets invite; an anonymous chat's come by its link.

@@ -510,9 +510,11 @@ void CallsSettingsContent::updateLayout(int width)
     const auto placeLabel = [&](Label* label, int after) {
         place(label, label->heightForWidth(width), after);
     };
+    // A flat button sizes itself and gives no size hint.
     const auto placeButton = [&](QWidget* button, int after, int indent) {
-        button->setGeometry(indent, y, button->sizeHint().width(), button->sizeHint().height());
-        y += button->sizeHint().height() + after;
+        const QSize size = button->sizeHint().isValid() ? button->sizeHint() : button->size();
+        button->setGeometry(indent, y, size.width(), size.height());
+        y += size.height() + after;
     };
     if (!m_callActiveAtOpen) {
         placeLabel(m_cameraLabel, px(8));
@@ -567,6 +569,8 @@ void CallsSettingsContent::updateLayout(int width)
             }
         }
     }
+    // The dialog's scroll area keeps the content at least this tall, and scrolls to the rest.
+    setMinimumHeight(y + px(16));
     resize(width, y + px(16));
 }
 

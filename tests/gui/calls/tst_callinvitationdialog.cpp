@@ -2,7 +2,7 @@
 // sends, the refusal shown, and the dialog closing when its conference goes away.
 #include "base/manager/applink.h"
 #include "base/objects/conferencecall.h"
-#include "base/objects/cvchatpeer.h"
+#include "base/objects/cvchat.h"
 #include "core/errorregistry.h"
 #include "gui/calls/callparticipantslist.h"
 #include "gui/calls/dialogs/callinvitationdialog.h"
@@ -11,6 +11,7 @@
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
+#include "gui/screens/userslist.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
@@ -18,7 +19,6 @@
 #include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/tiles/tilelayoutwidget.h"
-#include "gui/screens/userslist.h"
 #include "models/installcontextmodels.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/widgetfixture.h"
@@ -212,22 +212,33 @@ private slots:
     void guestInviteOpensTheDialog_data()
     {
         QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("democracy");
         QTest::addColumn<QString>("token");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("creator with a link") << int(base::CVConversationPeer::Creator) << "abc" << true;
+        QTest::newRow("creator with a link")
+            << int(base::CVConversationPeer::Creator) << false << "abc" << true;
+        QTest::newRow("an admin with a link")
+            << int(base::CVConversationPeer::Admin) << false << "abc" << true;
+        QTest::newRow("a member of a democratic chat with a link")
+            << int(base::CVConversationPeer::Regular) << true << "abc" << true;
         QTest::newRow("a regular member with a link")
-            << int(base::CVConversationPeer::Regular) << "abc" << false;
-        QTest::newRow("creator without a link") << int(base::CVConversationPeer::Creator) << "" << false;
+            << int(base::CVConversationPeer::Regular) << false << "abc" << false;
+        QTest::newRow("creator without a link")
+            << int(base::CVConversationPeer::Creator) << false << "" << false;
+        QTest::newRow("an admin without a link")
+            << int(base::CVConversationPeer::Admin) << false << "" << false;
     }
 
     void guestInviteOpensTheDialog()
     {
         QFETCH(int, role);
+        QFETCH(bool, democracy);
         QFETCH(QString, token);
         QFETCH(bool, offered);
-        auto* chat = dynamic_cast<base::CVChatPeer*>(m_rig.active()->model()->peer(Chat));
+        auto* chat = dynamic_cast<base::CVChat*>(m_rig.active()->model()->peer(Chat));
         QVERIFY(chat != nullptr);
         chat->setRole(role);
+        chat->setDemocracy(democracy, false);
         chat->setInviteToken(token);
         gui::CallParticipantsList list(window());
         list.resize(300, 500);
@@ -311,8 +322,8 @@ private slots:
         QTest::mouseClick(dialog->holder()->acceptButton(), Qt::LeftButton);
         QVERIFY(m_rig.waitFor(::tl::conversation::TLPAddConversationUsers::TypeId, 1, mark));
         ::tl::conversation::TLPAddConversationUsers request;
-        tl::server::read(*m_rig.arrived(::tl::conversation::TLPAddConversationUsers::TypeId, mark).first().body,
-                         request);
+        tl::server::read(
+            *m_rig.arrived(::tl::conversation::TLPAddConversationUsers::TypeId, mark).first().body, request);
         QCOMPARE(request.users.size(), 1);
         QCOMPARE(request.users.first()->asInputUser()->userId, 61);
         QTRY_VERIFY(shownDialog() == nullptr);

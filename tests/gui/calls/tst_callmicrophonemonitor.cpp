@@ -124,24 +124,41 @@ private slots:
         QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
     }
 
-    // "Show settings" keeps the check box's choice, opens the calls settings and checks again.
+    void showSettingsOpensTheCallsSettings_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<bool>("checkingAgain");
+        QTest::newRow("settings closed") << false << true;
+        QTest::newRow("don't show it anymore") << true << false;
+    }
+
+    // "Show settings" keeps the check box's choice and opens the calls settings; the check runs
+    // again only once they are closed, not while the user is choosing a device there.
     void showSettingsOpensTheCallsSettings()
     {
+        QFETCH(bool, tick);
+        QFETCH(bool, checkingAgain);
         CallMicrophoneMonitor monitor(m_host.get());
         activeCall(false);
         monitor.micCheckTimer().start(0);
         QTRY_VERIFY(monitor.dialog() != nullptr);
         QCOMPARE(monitor.dialog()->acceptText(), QStringLiteral("Show settings"));
+        if (tick) {
+            monitor.dialog()->dontShowBox()->click();
+        }
         QSignalSpy pressed(monitor.dialog(), &cvd::gui::MicProblemsDialog::showSettingsPressed);
         QTest::mouseClick(monitor.dialog()->holder()->acceptButton(), Qt::LeftButton);
         QCOMPARE(pressed.size(), 1);
-        QVERIFY(cvd::config::callsConfig().showMicProblemDialog());
-        QVERIFY(monitor.micCheckTimer().isActive());
+        QCOMPARE(cvd::config::callsConfig().showMicProblemDialog(), !tick);
         QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
         auto* settings = UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallsSettingsDialog*>();
         QVERIFY(settings != nullptr);
         QVERIFY(settings->holder() != nullptr);
-        settings->finish();
+        QVERIFY(!monitor.micCheckTimer().isActive());
+        QTest::mouseClick(settings->holder()->closeButton(), Qt::LeftButton);
+        QCOMPARE(monitor.micCheckTimer().isActive(), checkingAgain);
+        QTRY_VERIFY(UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallsSettingsDialog*>() ==
+                    nullptr);
     }
 
     // A notice outlives the monitor that opened it (the floating window changed its mode, the

@@ -1,8 +1,14 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
+#include "core/featureoverride.h"
+#include "core/globalconfig.h"
+#include "gui/calls/callchatpanel.h"
 #include "gui/calls/callparticipantmenu.h"
 #include "gui/calls/callparticipantslist.h"
+#include "gui/screens/callscreen.h"
+#include "gui/screens/callsidepanel.h"
+#include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/flatbutton.h"
@@ -14,6 +20,7 @@
 #include "models/modelconferenceparticipants.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/schemaparticipants.h"
+#include "tests/gui/animationclock.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/conversations.h"
@@ -26,6 +33,7 @@ using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
 using cvd::gui::CallParticipantMenu;
 using cvd::gui::CallParticipantsList;
+using cvd::gui::UiFacade;
 using P = cvd::base::ConferenceCallParticipant;
 using Items = QList<int>;
 
@@ -60,12 +68,21 @@ private:
     // when admin is true.
     void conference(int kind, bool creator, bool admin)
     {
+        call(kind, creator, admin ? tl::Ptr<tl::TLRole>(tl::Ptr<tl::TL_roleAdmin>::create()) : nullptr);
+        m_list->setConferenceCall(m_conference);
+        m_list->resize(300, 600);
+    }
+
+    // The conference alone, with the user's role in the chat (none: a regular member).
+    void call(int kind, bool creator, const tl::Ptr<tl::TLRole>& role,
+              cvd::CallStates state = cvd::CallStates::ACTIVE)
+    {
         auto chat = tl::Ptr<tl::TL_chatPublic>::create();
         chat->id = Chat.id;
         chat->title = QStringLiteral("Ward");
         chat->version = 1;
-        if (admin) {
-            chat->role = tl::Ptr<tl::TL_roleAdmin>::create();
+        if (role != nullptr) {
+            chat->role = role;
         } else {
             chat->role = tl::Ptr<tl::TL_roleRegular>::create();
         }
@@ -82,10 +99,8 @@ private:
             schemaParticipant(Asking, P::IsConnected | P::IsRequestedToSpeak | P::IsAudioMuted));
         m_conference->addParticipant(schemaParticipant(Speaking, P::IsConnected | P::IsAllowedToSpeak));
         m_conference->addParticipant(schemaParticipant(Listening, P::IsConnected | P::IsAudioMuted));
-        m_calls->setCall(ApiRig::ActiveId, Chat, CallId, cvd::CallStates::ACTIVE);
+        m_calls->setCall(ApiRig::ActiveId, Chat, CallId, state);
         m_calls->record().setMultiparty(true);
-        m_list->setConferenceCall(m_conference);
-        m_list->resize(300, 600);
     }
 
     QModelIndex rowOf(qint64 user) const
@@ -272,6 +287,53 @@ private slots:
         QVERIFY(!search->isVisible());
         QVERIFY(!m_list->title()->isVisible());
         QCOMPARE(m_list->listView()->y(), 0);
+    }
+
+    // The menu is the call screen's and goes with it: once the screens are closed (a context
+    // switch, a sign-out), a change of the video of the participant it was shown for, with
+    // snapshots on, reaches no list or screen that has gone.
+    void menuGoesWithTheCallScreen()
+    {
+        AnimationClock clock;
+        cvd::config::overrideFeature(cvd::config::Feature::CallSnapshots, true);
+        const auto restore = qScopeGuard([] {
+            cvd::config::overrideFeature(cvd::config::Feature::CallSnapshots, std::nullopt);
+            UiFacade::instance()->setCallGuiMode(cvd::CallGuiMode::Hidden);
+            UiFacade::instance()->destroyWindows();
+        });
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        auto* main = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
+        QVERIFY(main != nullptr);
+        call(cvd::base::ConferenceCallType::Democracy, true, tl::Ptr<tl::TL_roleCreator>::create(),
+             cvd::CallStates::INACTIVE);
+        cvd::base::ConferenceCallParams params;
+        params.type = cvd::base::ConferenceCallType(cvd::base::ConferenceCallType::Democracy, true, true);
+        m_calls->record().setConferenceParams(params);
+        m_calls->record().setFlag(0xffffffff, false);
+        m_calls->record().setFlag(cvd::calls::CallEntity::Accepted, true);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade::instance()->setCallGuiMode(cvd::CallGuiMode::Screen);
+        cvd::gui::CallScreen* screen = main->callScreen();
+        QVERIFY(screen != nullptr);
+        // A conference opens with its participants, in the first column beside the call's chat.
+        clock.tick(1);
+        clock.tick(400);
+        CallParticipantsList* list = screen->sidePanel()->chatPanel()->participantsList();
+        QVERIFY(list->isVisible() && list->width() > 150);
+        m_list = list;
+        press(Listening);
+        QCOMPARE(offered(), Items{int(CallParticipantMenu::Remove)});
+        QPointer<CallParticipantMenu> menu = list->participantMenu();
+
+        main->closeAllScreens();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_list = nullptr;
+        QVERIFY(main->callScreen() == nullptr);
+        const auto listening = m_conference->participant(CallParticipantId::forUser(Listening));
+        listening->setFlag(P::IsVideoPublished, true);
+        listening->setFlag(P::IsVideoPublished, false);
+        QVERIFY(menu == nullptr);
     }
 
     // The moderator who created the call mutes the others with "Mute All"; it then offers to

@@ -23,14 +23,17 @@
 #include "gui/widgets/popups/popuplist.h"
 #include "gui/widgets/progressbar.h"
 #include "gui/widgets/radiobutton.h"
+#include "gui/widgets/scrollarea.h"
 #include "models/modelphonedevices.h"
 #include "tests/calls/testdevices.h"
+#include "tests/gui/animationclock.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/logcapture.h"
 
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -332,6 +335,60 @@ private slots:
         m_calls->setCallState(CallStates::DISCONNECTING);
         QVERIFY(closed(dialog));
         QCOMPARE(config::callsConfig().micProblemNotifySeconds(), 0);
+    }
+
+    void everyRowCanBeReached_data()
+    {
+        QTest::addColumn<bool>("inCall");
+        QTest::newRow("outside a call") << false;
+        QTest::newRow("during a call") << true;
+    }
+
+    // In the main window's default size every row of the dialog has a box, and the dialog's
+    // content scrolls to each one within the window.
+    void everyRowCanBeReached()
+    {
+        QFETCH(bool, inCall);
+        AnimationClock clock;
+        window()->resize(1000, 700);
+        const auto restore = qScopeGuard([] { window()->resize(1000, 800); });
+        if (inCall) {
+            m_calls->setCall(7, base::PeerId(base::PeerId::User, 5), 1, CallStates::ACTIVE);
+        }
+        QPointer<CallsSettingsDialog> dialog = open();
+        QVERIFY(dialog != nullptr);
+        gui::CallsSettingsContent* content = dialog->content();
+        if (!inCall) {
+            QVERIFY(content->playSoundButton()->isVisibleTo(content));
+        }
+        gui::ScrollArea* area = dialog->contentArea();
+        QVERIFY(area != nullptr && area->widget() == content);
+        const QRect shownArea(area->viewport()->mapTo(window(), QPoint()), area->viewport()->size());
+        QVERIFY(window()->rect().contains(shownArea));
+        clock.tick(1);
+        clock.tick(1000);
+        widgetfixture::saveScreenshot(window()->grab().toImage(),
+                                      QStringLiteral("calls-settings-%1").arg(inCall ? "call" : "idle"));
+        int rows = 0;
+        for (QWidget* row : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!row->isVisibleTo(content)) {
+                continue;
+            }
+            ++rows;
+            const QString name = row->accessibleName().isEmpty()
+                                     ? QString::fromLatin1(row->metaObject()->className())
+                                     : row->accessibleName();
+            QVERIFY2(!row->geometry().isEmpty(), qPrintable(name));
+            QVERIFY2(content->rect().contains(row->geometry()), qPrintable(name));
+            area->ensureWidgetVisible(row, 0, 0);
+            const QRect shown(row->mapTo(area->viewport(), QPoint()), row->size());
+            QVERIFY2(area->viewport()->rect().intersects(shown), qPrintable(name));
+        }
+        QVERIFY(rows > 0);
+        area->ensureWidgetVisible(content->speakersList(), 0, 0);
+        widgetfixture::saveScreenshot(
+            window()->grab().toImage(),
+            QStringLiteral("calls-settings-%1-speakers").arg(inCall ? "call" : "idle"));
     }
 
     // "Play Sound" plays the ring tone on the speaker chosen.

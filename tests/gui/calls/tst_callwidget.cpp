@@ -32,6 +32,7 @@
 
 #include <QAccessible>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -328,21 +329,25 @@ private slots:
     void recordingWithTheFolderDialog_data()
     {
         QTest::addColumn<bool>("chosen");
-        QTest::newRow("folder chosen") << true;
-        QTest::newRow("cancelled") << false;
+        QTest::addColumn<int>("ended");
+        QTest::newRow("folder chosen") << true << -1;
+        QTest::newRow("cancelled") << false << -1;
+        QTest::newRow("the other side ends the call") << false << int(cvd::CallStates::DISCONNECTING);
+        QTest::newRow("the call fails") << false << int(cvd::CallStates::ERROR);
     }
 
     // The folder dialog asks while the program goes on; its answer starts the recording or leaves
-    // the slot unchecked.
+    // the slot unchecked. It goes with its call: a call that ends takes it away unanswered.
     void recordingWithTheFolderDialog()
     {
         QFETCH(bool, chosen);
+        QFETCH(int, ended);
         oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
         widget(CallGuiMode::Screen);
         CallControlPanel* panel = m_widget->controlPanel();
         QVERIFY(panel->isButtonShown(B::Record));
         QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
-        QFileDialog* dialog = nullptr;
+        QPointer<QFileDialog> dialog;
         for (QWidget* shown : QApplication::allWidgets()) {
             if (auto* chooser = qobject_cast<QFileDialog*>(shown);
                 chooser != nullptr && chooser->isVisible()) {
@@ -352,7 +357,10 @@ private slots:
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Select directory for records"));
         QTemporaryDir folder;
-        if (chosen) {
+        if (ended >= 0) {
+            m_calls->setCallState(cvd::CallStates(ended));
+            QTRY_VERIFY(dialog == nullptr);
+        } else if (chosen) {
             dialog->setDirectory(folder.path());
             static_cast<QDialog*>(dialog)->accept();
         } else {

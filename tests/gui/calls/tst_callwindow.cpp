@@ -283,6 +283,70 @@ private slots:
         }
     }
 
+    void moreMenuStaysOnTheScreen_data()
+    {
+        QTest::addColumn<CallGuiMode>("mode");
+        QTest::addColumn<bool>("multiparty");
+        QTest::newRow("floating window at the top") << CallGuiMode::Window << false;
+        QTest::newRow("a conference's floating window at the top") << CallGuiMode::Window << true;
+        QTest::newRow("call screen") << CallGuiMode::Screen << false;
+    }
+
+    // The More menu opens where all of it can be seen, also from a floating window at the top of
+    // the screen, and Escape closes it.
+    void moreMenuStaysOnTheScreen()
+    {
+        QFETCH(CallGuiMode, mode);
+        QFETCH(bool, multiparty);
+        if (multiparty) {
+            conference();
+        } else {
+            oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
+        }
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(mode);
+        cvd::gui::CallWidget* widget = nullptr;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (mode == CallGuiMode::Window) {
+            CallWindow* window = ui->callWindow();
+            QVERIFY(window != nullptr);
+            window->resize(window->minimumWidth(), window->height());
+            widget = window->callWidget();
+            // Dragged to the top: its title and the call's first row above the screen's edge.
+            window->move(screen.center().x() - window->width() / 2, screen.top() - widget->y() - 20);
+        } else {
+            auto* main = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow());
+            QVERIFY(main != nullptr && main->callScreen() != nullptr);
+            main->resize(700, 500);
+            widget = main->callScreen()->callWidget();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(widget->window()));
+        B* controls = widget->controlPanel();
+        QVERIFY(controls->isButtonShown(B::More));
+        QTest::mouseClick(controls->button(B::More)->iconButton(), Qt::LeftButton);
+        advance(500);
+        cvd::gui::MenuToolBox* menu = controls->moreMenu();
+        QVERIFY(menu->isVisible());
+        const QRect seen = QRect(widget->mapToGlobal(QPoint()), widget->size()).intersected(screen);
+        int items = 0;
+        for (cvd::gui::MenuToolBoxItem* item : menu->items()) {
+            if (!item->isVisibleTo(menu)) {
+                continue;
+            }
+            ++items;
+            const QRect at(item->mapToGlobal(QPoint()), item->size());
+            QVERIFY2(seen.contains(at), qPrintable(item->text()));
+        }
+        QVERIFY(items > 0);
+
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : menu,
+                        Qt::Key_Escape);
+        advance(500);
+        QVERIFY(!menu->isVisible());
+        ui->setCallGuiMode(CallGuiMode::Hidden);
+    }
+
     void overflowReplacesTheWindow_data()
     {
         QTest::addColumn<int>("slot");
