@@ -2,6 +2,7 @@
 
 #include "core/applog.h"
 #include "core/environment.h"
+#include "net/cappedbody.h"
 #include "net/dnsproviders.h"
 #include "net/logcategories.h"
 
@@ -13,6 +14,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <utility>
 
 namespace cvd::net {
 
@@ -97,7 +100,19 @@ void BackendIpResolver::queryDnsOverHttps(const QString& urlTemplate)
     request.setRawHeader("Accept", "application/dns-json");
     QNetworkReply* reply = m_accessManager->get(request);
     m_reply = reply;
+    m_body.clear();
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onJsonReadyRead(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onJsonFinished(reply); });
+}
+
+void BackendIpResolver::onJsonReadyRead(QNetworkReply* reply)
+{
+    if (takeCappedBody(reply, &m_body, MaxReplyBytes)) {
+        return;
+    }
+    logError("reply too large");
+    dropPendingQuery();
+    askNextProvider();
 }
 
 void BackendIpResolver::onDnsFinished(QDnsLookup* lookup)
@@ -125,7 +140,12 @@ void BackendIpResolver::onJsonFinished(QNetworkReply* reply)
         askNextProvider();
         return;
     }
-    const BackendAddress result = parseJsonAnswer(reply->readAll());
+    if (!takeCappedBody(reply, &m_body, MaxReplyBytes)) {
+        logError("reply too large");
+        askNextProvider();
+        return;
+    }
+    const BackendAddress result = parseJsonAnswer(std::exchange(m_body, {}));
     if (isUsable(result)) {
         succeed(result);
         return;

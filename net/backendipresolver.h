@@ -2,6 +2,7 @@
 
 #include "net/backendaddress.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -20,6 +21,8 @@ class BackendIpResolver : public QObject
 
 public:
     static constexpr int DefaultTimeoutMs = 45000;
+    // A DNS-over-HTTPS answer past this is refused as it arrives.
+    static constexpr qint64 MaxReplyBytes = 64 * 1024;
 
     // The HTTPS requests go through the given shared access manager.
     explicit BackendIpResolver(QNetworkAccessManager* accessManager);
@@ -47,6 +50,7 @@ private:
     void queryDnsServer(const QString& server);
     void queryDnsOverHttps(const QString& urlTemplate);
     void onDnsFinished(QDnsLookup* lookup);
+    void onJsonReadyRead(QNetworkReply* reply);
     void onJsonFinished(QNetworkReply* reply);
     void succeed(const BackendAddress& result);
     void dropPendingQuery();
@@ -57,6 +61,7 @@ private:
     // The one query in flight; guarded, since a handled query is deleted later.
     QPointer<QDnsLookup> m_lookup;
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_body;
 };
 
 } // namespace cvd::net

@@ -7,6 +7,7 @@
 #include "core/globalconfig.h"
 #include "core/gzip.h"
 #include "net/backendipresolver.h"
+#include "net/cappedbody.h"
 #include "net/dnsproviders.h"
 #include "net/iplatformenvironment.h"
 #include "net/logcategories.h"
@@ -25,6 +26,7 @@
 #include <QUrl>
 
 #include <cstring>
+#include <utility>
 
 namespace cvd::net {
 
@@ -244,7 +246,11 @@ void DcEndpointsManager::onConfigurationReply(QNetworkReply* reply)
         advance();
         return;
     }
-    const QByteArray inflated = gzip::uncompress(reply->readAll());
+    if (!takeBody(reply)) {
+        advance();
+        return;
+    }
+    const QByteArray inflated = gzip::uncompress(std::exchange(m_body, {}));
     if (inflated.isEmpty()) {
         log(logcat::NetDcEpManager, LogLevel::Error, 0, operation, "uncompress failed");
         advance();
@@ -284,7 +290,11 @@ void DcEndpointsManager::loadNetworkConfigurationFromWebArchive(bool allowSnapsh
             advance();
             return;
         }
-        const QString timestamp = newestCaptureTimestamp(reply->readAll());
+        if (!takeBody(reply)) {
+            advance();
+            return;
+        }
+        const QString timestamp = newestCaptureTimestamp(std::exchange(m_body, {}));
         if (!timestamp.isEmpty()) {
             loadNetworkConfiguration(
                 QUrl(archive + QLatin1String("/web/") + timestamp + QLatin1String("if_/") + target), false);
@@ -327,6 +337,13 @@ void DcEndpointsManager::setCurrentReply(QNetworkReply* reply)
         previous->abort();
     }
     connect(reply, &QNetworkReply::sslErrors, this, &DcEndpointsManager::onSslErrors);
+    // Read as it arrives: a body past the cap fails its request at once.
+    m_body.clear();
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (!takeBody(reply)) {
+            reply->abort();
+        }
+    });
     // A current reply destroyed by someone else takes its time-out with it.
     connect(reply, &QObject::destroyed, this, [this] {
         if (m_reply.isNull()) {
@@ -340,6 +357,16 @@ void DcEndpointsManager::setCurrentReply(QNetworkReply* reply)
     });
     m_replyTimer.start();
     m_reply = reply;
+}
+
+bool DcEndpointsManager::takeBody(QNetworkReply* reply)
+{
+    if (takeCappedBody(reply, &m_body, MaxReplyBytes)) {
+        return true;
+    }
+    m_body.clear();
+    log(logcat::NetDcEpManager, LogLevel::Error, 0, "reply too large");
+    return false;
 }
 
 // The reply is no longer the current one: its timer stops and it is deleted once handled.

@@ -2,6 +2,7 @@
 
 #include "core/serveraddress.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -31,6 +32,8 @@ class DcEndpointsManager : public QObject
 public:
     static constexpr qint32 Layer = 9010;
     static constexpr int ReplyTimeoutMs = 8000;
+    // A reply past this is refused as it arrives.
+    static constexpr qint64 MaxReplyBytes = 1024 * 1024;
 
     // The resolver's HTTPS requests go through the platform environment's shared access manager,
     // or through the manager's own when the environment has none.
@@ -71,6 +74,8 @@ private:
     void createWebArchiveSnapshot(const QString& target, std::function<void()> onSuccess,
                                   std::function<void()> onFailure);
     void setCurrentReply(QNetworkReply* reply);
+    // Moves what the current reply holds to the body; false, with a log line, past the cap.
+    bool takeBody(QNetworkReply* reply);
     void releaseReply(QNetworkReply* reply);
     void onSslErrors(const QList<QSslError>& errors);
     void finishUpdate();
@@ -87,6 +92,7 @@ private:
     QTimer m_replyTimer;
     QNetworkAccessManager* m_accessManager = nullptr;
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_body;
     QMetaObject::Connection m_timeoutConnection;
 };
 

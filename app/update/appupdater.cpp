@@ -2,7 +2,6 @@
 
 #include "app/appservices.h"
 #include "app/update/manifestsignature.h"
-#include "base/files/cappedbody.h"
 #include "base/files/httploader.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
@@ -12,6 +11,7 @@
 #include "core/logcategories.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
+#include "net/cappedbody.h"
 
 #include <QCoreApplication>
 #include <QDir>

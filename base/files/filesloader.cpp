@@ -68,6 +68,12 @@ void FilesLoader::start(bool localOnly)
             m_state = Failed;
         }
     }
+    if (m_state != Failed && !m_fileMode && m_size > MaxMemoryBytes) {
+        logError("size past the memory cap", m_size);
+        m_state = Failed;
+        m_finished(true, QStringLiteral("LOADER_TOO_LARGE"));
+        return;
+    }
     if (m_state != Failed && !tryLocalLoad() && !localOnly) {
         m_state = Loading;
         int parts = 1;
@@ -169,6 +175,11 @@ void FilesLoader::onPartLoaded(const tl::storage::TLFile& file, qint32 offset)
     if (!fits(offset, length)) {
         logError("part does not fit", offset, length);
         fail(QStringLiteral("LOADER_LOCAL_ERROR"));
+        return;
+    }
+    if (!m_fileMode && qint64(offset) + length > MaxMemoryBytes) {
+        logError("download past the memory cap", offset, length);
+        fail(QStringLiteral("LOADER_TOO_LARGE"));
         return;
     }
     if (m_fileMode) {

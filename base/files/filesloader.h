@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/files/httploader.h"
 #include "base/objects/filelocation.h"
 #include "base/objects/filesloader.h"
 #include "rpc/rpcsender.h"
@@ -28,7 +29,9 @@ namespace cvd::net {
 // One download of a stored file in parts of 64 KiB, four in flight over the download sessions,
 // into memory (and the organization's cache) or into a file. The cache is looked up and filled
 // under the cache key (the file id unless one is set). Every part but the last must be whole and
-// none may pass the size; the first failure cancels the rest and is reported once.
+// none may pass the size; the first failure cancels the rest and is reported once. A download into
+// memory holds at most MaxMemoryBytes: a larger size fails before anything is asked, and one of
+// unknown size fails at the first part past it.
 class FilesLoader : public base::FilesLoader, public rpc::RpcSender
 {
 public:
@@ -38,6 +41,8 @@ public:
     static constexpr qint32 DownloadSessions = 4;
     static constexpr qint32 RequestTimeoutMs = 5000;
     static constexpr qint32 RequestSendings = 3;
+    // The cap of the program's other downloads into memory.
+    static constexpr qint64 MaxMemoryBytes = HttpLoader::MaxBodyBytes;
 
     // A zero size is not known: parts are then asked one at a time until one is not whole. The
     // cache may be null; cacheKind picks its folder, and only AudioCache downloads into the path.

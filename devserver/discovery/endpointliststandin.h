@@ -30,6 +30,15 @@ public:
     void setBody(const QByteArray& body) { m_body = body; }
     void setStatus(int status) { m_status = status; }
     void setHold(bool hold) { m_hold = hold; }
+    // Every answer's body over and over without a length, up to this many bytes (0: once).
+    void setEndless(qint64 upTo)
+    {
+        m_server.setDeliveryHandler([upTo](const HttpRequest&) {
+            HttpDelivery delivery;
+            delivery.repeatUpTo = upTo;
+            return delivery;
+        });
+    }
 
     static QByteArray configurationBody(const QList<config::ServerAddress>& endpoints);
     static QByteArray gzip(const QByteArray& data);

@@ -102,15 +102,22 @@ void HttpsStandIn::onReadyRead(QSslSocket* socket)
     if (response.hold) {
         return;
     }
-    QByteArray head =
-        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
-        "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n";
+    const HttpDelivery delivery = m_delivery ? m_delivery(*request) : HttpDelivery();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                      reasonPhrase(response.status) + "\r\nConnection: close\r\n";
+    if (delivery.repeatUpTo == 0) {
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    }
     if (!response.contentType.isEmpty()) {
         head += "Content-Type: " + response.contentType + "\r\n";
     }
-    const HttpDelivery delivery = m_delivery ? m_delivery(*request) : HttpDelivery();
     if (!delivery.location.isEmpty()) {
         head += "Location: " + delivery.location + "\r\n";
+    }
+    if (delivery.repeatUpTo > 0 && !response.body.isEmpty()) {
+        socket->write(head + "\r\n");
+        repeat(socket, response.body, delivery.repeatUpTo);
+        return;
     }
     if (delivery.pieces <= 1) {
         socket->write(head + "\r\n" + response.body);
@@ -131,6 +138,25 @@ void HttpsStandIn::onReadyRead(QSslSocket* socket)
                 }
             });
     timer->start();
+}
+
+void HttpsStandIn::repeat(QSslSocket* socket, const QByteArray& body, qint64 upTo)
+{
+    // Only a little is queued at a time, so what went out is what the peer's socket took.
+    constexpr qint64 Queued = 64 * 1024;
+    const qsizetype index = m_repeated.size();
+    m_repeated.append(0);
+    const auto more = [this, socket, body, upTo, index] {
+        while (socket->bytesToWrite() + socket->encryptedBytesToWrite() < Queued &&
+               m_repeated.at(index) < upTo) {
+            const QByteArray piece =
+                body.left(qsizetype(qMin<qint64>(body.size(), upTo - m_repeated.at(index))));
+            socket->write(piece);
+            m_repeated[index] += piece.size();
+        }
+    };
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+    more();
 }
 
 } // namespace cvd::devserver

@@ -40,6 +40,9 @@ struct HttpDelivery
     // The body in this many pieces, one every pieceIntervalMs after the head.
     int pieces = 1;
     int pieceIntervalMs = 0;
+    // The body sent over and over without a length, as fast as the peer reads it, until this many
+    // bytes went out; the connection is then held open. 0: the body goes once.
+    qint64 repeatUpTo = 0;
 };
 
 // A small HTTPS/1.1 server on a loopback address: one request per connection, answered by a
@@ -63,17 +66,21 @@ public:
     // Consulted after the handler; without one every body goes whole.
     void setDeliveryHandler(DeliveryHandler handler) { m_delivery = std::move(handler); }
     const QList<HttpRequest>& requests() const { return m_requests; }
+    // The bytes each repeated body put out so far, in the order of their requests.
+    const QList<qint64>& repeatedBytesSent() const { return m_repeated; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
     void onReadyRead(QSslSocket* socket);
+    void repeat(QSslSocket* socket, const QByteArray& body, qint64 upTo);
 
     TlsIdentity m_identity;
     Handler m_handler;
     DeliveryHandler m_delivery;
     QList<HttpRequest> m_requests;
+    QList<qint64> m_repeated;
 };
 
 } // namespace cvd::devserver

@@ -37,6 +37,15 @@ public:
 
     void addCapture(const QString& url, const Capture& capture) { m_captures.insert(url, capture); }
     void setEmptyIndex(EmptyIndex form) { m_emptyIndex = form; }
+    // Every answer's body over and over without a length, up to this many bytes (0: once).
+    void setEndless(qint64 upTo)
+    {
+        m_server.setDeliveryHandler([upTo](const HttpRequest&) {
+            HttpDelivery delivery;
+            delivery.repeatUpTo = upTo;
+            return delivery;
+        });
+    }
     // The status of the snapshot service, and the capture a successful snapshot makes (none unless set).
     void setSnapshotResult(int status, std::optional<Capture> capture)
     {

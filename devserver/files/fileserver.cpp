@@ -65,9 +65,12 @@ DevServer::Reply FileServer::answer(const DevServer::Call& call)
     const auto request = readRequest<tl::storage::TLPGetFile>(call);
     const auto* location = request.location ? request.location->asInputFileLocation() : nullptr;
     const qint64 id = location ? location->fileId.value : 0;
+    const qint32 offset = request.offset.value;
+    const qint32 limit = request.limit.value;
+    const bool endless = m_endless.contains(id);
     QByteArray bytes;
-    bool known = m_files.contains(id);
-    if (known) {
+    bool known = endless || m_files.contains(id);
+    if (m_files.contains(id)) {
         bytes = m_files.value(id);
     } else if (m_uploads->files().contains(id) && m_uploads->files().value(id).isComplete()) {
         bytes = m_uploads->files().value(id).bytes();
@@ -77,8 +80,10 @@ DevServer::Reply FileServer::answer(const DevServer::Call& call)
         m_events.append(QStringLiteral("refused %1").arg(id));
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    const qint32 offset = request.offset.value;
-    const qint32 limit = request.limit.value;
+    if (endless) {
+        m_events.append(QStringLiteral("get %1 %2").arg(id).arg(offset));
+        return filePart(QByteArray(qMax(limit, 0), char(offset / qMax(limit, 1))));
+    }
     QByteArray part = offset >= 0 && offset < bytes.size() ? bytes.mid(offset, limit) : QByteArray();
     const auto fault = limit > 0 ? m_faults.find({id, offset / limit}) : m_faults.end();
     if (fault == m_faults.end() || fault->times <= 0) {

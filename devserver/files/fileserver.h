@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 
 namespace cvd::devserver {
@@ -34,6 +35,8 @@ public:
     FileServer(FixtureTable* fixtures, const UploadStore* uploads);
 
     void add(qint64 fileId, const QByteArray& bytes);
+    // A file without end: every part asked is answered whole.
+    void addEndless(qint64 fileId) { m_endless.insert(fileId); }
     // The access hash a download of the file must carry.
     static qint64 accessHash(qint64 fileId);
     // The part of the file misbehaves the given number of times.
@@ -56,6 +59,7 @@ private:
 
     const UploadStore* m_uploads;
     QMap<qint64, QByteArray> m_files;
+    QSet<qint64> m_endless;
     QMap<QPair<qint64, qint32>, Misbehaviour> m_faults;
     QStringList m_events;
 };

@@ -1,12 +1,12 @@
 #include "gui/dialogs/changelogdialog.h"
 
-#include "base/files/cappedbody.h"
 #include "base/files/httploader.h"
 #include "core/applog.h"
 #include "core/deploymentsettings.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
+#include "net/cappedbody.h"
 #include "net/iplatformenvironment.h"
 #include "net/networklayer.h"
 

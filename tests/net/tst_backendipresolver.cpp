@@ -1,11 +1,12 @@
 #include "core/deploymentsettings.h"
 #include "devserver/discovery/dnsstandin.h"
 #include "devserver/discovery/httpsstandin.h"
-#include "tests/support/logcapture.h"
 #include "net/backendipresolver.h"
 #include "net/dnsproviders.h"
+#include "tests/support/logcapture.h"
 
 #include <QNetworkAccessManager>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
@@ -15,6 +16,7 @@
 using cvd::config::DeploymentSettings;
 using cvd::config::ServerAddress;
 using cvd::devserver::DnsStandIn;
+using cvd::devserver::HttpDelivery;
 using cvd::devserver::HttpRequest;
 using cvd::devserver::HttpResponse;
 using cvd::devserver::HttpsStandIn;
@@ -28,9 +30,12 @@ constexpr const char* ApiHost = "api.discovery.test";
 const QHostAddress HttpsAddress(QStringLiteral("127.0.0.41"));
 const char* const DohPaths[] = {"/resolve?name=", "/dns-query?name=", "/A/"};
 
-// One provider per line: "doh <status> <body>", "doh hold" (never answers), "dns nx" (name not
-// found) or "dns [<delay ms>] <a.b.c.d/ttl>...".
+// One provider per line: "doh <status> <body>", "doh hold" (never answers), "doh endless <body>"
+// (the body over and over, with no length, up to EndlessBytes), "dns nx" (name not found) or
+// "dns [<delay ms>] <a.b.c.d/ttl>...".
 using Script = QStringList;
+
+constexpr qint64 EndlessBytes = 32 * 1024 * 1024;
 
 constexpr const char* DnsDenied =
     "the DNS stand-in needs port 53 on a loopback address (root or CAP_NET_BIND_SERVICE)";
@@ -48,6 +53,7 @@ private:
     bool m_dnsDenied = false;
     QNetworkAccessManager m_accessManager;
     QMap<QByteArray, HttpResponse> m_dohAnswers;
+    QSet<QByteArray> m_dohEndless;
 
     // Sets up the stand-ins and the provider table for the scenario.
     // True where the script needs a DNS stand-in that this user may not run.
@@ -61,6 +67,7 @@ private:
     void arrange(const Script& script)
     {
         m_dohAnswers.clear();
+        m_dohEndless.clear();
         qDeleteAll(m_dns);
         m_dns.clear();
         DeploymentSettings settings = DeploymentSettings::builtIn();
@@ -75,6 +82,9 @@ private:
                 HttpResponse response;
                 if (words.value(1) == QLatin1String("hold")) {
                     response.hold = true;
+                } else if (words.value(1) == QLatin1String("endless")) {
+                    response.body = line.section(u' ', 2).toUtf8();
+                    m_dohEndless.insert(DohPaths[index]);
                 } else {
                     response.status = words.value(1).toInt();
                     response.contentType = "application/dns-json";
@@ -125,6 +135,15 @@ private slots:
                 }
             }
             return HttpResponse{404, {}, {}, false};
+        });
+        m_doh->setDeliveryHandler([this](const HttpRequest& request) {
+            HttpDelivery delivery;
+            for (const QByteArray& path : std::as_const(m_dohEndless)) {
+                if (request.target.startsWith(path)) {
+                    delivery.repeatUpTo = EndlessBytes;
+                }
+            }
+            return delivery;
         });
     }
 
@@ -359,6 +378,44 @@ private slots:
         QTRY_COMPARE(resolvedSpy.size(), 1);
         QCOMPARE(resolvedSpy.first().first().value<BackendAddress>(), (BackendAddress{"10.9.1.5", 20}));
         QVERIFY(log.contains("ERROR", "net::ipresolver", QStringLiteral("unknown provider type")));
+    }
+
+    // An answer is read as it arrives and refused once it passes the cap: the next service is asked
+    // at once, long before the limit, and an endless body is not read to its end.
+    void anAnswerPastTheCapIsRefused_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<bool>("endless");
+        const QString next = QStringLiteral(R"(doh 200 {"Answer":[{"type":1,"TTL":120,"data":"10.9.0.7"}]})");
+        QTest::newRow("endless body")
+            << Script{QStringLiteral(R"(doh endless {"Answer":[{"type":1,"TTL":60,"data":"10.9.0.1"}]} )"),
+                      next}
+            << true;
+        QTest::newRow("length one byte past the cap")
+            << Script{QStringLiteral("doh 200 ") + QString(BackendIpResolver::MaxReplyBytes + 1, u'x'), next}
+            << false;
+    }
+
+    void anAnswerPastTheCapIsRefused()
+    {
+        QFETCH(Script, script);
+        QFETCH(bool, endless);
+        arrange(script);
+        LogCapture log;
+        BackendIpResolver resolver(&m_accessManager);
+        resolver.setTimeoutMs(60000);
+        QSignalSpy resolvedSpy(&resolver, &BackendIpResolver::resolved);
+        QSignalSpy failedSpy(&resolver, &BackendIpResolver::failed);
+        const qsizetype repeated = m_doh->repeatedBytesSent().size();
+        resolver.resolve();
+        QTRY_COMPARE_WITH_TIMEOUT(resolvedSpy.size() + failedSpy.size(), 1, 15000);
+        QCOMPARE(resolvedSpy.size(), 1);
+        QCOMPARE(resolvedSpy.first().first().value<BackendAddress>(), (BackendAddress{"10.9.0.7", 120}));
+        QCOMPARE(log.count("ERROR", "net::ipresolver", QStringLiteral("reply too large")), 1);
+        QCOMPARE(m_doh->repeatedBytesSent().size(), repeated + (endless ? 1 : 0));
+        if (endless) {
+            QVERIFY(m_doh->repeatedBytesSent().last() < EndlessBytes);
+        }
     }
 
     void limitPasses_data()

@@ -29,6 +29,8 @@ using cvd::net::DcEndpointsManager;
 namespace {
 
 constexpr const char* ApiHost = "api.endpoints.test";
+// What an endless answer sends at most before it holds the connection.
+constexpr qint64 EndlessBytes = 32 * 1024 * 1024;
 const QHostAddress ResolvedAddress(QStringLiteral("127.0.0.51"));
 const QHostAddress FallbackAddress(QStringLiteral("127.0.0.52"));
 const QHostAddress ArchiveAddress(QStringLiteral("127.0.0.55"));
@@ -114,7 +116,8 @@ private:
     TlsIdentity m_archiveIdentity;
 
     // A list server: "list <endpoints>", "wrong-name <endpoints>" (its certificate names another
-    // host), "status <code>", "hold", "body <text>", "gzip <text>" or "oversized".
+    // host), "endless <endpoints>" (the list over and over, with no length), "status <code>", "hold",
+    // "body <text>", "gzip <text>" or "oversized".
     std::unique_ptr<EndpointListStandIn> listServer(const QHostAddress& address, const QString& behaviour)
     {
         const QString verb = behaviour.section(u' ', 0, 0);
@@ -123,6 +126,9 @@ private:
             address, verb == QLatin1String("wrong-name") ? m_otherIdentity : m_apiIdentity);
         if (verb == QLatin1String("list") || verb == QLatin1String("wrong-name")) {
             server->setEndpoints(parse(rest));
+        } else if (verb == QLatin1String("endless")) {
+            server->setEndpoints(parse(rest));
+            server->setEndless(EndlessBytes);
         } else if (verb == QLatin1String("status")) {
             server->setStatus(rest.toInt());
         } else if (verb == QLatin1String("hold")) {
@@ -138,7 +144,8 @@ private:
     }
 
     // The archive, once the settings are in place: "capture <endpoints>", "bad-timestamp <endpoints>",
-    // "header-only", "snapshot <endpoints>" (a snapshot makes that capture) or "snapshot-status <code>".
+    // "header-only", "snapshot <endpoints>" (a snapshot makes that capture), "snapshot-status <code>"
+    // or "endless" (every answer over and over, with no length).
     void arrangeArchive(const QStringList& directives)
     {
         const QString target = DcEndpointsManager::endpointListUrl(QLatin1String(ApiHost));
@@ -153,6 +160,8 @@ private:
                 m_archive->setEmptyIndex(WebArchiveStandIn::EmptyIndex::HeaderOnly);
             } else if (verb == QLatin1String("snapshot")) {
                 m_archive->setSnapshotResult(200, WebArchiveStandIn::Capture{CaptureTime, body});
+            } else if (verb == QLatin1String("endless")) {
+                m_archive->setEndless(EndlessBytes);
             } else if (verb == QLatin1String("snapshot-status")) {
                 m_archive->setSnapshotResult(directive.section(u' ', 1).toInt(), std::nullopt);
             }
@@ -290,6 +299,17 @@ private slots:
             << "list 10.0.0.5:443" << QStringList{} << "10.0.0.5:443"
             << QStringList{"ERROR net::dcepmanager loadNetworkConfiguration() uncompress failed"}
             << QStringList{};
+        // Read as they come: past the cap a reply fails at once, long before its time-out.
+        QTest::newRow("endless list, built-in address")
+            << true << "endless 10.0.9.9:443"
+            << "list 10.0.0.5:443" << QStringList{} << "10.0.0.5:443"
+            << QStringList{"ERROR net::dcepmanager reply too large"} << QStringList{};
+        QTest::newRow("endless archive index")
+            << false << ""
+            << "status 404" << QStringList{"capture 10.0.0.7:443", "endless"} << OldList
+            << QStringList{"ERROR net::dcepmanager reply too large",
+                           "WARN net::dcepmanager failed to retrieve network configuration"}
+            << QStringList{index};
         QTest::newRow("not a configuration")
             << true << "gzip 0123456789abcdef"
             << "list 10.0.0.5:443" << QStringList{} << "10.0.0.5:443"
@@ -360,6 +380,11 @@ private slots:
                                                                          : request);
         }
         QCOMPARE(requestLines(m_archive->server().requests()), expectedArchive);
+        for (const HttpsStandIn* server : {&m_atAddress->server(), &m_archive->server()}) {
+            for (const qint64 sent : server->repeatedBytesSent()) {
+                QVERIFY(sent < EndlessBytes);
+            }
+        }
     }
 
     // What the deployment leaves out is not asked, and passing it over is no failure; without an

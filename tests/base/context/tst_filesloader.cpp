@@ -14,7 +14,9 @@
 #include <QCryptographicHash>
 #include <QSet>
 #include <QTemporaryDir>
+
 #include <QtTest>
+#include <limits>
 
 using cvd::base::DataCache;
 using cvd::base::FileLocation;
@@ -279,6 +281,72 @@ private slots:
         QVERIFY(!outcome.failed);
         QCOMPARE(download->data(), bytes);
         QCOMPARE(eventsOf(id, 0).size(), asked);
+    }
+
+    // Into memory a download holds no more than the cap: a larger size fails before anything is
+    // asked, while into a file it is not bounded.
+    void aDownloadIntoMemoryIsCapped_data()
+    {
+        QTest::addColumn<qint32>("size");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("intoFile");
+        QTest::addColumn<QString>("error");
+        constexpr qint32 Cap = qint32(FilesLoader::MaxMemoryBytes);
+        const QString tooLarge = QStringLiteral("LOADER_TOO_LARGE");
+        QTest::newRow("photo at the cap") << Cap << int(FilesLoader::PhotoCache) << false << QString();
+        QTest::newRow("photo past the cap") << Cap + 1 << int(FilesLoader::PhotoCache) << false << tooLarge;
+        QTest::newRow("GIF past the cap") << Cap + 1 << int(FilesLoader::GifCache) << false << tooLarge;
+        QTest::newRow("audio of 2 GiB")
+            << std::numeric_limits<qint32>::max() << int(FilesLoader::AudioCache) << false << tooLarge;
+        QTest::newRow("audio into a file past the cap")
+            << Cap + 1 << int(FilesLoader::AudioCache) << true << QString();
+    }
+
+    void aDownloadIntoMemoryIsCapped()
+    {
+        QFETCH(qint32, size);
+        QFETCH(int, kind);
+        QFETCH(bool, intoFile);
+        QFETCH(QString, error);
+        // The server holds what a successful row downloads; a refused one asks for nothing.
+        const qint64 id = added(error.isEmpty() ? pattern(size, 'c') : QByteArray(100, 'c'));
+        const QString path = intoFile ? m_data.filePath(QStringLiteral("capped-%1").arg(id)) : QString();
+        Outcome outcome;
+        auto download = loader(id, size, &outcome, path, kind);
+        download->start(false);
+        QVERIFY(finished(outcome));
+        QCOMPARE(outcome.error, error);
+        QCOMPARE(outcome.failed, !error.isEmpty());
+        if (error.isEmpty()) {
+            QCOMPARE(download->state(), int(FilesLoader::Done));
+            QCOMPARE(download->loadedBytes(), size);
+            download->abort();
+            return;
+        }
+        QCOMPARE(download->state(), int(FilesLoader::Failed));
+        QVERIFY(download->data().isEmpty());
+        QCOMPARE(eventsOf(id, 0), QStringList{});
+    }
+
+    // Without a size, parts are asked as long as they come whole: into memory, not past the cap.
+    void anEndlessFileOfUnknownSizeStopsAtTheCap()
+    {
+        const qint64 id = ++m_nextId;
+        m_server->addEndless(id);
+        Outcome outcome;
+        auto download = loader(id, 0, &outcome, QString(), FilesLoader::GifCache);
+        download->start(false);
+        // Some 250 parts, asked one after the other.
+        QVERIFY(QTest::qWaitFor([&outcome] { return outcome.finished > 0; }, 4 * ApiRig::WaitMs));
+        QVERIFY(m_rig.fence());
+        QCoreApplication::processEvents();
+        QCOMPARE(outcome.finished, 1);
+        QVERIFY(outcome.failed);
+        QCOMPARE(outcome.error, QStringLiteral("LOADER_TOO_LARGE"));
+        QCOMPARE(download->state(), int(FilesLoader::Failed));
+        // The parts up to the cap and the one past it, which is not kept.
+        QCOMPARE(eventsOf(id, 0).size(), int(FilesLoader::MaxMemoryBytes / Part) + 1);
+        QVERIFY(m_cache->getGiphy(id).isEmpty());
     }
 
     void theCacheKeyNamesTheLookUpAndTheStore()

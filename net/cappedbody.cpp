@@ -1,4 +1,4 @@
-#include "base/files/cappedbody.h"
+#include "net/cappedbody.h"
 
 #include <QNetworkReply>
 
