@@ -86,7 +86,7 @@ void HttpLoader::onRedirected(const QUrl& target)
     if (!m_reply || m_state != Loading) {
         return;
     }
-    if (isRedirectAllowed(QUrl(m_url, QUrl::TolerantMode), target)) {
+    if (isGifRedirectAllowed(QUrl(m_url, QUrl::TolerantMode), target)) {
         emit m_reply->redirectAllowed();
         return;
     }

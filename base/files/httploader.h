@@ -16,9 +16,9 @@ class QUrl;
 namespace cvd::net {
 
 // One HTTP GET into memory: collects the body, watches the time since the last piece of data and
-// reports progress and the end through the requester's two callbacks. Only http and https are
-// loaded, a redirect is followed only when isRedirectAllowed agrees, and a body past MaxBodyBytes
-// fails the load. GUI thread only.
+// reports progress and the end through the requester's two callbacks: the loads of the GIF media.
+// Only http and https are loaded, a redirect is followed only when isGifRedirectAllowed agrees, and
+// a body past MaxBodyBytes fails the load. GUI thread only.
 class HttpLoader : public QObject, public base::HttpLoader
 {
     Q_OBJECT
@@ -65,8 +65,8 @@ public slots:
     void onFinished();
     void onLoadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void onLoadTimeout();
-    // Follows a redirect to the same scheme that reaches no local network host unless the first
-    // address did; any other fails the load.
+    // Follows a redirect to a GIF service host of the same scheme that reaches no local network host
+    // unless the first address did; any other fails the load.
     void onRedirected(const QUrl& target);
 
 private:

@@ -1,5 +1,7 @@
 #include "base/files/redirectcheck.h"
 
+#include "core/deploymentsettings.h"
+
 #include <QHostAddress>
 #include <QUrl>
 
@@ -58,6 +60,18 @@ bool isRedirectAllowed(const QUrl& first, const QUrl& target)
         return false;
     }
     return !isLocalNetworkHost(target) || isLocalNetworkHost(first);
+}
+
+bool isGifServiceHost(const QUrl& url)
+{
+    const QString host = url.host();
+    return !host.isEmpty() &&
+           config::DeploymentSettings::current().gifServiceHosts.contains(host, Qt::CaseInsensitive);
+}
+
+bool isGifRedirectAllowed(const QUrl& first, const QUrl& target)
+{
+    return isRedirectAllowed(first, target) && isGifServiceHost(target);
 }
 
 } // namespace cvd::net

@@ -13,4 +13,11 @@ bool isLocalNetworkHost(const QUrl& url);
 // host only when the first one was local too.
 bool isRedirectAllowed(const QUrl& first, const QUrl& target);
 
+// Whether the host of the address is one of the deployment's GIF service hosts.
+bool isGifServiceHost(const QUrl& url);
+
+// Whether a GIF load that began at first may follow a redirect to target: as isRedirectAllowed,
+// and only to a GIF service host.
+bool isGifRedirectAllowed(const QUrl& first, const QUrl& target);
+
 } // namespace cvd::net

@@ -3,13 +3,13 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
+#include "base/files/redirectcheck.h"
 #include "base/objects/filesloader.h"
 #include "base/objects/giphymediaowner.h"
 #include "base/objects/httploader.h"
 #include "base/objects/mediaprobe.h"
 #include "base/objects/photolocal.h"
 #include "core/applog.h"
-#include "core/deploymentsettings.h"
 #include "tl/generated/gif.h"
 #include "tl/generated/tl.h"
 
@@ -32,13 +32,6 @@ bool startsWithCase(const QString& type, bool upper)
 QString urlPath(const QString& url)
 {
     return QUrl(url).path(QUrl::FullyDecoded);
-}
-
-bool isGifServiceHost(const QUrl& url)
-{
-    const QString host = url.host();
-    return !host.isEmpty() &&
-           config::DeploymentSettings::current().gifServiceHosts.contains(host, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -312,7 +305,7 @@ void CVGiphyMedia::actionLoadFromHttpUrl(const GiphyLoadTask& task)
     }
     // A message's address is its sender's choice: a load from another host would tell that host
     // the recipient's address and that the chat was opened.
-    if (!m_owner && !isGifServiceHost(url)) {
+    if (!m_owner && !net::isGifServiceHost(url)) {
         log(nullptr, LogLevel::Warn, 0,
             "CVGiphyMedia::actionLoadFromHttpUrl() url is not on the GIF service");
         failAndNotify();

@@ -92,7 +92,7 @@ private slots:
     {
         // The names and addresses the redirect cases reach it under, through the tunnelling proxy.
         const TlsIdentity identity = TlsIdentity::create(
-            {"files.example.org", "other.example.org", "localhost"},
+            {"files.example.org", "other.example.org", "elsewhere.example.org", "localhost"},
             {QHostAddress::LocalHost, QHostAddress("10.1.2.3"), QHostAddress("192.168.0.7"),
              QHostAddress("169.254.169.254"), QHostAddress::LocalHostIPv6, QHostAddress("fe80::1")});
         QVERIFY(!identity.isNull());
@@ -101,6 +101,13 @@ private slots:
         QVERIFY(m_server->start(QHostAddress::LocalHost));
         m_files = std::make_unique<WebFilesStandIn>(m_server.get());
         cvd::net::setPlatformEnvironment(&m_platform);
+        // Every host the loads reach is the GIF service's but elsewhere.example.org, so that the
+        // local network is refused for being local.
+        cvd::config::DeploymentSettings settings = cvd::config::DeploymentSettings::current();
+        settings.gifServiceHosts = {
+            "files.example.org", "other.example.org", "localhost",       "127.0.0.1", "::1",
+            "10.1.2.3",          "192.168.0.7",       "169.254.169.254", "fe80::1"};
+        cvd::config::DeploymentSettings::setCurrent(settings);
     }
 
     void cleanupTestCase()
@@ -190,6 +197,36 @@ private slots:
         QCOMPARE(cvd::net::isRedirectAllowed(QUrl(first), QUrl(target)), allowed);
     }
 
+    void judgesGifRedirectTargets_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("allowed");
+
+        const auto row = [](const char* name, const char* first, const char* target, bool allowed) {
+            QTest::newRow(name) << QString::fromLatin1(first) << QString::fromLatin1(target) << allowed;
+        };
+        row("within the service", "https://files.example.org/x", "https://other.example.org/y", true);
+        row("host named in capitals", "https://files.example.org/x", "https://OTHER.example.org/y", true);
+        row("to another host", "https://files.example.org/x", "https://b.example/y", false);
+        row("to a sub-domain of a service host", "https://files.example.org/x",
+            "https://cdn.files.example.org/y", false);
+        row("from another host into the service", "https://b.example/x", "https://files.example.org/y", true);
+        row("within the service, to http", "https://files.example.org/x", "http://other.example.org/y",
+            false);
+        row("to a service host in the local network", "https://files.example.org/x", "https://10.1.2.3/y",
+            false);
+        row("to no host", "https://files.example.org/x", "https:///y", false);
+    }
+
+    void judgesGifRedirectTargets()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, target);
+        QFETCH(bool, allowed);
+        QCOMPARE(cvd::net::isGifRedirectAllowed(QUrl(first), QUrl(target)), allowed);
+    }
+
     // A load that began at a public address, through a proxy that takes every address to the
     // stand-in: a redirect into the local network is refused before anything is asked of it.
     void aRedirectStaysOffTheLocalNetwork_data()
@@ -198,6 +235,7 @@ private slots:
         QTest::addColumn<bool>("followed");
 
         QTest::newRow("public") << "https://other.example.org:%1/r/target" << true;
+        QTest::newRow("off the GIF service") << "https://elsewhere.example.org:%1/r/target" << false;
         QTest::newRow("another scheme") << "http://other.example.org:%1/r/target" << false;
         QTest::newRow("loopback") << "https://127.0.0.1:%1/r/target" << false;
         QTest::newRow("localhost") << "https://localhost:%1/r/target" << false;
