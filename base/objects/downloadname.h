@@ -5,7 +5,9 @@
 namespace cvd::base {
 
 // A name a sender chose with "_" for each character that reorders or hides what is shown: bidi
-// controls, invisible format characters, line and paragraph separators, control characters.
+// controls, invisible format characters, line and paragraph separators, control characters; and
+// one plain space for each run of spaces that holds any but the plain one (no-break, em,
+// ideographic and the other space separators).
 QString replaceHiddenCharacters(const QString& name);
 
 // A sender's file name made safe to create in the download folder: its last path component,

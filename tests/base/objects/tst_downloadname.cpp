@@ -14,6 +14,8 @@ class TestDownloadName : public QObject
 private slots:
     void names_data();
     void names();
+    void shownNames_data();
+    void shownNames();
     void longNames();
     void targetPaths();
 };
@@ -71,6 +73,8 @@ void TestDownloadName::names_data()
     QTest::newRow("byte order mark and word joiner") << QStringLiteral("\uFEFFa\u2060b.txt") << "_a_b.txt";
     QTest::newRow("tag character") << QStringLiteral("a\U000E0041b.txt") << "a_b.txt";
     QTest::newRow("override in the extension") << QStringLiteral("a.\u202Etxt") << "a._txt";
+    QTest::newRow("ideographic spaces before the real extension")
+        << QStringLiteral("photo.png\u3000\u3000\u3000\u3000\u3000\u3000.html") << "photo.png .html";
 }
 
 void TestDownloadName::names()
@@ -78,6 +82,34 @@ void TestDownloadName::names()
     QFETCH(QString, given);
     QFETCH(QString, safe);
     QCOMPARE(safeDownloadName(given), safe);
+}
+
+void TestDownloadName::shownNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ideographic spaces")
+        << QStringLiteral("photo.png\u3000\u3000\u3000\u3000\u3000\u3000.html") << "photo.png .html";
+    QTest::newRow("em, en, thin and hair spaces")
+        << QStringLiteral("a\u2003\u2002\u2009\u200Ab.txt") << "a b.txt";
+    QTest::newRow("wide and plain spaces in turn")
+        << QStringLiteral("a \u3000 \u3000 \u3000 .exe") << "a .exe";
+    QTest::newRow("one no-break space") << QStringLiteral("a\u00A0b.txt") << "a b.txt";
+    QTest::newRow("ogham space mark and the narrow no-break space")
+        << QStringLiteral("a\u1680b\u202Fc\u205Fd.txt") << "a b c d.txt";
+    QTest::newRow("separate runs stay apart") << QStringLiteral("a\u3000\u3000b\u3000\u3000c") << "a b c";
+    QTest::newRow("plain spaces kept") << "a  b  .txt"
+                                       << "a  b  .txt";
+    QTest::newRow("wide spaces beside a hidden character")
+        << QStringLiteral("a\u3000\u202E\u3000b") << "a _ b";
+}
+
+// The name as a message shows it.
+void TestDownloadName::shownNames()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+    QCOMPARE(replaceHiddenCharacters(given), shown);
 }
 
 void TestDownloadName::longNames()
