@@ -1,8 +1,9 @@
 #include "base/objects/cvaudiomedia.h"
 
 #include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
-#include "base/objects/mediaprobe.h"
+#include "base/objects/videofileprobe.h"
 #include "tl/generated/tl.h"
 
 namespace cvd::base {
@@ -12,6 +13,8 @@ CVAudioMedia::CVAudioMedia(const tl::TLAudio& audio, ContextModel* model)
 {
     updateFromTL(audio);
 }
+
+CVAudioMedia::~CVAudioMedia() = default;
 
 void CVAudioMedia::updateFromTL(const tl::TLAudio& audio)
 {
@@ -75,9 +78,19 @@ void CVAudioMedia::onLoaded()
         return;
     }
     context()->dataCache()->putAudio(id(), bytes);
-    if (m_duration == 0) {
-        m_duration = qint32(MediaProbe::duration(bytes) / 1000);
+    if (m_duration != 0) {
+        return;
     }
+    if (!m_probe) {
+        m_probe = std::make_unique<QFutureWatcher<qint64>>();
+        QObject::connect(m_probe.get(), &QFutureWatcherBase::finished, m_probe.get(), [this] {
+            if (m_duration == 0 && m_probe->future().resultCount() > 0) {
+                m_duration = qint32(m_probe->result() / 1000);
+                model()->updateMessagesOf(this, true);
+            }
+        });
+    }
+    m_probe->setFuture(probeDuration(bytes));
 }
 
 } // namespace cvd::base

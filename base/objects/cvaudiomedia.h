@@ -3,17 +3,23 @@
 #include "base/objects/cvfilemedia.h"
 #include "tl/core/tlptr.h"
 
+#include <QFutureWatcher>
+
+#include <memory>
+
 namespace tl {
 class TLAudio;
 }
 
 namespace cvd::base {
 
-// A voice message: a file that downloads into the organization's audio cache, with its duration.
+// A voice message: a file that downloads into the organization's audio cache, with its duration;
+// without one from the sender, the downloaded bytes tell it, read off the GUI thread.
 class CVAudioMedia final : public CVFileMedia
 {
 public:
     CVAudioMedia(const tl::TLAudio& audio, ContextModel* model);
+    ~CVAudioMedia() override;
 
     tl::Ptr<tl::TLInputMedia> toTLInputMedia() const override;
     tl::Ptr<tl::TLMessageMedia> toTLMessageMedia() const override;
@@ -34,6 +40,7 @@ protected:
 private:
     qint32 m_duration = 0;
     bool m_automaticDownloadStarted = false;
+    std::unique_ptr<QFutureWatcher<qint64>> m_probe;
 };
 
 } // namespace cvd::base

@@ -2,6 +2,10 @@
 
 #include "base/objects/cvdocumentmedia.h"
 
+#include <QFutureWatcher>
+
+#include <memory>
+
 namespace cvd::base {
 
 // An audio file sent as a document.
@@ -10,13 +14,12 @@ class CVDocumentMediaAudio final : public CVDocumentMedia
     Q_DECLARE_TR_FUNCTIONS(CVDocumentMediaAudio)
 
 public:
-    explicit CVDocumentMediaAudio(ContextModel* model)
-        : CVDocumentMedia(model)
-    {}
+    explicit CVDocumentMediaAudio(ContextModel* model);
+    ~CVDocumentMediaAudio() override;
 
     int kind() const override { return Audio; }
     // The duration of the last audio attribute; an earlier one stays when there is none, and
-    // without any the downloaded file tells.
+    // without any the downloaded file tells, read off the GUI thread.
     void updateFromTL(const tl::TL_document& document) override;
     QString typeName() const override;
 
@@ -26,9 +29,11 @@ protected:
     void onLoaded() override;
 
 private:
+    // Starts the probe of the file; a later start supersedes a running one.
     void readDurationFromFile();
 
     qint32 m_duration = 0;
+    std::unique_ptr<QFutureWatcher<qint64>> m_probe;
 };
 
 } // namespace cvd::base

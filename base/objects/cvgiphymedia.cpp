@@ -7,8 +7,8 @@
 #include "base/objects/filesloader.h"
 #include "base/objects/giphymediaowner.h"
 #include "base/objects/httploader.h"
-#include "base/objects/mediaprobe.h"
 #include "base/objects/photolocal.h"
+#include "base/objects/videofileprobe.h"
 #include "core/applog.h"
 #include "tl/generated/gif.h"
 #include "tl/generated/tl.h"
@@ -17,6 +17,8 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QUrl>
+
+#include <utility>
 
 namespace cvd::base {
 
@@ -282,6 +284,7 @@ void CVGiphyMedia::onCacheLoaded(bool failed)
 {
     setFailed(loaderState() != FilesLoader::Done);
     if (!failed && !isFailed()) {
+        m_storeWhenDecoded = false;
         onLoaded();
     } else {
         notifyChanged();
@@ -326,10 +329,8 @@ void CVGiphyMedia::actionLoadFromHttpUrl(const GiphyLoadTask& task)
 void CVGiphyMedia::onHttpLoaded()
 {
     if (m_urlLoader && m_urlLoader->state() == HttpLoader::Done) {
+        m_storeWhenDecoded = true;
         onLoaded();
-        if (!isFailed()) {
-            storeLoaded();
-        }
         return;
     }
     if (m_urlLoader && m_urlLoader->state() == HttpLoader::Failed) {
@@ -389,23 +390,40 @@ QByteArray CVGiphyMedia::localData() const
 void CVGiphyMedia::onLoaded()
 {
     const QByteArray data = localData();
-    GiphyResource* selected = selectedResource();
     if (data.isEmpty()) {
         log(nullptr, LogLevel::Error, 0, "CVGiphyMedia::onLoaded() giphyData is null");
-    } else {
-        const VideoAttributes attributes = MediaProbe::videoAttributes(data);
-        if (attributes.width != 0 && attributes.height != 0 && !attributes.firstFrame.isNull()) {
-            m_preview = QSharedPointer<PhotoLocal>::create(organizationId(),
-                                                           QPixmap::fromImage(attributes.firstFrame));
-            notifyChanged();
-            return;
-        }
-        log(nullptr, LogLevel::Warn, 0,
-            "CVGiphyMedia::onLoaded() getting gif video attributes is failed ( url:",
-            m_isSticker ? selected->gifUrl : selected->url, ")");
-        // Bytes that do not decode are not kept: the GIF is failed, not downloaded.
-        selected->data = QByteArray();
+        failAndNotify();
+        return;
     }
+    if (!m_probe) {
+        m_probe = std::make_unique<QFutureWatcher<VideoAttributes>>();
+        QObject::connect(m_probe.get(), &QFutureWatcherBase::finished, m_probe.get(), [this] {
+            if (m_probed != nullptr && m_probe->future().resultCount() > 0) {
+                applyAttributes(m_probe->result());
+            }
+        });
+    }
+    m_probed = selectedResource();
+    m_probe->setFuture(probeVideoData(data));
+}
+
+void CVGiphyMedia::applyAttributes(const VideoAttributes& attributes)
+{
+    GiphyResource* probed = std::exchange(m_probed, nullptr);
+    const bool store = std::exchange(m_storeWhenDecoded, false);
+    if (attributes.width != 0 && attributes.height != 0 && !attributes.firstFrame.isNull()) {
+        m_preview =
+            QSharedPointer<PhotoLocal>::create(organizationId(), QPixmap::fromImage(attributes.firstFrame));
+        if (store) {
+            storeLoaded();
+        }
+        notifyChanged();
+        return;
+    }
+    log(nullptr, LogLevel::Warn, 0, "CVGiphyMedia::onLoaded() getting gif video attributes is failed ( url:",
+        m_isSticker ? probed->gifUrl : probed->url, ")");
+    // Bytes that do not decode are not kept: the GIF is failed, not downloaded.
+    probed->data = QByteArray();
     failAndNotify();
 }
 
@@ -426,6 +444,10 @@ void CVGiphyMedia::notifyChanged()
 
 bool CVGiphyMedia::isDownloading() const
 {
+    // Loaded bytes count as downloaded once they decode.
+    if (m_probed != nullptr) {
+        return true;
+    }
     switch (m_taskKind) {
     case GiphyLoadTask::LocalCache:
     case GiphyLoadTask::FileStorage:
@@ -439,6 +461,9 @@ bool CVGiphyMedia::isDownloading() const
 
 void CVGiphyMedia::cancelDownload()
 {
+    if (m_probed != nullptr) {
+        std::exchange(m_probed, nullptr)->data = QByteArray();
+    }
     switch (m_taskKind) {
     case GiphyLoadTask::LocalCache:
     case GiphyLoadTask::FileStorage:
@@ -458,7 +483,7 @@ void CVGiphyMedia::cancelDownload()
 bool CVGiphyMedia::isDownloaded() const
 {
     const GiphyResource* selected = selectedResource();
-    return !isFailed() && selected && !selected->data.isNull();
+    return !isFailed() && selected && !selected->data.isNull() && m_probed == nullptr;
 }
 
 qint32 CVGiphyMedia::size() const

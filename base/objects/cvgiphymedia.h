@@ -2,8 +2,10 @@
 
 #include "base/objects/cvfilemedia.h"
 #include "base/objects/giphyresource.h"
+#include "base/objects/mediaprobe.h"
 #include "tl/core/tlptr.h"
 
+#include <QFutureWatcher>
 #include <QList>
 
 #include <array>
@@ -27,7 +29,8 @@ class PhotoLocal;
 
 // A GIF or sticker of the outside GIF service. It picks a rendition, fetches its bytes from the
 // GIF cache, over HTTPS or from the service's file storage in turn, checks that they decode and
-// makes a first-frame preview. Owned by the registry for GIFs of messages, by the picker otherwise.
+// makes a first-frame preview off the GUI thread. Owned by the registry for GIFs of messages, by the picker
+// otherwise.
 class CVGiphyMedia final : public CVFileMedia
 {
 public:
@@ -47,7 +50,8 @@ public:
 
     tl::Ptr<tl::TLInputMedia> toTLInputMedia() const override;
     tl::Ptr<tl::TLMessageMedia> toTLMessageMedia() const override;
-    // Runs the next source; a GIF whose every source failed stays failed.
+    // Runs the next source; a GIF whose every source failed stays failed. Loaded bytes are
+    // downloading until they decode.
     void download(const QString& path) override;
     bool isDownloading() const override;
     void cancelDownload() override;
@@ -85,6 +89,7 @@ private:
     void actionLoadFromHttpUrl(const GiphyLoadTask& task);
     void onHttpLoaded();
     void storeLoaded();
+    void applyAttributes(const VideoAttributes& attributes);
     void failAndNotify();
 
     GiphyMediaOwner* m_owner = nullptr;
@@ -100,6 +105,11 @@ private:
     QList<QSharedPointer<HttpLoader>> m_retiredLoaders;
     QString m_targetPath;
     QSharedPointer<PhotoLocal> m_preview;
+    // The probe of the bytes just loaded, and the rendition they are of (null once reset).
+    std::unique_ptr<QFutureWatcher<VideoAttributes>> m_probe;
+    GiphyResource* m_probed = nullptr;
+    // Bytes that came over HTTPS are stored once they decode.
+    bool m_storeWhenDecoded = false;
 };
 
 } // namespace cvd::base

@@ -9,7 +9,7 @@ namespace cvd::base {
 
 namespace {
 
-QThreadPool& videoProbeThread()
+QThreadPool& probeThread()
 {
     static const std::unique_ptr<QThreadPool> pool = [] {
         auto made = std::make_unique<QThreadPool>();
@@ -19,22 +19,44 @@ QThreadPool& videoProbeThread()
     return *pool;
 }
 
+template <typename Result, typename Probe> QFuture<Result> onProbeThread(Probe probe)
+{
+    const auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    probeThread().start([promise, probe = std::move(probe)] {
+        promise->addResult(probe());
+        promise->finish();
+    });
+    return promise->future();
+}
+
 } // namespace
 
 QFuture<VideoAttributes> probeVideoFile(const QString& path, int thumbnailSide)
 {
-    const auto promise = std::make_shared<QPromise<VideoAttributes>>();
-    promise->start();
-    videoProbeThread().start([promise, path, thumbnailSide] {
+    return onProbeThread<VideoAttributes>([path, thumbnailSide] {
         VideoAttributes attributes = MediaProbe::fileVideoAttributes(path);
         QImage& frame = attributes.firstFrame;
         if (frame.width() > thumbnailSide || frame.height() > thumbnailSide) {
             frame = frame.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         }
-        promise->addResult(std::move(attributes));
-        promise->finish();
+        return attributes;
     });
-    return promise->future();
+}
+
+QFuture<VideoAttributes> probeVideoData(const QByteArray& data)
+{
+    return onProbeThread<VideoAttributes>([data] { return MediaProbe::videoAttributes(data); });
+}
+
+QFuture<qint64> probeDuration(const QByteArray& data)
+{
+    return onProbeThread<qint64>([data] { return MediaProbe::duration(data); });
+}
+
+QFuture<qint64> probeFileDuration(const QString& path)
+{
+    return onProbeThread<qint64>([path] { return MediaProbe::fileDuration(path); });
 }
 
 } // namespace cvd::base

@@ -6,9 +6,15 @@
 
 namespace cvd::base {
 
-// The video probe of a downloaded file, away from the thread that asks: the probe thread reads
-// one file at a time (a frame may take as much as a photo) and cuts the first frame down to fit a
-// square of thumbnailSide; a QFutureWatcher of the answer tells the asking thread.
+// The probes of received media, away from the thread that asks: the probe thread reads one file
+// or one media's bytes at a time (a frame may take as much as a photo); a QFutureWatcher of the
+// answer tells the asking thread.
+
+// The first frame is cut down to fit a square of thumbnailSide.
 QFuture<VideoAttributes> probeVideoFile(const QString& path, int thumbnailSide);
+QFuture<VideoAttributes> probeVideoData(const QByteArray& data);
+// Milliseconds, 0 when unreadable.
+QFuture<qint64> probeDuration(const QByteArray& data);
+QFuture<qint64> probeFileDuration(const QString& path);
 
 } // namespace cvd::base

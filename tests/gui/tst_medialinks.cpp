@@ -659,7 +659,7 @@ private slots:
         HistoryGiphyLink cachedLink(&cachedItem);
         cachedLink.onClick();
         ManualLoader::cached().clear();
-        QVERIFY(cached.isDownloaded());
+        QTRY_VERIFY(cached.isDownloaded());
         const qsizetype loaders = m_loaders.size();
         QVERIFY(m_requests.isEmpty());
         // A loaded GIF stops its inline play and opens in the preview.

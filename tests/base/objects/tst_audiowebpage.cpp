@@ -10,6 +10,9 @@
 #include "tl/generated/tl.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace cvd::base;
 
@@ -84,15 +87,24 @@ private slots:
 
 private:
     QList<ManualLoader*> m_loaders;
+    // Where the last duration probe ran.
+    std::atomic<QThread*> m_probeThread = nullptr;
 };
 
 void TestAudioWebpage::init()
 {
+    m_probeThread = nullptr;
     FilesLoader::setFactory(
         [this](const FileLocation&, qint32, const QString& path, int kind, FilesLoader::Finished finished) {
             return std::make_unique<ManualLoader>(&m_loaders, path, kind, std::move(finished));
         });
-    MediaProbe::setProbes({[](const QByteArray& data) { return data == "4999 ms" ? 4999 : 0; }, {}, {}, {}});
+    MediaProbe::setProbes({[this](const QByteArray& data) {
+                               m_probeThread = QThread::currentThread();
+                               return data == "4999 ms" ? 4999 : 0;
+                           },
+                           {},
+                           {},
+                           {}});
 }
 
 void TestAudioWebpage::cleanup()
@@ -145,7 +157,9 @@ void TestAudioWebpage::durationFromBytes()
     QCOMPARE(m_loaders.size(), 1);
     QCOMPARE(m_loaders[0]->cacheKind(), int(FilesLoader::AudioCache));
     m_loaders[0]->finish("4999 ms");
-    QCOMPARE(audio.duration(), duration);
+    // The bytes are read off the GUI thread.
+    QTRY_COMPARE(audio.duration(), duration);
+    QCOMPARE(m_probeThread != nullptr && m_probeThread != QThread::currentThread(), schemaDuration == 0);
     QVERIFY(audio.isDownloaded());
     QCOMPARE(audio.localData(), QByteArray("4999 ms"));
     QCOMPARE(context.cache.getAudio(audio.id()), QByteArray("4999 ms"));
@@ -181,7 +195,7 @@ void TestAudioWebpage::uncachableAudioStillLoads()
     audio.download(QString());
     m_loaders[0]->finish("4999 ms");
     QVERIFY(!audio.isFailed());
-    QCOMPARE(audio.duration(), 4);
+    QTRY_COMPARE(audio.duration(), 4);
     QVERIFY(!audio.isDownloaded());
 }
 

@@ -502,8 +502,14 @@ void TestFileMedia::loadedSizeWhileUploading()
 
 void TestFileMedia::audioDurationFromFile()
 {
-    MediaProbe::setProbes(
-        {{}, {}, [](const QString& path) { return path.endsWith("talk.ogg") ? 4999 : 0; }, {}});
+    std::atomic<QThread*> probeThread = nullptr;
+    MediaProbe::setProbes({{},
+                           {},
+                           [&](const QString& path) {
+                               probeThread = QThread::currentThread();
+                               return path.endsWith("talk.ogg") ? 4999 : 0;
+                           },
+                           {}});
     CachedContext context;
     QTemporaryDir dir;
     const QString path = dir.filePath("talk.ogg");
@@ -514,12 +520,13 @@ void TestFileMedia::audioDurationFromFile()
     QCOMPARE(audio->duration(), 0);
     audio->download(path);
     m_loaders.first()->finish("ogg bytes");
-    QCOMPARE(audio->duration(), 4);
+    QTRY_COMPARE(audio->duration(), 4);
 
     // A document whose file is already recorded reads it when made.
     const std::unique_ptr<CVDocumentMedia> known(
         CVDocumentMedia::create(document("audio/ogg"), context.model()));
-    QCOMPARE(static_cast<CVDocumentMediaAudio*>(known.get())->duration(), 4);
+    QTRY_COMPARE(static_cast<CVDocumentMediaAudio*>(known.get())->duration(), 4);
+    QVERIFY(probeThread != nullptr && probeThread != QThread::currentThread());
     MediaProbe::setProbes({});
 }
 

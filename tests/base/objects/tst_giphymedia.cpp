@@ -1,5 +1,6 @@
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/giphymediaowner.h"
+#include "base/objects/mediaprobe.h"
 #include "base/objects/photolocal.h"
 #include "core/deploymentsettings.h"
 
@@ -11,7 +12,11 @@
 #include "tl/generated/gif.h"
 #include "tl/generated/tl.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace cvd::base;
 
@@ -123,6 +128,7 @@ private slots:
     void onlyTheServicesHostsAreAsked();
     void undecodableBytesStayFailed();
     void undecodableStoredFileStaysFailed();
+    void bytesAreDecodedOffTheGuiThread();
     void missingRenditionFallsBack();
     void noRenditionFails();
     void sameRenditionKeepsBytes();
@@ -158,6 +164,7 @@ void TestGiphyMedia::cleanup()
     cvd::config::DeploymentSettings::setCurrent(m_settings);
     FilesLoader::setFactory({});
     ManualHttpLoader::uninstall();
+    MediaProbe::setProbes({});
 }
 
 void TestGiphyMedia::renditionSlots_data()
@@ -220,7 +227,7 @@ void TestGiphyMedia::messageSourcesInOrder()
     QCOMPARE(gif.size(), 10);
 
     m_http[0]->finish(pngBytes());
-    QVERIFY(gif.isDownloaded());
+    QTRY_VERIFY(gif.isDownloaded());
     QVERIFY(gif.preview());
     QCOMPARE(gif.thumbnail()->width(), 4);
     QCOMPARE(m_context.cache.getGiphy(gif.id()), pngBytes());
@@ -228,7 +235,7 @@ void TestGiphyMedia::messageSourcesInOrder()
     // Once cached, a new object of the same GIF finds its bytes without the network.
     CVGiphyMedia again(messageGif({"s", "m", "x"}, sticker), m_context.model());
     again.download(QString());
-    QVERIFY(again.isDownloaded());
+    QTRY_VERIFY(again.isDownloaded());
     QCOMPARE(m_http.size(), 1);
 }
 
@@ -352,7 +359,7 @@ void TestGiphyMedia::undecodableBytesStayFailed()
     gif.download(QString());
     gif.download(QString());
     m_http[0]->finish("not an image");
-    QVERIFY(gif.isFailed());
+    QTRY_VERIFY(gif.isFailed());
     QVERIFY(!gif.isDownloaded());
     QVERIFY(!gif.preview());
     QVERIFY(m_context.cache.getGiphy(gif.id()).isEmpty());
@@ -371,13 +378,52 @@ void TestGiphyMedia::undecodableStoredFileStaysFailed()
     // The stored file arrives in the GIF cache, but its bytes are no picture.
     m_context.cache.putGiphy(gif.id(), "garbage");
     m_loaders[0]->finish("garbage");
-    QVERIFY(gif.isFailed());
+    QTRY_VERIFY(gif.isFailed());
     QVERIFY(!gif.isDownloaded());
 
     m_context.cache.putGiphy(gif.id(), pngBytes());
     CVGiphyMedia good(messageGif({"x"}), m_context.model());
     good.download(QString());
-    QVERIFY(good.isDownloaded());
+    QTRY_VERIFY(good.isDownloaded());
+}
+
+void TestGiphyMedia::bytesAreDecodedOffTheGuiThread()
+{
+    // The probe holds the bytes until the test lets them go.
+    QSemaphore entered;
+    QSemaphore proceed;
+    std::atomic<QThread*> probeThread = nullptr;
+    MediaProbe::setProbes({{},
+                           [&](const QByteArray&) {
+                               probeThread = QThread::currentThread();
+                               entered.release();
+                               proceed.tryAcquire(1, 5000);
+                               VideoAttributes attributes;
+                               attributes.firstFrame = QImage(6, 4, QImage::Format_RGB32);
+                               attributes.width = 6;
+                               attributes.height = 4;
+                               return attributes;
+                           },
+                           {},
+                           {}});
+    CVGiphyMedia gif(messageGif({"x"}), m_context.model());
+    gif.download(QString());
+    gif.download(QString());
+    m_http[0]->finish(pngBytes());
+    QVERIFY(entered.tryAcquire(1, 5000));
+    // While the bytes are read the GUI thread goes on, the GIF still downloading; they are stored
+    // once they decode.
+    QVERIFY(probeThread != QThread::currentThread());
+    QVERIFY(gif.isDownloading());
+    QVERIFY(!gif.isDownloaded());
+    QVERIFY(!gif.preview());
+    QVERIFY(m_context.cache.getGiphy(gif.id()).isEmpty());
+    proceed.release();
+    QTRY_VERIFY(gif.isDownloaded());
+    QVERIFY(!gif.isDownloading());
+    QVERIFY(gif.preview());
+    QCOMPARE(gif.thumbnail()->width(), 6);
+    QCOMPARE(m_context.cache.getGiphy(gif.id()), pngBytes());
 }
 
 void TestGiphyMedia::missingRenditionFallsBack()
@@ -389,7 +435,7 @@ void TestGiphyMedia::missingRenditionFallsBack()
     QCOMPARE(m_http.size(), 1);
     QCOMPARE(m_http[0]->url(), QStringLiteral("https://media.example/m.mp4"));
     m_http[0]->finish(pngBytes());
-    QVERIFY(gif.isDownloaded());
+    QTRY_VERIFY(gif.isDownloaded());
     QCOMPARE(gif.selectedResource()->type, QStringLiteral("m"));
 }
 
@@ -410,7 +456,7 @@ void TestGiphyMedia::sameRenditionKeepsBytes()
     gif.download(QString());
     gif.download(QString());
     m_http[0]->finish(pngBytes());
-    QVERIFY(gif.isDownloaded());
+    QTRY_VERIFY(gif.isDownloaded());
 
     // The same path on another host and the same size: the bytes are kept.
     tl::TL_messageMediaGiphy moved = messageGif({});
@@ -430,7 +476,7 @@ void TestGiphyMedia::resetKeepsFailure()
     gif.download(QString());
     gif.download(QString());
     m_http[0]->finish(pngBytes());
-    QVERIFY(gif.isDownloaded());
+    QTRY_VERIFY(gif.isDownloaded());
     gif.reset();
     QVERIFY(!gif.isDownloaded());
     QVERIFY(!gif.preview());
