@@ -2,6 +2,7 @@
 
 #include "devserver/calls/conferenceservice.h"
 #include "devserver/dialogs/accountchannels.h"
+#include "devserver/dialogs/accountdrafts.h"
 #include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/anonymousgroups.h"
 #include "devserver/dialogs/conversationentry.h"
@@ -400,8 +401,10 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         if (newest == nullptr) {
             continue;
         }
+        const tl::Ptr<tl::TLPeer> peer = peerOf(partner);
         answer->conversations.append(
-            conversationEntry(peerOf(partner), newest, dialogs->unreadFor(accountId, partner)));
+            conversationEntry(peer, newest, dialogs->unreadFor(accountId, partner),
+                              dialogs->drafts()->draftOf(organizationId, accountId, *peer)));
         answer->messages.append(newest);
         if (partner == DemoAccount::BotId) {
             peers->users.append(botUser(botStarted));
@@ -418,7 +421,9 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         }
         auto chat = tl::Ptr<tl::TL_peerChat>::create();
         chat->chatId = chatId;
-        answer->conversations.append(conversationEntry(chat, newest, dialogs->unreadIn(chatId, accountId)));
+        answer->conversations.append(
+            conversationEntry(chat, newest, dialogs->unreadIn(chatId, accountId),
+                              dialogs->drafts()->draftOf(organizationId, accountId, *chat)));
         answer->messages.append(newest);
         peers->chats.append(dialogs->groupChatFor(chatId, accountId));
     }
@@ -428,7 +433,9 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
             continue;
         }
         const tl::Ptr<tl::TL_message> message = lastMessageWith(person, ++messageId);
-        answer->conversations.append(conversationEntry(peerOf(person.id), message, unreadWith(person)));
+        const tl::Ptr<tl::TLPeer> peer = peerOf(person.id);
+        answer->conversations.append(conversationEntry(
+            peer, message, unreadWith(person), dialogs->drafts()->draftOf(organizationId, accountId, *peer)));
         answer->messages.append(message);
         peers->users.append(userOf(person));
     }

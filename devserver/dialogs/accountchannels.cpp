@@ -1,6 +1,7 @@
 #include "devserver/dialogs/accountchannels.h"
 
 #include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountdrafts.h"
 #include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/conversationentry.h"
 #include "devserver/fixturetable.h"
@@ -210,8 +211,10 @@ void AccountChannels::addConversations(qint32 account, tl::conversation::TL_conv
             continue;
         }
         const tl::Ptr<tl::TLMessage> message = messageIn(it.key(), account, newest);
+        const auto peer = channelPeer(it.key());
         answer->conversations.append(
-            conversationEntry(channelPeer(it.key()), message, unreadIn(it.key(), account)));
+            conversationEntry(peer, message, unreadIn(it.key(), account),
+                              m_dialogs->drafts()->draftOf(m_dialogs->organizationId(), account, *peer)));
         answer->messages.append(message);
         answer->mentionedUserEntities->channels.append(channelFor(it.key(), account));
     }

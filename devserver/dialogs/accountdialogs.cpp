@@ -3,6 +3,7 @@
 
 #include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountchannels.h"
+#include "devserver/dialogs/accountdrafts.h"
 #include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/groupchatcreation.h"
 #include "devserver/dialogs/groupchatroles.h"
@@ -60,6 +61,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     , m_channels(std::make_unique<AccountChannels>(this))
     , m_anonymous(std::make_unique<AnonymousGroups>(this))
     , m_profiles(std::make_unique<AccountProfiles>(this))
+    , m_drafts(std::make_unique<AccountDrafts>(this))
     , m_roles(std::make_unique<GroupChatRoles>(this))
     , m_creation(std::make_unique<GroupChatCreation>(this))
     , m_changes(std::make_unique<MessageChanges>(this))
@@ -133,6 +135,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     m_changes->handle(fixtures);
     m_roles->handle(fixtures);
     m_profiles->handle(fixtures);
+    m_drafts->handle(fixtures);
     m_creation->handle(fixtures);
     m_anonymous->handle(fixtures);
     m_channels->handle(fixtures);
@@ -220,6 +223,9 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
                           request.randomId.value);
     } else if (dialog != nullptr) {
         send(account, other, text, request.randomId.value, media, replyTo);
+    }
+    if (request.peer) {
+        m_drafts->clear(call, *request.peer);
     }
     return done();
 }

@@ -43,6 +43,7 @@ namespace cvd::devserver {
 
 class AccountBook;
 class AccountChannels;
+class AccountDrafts;
 class AccountProfiles;
 class AnonymousGroups;
 class FixtureTable;
@@ -60,7 +61,7 @@ tl::Ptr<tl::TLSenderId> userSender(qint32 userId);
 // and is pushed to every session signed in to either; the organization's user state and
 // difference requests are answered per account from those streams, and the history of a dialog
 // from its messages, newest first. Group chats of several accounts work alike: what is written
-// or happens in one reaches every member's stream.
+// or happens in one reaches every member's stream. Each account's drafts are kept per chat.
 class AccountDialogs
 {
 public:
@@ -118,6 +119,9 @@ public:
     tl::Ptr<tl::TLMessage> newestIn(qint32 chatId, qint32 account) const;
     qint32 unreadIn(qint32 chatId, qint32 account) const;
 
+    // What the accounts are about to send in their chats.
+    AccountDrafts* drafts() { return m_drafts.get(); }
+    const AccountDrafts* drafts() const { return m_drafts.get(); }
     // The accounts' usernames, personal info, profile photos and whom they blocked.
     AccountProfiles* profiles() { return m_profiles.get(); }
     const AccountProfiles* profiles() const { return m_profiles.get(); }
@@ -288,6 +292,7 @@ private:
     // and creation and the changes to messages work on the chats here. All write to the same user
     // streams.
     friend class AccountChannels;
+    friend class AccountDrafts;
     friend class AccountProfiles;
     friend class AnonymousGroups;
     friend class GroupChatCreation;
@@ -296,6 +301,7 @@ private:
     std::unique_ptr<AccountChannels> m_channels;
     std::unique_ptr<AnonymousGroups> m_anonymous;
     std::unique_ptr<AccountProfiles> m_profiles;
+    std::unique_ptr<AccountDrafts> m_drafts;
     std::unique_ptr<GroupChatRoles> m_roles;
     std::unique_ptr<GroupChatCreation> m_creation;
     std::unique_ptr<MessageChanges> m_changes;

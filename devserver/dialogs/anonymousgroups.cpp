@@ -2,6 +2,7 @@
 
 #include "core/randomutils.h"
 #include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/accountdrafts.h"
 #include "devserver/dialogs/accountprofiles.h"
 #include "devserver/dialogs/conversationentry.h"
 #include "devserver/fixturetable.h"
@@ -285,7 +286,9 @@ void AnonymousGroups::addConversations(qint32 account, tl::conversation::TL_conv
         const tl::Ptr<tl::TLMessage> message = messageIn(it.key(), account, newest);
         auto peer = tl::Ptr<tl::TL_peerAnonymousChat>::create();
         peer->anonChatId = it.key();
-        answer->conversations.append(conversationEntry(peer, message, unreadIn(it.key(), account)));
+        answer->conversations.append(
+            conversationEntry(peer, message, unreadIn(it.key(), account),
+                              m_dialogs->drafts()->draftOf(m_dialogs->organizationId(), account, *peer)));
         answer->messages.append(message);
         const auto known = entities(it.key(), account);
         answer->mentionedUserEntities->anonChats.append(known->anonChats);

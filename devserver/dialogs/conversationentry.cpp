@@ -7,7 +7,8 @@
 namespace cvd::devserver {
 
 tl::Ptr<tl::conversation::TL_conversation>
-conversationEntry(const tl::Ptr<tl::TLPeer>& peer, const tl::Ptr<tl::TLMessage>& newest, qint32 unread)
+conversationEntry(const tl::Ptr<tl::TLPeer>& peer, const tl::Ptr<tl::TLMessage>& newest, qint32 unread,
+                  const tl::Ptr<tl::messages::TLMessageDraft>& draft)
 {
     auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
     conversation->peer = peer;
@@ -15,7 +16,7 @@ conversationEntry(const tl::Ptr<tl::TLPeer>& peer, const tl::Ptr<tl::TLMessage>&
     conversation->topMessageDate = newest->date;
     conversation->displayMessageDate = newest->date;
     conversation->unreadCount = unread;
-    conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
+    conversation->draft = draft ? draft : tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
     return conversation;
 }
 

@@ -10,6 +10,7 @@
 
 namespace tl {
 class TLInputPeer;
+class TLPeer;
 class TLMessage;
 class TLUser;
 namespace conversation {
@@ -47,6 +48,8 @@ public:
 
     // "chat <id>", "user <id>", "channel <id>", "anonymous <id>" or "bookmarks".
     static QString chatKey(const tl::TLInputPeer& peer);
+    // The chat the input peer names; the saved messages for one that names none.
+    static tl::Ptr<tl::TLPeer> peerOf(const tl::TLInputPeer& peer);
 
     void add(const QString& chat, const tl::Ptr<tl::TLMessage>& message);
     // The chat's history and messages requests fail with the error code the given number of times.

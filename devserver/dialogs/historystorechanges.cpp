@@ -16,7 +16,32 @@ namespace cvd::devserver {
 
 namespace {
 
-tl::Ptr<tl::TLPeer> peerOf(const tl::TLInputPeer& peer)
+QString joined(const tl::core::TLvector<tl::core::TLint>& ids)
+{
+    QStringList texts;
+    for (const auto& id : ids) {
+        texts.append(QString::number(id.value));
+    }
+    return texts.join(QLatin1Char(','));
+}
+
+tl::Ptr<tl::reactions::TLMessageReactions> reactionsOf(const tl::TLMessage& message)
+{
+    if (const auto* plain = dynamic_cast<const tl::TL_message*>(&message)) {
+        return plain->reactions;
+    }
+    if (const auto* reply = dynamic_cast<const tl::TL_messageReply*>(&message)) {
+        return reply->reactions;
+    }
+    if (const auto* forwarded = dynamic_cast<const tl::TL_messageForwarded*>(&message)) {
+        return forwarded->reactions;
+    }
+    return {};
+}
+
+} // namespace
+
+tl::Ptr<tl::TLPeer> HistoryStore::peerOf(const tl::TLInputPeer& peer)
 {
     switch (peer.typeId()) {
     case tl::TL_inputPeerChat::TypeId: {
@@ -43,31 +68,6 @@ tl::Ptr<tl::TLPeer> peerOf(const tl::TLInputPeer& peer)
         return tl::Ptr<tl::TL_peerBookmarks>::create();
     }
 }
-
-QString joined(const tl::core::TLvector<tl::core::TLint>& ids)
-{
-    QStringList texts;
-    for (const auto& id : ids) {
-        texts.append(QString::number(id.value));
-    }
-    return texts.join(QLatin1Char(','));
-}
-
-tl::Ptr<tl::reactions::TLMessageReactions> reactionsOf(const tl::TLMessage& message)
-{
-    if (const auto* plain = dynamic_cast<const tl::TL_message*>(&message)) {
-        return plain->reactions;
-    }
-    if (const auto* reply = dynamic_cast<const tl::TL_messageReply*>(&message)) {
-        return reply->reactions;
-    }
-    if (const auto* forwarded = dynamic_cast<const tl::TL_messageForwarded*>(&message)) {
-        return forwarded->reactions;
-    }
-    return {};
-}
-
-} // namespace
 
 template <typename U> void HistoryStore::publish(const tl::Ptr<U>& update)
 {

@@ -1,10 +1,14 @@
 #include "base/api/apiwrapper.h"
 #include "base/context/contextcontroller.h"
 #include "base/context/contextmodel.h"
+#include "base/history/draft.h"
 #include "base/history/historiesmanager.h"
 #include "base/history/historymessage.h"
 #include "demorig.h"
+#include "devserver/dialogs/accountdrafts.h"
 #include "tests/base/support/recordingboxes.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/contacts.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
 
@@ -69,6 +73,104 @@ private slots:
         QCOMPARE(newest()->serial(), sent);
         QVERIFY(newest()->isOut());
         QCOMPARE(newest()->text(), QStringLiteral("Yes, please."));
+    }
+
+    // The program keeps a chat's draft on the demo's back end: a later start finds it with the chat,
+    // a reply's with the message it answers, and a message sent there clears it. No draft request
+    // is refused.
+    void aDraftFollowsTheUser_data()
+    {
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<bool>("reply");
+        QTest::newRow("a text to the colleague") << false << false;
+        QTest::newRow("a reply to the colleague") << false << true;
+        QTest::newRow("a text in the team chat") << true << false;
+        QTest::newRow("a reply in the team chat") << true << true;
+    }
+
+    void aDraftFollowsTheUser()
+    {
+        QFETCH(bool, team);
+        QFETCH(bool, reply);
+        LogCapture log;
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        const cvd::base::PeerId peer = chatPeer(team);
+        tl::Ptr<tl::TLPeer> onServer;
+        if (team) {
+            auto chat = tl::Ptr<tl::TL_peerChat>::create();
+            chat->chatId = DemoAccount::TeamChatId;
+            onServer = chat;
+        } else {
+            auto user = tl::Ptr<tl::TL_peerUser>::create();
+            user->userId = DemoAccount::ColleagueId;
+            onServer = user;
+        }
+        const auto kept = [&] {
+            return backEnd.demo.dialogs()->drafts()->draftOf(DemoAccount::ClinicId, DemoAccount::AccountId,
+                                                             *onServer);
+        };
+        const QString text = QStringLiteral("Half past four?");
+        qint32 answered = 0;
+        {
+            ClinicSession session(backEnd);
+            QVERIFY(session.clinic != nullptr);
+            cvd::base::History* history = loadedChat(session.clinic, peer);
+            QVERIFY(history != nullptr);
+            if (reply) {
+                // The reply answers a message older than the chat's newest.
+                cvd::base::HistoryMessage* target = history->lastMessage();
+                answered = target->id();
+                QVERIFY(
+                    session.clinic->controller()->sendMessage(peer, QStringLiteral("One moment."), {}, {}));
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        return history->lastMessage()->id() > answered && !history->lastMessage()->isLocal();
+                    },
+                    WaitMs));
+                auto draft = std::make_unique<cvd::base::Draft>(cvd::base::Draft::Reply, QString(), 0);
+                draft->setTarget(target);
+                history->setDraft(std::move(draft));
+            }
+            history->setDraftText(text);
+            history->syncDraft();
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return kept()->typeId() != tl::messages::TL_messageDraftEmpty::TypeId &&
+                           history->cloudDraft() != nullptr;
+                },
+                WaitMs));
+            // Answers on the session come in order: once this one is here, so is the save's.
+            Asker asker(session.clinic);
+            QCOMPARE(
+                asker.ask<tl::contacts::TLContacts>(tl::Ptr<tl::contacts::TLPGetContacts>::create(QString()),
+                                                    [](const tl::contacts::TLContacts&) {}),
+                0);
+        }
+        ClinicSession again(backEnd);
+        QVERIFY(again.clinic != nullptr);
+        cvd::base::History* history = loadedChat(again.clinic, peer);
+        QVERIFY(history != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return history->cloudDraft() != nullptr; }, WaitMs));
+        const cvd::base::Draft* restored = history->cloudDraft();
+        QCOMPARE(restored->text(), text);
+        QCOMPARE(restored->kind(), reply ? cvd::base::Draft::Reply : cvd::base::Draft::Message);
+        if (reply) {
+            QVERIFY(restored->target() != nullptr);
+            QCOMPARE(restored->target()->id(), answered);
+        }
+
+        QVERIFY(again.clinic->controller()->sendMessage(peer, QStringLiteral("Half past four."), {}, {}));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return kept()->typeId() == tl::messages::TL_messageDraftEmpty::TypeId &&
+                       history->cloudDraft() == nullptr;
+            },
+            WaitMs));
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!(line.contains(QLatin1String("ERROR")) && line.contains(QLatin1String("Draft"))),
+                     qPrintable(line));
+        }
     }
 
     // The other side reading the user's message shows in the user's program as the chat's read mark.

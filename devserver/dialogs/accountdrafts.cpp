@@ -1,0 +1,173 @@
+#include "devserver/dialogs/accountdrafts.h"
+
+#include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/historystore.h"
+#include "devserver/fixturetable.h"
+#include "devserver/readrequest.h"
+#include "devserver/replies.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+#include <QDateTime>
+
+namespace cvd::devserver {
+
+namespace {
+
+QString keyOf(const tl::TLPeer& peer)
+{
+    switch (peer.typeId()) {
+    case tl::TL_peerUser::TypeId:
+        return QStringLiteral("user %1").arg(static_cast<const tl::TL_peerUser&>(peer).userId.value);
+    case tl::TL_peerChat::TypeId:
+        return QStringLiteral("chat %1").arg(static_cast<const tl::TL_peerChat&>(peer).chatId.value);
+    case tl::TL_peerChannel::TypeId:
+        return QStringLiteral("channel %1").arg(static_cast<const tl::TL_peerChannel&>(peer).channelId.value);
+    case tl::TL_peerAnonymousChat::TypeId:
+        return QStringLiteral("anonymous %1")
+            .arg(static_cast<const tl::TL_peerAnonymousChat&>(peer).anonChatId.value);
+    case tl::TL_peerBookmarks::TypeId:
+        return QStringLiteral("bookmarks");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+AccountDrafts::AccountDrafts(AccountDialogs* dialogs)
+    : m_dialogs(dialogs)
+{}
+
+void AccountDrafts::handle(FixtureTable* fixtures)
+{
+    fixtures->setHandler(tl::conversation::TLPUpdateDraft::TypeId,
+                         [this](const DevServer::Call& call) { return save(call); });
+}
+
+tl::Ptr<tl::messages::TLMessageDraft> AccountDrafts::draftOf(qint32 organizationId, qint32 account,
+                                                             const tl::TLPeer& peer) const
+{
+    if (tl::Ptr<tl::messages::TLMessageDraft> kept =
+            m_drafts.value({organizationId, account}).value(keyOf(peer))) {
+        return kept;
+    }
+    return tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
+}
+
+void AccountDrafts::clear(const DevServer::Call& call, const tl::TLInputPeer& peer)
+{
+    const QPair<qint32, qint32> caller = callerOf(call);
+    const tl::Ptr<tl::TLPeer> chat = HistoryStore::peerOf(peer);
+    const auto found = m_drafts.find(caller);
+    if (HistoryStore::chatKey(peer).isEmpty() || found == m_drafts.end() ||
+        found->remove(keyOf(*chat)) == 0) {
+        return;
+    }
+    announce(caller.first, caller.second, chat, tl::Ptr<tl::messages::TL_messageDraftEmpty>::create());
+}
+
+DevServer::Reply AccountDrafts::save(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPUpdateDraft>(call);
+    const QPair<qint32, qint32> caller = callerOf(call);
+    if (!request.peer || !request.draft || caller.second == 0 ||
+        HistoryStore::chatKey(*request.peer).isEmpty()) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    const tl::Ptr<tl::TLPeer> chat = HistoryStore::peerOf(*request.peer);
+    const tl::Ptr<tl::messages::TLMessageDraft> draft = stored(call, request.peer.get(), *request.draft);
+    if (draft->typeId() == tl::messages::TL_messageDraftEmpty::TypeId) {
+        m_drafts[caller].remove(keyOf(*chat));
+    } else {
+        m_drafts[caller].insert(keyOf(*chat), draft);
+    }
+    announce(caller.first, caller.second, chat, draft);
+    return done();
+}
+
+QPair<qint32, qint32> AccountDrafts::callerOf(const DevServer::Call& call) const
+{
+    return {m_dialogs->m_fixtures->received().last().organizationId, m_dialogs->m_accounts->accountOf(call)};
+}
+
+tl::Ptr<tl::messages::TLMessageDraft> AccountDrafts::stored(const DevServer::Call& call,
+                                                            tl::TLInputPeer* peer,
+                                                            const tl::messages::TLInputMessageDraft& draft)
+{
+    const qint32 now = qint32(QDateTime::currentSecsSinceEpoch());
+    const AccountDialogs::Place place = m_dialogs->placeOf(call, peer);
+    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    // A message the chat does not hold, or of a chat kept elsewhere, goes as a deleted one.
+    const auto message = [&](const AccountDialogs::Place& in, qint32 id) -> tl::Ptr<tl::TLMessage> {
+        if (in.dialog != nullptr && in.dialog->messages.contains(id)) {
+            return m_dialogs->messageOf(in, account, id);
+        }
+        auto empty = tl::Ptr<tl::TL_messageEmpty>::create();
+        empty->id = id;
+        empty->isDeleted = true;
+        return empty;
+    };
+    switch (draft.typeId()) {
+    case tl::messages::TL_inputMessageDraft::TypeId: {
+        auto saved = tl::Ptr<tl::messages::TL_messageDraft>::create();
+        saved->text = static_cast<const tl::messages::TL_inputMessageDraft&>(draft).text;
+        saved->date = now;
+        return saved;
+    }
+    case tl::messages::TL_inputMessageDraftReply::TypeId: {
+        const auto& reply = static_cast<const tl::messages::TL_inputMessageDraftReply&>(draft);
+        auto saved = tl::Ptr<tl::messages::TL_messageDraftReply>::create();
+        saved->text = reply.text;
+        saved->replyTo = message(place, reply.replyTo.value);
+        saved->date = now;
+        return saved;
+    }
+    case tl::messages::TL_inputMessageDraftEdit::TypeId: {
+        const auto& edit = static_cast<const tl::messages::TL_inputMessageDraftEdit&>(draft);
+        auto saved = tl::Ptr<tl::messages::TL_messageDraftEdit>::create();
+        saved->text = edit.text;
+        saved->original = message(place, edit.original.value);
+        saved->date = now;
+        return saved;
+    }
+    case tl::messages::TL_inputMessageDraftForward::TypeId: {
+        const auto& forward = static_cast<const tl::messages::TL_inputMessageDraftForward&>(draft);
+        auto saved = tl::Ptr<tl::messages::TL_messageDraftForward>::create();
+        saved->text = forward.text;
+        saved->source = forward.source ? HistoryStore::peerOf(*forward.source)
+                                       : tl::Ptr<tl::TLPeer>(tl::Ptr<tl::TL_peerBookmarks>::create());
+        const AccountDialogs::Place source = m_dialogs->placeOf(call, forward.source.get());
+        for (const auto& id : forward.originals) {
+            if (source.dialog != nullptr && source.dialog->messages.contains(id.value)) {
+                saved->originals.append(m_dialogs->messageOf(source, account, id.value));
+            }
+        }
+        saved->date = now;
+        return saved;
+    }
+    default:
+        return tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
+    }
+}
+
+void AccountDrafts::announce(qint32 organizationId, qint32 account, const tl::Ptr<tl::TLPeer>& peer,
+                             const tl::Ptr<tl::messages::TLMessageDraft>& draft)
+{
+    // The streams of other organizations are kept elsewhere.
+    if (organizationId != m_dialogs->organizationId()) {
+        return;
+    }
+    m_dialogs->announce(account, [this, &peer, &draft](qint32 seq) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateDraftChanged>::create();
+        update->organizationId = m_dialogs->organizationId();
+        update->peer = peer;
+        update->draft = draft;
+        update->seq = seq;
+        return update;
+    });
+}
+
+} // namespace cvd::devserver
