@@ -5,6 +5,7 @@
 #include "gui/style/scale.h"
 #include "gui/style/svgiconloader.h"
 #include "gui/style/themeresources.h"
+#include "platform/shadow/shadowprofile.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -130,6 +131,41 @@ private slots:
         cleanup();
         QCOMPARE(style->icon(slot)->pixmap().size(), size);
         QCOMPARE(style->icon(slot)->pixmap().devicePixelRatio(), hiDpi ? 2.0 : 1.0);
+    }
+
+    void shadowCornerMakesASoftShadow_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("hiDpi");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("thickness");
+        QTest::newRow("100%") << 1 << false << 1.0 << 10;
+        QTest::newRow("200%") << 4 << false << 2.0 << 20;
+        QTest::newRow("high density") << 1 << true << 1.0 << 10;
+    }
+
+    // The main window's drop shadow from the style's corner: bands ten pixels thick at 100 %,
+    // fading from a translucent grey next to the window to nothing outside, and round at the
+    // corner.
+    void shadowCornerMakesASoftShadow()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, hiDpi);
+        QFETCH(qreal, scale);
+        QFETCH(int, thickness);
+        const auto style = loadedStyle(index, hiDpi, hiDpi ? 2.0f : 1.0f);
+        const StylePixmap* corner = style->icon(IconSlot::ShadowCorner4);
+        QVERIFY(corner != nullptr);
+        const auto profile = platform::ShadowProfile::fromCorner(corner->pixmap().toImage(), scale);
+        QCOMPARE(profile.thickness, thickness);
+        const int o = profile.insetStep;
+        const int darkest = profile.profile(thickness + 2 * o - 1);
+        QVERIFY2(darkest > 30 && darkest < 128, qPrintable(QString::number(darkest)));
+        QVERIFY(profile.profile(2 * o) < 5);
+        // Diagonally out from the window's corner the shadow is lighter than straight out.
+        const int inner = 2 * o + thickness - 1;
+        QVERIFY(profile.map(inner - thickness / 2, inner - thickness / 2) <
+                profile.map(profile.mapSize - 1, inner - thickness / 2));
     }
 
     void rasterScaling_data()

@@ -111,15 +111,24 @@ QImage shadowImage(int d)
 
 QImage shadowCornerImage(int size, int which)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 60));
-    const int left = (which == 2 || which == 4) ? -size : 0;
-    const int top = which >= 3 ? -size : 0;
-    painter.drawRoundedRect(QRectF(left, top, 2 * size, 2 * size), size, size);
+    // Grey on white, 19 px at 100 %: the window's corner at (10, 10) of the bottom-right one, the
+    // shadow fading over the ten pixels outside it, white under the window.
+    const double scale = size / 19.0;
+    const double edge = 10.0 * scale;
+    QImage image(size, size, QImage::Format_RGB32);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double dx = std::max(edge - x - 0.5, 0.0) / scale;
+            const double dy = std::max(edge - y - 0.5, 0.0) / scale;
+            const double d = std::hypot(dx, dy);
+            const bool under = x >= edge && y >= edge;
+            const double fade = std::max(1.0 - d / 10.0, 0.0);
+            const int alpha = under ? 0 : int(std::lround(60.0 * fade * fade));
+            const int mx = which == 1 || which == 3 ? size - 1 - x : x;
+            const int my = which <= 2 ? size - 1 - y : y;
+            image.setPixel(mx, my, qRgb(255 - alpha, 255 - alpha, 255 - alpha));
+        }
+    }
     return image;
 }
 

@@ -18,7 +18,9 @@ QImage doubledSvg(const QByteArray& svg, int size);
 
 // The top-left corner of a soft shadow, 2d x 2d, with an opaque body from (d, d).
 QImage shadowImage(int d);
-// A small corner of a media shadow; which is 1 to 4 (top-left, top-right, bottom-left, bottom-right).
+// The corner of the main window's drop shadow, size x size (19 at 100 %): a grey gradient on white
+// whose darkness is the shadow's alpha; which is 1 to 4 (top-left, top-right, bottom-left,
+// bottom-right).
 QImage shadowCornerImage(int size, int which);
 // The chat background tile.
 QImage backgroundImage();

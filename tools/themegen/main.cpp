@@ -106,9 +106,9 @@ void writeIcons(Output& out, const QList<IconRow>& rows, const QString& themeDir
         const QString& name = row.name;
         if (row.kind == QLatin1String("raster") && row.source == QLatin1String("@shadow_corner")) {
             const int which = name.right(1).toInt();
-            out.writeImage(QStringLiteral("icons/%1.png").arg(name), shadowCornerImage(row.size / 3, which));
+            out.writeImage(QStringLiteral("icons/%1.png").arg(name), shadowCornerImage(row.size, which));
             out.writeImage(QStringLiteral("icons/%1@2x.png").arg(name),
-                           shadowCornerImage(2 * row.size / 3, which));
+                           shadowCornerImage(2 * row.size, which));
         } else if (row.kind == QLatin1String("raster") && row.source.startsWith(QLatin1String("@double:"))) {
             const QString source = row.source.mid(8);
             const QByteArray svg = themeSvg(themeDir, source);
