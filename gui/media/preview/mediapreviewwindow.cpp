@@ -3,17 +3,22 @@
 #include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/context/uploadlimits.h"
+#include "base/files/datacache.h"
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/objects/abstractphoto.h"
+#include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvsender.h"
 #include "base/objects/photolocal.h"
+#include "base/objects/videofileprobe.h"
 #include "core/datetimeutils.h"
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymediafactory.h"
+#include "gui/history/items/itempainting.h"
 #include "gui/history/items/mediatrack.h"
 #include "gui/media/preview/previewwindowaccessible.h"
 #include "gui/screens/uifacade.h"
@@ -22,6 +27,7 @@
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/contextmenu.h"
 #include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 #include "mmedia/player.h"
@@ -46,7 +52,14 @@ constexpr int BoldFont14 = 17;
 constexpr int LoadMoreDistance = 5;
 constexpr int MinimumSide = 100;
 constexpr int GifFrameMs = 40;
+constexpr int IdleMs = 1000;
+constexpr int SlideMs = 500;
+constexpr int ControlBarHeight = 40;
+constexpr int ControlBarRadius = 9;
+constexpr int CardIcon = 40;
 const StyleColor TextColor(176, 176, 176, 255);
+const StyleColor Shade(0, 0, 0, 128);
+const StyleColor White(255, 255, 255, 255);
 
 base::SharedMediaType listOf(int mediaType)
 {
@@ -79,6 +92,7 @@ MediaPreviewWindow::MediaPreviewWindow()
     , m_next(IconSlot::PreviewNext, [this] { update(); })
     , m_loadedBytes(easeLinear, [this] { update(); })
     , m_spinner(easeLinear, [this] { update(); })
+    , m_slide(easeOutCubicSqrt, [this] { layoutControls(); })
 {
     setWindowFlags(Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint |
                    Qt::NoDropShadowWindowHint);
@@ -102,11 +116,15 @@ MediaPreviewWindow::MediaPreviewWindow()
 
     m_frameTimer.setInterval(GifFrameMs);
     connect(&m_frameTimer, &QTimer::timeout, this, [this] { update(m_mediaRect); });
+    m_idleTimer.setInterval(IdleMs);
+    m_idleTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, &MediaPreviewWindow::onMouseUnmovedTimeout);
+    connect(&m_frameProbe, &QFutureWatcherBase::finished, this, &MediaPreviewWindow::onVideoFrameRead);
 }
 
 MediaPreviewWindow::~MediaPreviewWindow()
 {
-    stopGif();
+    stopPlayback();
     subscribe(context(), false);
     if (m_menu != nullptr) {
         delete m_menu.data();
@@ -227,15 +245,43 @@ void MediaPreviewWindow::stopGif()
     }
 }
 
+base::CVDocumentMedia* MediaPreviewWindow::shownDocument() const
+{
+    return m_documentItem ? dynamic_cast<base::CVDocumentMedia*>(m_documentItem->media()) : nullptr;
+}
+
+bool MediaPreviewWindow::isVideoShown() const
+{
+    const base::CVDocumentMedia* document = shownDocument();
+    return document != nullptr && document->kind() == base::CVDocumentMedia::Video;
+}
+
+void MediaPreviewWindow::stopPlayback()
+{
+    if (!isVideoShown()) {
+        stopGif();
+        return;
+    }
+    m_frameTimer.stop();
+    m_idleTimer.stop();
+    // Only the shown video's own track: a voice message playing in the audio bar goes on.
+    if (m_track && (m_track->isPlaying() || m_track->isPaused())) {
+        mmedia::Player::instance()->stop(m_track);
+    }
+}
+
 void MediaPreviewWindow::reset()
 {
     m_focusedButton = -1;
-    stopGif();
+    stopPlayback();
+    m_track.reset();
+    m_documentItem.reset();
     m_gifItem.reset();
     m_large.reset();
     m_small.reset();
     m_loadedBytes.stop();
     m_spinner.stop();
+    m_slide.setValue(0);
     m_scaled = QPixmap();
     m_mediaType = 0;
     m_photoMedia = nullptr;
@@ -245,7 +291,13 @@ void MediaPreviewWindow::reset()
     m_galleryIndex = -1;
     setTitle(QString());
     m_frameImage = QImage();
+    m_frameSerial = -1;
     m_frameUnavailable = false;
+    m_probedPath.clear();
+    m_hoveredLink.reset();
+    m_pressedOnMedia = false;
+    m_frameIsLocal = false;
+    m_controls.reset();
     m_mediaRect = QRect();
     m_photoRect = QRect();
     m_close.pressed = m_previous.pressed = m_next.pressed = false;
@@ -272,23 +324,39 @@ void MediaPreviewWindow::setPhoto(base::CVPhotoMedia* photo)
 
 void MediaPreviewWindow::showItem(qint32 messageId, int galleryIndex)
 {
-    m_loadedBytes.stop();
-    m_spinner.stop();
-    m_spinner.setValue(0);
-    stopGif();
-    m_gifItem.reset();
-    m_photoMedia = nullptr;
-    m_large.reset();
-    m_small.reset();
-    m_scaled = QPixmap();
-    m_frameImage = QImage();
-    m_frameUnavailable = false;
+    const base::HistoryMessage* shown = messageById(messageId);
+    // The document shown again, as when a page of older media comes, goes on as it is.
+    const bool keepDocument = m_documentItem && shown != nullptr && messageId == m_messageId &&
+                              m_documentItem->media() == dynamic_cast<base::CVMediaData*>(shown->media());
+    if (!keepDocument) {
+        m_loadedBytes.stop();
+        m_spinner.stop();
+        m_spinner.setValue(0);
+        m_slide.stop();
+        stopPlayback();
+        m_track.reset();
+        m_documentItem.reset();
+        m_gifItem.reset();
+        m_photoMedia = nullptr;
+        m_large.reset();
+        m_small.reset();
+        m_scaled = QPixmap();
+        m_controls.reset();
+        m_frameIsLocal = false;
+        m_frameImage = QImage();
+        m_frameSerial = -1;
+        m_frameUnavailable = false;
+        m_probedPath.clear();
+        m_hoveredLink.reset();
+    }
 
     if (isPersistentHistory() && messageId != -1) {
         base::HistoryMessage* message = messageById(messageId);
         if (message != nullptr) {
             const QList<base::CVPhotoMedia*>& gallery = message->galleryPhotos();
-            if (!gallery.isEmpty()) {
+            if (keepDocument) {
+                // Its item, track, frame and bar stay.
+            } else if (!gallery.isEmpty()) {
                 m_galleryIndex = qBound(0, galleryIndex, int(gallery.size()) - 1);
                 setPhoto(gallery.at(m_galleryIndex));
             } else if (auto* photo = dynamic_cast<base::CVPhotoMedia*>(message->media())) {
@@ -306,6 +374,20 @@ void MediaPreviewWindow::showItem(qint32 messageId, int galleryIndex)
                 }
                 if (!giphy->isDownloaded()) {
                     giphy->download(QString());
+                }
+            } else if (auto* document = dynamic_cast<base::CVDocumentMedia*>(message->media())) {
+                m_galleryIndex = -1;
+                if (std::unique_ptr<HistoryMedia> item = createHistoryMedia(*message);
+                    item && item->type() == MediaDocument) {
+                    m_documentItem = std::move(item);
+                    m_documentItem->setParent(message);
+                }
+                if (m_documentItem && document->kind() == base::CVDocumentMedia::Video) {
+                    loadVideoFrame(document);
+                    takeTrack();
+                    if (isAnimatedVideo() && !document->isDownloaded()) {
+                        context()->saveDocument(document, QString());
+                    }
                 }
             }
             m_messageId = messageId;
@@ -355,8 +437,13 @@ void MediaPreviewWindow::updateTitle(int delta)
     }
     const QString number = QString::number(m_position + 1);
     const QString total = QString::number(count);
-    const QString format = m_gifItem ? tr("Giphy GIF %0 of %1") : tr("Photo %0 of %1");
-    setTitle(QString(format).replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total));
+    const bool video = isVideoShown();
+    QString format = video       ? tr(" (Video %0 of %1)")
+                     : m_gifItem ? tr("Giphy GIF %0 of %1")
+                                 : tr("Photo %0 of %1");
+    format.replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total);
+    // The name goes in after the numbers, so that a "%1" of its own stays as it is.
+    setTitle(video ? shownDocument()->typeName() + format : format);
     if (m_position <= LoadMoreDistance && context() != nullptr) {
         if (base::HistoriesManager* manager = context()->historiesManager()) {
             manager->loadMedia(m_history, list);
@@ -380,7 +467,7 @@ void MediaPreviewWindow::showNext()
     if (target == nullptr) {
         return;
     }
-    stopGif();
+    // Showing the next item stops the shown video or GIF.
     showItem(next, galleryCount(target) > 0 ? 0 : -1);
     updateTitle(1);
 }
@@ -400,7 +487,6 @@ void MediaPreviewWindow::showPrevious()
     if (target == nullptr) {
         return;
     }
-    stopGif();
     const int count = galleryCount(target);
     showItem(previous, count > 0 ? count - 1 : -1);
     updateTitle(-1);
@@ -506,10 +592,11 @@ void MediaPreviewWindow::layoutControls()
     const int w = width();
     const int h = height();
     const int s = qMin(w / 10, h / 10);
-    m_close.rect = QRect(w - s, 0, s, s);
-    m_previous.rect = QRect(0, s, s, h - 2 * s);
-    m_next.rect = QRect(w - s, s, s, h - 2 * s);
-    m_sender->move(px(12), (h - 1) - px(10) - m_sender->height());
+    const int a = m_slide.value();
+    m_close.rect = QRect(w - s + a, 0, s, s);
+    m_previous.rect = QRect(-a, s, s, h - 2 * s);
+    m_next.rect = QRect(w - s + a, s, s, h - 2 * s);
+    m_sender->move(px(12), (h - 1) - px(10) - m_sender->height() + a);
     m_date->move(m_sender->x() + m_sender->width() - 1 + px(10), m_sender->y());
     adjustContentSize();
 }
@@ -521,7 +608,8 @@ void MediaPreviewWindow::adjustContentSize()
     const QSize area(m_next.rect.left() - m_previous.rect.right(),
                      h - m_close.rect.height() - m_next.rect.width());
     const int minimum = px(MinimumSide);
-    if (!m_gifItem) {
+    base::CVDocumentMedia* document = shownDocument();
+    if (!m_gifItem && document == nullptr) {
         if (!m_large) {
             return;
         }
@@ -547,16 +635,39 @@ void MediaPreviewWindow::adjustContentSize()
     QSize size(0, 0);
     if (m_small) {
         size = QSize(qMax(m_small->width(), minimum), qMax(m_small->height(), minimum));
+    } else if (document != nullptr) {
+        const StyleFont& font = guiStyle().font(RegularFont13);
+        const int text = qMax(font->metrics.horizontalAdvance(QStringLiteral("9999 / 9999 bytes")),
+                              font->metrics.horizontalAdvance(document->typeName()));
+        size = QSize(qMin(px(8 + 2 * 10 + CardIcon) + text, px(400)), px(CardIcon + 2 * 7));
     } else if (!m_frameImage.isNull()) {
         size = QSize(qMax(m_frameImage.width(), minimum), qMax(m_frameImage.height(), minimum));
     }
-    if (size.width() > area.width() || size.height() > area.height()) {
+    // A still read from the file is the video's own size: it fills the window unless too wide.
+    const bool fitVideo = m_small && document != nullptr && !isAnimatedVideo() && m_frameIsLocal;
+    if (fitVideo || size.width() > area.width() || size.height() > area.height()) {
         const QSize whole = size.scaled(w, h, Qt::KeepAspectRatio);
         size = whole.width() < 2 * w / 3 ? whole : size.scaled(area, Qt::KeepAspectRatio);
     }
     m_mediaRect = QRect(QPoint(0, 0), size);
     m_mediaRect.moveCenter(rect().center());
+    if (m_small && document != nullptr) {
+        const int barWidth = qMin(w / 2, m_mediaRect.width() - px(48));
+        m_controls.setRect(QRect(m_mediaRect.left() + (m_mediaRect.width() - barWidth) / 2,
+                                 m_mediaRect.top() + m_mediaRect.height() - px(ControlBarHeight) - px(10),
+                                 barWidth, px(ControlBarHeight)),
+                           px(ControlBarRadius));
+    }
     update();
+}
+
+bool MediaPreviewWindow::isAnimatedVideo() const
+{
+    const base::CVDocumentMedia* document = shownDocument();
+    if (document == nullptr) {
+        return false;
+    }
+    return document->isAnimated() || (m_track && m_track->isAnimation());
 }
 
 void MediaPreviewWindow::resizeEvent(QResizeEvent*)
@@ -578,6 +689,72 @@ void MediaPreviewWindow::loadGifFrame()
     }
     m_small = QSharedPointer<base::PhotoLocal>::create(context() != nullptr ? context()->organizationId() : 0,
                                                        QPixmap::fromImage(frame));
+}
+
+void MediaPreviewWindow::loadVideoFrame(base::CVDocumentMedia* document)
+{
+    if (document->isDownloaded() && context() != nullptr) {
+        const QString path = context()->dataCache()->documentPath(document->id());
+        // Asked once per file: a file whose frame cannot be read keeps the thumbnail.
+        if (!path.isEmpty() && path != m_probedPath) {
+            m_probedPath = path;
+            m_frameProbe.setFuture(base::probeVideoFile(path, qMax(width(), height())));
+        }
+    }
+    if (!m_small) {
+        m_small = document->thumbnail();
+        if (m_small) {
+            m_small->ensureLoaded();
+        }
+    }
+}
+
+void MediaPreviewWindow::onVideoFrameRead()
+{
+    base::CVDocumentMedia* document = shownDocument();
+    if (document == nullptr || m_probedPath.isEmpty() || context() == nullptr ||
+        context()->dataCache()->documentPath(document->id()) != m_probedPath ||
+        m_frameProbe.future().resultCount() == 0) {
+        return;
+    }
+    const QImage frame = m_frameProbe.result().firstFrame;
+    if (frame.isNull()) {
+        return;
+    }
+    m_small =
+        QSharedPointer<base::PhotoLocal>::create(context()->organizationId(), QPixmap::fromImage(frame));
+    m_frameIsLocal = true;
+    adjustContentSize();
+}
+
+void MediaPreviewWindow::onFileMediaLoaded(base::CVFileMedia* media)
+{
+    base::CVDocumentMedia* document = shownDocument();
+    if (document == nullptr || media != document) {
+        return;
+    }
+    if (isVideoShown()) {
+        loadVideoFrame(document);
+        // A track made before the file was in knows neither its sound nor its kind.
+        if (m_track && m_track->isStopped()) {
+            m_track.reset();
+        }
+        takeTrack();
+    }
+    adjustContentSize();
+}
+
+void MediaPreviewWindow::takeTrack()
+{
+    const base::CVDocumentMedia* document = shownDocument();
+    // The track reads its kind from the file: it is made once the file is in.
+    if (document == nullptr || !document->isDownloaded() || m_track) {
+        return;
+    }
+    m_track = m_documentItem->mediaTrack();
+    if (m_track && m_track->isAnimation() && !m_track->isPlaying()) {
+        mmedia::Player::instance()->play(m_track);
+    }
 }
 
 void MediaPreviewWindow::paintPhoto(QPainter& painter)
@@ -651,6 +828,187 @@ void MediaPreviewWindow::paintGif(QPainter& painter)
     }
 }
 
+void MediaPreviewWindow::keepRepainting(bool on)
+{
+    // The frames and the download progress tell no window of their own.
+    if (!on) {
+        m_frameTimer.stop();
+    } else if (!m_frameTimer.isActive()) {
+        m_frameTimer.start();
+    }
+}
+
+void MediaPreviewWindow::paintDocumentCard(QPainter& painter, const base::CVDocumentMedia& document)
+{
+    painter.save();
+    const QRect& card = m_mediaRect;
+    painter.fillRect(card, Qt::white);
+    const QRect circle(card.x() + px(10), card.y() + px(7), px(CardIcon), px(CardIcon));
+    paintCircle(painter, circle, StyleColor(46, 125, 106));
+    const bool loading = document.isDownloading();
+    keepRepainting(loading);
+    if (loading) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, px(3), Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        painter.setBrush(Qt::NoBrush);
+        const qint64 total = qMax<qint64>(document.size(), 1);
+        painter.drawArc(circle.adjusted(px(3), px(3), -px(3), -px(3)), 0,
+                        int(qint64(document.loadedSize()) * -5759 / total));
+        paintIconCentered(painter, circle, IconSlot::CloseWhite);
+    } else if (document.isDownloaded()) {
+        paintIconCentered(painter, circle, IconSlot::Document);
+    } else {
+        paintTintedIconCentered(painter, circle, IconSlot::Download, White);
+    }
+    const StyleFont& font = guiStyle().font(RegularFont13);
+    painter.setFont(font->font);
+    const int left = card.x() + px(58);
+    const int available = card.width() - px(68);
+    painter.setPen(Qt::black);
+    painter.drawText(left, card.y() + px(7) + font->ascent,
+                     font->metrics.elidedText(document.typeName(), Qt::ElideRight, available));
+    painter.setPen(QColor(160, 160, 160, 255));
+    const QString status = loading ? formatLoadProgress(document.loadedSize(), document.size())
+                                   : base::formatFileSize(document.size());
+    painter.drawText(left, card.y() + px(7) + font->height + font->ascent,
+                     font->metrics.elidedText(status, Qt::ElideRight, available));
+    painter.restore();
+}
+
+void MediaPreviewWindow::paintVideo(QPainter& painter, base::CVDocumentMedia& document)
+{
+    const QSharedPointer<mmedia::MediaTrack>& track = m_track;
+    const bool active = track && (track->isPlaying() || track->isPaused());
+    const bool animated = isAnimatedVideo();
+    const bool busy = m_documentItem->isBusy();
+    const bool downloaded = m_documentItem->isDownloaded();
+    keepRepainting(active || busy);
+    if ((!active || track->currentFrame().isNull()) && m_small->ensureLoaded()) {
+        painter.drawPixmap(m_mediaRect.topLeft(),
+                           downloaded
+                               ? m_small->pixmap(m_mediaRect.width(), m_mediaRect.height(), 0)
+                               : m_small->roundedPixmap(m_mediaRect.width(), m_mediaRect.height(), 0, true));
+    }
+    QRect circle(0, 0, px(10 + CardIcon), px(10 + CardIcon));
+    circle.moveCenter(m_mediaRect.center());
+    enum class Icon
+    {
+        None,
+        Cancel,
+        Upload,
+        Play,
+        Download,
+    };
+    Icon icon = Icon::None;
+    if (busy) {
+        paintProgressRing(painter, circle, White, Shade, m_documentItem->progress(), 0, px(3));
+        icon = Icon::Cancel;
+    } else if (document.uploadFailed()) {
+        icon = Icon::Upload;
+    } else if (downloaded && active) {
+        paintVideoFrame(painter, *track);
+        if (!animated) {
+            paintControls(painter, track);
+        }
+    } else if (downloaded) {
+        if (!m_frameIsLocal) {
+            loadVideoFrame(&document);
+        }
+        icon = Icon::Play;
+        if (!animated && track) {
+            paintControls(painter, track);
+        }
+    } else {
+        icon = Icon::Download;
+    }
+    if (!downloaded) {
+        const StyleFont& font = guiStyle().font(RegularFont13);
+        const QString size =
+            busy ? formatLoadProgress(m_documentItem->loadedSize(), m_documentItem->totalSize())
+                 : base::formatFileSize(document.size());
+        const int t = font->metrics.horizontalAdvance(size);
+        const int right = m_mediaRect.x() + m_mediaRect.width();
+        paintRoundedBox(
+            painter, QRect(right - t - px(15), m_mediaRect.top() + px(5), t + px(10), px(10) + font->ascent),
+            Shade, StyleColor(), px(5));
+        painter.setFont(font->font);
+        painter.setPen(Qt::white);
+        painter.drawText(right - t - px(10), m_mediaRect.top() + px(5) + font->ascent + px(3), size);
+    }
+    if (icon == Icon::None) {
+        return;
+    }
+    if (!busy) {
+        paintCircle(painter, circle, Shade);
+    }
+    switch (icon) {
+    case Icon::Cancel:
+        paintIconCentered(painter, circle, IconSlot::CloseWhite);
+        break;
+    case Icon::Upload:
+        paintTintedIconCentered(painter, circle, IconSlot::Download, White, true);
+        break;
+    case Icon::Play:
+        // The triangle's weight sits left of its box: moved right, it looks centred.
+        paintIconCentered(painter, circle, IconSlot::PlayWhite,
+                          !animated && !(track && track->isPlaying()) ? px(2) : 0);
+        break;
+    case Icon::Download:
+        paintTintedIconCentered(painter, circle, IconSlot::Download, White);
+        break;
+    case Icon::None:
+        break;
+    }
+}
+
+void MediaPreviewWindow::paintVideoFrame(QPainter& painter, mmedia::MediaTrackBase& track)
+{
+    if (m_frameImage.isNull() || track.frameCounter() != m_frameSerial || !m_slide.isFinished()) {
+        const QImage frame = track.currentFrame();
+        if (!frame.isNull()) {
+            m_frameSerial = track.frameCounter();
+            if (m_frameImage.isNull() || m_frameImage.size() != m_mediaRect.size()) {
+                m_frameImage = QImage(m_mediaRect.size(), QImage::Format_ARGB32_Premultiplied);
+                m_frameImage.fill(0);
+                mmedia::Player::instance()->setVideoScalingHint(QSize());
+            }
+            QPainter into(&m_frameImage);
+            into.setRenderHint(QPainter::SmoothPixmapTransform);
+            into.drawImage(m_frameImage.rect(), frame);
+        }
+    }
+    if (!m_frameImage.isNull()) {
+        painter.drawImage(m_mediaRect.topLeft(), m_frameImage);
+    }
+}
+
+void MediaPreviewWindow::paintControls(QPainter& painter, const QSharedPointer<mmedia::MediaTrackBase>& track)
+{
+    if (m_slide.target() != 0 && m_slide.isFinished()) {
+        return;
+    }
+    if (!track->isPlaying()) {
+        // Started while it played, the timer would slide the bar of a paused video away.
+        m_idleTimer.stop();
+    } else if (m_slide.target() == 0 && !m_idleTimer.isActive()) {
+        m_idleTimer.start();
+    }
+    m_controls.paint(painter, track);
+}
+
+void MediaPreviewWindow::onMouseUnmovedTimeout()
+{
+    m_slide.animate(m_slide.value(), m_close.rect.width(), SlideMs);
+    m_idleTimer.stop();
+}
+
+void MediaPreviewWindow::slideBack()
+{
+    if (m_slide.target() != 0) {
+        m_slide.animate(m_slide.value(), 0, SlideMs);
+    }
+}
+
 void MediaPreviewWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -659,6 +1017,12 @@ void MediaPreviewWindow::paintEvent(QPaintEvent*)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_gifItem) {
         paintGif(painter);
+    } else if (base::CVDocumentMedia* document = shownDocument()) {
+        if (!m_small) {
+            paintDocumentCard(painter, *document);
+        } else if (isVideoShown()) {
+            paintVideo(painter, *document);
+        }
     } else if (!m_scaled.isNull()) {
         paintPhoto(painter);
     }
@@ -685,10 +1049,28 @@ void MediaPreviewWindow::mouseMoveEvent(QMouseEvent* event)
     m_previous.updateHover(pos);
     m_next.updateHover(pos);
     const bool active = m_close.active || m_previous.active || m_next.active;
-    const Qt::CursorShape shape = active ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (!active) {
+        m_hoveredLink =
+            m_documentItem && m_mediaRect.contains(pos) ? m_documentItem->link() : base::LinkPtr();
+    }
+    if (isVideoShown()) {
+        slideBack();
+        m_idleTimer.stop();
+    }
+    const Qt::CursorShape shape = active || m_hoveredLink ? Qt::PointingHandCursor : Qt::ArrowCursor;
     if (cursor().shape() != shape) {
         setCursor(shape);
     }
+    m_controls.mouseMove(pos);
+    update(m_controls.rect());
+}
+
+bool MediaPreviewWindow::isVideoTrackShown() const
+{
+    if (!isVideoShown()) {
+        return false;
+    }
+    return m_track && m_track->isVideo();
 }
 
 void MediaPreviewWindow::mousePressEvent(QMouseEvent* event)
@@ -700,8 +1082,17 @@ void MediaPreviewWindow::mousePressEvent(QMouseEvent* event)
         m_previous.pressed = true;
     } else if (m_next.visible && m_next.rect.contains(pos)) {
         m_next.pressed = true;
-    } else if (event->button() == Qt::RightButton && m_photoRect.contains(pos) && !m_gifItem) {
+    } else if (m_hoveredLink && m_mediaRect.contains(pos) && !m_controls.contains(pos)) {
+        if (event->button() == Qt::LeftButton) {
+            m_pressedOnMedia = true;
+        }
+    } else if (event->button() == Qt::RightButton && m_photoRect.contains(pos) && !m_gifItem &&
+               !m_documentItem) {
         showContextMenu(event->globalPosition().toPoint());
+    }
+    if (isVideoTrackShown()) {
+        m_controls.mousePress(pos);
+        update();
     }
 }
 
@@ -719,10 +1110,36 @@ void MediaPreviewWindow::mouseReleaseEvent(QMouseEvent* event)
         showPrevious();
     } else if (m_next.hovered && m_next.pressed) {
         showNext();
-    } else if (event->button() == Qt::LeftButton && !m_previous.active && !m_next.active) {
-        // A click on the dimmed area, the photo, the GIF or a hidden strip closes the window.
-        closePreview();
+    } else if (!m_controls.contains(pos)) {
+        if (m_hoveredLink && m_mediaRect.contains(pos)) {
+            if (isVideoShown()) {
+                m_idleTimer.stop();
+                slideBack();
+            }
+            mmedia::Player* player = mmedia::Player::instance();
+            if (event->button() == Qt::LeftButton) {
+                if (m_pressedOnMedia) {
+                    // Plays, pauses or downloads the document.
+                    const base::LinkPtr link = m_hoveredLink;
+                    link->onClick();
+                    if (const QSharedPointer<mmedia::MediaTrackBase> current = player->currentTrack();
+                        current && current->isVideo()) {
+                        m_controls.applyVolume();
+                    }
+                }
+            } else if (event->button() == Qt::RightButton && isVideoShown()) {
+                stopPlayback();
+            }
+        } else if (event->button() == Qt::LeftButton && !m_previous.active && !m_next.active) {
+            // A click on the dimmed area, the photo, the GIF or a hidden strip closes the window.
+            closePreview();
+        }
     }
+    if (isVideoTrackShown()) {
+        m_controls.mouseRelease();
+        update();
+    }
+    m_pressedOnMedia = false;
     m_close.pressed = m_previous.pressed = m_next.pressed = false;
 }
 

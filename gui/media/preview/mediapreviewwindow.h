@@ -2,10 +2,14 @@
 
 #include "base/context/contextmember.h"
 #include "base/history/historiesmanagersubscriber.h"
+#include "base/objects/mediaprobe.h"
 #include "gui/media/preview/previewbutton.h"
 #include "gui/screens/abstractmediapreview.h"
+#include "gui/text/link.h"
 #include "gui/widgets/animatedvalue.h"
+#include "gui/widgets/mediacontrolsoverlay.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QTimer>
@@ -14,10 +18,17 @@
 
 namespace cvd::base {
 class AbstractPhoto;
+class CVDocumentMedia;
+class CVFileMedia;
 class CVPhotoMedia;
 class History;
 class HistoryMessage;
 } // namespace cvd::base
+
+namespace cvd::mmedia {
+class MediaTrack;
+class MediaTrackBase;
+} // namespace cvd::mmedia
 
 namespace cvd::gui {
 
@@ -27,8 +38,9 @@ class TextButton;
 
 // The full-screen viewer of a photo or GIF over a dimmed, translucent window. Shown for a message
 // of a chat, it pages through the chat's media of the same type, photo by photo inside galleries,
-// and asks for older media as the user nears the oldest one known. One per process, made by the
-// UI facade; closing only hides it.
+// and asks for older media as the user nears the oldest one known. A video met while paging shows
+// its still frame with a play icon and a control bar, which slide out of view with the buttons
+// while it plays and the mouse rests. One per process, made by the UI facade; closing only hides it.
 class MediaPreviewWindow : public AbstractMediaPreview,
                            public base::ContextMember,
                            public base::HistoriesManagerSubscriber
@@ -66,6 +78,21 @@ public:
     ContextMenu* contextMenu() const;
     // A shown GIF whose first frame could not be read, so no paint tries again.
     bool isFrameUnavailable() const { return m_frameUnavailable; }
+    // The shown document of a message, null for other media.
+    base::CVDocumentMedia* shownDocument() const;
+    HistoryMedia* documentItem() const { return m_documentItem.get(); }
+    bool isVideoShown() const;
+    // A video document that plays like a GIF, by itself and without a control bar.
+    bool isAnimatedVideo() const;
+    // A video is shown whose track has pictures: the control bar takes its presses.
+    bool isVideoTrackShown() const;
+    // The still frame was read from the downloaded file rather than the sender's thumbnail.
+    bool isFrameLocal() const { return m_frameIsLocal; }
+    const MediaControlsOverlay& controls() const { return m_controls; }
+    // How far the buttons, texts and control bar are pushed out of view; 0 when in place.
+    int slideOffset() const { return m_slide.value(); }
+    int slideTarget() const { return m_slide.target(); }
+    bool isIdleTimerActive() const { return m_idleTimer.isActive(); }
 
     void onContextCleared() override;
     void onContextChanged(base::Context* old) override;
@@ -73,6 +100,7 @@ public:
     bool isHistoriesListener() const override { return true; }
     void onHistoryIdUpdated(quint64) override { update(); }
     void onHistoryCleared(base::History* history) override;
+    void onFileMediaLoaded(base::CVFileMedia* media) override;
 
     void onHistoryLoaded(base::History*) override {}
     void onHistoryLoadFailed(base::History*) override {}
@@ -86,6 +114,7 @@ public slots:
     void setAsProfilePhoto();
     void adjustContentSize();
     void onButtonSenderClicked();
+    void onMouseUnmovedTimeout();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -109,13 +138,26 @@ private:
     void showContextMenu(const QPoint& globalPos);
     void placeOnScreen();
     void stopGif();
+    // Stops the player's video when one is shown, else the shown GIF.
+    void stopPlayback();
     // The shown message of the paged history, with media; null otherwise.
     base::HistoryMessage* messageById(qint32 id) const;
     bool isPersistentHistory() const;
     void setPhoto(base::CVPhotoMedia* photo);
     void loadGifFrame();
+    // The still frame of a video document: its thumbnail at once and, once downloaded, its first
+    // frame read from the file off the GUI thread.
+    void loadVideoFrame(base::CVDocumentMedia* document);
+    void onVideoFrameRead();
+    void takeTrack();
     void paintPhoto(QPainter& painter);
     void paintGif(QPainter& painter);
+    void keepRepainting(bool on);
+    void paintDocumentCard(QPainter& painter, const base::CVDocumentMedia& document);
+    void paintVideo(QPainter& painter, base::CVDocumentMedia& document);
+    void paintVideoFrame(QPainter& painter, mmedia::MediaTrackBase& track);
+    void paintControls(QPainter& painter, const QSharedPointer<mmedia::MediaTrackBase>& track);
+    void slideBack();
     void subscribe(base::Context* context, bool on);
 
     PreviewButton m_close;
@@ -130,13 +172,28 @@ private:
     QRect m_photoRect;
     QRect m_mediaRect;
     QImage m_frameImage;
-    // Repaints a playing GIF, whose frames tell no window of their own.
+    // The frame counter of the video frame last copied into the frame image.
+    qint64 m_frameSerial = -1;
+    // Repaints a playing GIF or video, whose frames tell no window of their own.
     QTimer m_frameTimer;
+    AnimatedValue<int> m_slide;
+    MediaControlsOverlay m_controls{MediaControlsOverlay::Bar};
+    QTimer m_idleTimer;
     int m_mediaType = 0;
     base::CVPhotoMedia* m_photoMedia = nullptr;
     // The GIF shown, an item of its own made from the message.
     std::unique_ptr<HistoryMedia> m_gifItem;
     bool m_frameUnavailable = false;
+    // The shown document, an item of its own made from the message.
+    std::unique_ptr<HistoryMedia> m_documentItem;
+    // The shown video's track, held while it is shown.
+    QSharedPointer<mmedia::MediaTrack> m_track;
+    QFutureWatcher<base::VideoAttributes> m_frameProbe;
+    // The file whose first frame was asked for, so that each paint does not ask again.
+    QString m_probedPath;
+    base::LinkPtr m_hoveredLink;
+    bool m_pressedOnMedia = false;
+    bool m_frameIsLocal = false;
     base::History* m_history = nullptr;
     qint32 m_messageId = -1;
     int m_position = -1;
