@@ -19,6 +19,22 @@ tl::Ptr<tl::TLMessageMedia> mediaOf(const tl::TLMessage& message)
     return {};
 }
 
+namespace {
+
+const tl::TL_document* documentOf(const tl::TLMessageMedia* media)
+{
+    const auto* document = dynamic_cast<const tl::TL_messageMediaDocument*>(media);
+    return document != nullptr ? dynamic_cast<const tl::TL_document*>(document->document.get()) : nullptr;
+}
+
+bool isVideo(const tl::TL_document* document)
+{
+    return document != nullptr &&
+           document->mimeType.toQString().startsWith(QLatin1String("video/"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 bool isMediaOfType(const tl::TLMessageMedia* media, const tl::conversation::TLInputMediaType& type)
 {
     if (media == nullptr) {
@@ -26,12 +42,11 @@ bool isMediaOfType(const tl::TLMessageMedia* media, const tl::conversation::TLIn
     }
     switch (type.typeId()) {
     case tl::conversation::TL_inputMediaTypePhoto::TypeId:
+        // The chat's photos and videos.
         return media->typeId() == tl::TL_messageMediaPhoto::TypeId ||
-               media->typeId() == tl::TL_messageMediaPhotoGallery::TypeId;
+               media->typeId() == tl::TL_messageMediaPhotoGallery::TypeId || isVideo(documentOf(media));
     case tl::conversation::TL_inputMediaTypeDocument::TypeId: {
-        const auto* document = dynamic_cast<const tl::TL_messageMediaDocument*>(media);
-        const auto* object =
-            document != nullptr ? dynamic_cast<const tl::TL_document*>(document->document.get()) : nullptr;
+        const tl::TL_document* object = documentOf(media);
         const auto& wanted = static_cast<const tl::conversation::TL_inputMediaTypeDocument&>(type).doctype;
         return object != nullptr && object->doctype && wanted &&
                object->doctype->typeId() == wanted->typeId();

@@ -78,6 +78,18 @@ tl::Ptr<tl::TLMessageMedia> contact()
     return media;
 }
 
+tl::Ptr<tl::TLMessageMedia> video()
+{
+    auto document = tl::Ptr<tl::TL_document>::create();
+    document->id = 4000;
+    document->mimeType = "video/mp4";
+    document->doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
+    document->thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaDocument>::create();
+    media->document = document;
+    return media;
+}
+
 tl::Ptr<tl::reactions::TLMessageReactions> thumbs(qint32 count)
 {
     auto emoji = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
@@ -326,6 +338,29 @@ private slots:
         QCOMPARE(history->nextMediaId(SharedMediaType::GeoPoints, 7), 8);
         QCOMPARE(history->previousMediaId(SharedMediaType::GeoPoints, 1), -1);
         QCOMPARE(history->nextMediaId(SharedMediaType::GeoPoints, 99), 20);
+    }
+
+    // A page's messages stay in the list they came for: the server lists a chat's videos with its
+    // photos. A message of another chat that a page carries stays out of this chat's lists.
+    void aPageKeepsWhatTheServerListed()
+    {
+        History* history = freshChat({1, 2}, false, [](tl::TL_message& message) {
+            message.media = message.id.value == 1 ? geoPoint() : video();
+        });
+        History* other = freshChat({}, false);
+        auto foreign =
+            schemaMessage(3, qint32(other->peerId().id), PeerId(PeerId::User, UserStreamRig::SelfId),
+                          QStringLiteral("elsewhere"));
+        foreign->media = video();
+        m_store->add(key(history), foreign);
+        MediaRecorder recorder(manager());
+        manager()->loadMedia(history, SharedMediaType::Photos);
+        QVERIFY(QTest::qWaitFor([&] { return recorder.pages.size() == 1; }, UserStreamRig::WaitMs));
+        QCOMPARE(history->mediaSlot(SharedMediaType::Photos).keys(), QList<qint32>{2});
+        QCOMPARE(history->mediaSlot(SharedMediaType::Files).keys(), QList<qint32>{2});
+        QVERIFY(history->mediaSlot(SharedMediaType::GeoPoints).isEmpty());
+        QVERIFY(other->mediaSlot(SharedMediaType::Photos).isEmpty());
+        QCOMPARE(other->mediaSlot(SharedMediaType::Files).keys(), QList<qint32>{3});
     }
 
     void mediaRetriesBackOffAndEnd()

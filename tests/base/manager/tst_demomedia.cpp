@@ -193,7 +193,8 @@ private slots:
     }
 
     // The nurse's chat holds the demo's photos, seen already: shared photos for the preview and the
-    // overview to page through, each a different picture that downloads whole.
+    // overview to page through, each a different picture that downloads whole, and with them the
+    // chat's video, which the server lists with the photos and the program keeps in both lists.
     void theNursesChatHoldsTheDemosPhotos()
     {
         cvd::net::FilesLoader::install();
@@ -208,12 +209,19 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return history->isMediaComplete(cvd::base::SharedMediaType::Photos); },
                                 WaitMs));
         const QList<qint32> ids = history->mediaSlot(cvd::base::SharedMediaType::Photos).keys();
-        QCOMPARE(ids.size(), cvd::devserver::DemoPhotos::Count);
+        QCOMPARE(ids.size(), cvd::devserver::DemoPhotos::Count + 1);
         QSet<QRgb> corners;
         for (const qint32 id : ids) {
             const cvd::base::HistoryMessage* message = clinic->model()->message({nurse, id});
             QVERIFY(message != nullptr && message->media() != nullptr && !message->isOut());
             const tl::Ptr<tl::TLMessageMedia> media = message->media()->toTLMessageMedia();
+            if (id == ids.last()) {
+                // Sent after the photos.
+                const auto* document = media->asMessageMediaDocument()->document->asDocument();
+                QCOMPARE(document->mimeType.toQString(), QStringLiteral("video/x-msvideo"));
+                QCOMPARE(message->sharedMediaType(), cvd::base::SharedMediaType::Files);
+                continue;
+            }
             QVERIFY(media && media->asMessageMediaPhoto() != nullptr);
             const auto* photo = media->asMessageMediaPhoto()->photo->asPhoto();
             QVERIFY(photo != nullptr && photo->sizes.size() == 2);
