@@ -582,6 +582,7 @@ void RtcConnection::rebuild()
     teardown();
     m_cameraBalance = nullptr;
     m_screenBalance = nullptr;
+    m_screenCapture = nullptr;
     m_screenSource = {};
     m_negotiated = false;
     m_connected = false;
@@ -917,35 +918,18 @@ void RtcConnection::captureDesktop(const DesktopCaptureSourceId& source)
         return;
     }
     if (m_screenBalance) {
-        // Sharing the captured source again goes on with its track, which the screen switch unmutes.
+        // Sharing the captured source again goes on with its track, which the screen switch unmutes;
+        // another source takes the captured one's place on that track.
         if (source != m_screenSource) {
-            postError("desktop capture: running already");
+            replaceScreenCapture(source);
         }
         return;
     }
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        postError("desktop capture: screen sharing needs an X11 display");
-        return;
-    }
-    GstElement* capture = gst_element_factory_make("ximagesrc", nullptr);
+    GstElement* capture = makeScreenCapture(source);
     if (!capture) {
-        postError("desktop capture: no ximagesrc");
         return;
     }
-    g_object_set(capture, "use-damage", FALSE, "show-pointer",
-                 gboolean(m_options.screencastMouseCursorCapturing), nullptr);
-    if (source.kind == 1) {
-        g_object_set(capture, "xid", guint64(source.sourceId), nullptr);
-    } else {
-        // A screen of several is its part of the display; one alone, or one unknown, the whole.
-        const std::vector<ScreenArea> screens = applicationScreens();
-        if (screens.size() > 1 && source.screenIndex >= 0 && size_t(source.screenIndex) < screens.size()) {
-            const ScreenArea& area = screens[size_t(source.screenIndex)];
-            g_object_set(capture, "startx", guint(area.x), "starty", guint(area.y), "endx",
-                         guint(area.x + area.width - 1), "endy", guint(area.y + area.height - 1), nullptr);
-        }
-    }
+    m_screenCapture = capture;
     m_screenSource = source;
     // The pipeline may be amid a state change of its own (a stream of the peer joining), which
     // would start the capture before the elements after it run: it would push into a flushing pad
@@ -974,6 +958,56 @@ void RtcConnection::captureDesktop(const DesktopCaptureSourceId& source)
     if (sent && m_negotiated) {
         post([](IRtcConnectionEvents& events) { events.onConnectionEvent(); });
     }
+}
+
+GstElement* RtcConnection::makeScreenCapture(const DesktopCaptureSourceId& source)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        postError("desktop capture: screen sharing needs an X11 display");
+        return nullptr;
+    }
+    GstElement* capture = gst_element_factory_make("ximagesrc", nullptr);
+    if (!capture) {
+        postError("desktop capture: no ximagesrc");
+        return nullptr;
+    }
+    g_object_set(capture, "use-damage", FALSE, "show-pointer",
+                 gboolean(m_options.screencastMouseCursorCapturing), nullptr);
+    aimScreenCapture(capture, source);
+    return capture;
+}
+
+void RtcConnection::aimScreenCapture(GstElement* capture, const DesktopCaptureSourceId& source)
+{
+    // Window 0 and an empty area are the whole display.
+    g_object_set(capture, "xid", guint64(source.kind == 1 ? source.sourceId : 0), "startx", guint(0),
+                 "starty", guint(0), "endx", guint(0), "endy", guint(0), nullptr);
+    if (source.kind != 1) {
+        // A screen of several is its part of the display; one alone, or one unknown, the whole.
+        const std::vector<ScreenArea> screens = applicationScreens();
+        if (screens.size() > 1 && source.screenIndex >= 0 && size_t(source.screenIndex) < screens.size()) {
+            const ScreenArea& area = screens[size_t(source.screenIndex)];
+            g_object_set(capture, "startx", guint(area.x), "starty", guint(area.y), "endx",
+                         guint(area.x + area.width - 1), "endy", guint(area.y + area.height - 1), nullptr);
+        }
+    }
+}
+
+// The running capture is stopped, aimed at the new source and started again: the chain after it,
+// the track and its negotiation stay as they are.
+void RtcConnection::replaceScreenCapture(const DesktopCaptureSourceId& source)
+{
+    GstElement* capture = m_screenCapture;
+    if (!capture) {
+        return;
+    }
+    gst_element_set_locked_state(capture, TRUE);
+    gst_element_set_state(capture, GST_STATE_NULL);
+    aimScreenCapture(capture, source);
+    m_screenSource = source;
+    gst_element_set_locked_state(capture, FALSE);
+    gst_element_sync_state_with_parent(capture);
 }
 
 void RtcConnection::setScreenTrackEnabled(bool enabled)

@@ -131,6 +131,10 @@ private:
     // Under m_mediaMutex, as rebuild.
     void applyTurnConfiguration(const TurnConfigurationPtr& configuration);
     void captureDesktop(const DesktopCaptureSourceId& source);
+    // An ximagesrc for the source, or null with the error posted.
+    GstElement* makeScreenCapture(const DesktopCaptureSourceId& source);
+    void aimScreenCapture(GstElement* capture, const DesktopCaptureSourceId& source);
+    void replaceScreenCapture(const DesktopCaptureSourceId& source);
     void applyAudioMute(bool muted);
     void applyCameraMute(bool muted);
     void applyScreenMute(bool muted);
@@ -157,6 +161,7 @@ private:
     GstElement* m_webrtc = nullptr;
     GstElement* m_cameraBalance = nullptr;
     GstElement* m_screenBalance = nullptr;
+    GstElement* m_screenCapture = nullptr;
     DesktopCaptureSourceId m_screenSource;
     bool m_closed = false;
     std::atomic<bool> m_connected{false};

@@ -33,9 +33,12 @@ void WhiteboardWindow::showEvent(QShowEvent* event)
     });
 }
 
+// Hidden, not closed: a closed window gives up its native window, and the next opening would be
+// shared as another window than the one the call's capture holds.
 void WhiteboardWindow::closeEvent(QCloseEvent* event)
 {
-    CVFloatingWindow::closeEvent(event);
+    event->ignore();
+    hide();
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
         manager->disableDesktopSharing();
     }

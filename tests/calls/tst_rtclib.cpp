@@ -1738,6 +1738,19 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(a.connectionEvents.load(), 1);
         QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join('\n')));
+
+        // Another source (a window the user opened anew) takes the captured one's place on the
+        // same track: the peer's screen goes on and nothing is negotiated anew.
+        const int shown = b.remoteScreen.frames();
+        a.connection->startDesktopCapture(DesktopCaptureSourceId{0, 0, 1}, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteScreen.frames() > shown + 10, MediaTimeoutMs);
+        QVERIFY(!b.remoteScreen.isBlack());
+        a.connection->renegotiate();
+        QTRY_COMPARE_WITH_TIMEOUT(a.renegotiations.load(), 3, MediaTimeoutMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(a.connectionEvents.load(), 1);
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+        QVERIFY(a.connected && b.connected);
     }
 
     // A screen chosen while the connection builds its media anew (here: it takes the peer's offer

@@ -83,6 +83,22 @@ private slots:
         QCOMPARE(whiteboard->canvas()->geometry(), whiteboard->contentRect());
     }
 
+    // Each opening shows the same native window, also after the user closed it: the call's
+    // capture of it goes on with the next opening.
+    void oneWindowAtEveryOpening()
+    {
+        UiFacade* facade = UiFacade::instance();
+        facade->showWhiteboard(true);
+        const qint64 first = facade->whiteboardWindowId();
+        QVERIFY(first != 0);
+        facade->whiteboardWindow()->close();
+        QVERIFY(!facade->isWhiteboardVisible());
+        QCOMPARE(facade->whiteboardWindowId(), first);
+        facade->showWhiteboard(true);
+        QVERIFY(facade->isWhiteboardVisible());
+        QCOMPARE(facade->whiteboardWindowId(), first);
+    }
+
     // Every opening starts blank with the tools window, also after the tools window was closed;
     // closing asks the calls manager to stop sharing, whether or not it shares.
     void blankAtEveryOpening()
