@@ -19,6 +19,7 @@
 
 #include "tests/base/support/manualloader.h"
 #include "tests/gui/history/schemamedia.h"
+#include "tests/gui/widgetfixture.h"
 #include "tests/mmedia/openalbackend.h"
 
 #include <QApplication>
@@ -217,6 +218,8 @@ private slots:
 
         playAndWait();
         QVERIFY(m_window->isIdleTimerActive());
+        moveTo(m_window->controls().layoutFor(*track()).seekBar.center());
+        widgetfixture::saveScreenshot(m_window->grab().toImage(), QStringLiteral("preview-video-playing"));
         clickAt(m_window->mediaRect().center());
         QTRY_VERIFY(track()->isPaused());
         // A paused video waits: nothing slides its controls away.
@@ -329,6 +332,7 @@ private slots:
         m_loaders.first()->progress(bytes.left(bytes.size() / 2));
         // Half loaded: the arc runs clockwise from three o'clock round the bottom to nine.
         const QImage shown = m_window->grab().toImage();
+        widgetfixture::saveScreenshot(shown, QStringLiteral("preview-video-card"));
         const QPoint centre(card.x() + 10 + 20, card.y() + 7 + 20);
         const QColor below = shown.pixelColor(centre + QPoint(0, 16));
         const QColor above = shown.pixelColor(centre - QPoint(0, 16));
