@@ -69,6 +69,7 @@ base::VideoAttributes toBase(const mmedia::VideoAttributes& attributes)
     result.height = attributes.height;
     result.durationMs = attributes.duration;
     result.animated = attributes.isAnimation;
+    result.hasAudio = attributes.hasAudio;
     return result;
 }
 

@@ -147,6 +147,7 @@ VideoAttributes Player::attributesOf(MediaReader* reader)
     }
     attributes.duration = reader->duration();
     attributes.isAnimation = reader->isAnimation();
+    attributes.hasAudio = reader->hasAudio();
     return attributes;
 }
 

@@ -12,6 +12,7 @@ struct VideoAttributes
     qint32 height = 0;
     qint64 duration = 0;
     bool isAnimation = false;
+    bool hasAudio = false;
 };
 
 } // namespace cvd::mmedia

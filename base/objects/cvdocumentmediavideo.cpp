@@ -57,6 +57,8 @@ void CVDocumentMediaVideo::readAttributesFromFile()
 void CVDocumentMediaVideo::applyFileAttributes(const VideoAttributes& attributes)
 {
     m_readFromFile = true;
+    m_playsAsAnimation = attributes.animated;
+    m_hasAudio = attributes.hasAudio;
     m_width = attributes.width;
     m_height = attributes.height;
     m_duration = qint32(float(attributes.durationMs) / 1000.0f + 0.5f);

@@ -31,6 +31,9 @@ public:
     qint32 duration() const { return m_duration; }
     qint32 width() const { return m_width; }
     qint32 height() const { return m_height; }
+    // What the file's probe found; false until it is in.
+    bool playsAsAnimation() const { return m_playsAsAnimation; }
+    bool hasAudio() const { return m_hasAudio; }
 
 protected:
     void onLoaded() override { readAttributesFromFile(); }
@@ -44,6 +47,8 @@ private:
     qint32 m_width = 0;
     qint32 m_height = 0;
     bool m_readFromFile = false;
+    bool m_playsAsAnimation = false;
+    bool m_hasAudio = false;
     std::unique_ptr<QFutureWatcher<VideoAttributes>> m_probe;
 };
 

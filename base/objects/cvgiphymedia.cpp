@@ -412,6 +412,7 @@ void CVGiphyMedia::applyAttributes(const VideoAttributes& attributes)
     GiphyResource* probed = std::exchange(m_probed, nullptr);
     const bool store = std::exchange(m_storeWhenDecoded, false);
     if (attributes.width != 0 && attributes.height != 0 && !attributes.firstFrame.isNull()) {
+        m_playsAsAnimation = attributes.animated;
         m_preview =
             QSharedPointer<PhotoLocal>::create(organizationId(), QPixmap::fromImage(attributes.firstFrame));
         if (store) {

@@ -73,6 +73,8 @@ public:
     GiphyResource* selectedResource() const;
     GiphyResource* resource(int index) const;
     QSharedPointer<PhotoLocal> preview() const { return m_preview; }
+    // A short silent video, as its bytes' probe found.
+    bool playsAsAnimation() const { return m_playsAsAnimation; }
     const QList<GiphyLoadTask>& tasks() const { return m_tasks; }
     int taskKind() const { return m_taskKind; }
 
@@ -110,6 +112,7 @@ private:
     GiphyResource* m_probed = nullptr;
     // Bytes that came over HTTPS are stored once they decode.
     bool m_storeWhenDecoded = false;
+    bool m_playsAsAnimation = false;
 };
 
 } // namespace cvd::base

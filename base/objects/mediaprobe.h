@@ -17,6 +17,7 @@ struct VideoAttributes
     qint64 durationMs = 0;
     // A short silent H.264 video that plays as an animation.
     bool animated = false;
+    bool hasAudio = false;
 };
 
 // The probes of media bytes and files that the media objects use. Stands in for the player's

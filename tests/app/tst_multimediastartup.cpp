@@ -48,6 +48,10 @@ private slots:
             QDir(QStringLiteral(CVD_MEDIA_FIXTURES)).filePath(QStringLiteral("video_h264_silent.mp4")));
         QCOMPARE(video.durationMs, qint64(2000));
         QCOMPARE(QSize(video.width, video.height), QSize(160, 120));
+        QVERIFY(video.animated && !video.hasAudio);
+        QVERIFY(base::MediaProbe::fileVideoAttributes(
+                    QDir(QStringLiteral(CVD_MEDIA_FIXTURES)).filePath(QStringLiteral("video_h264_audio.mp4")))
+                    .hasAudio);
 
         steps.cleanUp(StartupSteps::Cleanup::PlayerAndRecorder);
         steps.cleanUp(StartupSteps::Cleanup::AudioDevice);

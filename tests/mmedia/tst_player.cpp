@@ -395,6 +395,7 @@ private slots:
             QCOMPARE(attributes.frame.size(), size);
             QVERIFY(qAbs(attributes.duration - duration) <= 30);
             QCOMPARE(attributes.isAnimation, animation);
+            QCOMPARE(attributes.hasAudio, audio);
         }
         QCOMPARE(Player::isAnimation(bytes), animation);
         QCOMPARE(Player::hasAudio(bytes), audio);

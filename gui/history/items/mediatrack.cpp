@@ -1,13 +1,13 @@
 #include "gui/history/items/mediatrack.h"
 
 #include "base/objects/cvdocumentmedia.h"
+#include "base/objects/cvdocumentmediavideo.h"
 #include "base/objects/cvgiphymedia.h"
 #include "core/applog.h"
 #include "gui/history/items/historydocument.h"
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymessageview.h"
 #include "mmedia/mediatrackowner.h"
-#include "mmedia/player.h"
 
 #include <QMimeDatabase>
 
@@ -49,15 +49,18 @@ MediaTrack::MediaTrack(gui::HistoryMedia* item, qint32 durationSeconds, const QS
         if (document == nullptr) {
             return;
         }
-        setIsVideo(document->kind() == base::CVDocumentMedia::Video);
+        const bool video = document->kind() == base::CVDocumentMedia::Video;
+        setIsVideo(video);
         const QString mime = document->mimeType();
         if (mime.startsWith(QLatin1String("video"), Qt::CaseInsensitive)) {
-            const QByteArray bytes = document->localData();
-            if (mime.endsWith(QLatin1String("mp4"), Qt::CaseInsensitive) && Player::isAnimation(bytes)) {
+            // The document's file was read off the GUI thread; until then it is a video without sound.
+            const auto* file = video ? static_cast<const base::CVDocumentMediaVideo*>(document) : nullptr;
+            if (mime.endsWith(QLatin1String("mp4"), Qt::CaseInsensitive) && file != nullptr &&
+                file->playsAsAnimation()) {
                 setKind(GifLikeVideo);
             } else {
                 setKind(Video);
-                setHasAudio(Player::hasAudio(bytes));
+                setHasAudio(file != nullptr && file->hasAudio());
             }
         } else if (mime.startsWith(QLatin1String("audio"), Qt::CaseInsensitive)) {
             setKind(Audio);
@@ -94,7 +97,7 @@ MediaTrack::MediaTrack(base::CVGiphyMedia* giphy)
 {
     if (giphy != nullptr) {
         setIsVideo(true);
-        setKind(Player::isAnimation(giphy->localData()) ? GifLikeVideo : Gif);
+        setKind(giphy->playsAsAnimation() ? GifLikeVideo : Gif);
     }
 }
 

@@ -681,14 +681,10 @@ void MediaPreviewWindow::loadGifFrame()
     if (giphy == nullptr || !giphy->isDownloaded()) {
         return;
     }
-    const QImage frame = mmedia::Player::getVideoAttributes(giphy->localData()).frame;
-    if (frame.isNull()) {
-        // Without a thumbnail either, nothing more can be shown; later paints do not decode again.
-        m_frameUnavailable = true;
-        return;
-    }
-    m_small = QSharedPointer<base::PhotoLocal>::create(context() != nullptr ? context()->organizationId() : 0,
-                                                       QPixmap::fromImage(frame));
+    // The first frame the GIF's download decoded off the GUI thread.
+    m_small = giphy->preview();
+    // Without it, nothing more can be shown; later paints do not look again.
+    m_frameUnavailable = !m_small;
 }
 
 void MediaPreviewWindow::loadVideoFrame(base::CVDocumentMedia* document)

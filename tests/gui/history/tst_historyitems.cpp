@@ -5,8 +5,11 @@
 
 #include "base/context/uploadlimits.h"
 #include "base/objects/cvanonymoususer.h"
+#include "base/objects/cvdocumentmediavideo.h"
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvphotomedia.h"
+#include "base/objects/mediaprobe.h"
+#include "core/featureoverride.h"
 #include "gui/history/items/historyaudio.h"
 #include "gui/history/items/historycontact.h"
 #include "gui/history/items/historydocument.h"
@@ -27,15 +30,20 @@
 #include "gui/text/peerlink.h"
 #include "gui/text/textlink.h"
 #include "mmedia/mediatrackowner.h"
-#include "core/featureoverride.h"
 #include "tl/generated/anonymous.h"
 
 #include "../recordinglinkactions.h"
+#include "tests/base/support/cachedcontext.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace cvd;
 using namespace cvd::gui;
@@ -563,6 +571,65 @@ private slots:
         QCOMPARE(item->mediaTrack(), track);
         track->setPosition(42000);
         QCOMPARE(item->timeLine(), QStringLiteral("00:42 / 01:15"));
+    }
+
+    // A video document's track takes its kind from the probe of its downloaded file, which runs
+    // off the GUI thread: the bytes here are no video, only the probe's answer tells.
+    void documentTrackFollowsTheFileProbe_data()
+    {
+        QTest::addColumn<QString>("mime");
+        QTest::addColumn<bool>("animated");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("short silent MP4")
+            << "video/mp4" << true << false << int(mmedia::MediaTrackBase::GifLikeVideo);
+        QTest::newRow("MP4 with sound") << "video/mp4" << false << true << int(mmedia::MediaTrackBase::Video);
+        QTest::newRow("animation not in MP4")
+            << "video/webm" << true << false << int(mmedia::MediaTrackBase::Video);
+    }
+
+    void documentTrackFollowsTheFileProbe()
+    {
+        QFETCH(QString, mime);
+        QFETCH(bool, animated);
+        QFETCH(bool, sound);
+        QFETCH(int, kind);
+        std::atomic<QThread*> probeThread = nullptr;
+        base::MediaProbe::setProbes({{}, {}, {}, [&](const QString&) {
+                                         probeThread = QThread::currentThread();
+                                         base::VideoAttributes attributes;
+                                         attributes.width = 320;
+                                         attributes.height = 180;
+                                         attributes.durationMs = 2000;
+                                         attributes.animated = animated;
+                                         attributes.hasAudio = sound;
+                                         return attributes;
+                                     }});
+        const auto restore = qScopeGuard([] { base::MediaProbe::setProbes({}); });
+        CachedContext context;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("clip"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("no video") > 0);
+        file.close();
+        auto schema = tl::Ptr<tl::TL_document>::create();
+        schema->id = 9301;
+        schema->mimeType = mime;
+        schema->size = 8;
+        schema->doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
+        schema->thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
+        context.cache.setDocumentPath(9301, path);
+        auto* document = static_cast<base::CVDocumentMediaVideo*>(context.model()->addDocument(schema));
+        QVERIFY(document != nullptr && document->kind() == base::CVDocumentMedia::Video);
+        QTRY_COMPARE(document->width(), 320);
+        QVERIFY(probeThread != nullptr && probeThread != QThread::currentThread());
+
+        HistoryDocument item(document);
+        const QSharedPointer<mmedia::MediaTrack> track = item.mediaTrack();
+        QVERIFY(track);
+        QCOMPARE(track->kind(), kind);
+        QCOMPARE(track->hasAudio(), sound);
+        QVERIFY(track->isVideo());
     }
 
     void mediaTracks()
