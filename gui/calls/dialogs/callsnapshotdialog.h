@@ -32,6 +32,8 @@ public:
                        qint32 videoSlot);
     ~CallSnapshotDialog() override;
 
+    const base::CallParticipantId& participant() const { return m_participant; }
+    qint32 videoSlot() const { return m_videoSlot; }
     int state() const { return m_state; }
     const QPixmap& snapshot() const { return m_snapshot; }
     VideoWidget* liveView() const { return m_liveView; }

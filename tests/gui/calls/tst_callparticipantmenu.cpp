@@ -6,11 +6,14 @@
 #include "gui/calls/callchatpanel.h"
 #include "gui/calls/callparticipantmenu.h"
 #include "gui/calls/callparticipantslist.h"
+#include "gui/calls/dialogs/callsnapshotdialog.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/callsidepanel.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
@@ -21,6 +24,7 @@
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/schemaparticipants.h"
 #include "tests/gui/animationclock.h"
+#include "tests/gui/calls/framesource.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/conversations.h"
@@ -101,6 +105,34 @@ private:
         m_conference->addParticipant(schemaParticipant(Listening, P::IsConnected | P::IsAudioMuted));
         m_calls->setCall(ApiRig::ActiveId, Chat, CallId, state);
         m_calls->record().setMultiparty(true);
+    }
+
+    // The program's main window with the call screen of the conference the user created as the
+    // chat's creator; m_list is the screen's participants list, in the first column beside the
+    // call's chat. Null m_list when the screen did not come.
+    void openCallScreen(AnimationClock& clock)
+    {
+        m_list = nullptr;
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        auto* main = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
+        QVERIFY(main != nullptr);
+        call(cvd::base::ConferenceCallType::Democracy, true, tl::Ptr<tl::TL_roleCreator>::create(),
+             cvd::CallStates::INACTIVE);
+        cvd::base::ConferenceCallParams params;
+        params.type = cvd::base::ConferenceCallType(cvd::base::ConferenceCallType::Democracy, true, true);
+        m_calls->record().setConferenceParams(params);
+        m_calls->record().setFlag(0xffffffff, false);
+        m_calls->record().setFlag(cvd::calls::CallEntity::Accepted, true);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade::instance()->setCallGuiMode(cvd::CallGuiMode::Screen);
+        cvd::gui::CallScreen* screen = main->callScreen();
+        QVERIFY(screen != nullptr);
+        clock.tick(1);
+        clock.tick(400);
+        CallParticipantsList* list = screen->sidePanel()->chatPanel()->participantsList();
+        QVERIFY(list->isVisible() && list->width() > 150);
+        m_list = list;
     }
 
     QModelIndex rowOf(qint64 user) const
@@ -301,27 +333,10 @@ private slots:
             UiFacade::instance()->setCallGuiMode(cvd::CallGuiMode::Hidden);
             UiFacade::instance()->destroyWindows();
         });
-        QVERIFY(UiFacade::instance()->createMainWindow());
-        UiFacade::instance()->showMainWindow();
+        openCallScreen(clock);
+        QVERIFY(m_list != nullptr);
+        CallParticipantsList* list = m_list;
         auto* main = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
-        QVERIFY(main != nullptr);
-        call(cvd::base::ConferenceCallType::Democracy, true, tl::Ptr<tl::TL_roleCreator>::create(),
-             cvd::CallStates::INACTIVE);
-        cvd::base::ConferenceCallParams params;
-        params.type = cvd::base::ConferenceCallType(cvd::base::ConferenceCallType::Democracy, true, true);
-        m_calls->record().setConferenceParams(params);
-        m_calls->record().setFlag(0xffffffff, false);
-        m_calls->record().setFlag(cvd::calls::CallEntity::Accepted, true);
-        m_calls->setCallState(cvd::CallStates::ACTIVE);
-        UiFacade::instance()->setCallGuiMode(cvd::CallGuiMode::Screen);
-        cvd::gui::CallScreen* screen = main->callScreen();
-        QVERIFY(screen != nullptr);
-        // A conference opens with its participants, in the first column beside the call's chat.
-        clock.tick(1);
-        clock.tick(400);
-        CallParticipantsList* list = screen->sidePanel()->chatPanel()->participantsList();
-        QVERIFY(list->isVisible() && list->width() > 150);
-        m_list = list;
         press(Listening);
         QCOMPARE(offered(), Items{int(CallParticipantMenu::Remove)});
         QPointer<CallParticipantMenu> menu = list->participantMenu();
@@ -334,6 +349,58 @@ private slots:
         listening->setFlag(P::IsVideoPublished, true);
         listening->setFlag(P::IsVideoPublished, false);
         QVERIFY(menu == nullptr);
+    }
+
+    void snapshotOfAParticipantsVideo_data()
+    {
+        QTest::addColumn<bool>("videoOn");
+        QTest::newRow("video on") << true;
+        QTest::newRow("video off") << false;
+    }
+
+    // With snapshots switched on, the creator of the chat's conference is offered "Snapshot" for
+    // a participant whose video is on and shown, which opens the snapshot dialog with that
+    // participant's video; without the participant's video there is none.
+    void snapshotOfAParticipantsVideo()
+    {
+        QFETCH(bool, videoOn);
+        AnimationClock clock;
+        cvd::config::overrideFeature(cvd::config::Feature::CallSnapshots, true);
+        std::shared_ptr<FrameSource> source = FrameSource::make();
+        const auto restore = qScopeGuard([] {
+            cvd::config::overrideFeature(cvd::config::Feature::CallSnapshots, std::nullopt);
+            UiFacade::instance()->setCallGuiMode(cvd::CallGuiMode::Hidden);
+            UiFacade::instance()->destroyWindows();
+        });
+        openCallScreen(clock);
+        QVERIFY(m_list != nullptr);
+        const auto speaking = m_conference->participant(CallParticipantId::forUser(Speaking));
+        speaking->setFlag(P::IsVideoPublished, videoOn);
+        m_calls->record().setSubscriptionParticipant(1, CallParticipantId::forUser(Speaking));
+        emit m_calls->subscriptionRendererChanged(1, source, cvd::rtclib::RemoteVideoRenderer);
+        source->push(QSize(640, 480));
+        press(Speaking);
+        const int snapshot = CallParticipantMenu::Snapshot;
+        QCOMPARE(offered().contains(snapshot), videoOn);
+        m_list->participantMenu()->hideAfter(0);
+        if (!videoOn) {
+            return;
+        }
+        press(Speaking);
+        for (cvd::gui::MenuToolBoxItem* row : m_list->participantMenu()->items()) {
+            if (row->id() == snapshot) {
+                QTest::mouseClick(row, Qt::LeftButton);
+            }
+        }
+        auto* main = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
+        const cvd::gui::OverlayLayer* layer = main->overlayLayer();
+        const cvd::gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
+        QVERIFY(holder != nullptr);
+        auto* dialog = qobject_cast<cvd::gui::CallSnapshotDialog*>(holder->dialog());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->participant(), CallParticipantId::forUser(Speaking));
+        QCOMPARE(dialog->videoSlot(), 1);
+        dialog->finish();
     }
 
     // The moderator who created the call mutes the others with "Mute All"; it then offers to
