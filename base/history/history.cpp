@@ -117,7 +117,7 @@ void History::updateUnreadCount()
 void History::updateTopMessage(HistoryMessage* message)
 {
     message->updateSharedMedia();
-    if (!message->isLocal() && m_items.contains(message)) {
+    if (!message->isLocal() && message->block() != nullptr) {
         widenLoadedIds(message);
     }
     if (message->isLocal() || message->id() < m_topMessageId) {
@@ -217,7 +217,7 @@ void History::setLoadState(qint32 state)
         addNewItem(next);
     }
     for (const SentMessage& record : model()->sentMessagesOf(peer)) {
-        if (!m_items.contains(record.message)) {
+        if (record.message->block() == nullptr) {
             addNewItem(record.message);
         }
     }

@@ -32,4 +32,36 @@ qint32 HistoryItem::absoluteTop() const
     return m_block != nullptr ? m_block->y() + m_y : -1;
 }
 
+HistoryItem* HistoryItem::nextItem() const
+{
+    if (m_block == nullptr) {
+        return nullptr;
+    }
+    if (HistoryItem* next = m_block->item(m_indexInBlock + 1)) {
+        return next;
+    }
+    for (const HistoryBlock* block = m_block->next(); block != nullptr; block = block->next()) {
+        if (!block->isEmpty()) {
+            return block->item(0);
+        }
+    }
+    return nullptr;
+}
+
+HistoryItem* HistoryItem::previousItem() const
+{
+    if (m_block == nullptr) {
+        return nullptr;
+    }
+    if (HistoryItem* previous = m_block->item(m_indexInBlock - 1)) {
+        return previous;
+    }
+    for (const HistoryBlock* block = m_block->previous(); block != nullptr; block = block->previous()) {
+        if (!block->isEmpty()) {
+            return block->item(block->count() - 1);
+        }
+    }
+    return nullptr;
+}
+
 } // namespace cvd::base

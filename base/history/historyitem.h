@@ -36,6 +36,10 @@ public:
     qint32 height() const { return m_height; }
     // The top within the history; -1 while not listed.
     qint32 absoluteTop() const;
+    // The listed item after (before) this one in the history's order; null at the end or while
+    // this one is not listed.
+    HistoryItem* nextItem() const;
+    HistoryItem* previousItem() const;
 
 private:
     friend class History;

@@ -54,7 +54,7 @@ void History::placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop)
     block.reserve(newestFirst.size());
     for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it) {
         HistoryMessage* message = *it;
-        if (message == nullptr || m_items.contains(message) || block.contains(message)) {
+        if (message == nullptr || message->block() != nullptr || block.contains(message)) {
             continue;
         }
         if (!message->isHidden()) {

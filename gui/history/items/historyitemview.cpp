@@ -215,17 +215,8 @@ base::HistoryItem* HistoryItemView::findPrevious(const ItemPredicate& match, con
 base::HistoryItem* HistoryItemView::find(int step, const ItemPredicate& match,
                                          const ItemPredicate& stop) const
 {
-    const base::History* owner = history();
-    if (owner == nullptr) {
-        return nullptr;
-    }
-    const QList<base::HistoryItem*>& items = owner->items();
-    const qsizetype index = items.indexOf(m_item);
-    if (index < 0) {
-        return nullptr;
-    }
-    for (qsizetype i = index + step; i >= 0 && i < items.size(); i += step) {
-        base::HistoryItem* candidate = items.at(i);
+    for (base::HistoryItem* candidate = step > 0 ? m_item->nextItem() : m_item->previousItem();
+         candidate != nullptr; candidate = step > 0 ? candidate->nextItem() : candidate->previousItem()) {
         if (match ? match(candidate) : !isItemHidden(candidate)) {
             return candidate;
         }

@@ -159,6 +159,43 @@ private slots:
         QCOMPARE(f.history->resizeGetHeight(400), 2 * Padding);
     }
 
+    // Each item's neighbours are those of the history's list, across blocks and after removals.
+    void neighboursFollowTheList()
+    {
+        BlocksFixture f;
+        f.slice(range(10, 12));
+        f.slice(range(5, 6), true);
+        f.slice(range(13, 70));
+        const auto walks = [&f] {
+            QList<HistoryItem*> forward;
+            QList<HistoryItem*> backward;
+            if (!f.history->items().isEmpty()) {
+                for (HistoryItem* item = f.history->items().constFirst(); item != nullptr;
+                     item = item->nextItem()) {
+                    forward.append(item);
+                }
+                for (HistoryItem* item = f.history->items().constLast(); item != nullptr;
+                     item = item->previousItem()) {
+                    backward.prepend(item);
+                }
+            }
+            return forward == f.history->items() && backward == f.history->items();
+        };
+        QVERIFY(walks());
+        f.history->removeItem(f.history->cachedMessage(6));
+        f.history->removeItem(f.history->cachedMessage(10));
+        f.history->removeItem(f.history->cachedMessage(62));
+        QVERIFY(walks());
+        QCOMPARE(f.history->cachedMessage(5)->nextItem(), f.history->cachedMessage(11));
+        QCOMPARE(f.history->cachedMessage(11)->previousItem(), f.history->cachedMessage(5));
+        // An item out of the list has none.
+        QCOMPARE(f.history->cachedMessage(10)->nextItem(), nullptr);
+        QCOMPARE(f.history->cachedMessage(10)->previousItem(), nullptr);
+        f.history->clearItems();
+        QCOMPARE(f.history->cachedMessage(5)->nextItem(), nullptr);
+        QCOMPARE(f.history->cachedMessage(70)->previousItem(), nullptr);
+    }
+
     void itemAt_data()
     {
         QTest::addColumn<qint32>("y");
