@@ -54,15 +54,17 @@ CommonDelegate::CommonDelegate(QObject* parent)
 
 QSize CommonDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
+    // Rows take the list's width. The size is a valid one, which a list of uniform rows keeps
+    // instead of asking again for every row it lays out.
     const int height = px(68);
     for (int role :
          {DialogsRoles::PeopleHeaderRole, DialogsRoles::MessagesHeaderRole, DialogsRoles::BotsHeaderRole,
           DialogsRoles::BusinessesHeaderRole, DialogsRoles::MoreRole}) {
         if (index.data(role).toBool()) {
-            return QSize(-1, height / 2);
+            return QSize(0, height / 2);
         }
     }
-    return QSize(-1, height);
+    return QSize(0, height);
 }
 
 void CommonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -81,7 +83,8 @@ void CommonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     } else if (index.data(DialogsRoles::MoreRole).toBool()) {
         painter->setFont(font(13)->font);
         painter->setPen(Brand);
-        painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, seeMoreRow());
+        painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          seeMoreRow());
     } else if (index.data(DialogsRoles::PeopleSectionRole).toBool()) {
         if (auto* peer = pointerOf<base::CVPeerData>(index, DialogsRoles::PeerRole)) {
             paintPeer(*painter, option, *peer, index.data(DialogsRoles::CurrentPeerRole).toBool());

@@ -39,6 +39,57 @@ ListView::ListView(QWidget* parent, quint32 flags)
     setMouseTracking(true);
 }
 
+void ListView::setModel(QAbstractItemModel* model)
+{
+    m_laidOutRows = -1;
+    QListView::setModel(model);
+}
+
+void ListView::setRootIndex(const QModelIndex& index)
+{
+    m_laidOutRows = -1;
+    QListView::setRootIndex(index);
+}
+
+void ListView::reset()
+{
+    m_laidOutRows = -1;
+    QListView::reset();
+}
+
+void ListView::doItemsLayout()
+{
+    const int rows = model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+    if (uniformItemSizes() && rows == m_laidOutRows && viewport()->size() == m_laidOutSize) {
+        // Moved or changed rows of one size: every place stays, what is shown is painted again.
+        QAbstractItemView::doItemsLayout();
+        return;
+    }
+    QListView::doItemsLayout();
+    m_laidOutRows = uniformItemSizes() ? rows : -1;
+    m_laidOutSize = viewport()->size();
+}
+
+void ListView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    m_laidOutRows = -1;
+    QListView::rowsInserted(parent, start, end);
+}
+
+void ListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    m_laidOutRows = -1;
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void ListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_laidOutRows = -1;
+    }
+    QListView::changeEvent(event);
+}
+
 void ListView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();

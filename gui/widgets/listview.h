@@ -9,6 +9,8 @@ class ScrollBar;
 // The program's list: no frame and no Qt scroll bars but the overlay bar, pixel scrolling,
 // optional hover selection and hand cursor over rows, optional separator lines, and a placeholder
 // text while the model has no rows. A change of a shown row's description is told to a reader.
+// Rows of uniform size keep their places while only their order or content changes: no row is
+// read again until rows come or go, the model or the size changes.
 class ListView : public QListView
 {
     Q_OBJECT
@@ -31,9 +33,17 @@ public:
     void setEmptyText(const QString& text);
     ScrollBar* overlayBar() const { return m_bar; }
 
+    void setModel(QAbstractItemModel* model) override;
+    void setRootIndex(const QModelIndex& index) override;
+    void reset() override;
+    void doItemsLayout() override;
+
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,6 +60,9 @@ private:
     QString m_emptyText;
     quint32 m_flags;
     ScrollBar* m_bar;
+    // What the last layout of uniform rows was made for; -1 rows while none holds.
+    int m_laidOutRows = -1;
+    QSize m_laidOutSize;
 };
 
 } // namespace cvd::gui

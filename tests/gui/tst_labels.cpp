@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QUrl>
 
@@ -57,6 +58,28 @@ public:
 
 public slots:
     void take(const QUrl& url) { urls.append(url); }
+};
+
+// A list model that counts the rows a view asks for.
+class CountingModel : public QStringListModel
+{
+public:
+    using QStringListModel::QStringListModel;
+
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override
+    {
+        ++asked;
+        return QStringListModel::index(row, column, parent);
+    }
+
+    mutable int asked = 0;
+};
+
+// Rows 20 px tall.
+class FixedRowDelegate : public QStyledItemDelegate
+{
+public:
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(0, 20); }
 };
 
 class TestLabels : public QObject
@@ -263,6 +286,66 @@ private slots:
         mouse(view.viewport(), QEvent::MouseMove, QPoint(10, 280));
         QCOMPARE(view.viewport()->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(view.overlayBar()->geometry(), QRect(200 - px(8), 0, px(8), 300));
+    }
+
+    // Rows of one size stay where their row number puts them whatever the change; a move or a
+    // change of content reads no row again.
+    void uniformRowsKeepTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("readsRows");
+        QTest::newRow("row moved") << "move" << 50 << false;
+        QTest::newRow("row changed") << "data" << 50 << false;
+        QTest::newRow("row inserted") << "insert" << 51 << true;
+        QTest::newRow("row removed") << "remove" << 49 << true;
+        QTest::newRow("model reset") << "reset" << 30 << true;
+        QTest::newRow("view resized") << "resize" << 50 << false;
+    }
+
+    void uniformRowsKeepTheirPlaces()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, rows);
+        QFETCH(bool, readsRows);
+        QStringList texts;
+        for (int row = 0; row < 50; ++row) {
+            texts.append(QString::number(row));
+        }
+        CountingModel model(texts);
+        FixedRowDelegate delegate;
+        ListView view(nullptr, 0);
+        view.setUniformItemSizes(true);
+        view.setItemDelegate(&delegate);
+        view.setModel(&model);
+        view.resize(200, 300);
+        view.show();
+        QCOMPARE(view.visualRect(model.index(49)).top(), 49 * 20);
+        if (change == "move") {
+            QVERIFY(model.moveRows({}, 40, 1, {}, 0));
+        } else if (change == "data") {
+            QVERIFY(model.setData(model.index(3), QStringLiteral("three")));
+        } else if (change == "insert") {
+            QVERIFY(model.insertRows(50, 1));
+        } else if (change == "remove") {
+            QVERIFY(model.removeRows(0, 1));
+        } else if (change == "reset") {
+            model.setStringList(texts.mid(0, 30));
+        } else {
+            view.resize(180, 300);
+        }
+        QList<QModelIndex> indexes;
+        for (int row = 0; row < rows; ++row) {
+            indexes.append(model.index(row));
+        }
+        // The first question lays the rows out if they need it.
+        model.asked = 0;
+        view.visualRect(indexes.first());
+        QCOMPARE(model.asked >= rows, readsRows);
+        for (int row = 0; row < rows; ++row) {
+            QCOMPARE(view.visualRect(indexes[row]), QRect(0, row * 20, view.viewport()->width(), 20));
+        }
+        QCOMPARE(view.indexAt(QPoint(5, 20 * (rows - 1) + 5)), indexes.last());
     }
 
     // Tab reaches the list, its first row becomes current, the arrows walk the rows and Return

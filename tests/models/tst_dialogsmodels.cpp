@@ -10,6 +10,7 @@
 #include "tl/generated/conversation.h"
 
 #include <QAbstractItemModelTester>
+#include <QHash>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -235,6 +236,73 @@ private slots:
         QCOMPARE(titles(chats).mid(1), (QStringList{"Team", "Anna"}));
         chats.setChooserMode(false);
         QCOMPARE(titles(chats), (QStringList{"Team", "Anna"}));
+    }
+
+    // A changed conversation alone moves to its new place, one that joins the list is put in at
+    // its place; no other row moves and the layout is not changed as a whole.
+    void aChangedConversationMovesAlone_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<qint32>("date");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QList<int>>("move");
+        QTest::addColumn<int>("inserted");
+        QTest::newRow("raised to the top")
+            << "Anna" << 500 << QStringList{"Anna", "Bob", "Zoe", "Team"} << QList<int>{3, 0} << -1;
+        QTest::newRow("raised past one")
+            << "Anna" << 250 << QStringList{"Bob", "Zoe", "Anna", "Team"} << QList<int>{3, 2} << -1;
+        QTest::newRow("newer, same place")
+            << "Zoe" << 350 << QStringList{"Bob", "Zoe", "Team", "Anna"} << QList<int>{} << -1;
+        QTest::newRow("joins the list")
+            << "Hidden" << 0 << QStringList{"Bob", "Hidden", "Zoe", "Team", "Anna"} << QList<int>{} << 1;
+    }
+
+    void aChangedConversationMovesAlone()
+    {
+        QFETCH(QString, title);
+        QFETCH(qint32, date);
+        QFETCH(QStringList, order);
+        QFETCH(QList<int>, move);
+        QFETCH(int, inserted);
+        using namespace conversations;
+        QHash<QString, cvd::base::History*> histories;
+        histories.insert("Anna", listed(model(), user(model(), 1, "Anna"), 100));
+        histories.insert("Team", listed(model(), chat(model(), 2, "Team"), 200));
+        histories.insert("Zoe", listed(model(), user(model(), 3, "Zoe"), 300));
+        histories.insert("Bob", listed(model(), user(model(), 4, "Bob"), 400));
+        histories.insert("Hidden", listed(model(), chat(model(), 5, "Hidden"), 320, false));
+        ModelDialogsProxy chats(m_context.get(), 0);
+        watch(&chats);
+        QCOMPARE(titles(chats), (QStringList{"Bob", "Zoe", "Team", "Anna"}));
+        QSignalSpy moves(&chats, &QAbstractItemModel::rowsMoved);
+        QSignalSpy insertions(&chats, &QAbstractItemModel::rowsInserted);
+        QSignalSpy layouts(&chats, &QAbstractItemModel::layoutChanged);
+        QSignalSpy changes(&chats, &QAbstractItemModel::dataChanged);
+        cvd::base::History* history = histories.value(title);
+        if (date != 0) {
+            history->setTopMessageDate(date);
+            deliver(history->peer(), cvd::base::PeerChange::Messages);
+        } else {
+            history->addToDialogs();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(titles(chats), order);
+        QCOMPARE(layouts.count(), 0);
+        QCOMPARE(moves.count(), move.isEmpty() ? 0 : 1);
+        if (!move.isEmpty()) {
+            QCOMPARE(moves.first().at(1).toInt(), move[0]);
+            QCOMPARE(moves.first().at(2).toInt(), move[0]);
+            QCOMPARE(moves.first().at(4).toInt(), move[1]);
+        }
+        QCOMPARE(insertions.count(), inserted < 0 ? 0 : 1);
+        if (inserted >= 0) {
+            QCOMPARE(insertions.first().at(1).toInt(), inserted);
+        } else {
+            QCOMPARE(changedRows(changes), QList<int>{int(order.indexOf(title))});
+        }
+        const QModelIndex row = chats.mapFromSource(chats.sourceIndex(history->dialogsIndex()));
+        QCOMPARE(row.row(), order.indexOf(title));
+        QCOMPARE(chats.mapToSource(row).row(), history->dialogsIndex());
     }
 
     // Which rows a peer change refreshes, in the chats and the channels list.

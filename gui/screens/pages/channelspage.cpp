@@ -146,6 +146,8 @@ void PageChannels::onListedChannelsError(const Error& error)
 
 void PageChannels::showTab(int index)
 {
+    // Every conversation row has the same height: a change of order reads no row's size.
+    m_list->setUniformItemSizes(index != 1);
     m_list->setModel(index == 1 ? static_cast<QAbstractItemModel*>(m_listed) : m_dialogs);
 }
 
@@ -153,6 +155,7 @@ void PageChannels::setSearchMode(bool on)
 {
     m_searchMode = on;
     if (on) {
+        m_list->setUniformItemSizes(false);
         m_list->setModel(m_messages);
         m_list->setEmptyText(tr("No messages found"));
         return;

@@ -169,6 +169,8 @@ void PageChats::setSearchMode(int mode)
         return;
     }
     m_searchMode = mode;
+    // Every conversation row has the same height: a change of order reads no row's size.
+    m_list->setUniformItemSizes(mode == NoSearch);
     m_list->setModel(modeModel(mode));
     std::unique_ptr<QAbstractItemDelegate> delegate = makeDelegate(mode);
     m_list->setItemDelegate(delegate.get());

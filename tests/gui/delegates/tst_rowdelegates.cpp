@@ -71,7 +71,7 @@ private slots:
         itemtesting::useScale(scale);
         CommonDelegate delegate(nullptr);
         const RowModel model({Row{{role, true}}});
-        QCOMPARE(delegate.sizeHint({}, model.index(0)), QSize(-1, height));
+        QCOMPARE(delegate.sizeHint({}, model.index(0)), QSize(0, height));
     }
 
     void otherHeights_data()
@@ -250,8 +250,10 @@ private slots:
     void anOwnMessageSentAsReadShowsRead()
     {
         RowFixture f;
-        base::CVUser* bob = f.person(RowFixture::PeerUserOffline, QStringLiteral("Bob"), QStringLiteral("Stone"));
-        base::HistoryMessage* own = f.say(bob, 8, itemtesting::SelfId, QStringLiteral("See you"), pastDate(1));
+        base::CVUser* bob =
+            f.person(RowFixture::PeerUserOffline, QStringLiteral("Bob"), QStringLiteral("Stone"));
+        base::HistoryMessage* own =
+            f.say(bob, 8, itemtesting::SelfId, QStringLiteral("See you"), pastDate(1));
         base::History* history = f.model()->history(bob->peerId(), false);
         history->setTopMessage(8, 12);
         CommonDelegate delegate(nullptr);
