@@ -1,6 +1,11 @@
-// Scrolling a chat of 10 000 mixed messages page by page on the software rasterizer: the time of
-// each frame (the scroll and the repaint of the visible part), beside QListView with its plain
-// text delegate scrolling as many rows; and the memory the rows of 1000 loaded messages take.
+// A chat of 10,000 mixed messages and chats 10 (and, asked for, 100) times longer, each built and
+// shown apart, then measured in rounds over all of them, beside its ratio to 10,000's: scrolling
+// page by page on the software rasterizer (each frame: the scroll and the repaint of the visible
+// part; median and 99th percentile), a width change laying every row out again, and the memory the
+// rows take. QListView with its plain text delegate scrolls as many rows as the base chat.
+// --messages=N (CVD_BENCH_MESSAGES) sets the base count, --growth=10,100 (CVD_BENCH_GROWTH) the
+// factors.
+#include "bench/growth.h"
 #include "tests/gui/history/itemfixture.h"
 #include "tests/gui/history/schemamedia.h"
 
@@ -20,7 +25,6 @@
 #include <QScrollBar>
 #include <QStringListModel>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,8 +33,9 @@ using namespace itemtesting;
 
 namespace {
 
-constexpr int MessageCount = 10000;
 constexpr QSize ViewSize(900, 700);
+
+growth::Sizes sizes;
 
 const QStringList Texts{
     QStringLiteral("Morning! Did the build from last night pass?"),
@@ -55,10 +60,12 @@ qint64 residentKib()
 // The chat's messages: mostly texts, with a photo, a file, a voice message and an event now and then.
 struct Chat
 {
-    Chat()
+    explicit Chat(int count)
     {
         const qint64 before = residentKib();
-        for (qint32 id = 1; id <= MessageCount; ++id) {
+        QElapsedTimer timer;
+        timer.start();
+        for (qint32 id = 1; id <= count; ++id) {
             switch (id % 25) {
             case 5:
                 f.message(f.group, id, false, QStringLiteral("The plan"), photoMedia(800, 600));
@@ -83,66 +90,94 @@ struct Chat
         view->resize(ViewSize);
         view->setPeer(f.group->peer());
         view->show();
-        kibPer1000 = double(residentKib() - before) * 1000.0 / MessageCount;
+        QCoreApplication::processEvents();
+        buildMs = double(timer.nsecsElapsed()) / 1e6;
+        kibPer1000 = double(residentKib() - before) * 1000.0 / count;
     }
+
+    QScrollBar* bar() const { return view->scrollArea()->verticalScrollBar(); }
+    QWidget* viewport() const { return view->scrollArea()->viewport(); }
 
     ItemFixture f;
     QWidget window;
     std::unique_ptr<MainScreen> screen;
     std::unique_ptr<HistoryView> view;
+    double buildMs = 0;
     double kibPer1000 = 0;
+    int value = -1;
+    int width = ViewSize.width();
 };
 
-std::unique_ptr<Chat> made;
+// The chats of every size, built once, the base first.
+std::vector<std::unique_ptr<Chat>> made;
 
-Chat& chat()
+const std::vector<std::unique_ptr<Chat>>& chats()
 {
-    if (!made) {
-        made = std::make_unique<Chat>();
+    if (made.empty()) {
+        for (int count : sizes.counts()) {
+            made.push_back(std::make_unique<Chat>(count));
+        }
     }
-    return *made;
+    return made;
 }
 
-double percentile(std::vector<double> samples, double fraction)
+// One frame: a page of scrolling and the repaint of what the viewport shows; the milliseconds.
+double scrollPage(QScrollBar* bar, QWidget* viewport, int& value, QImage& frame)
 {
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, std::size_t(fraction * double(samples.size())))];
+    if (value < 0) {
+        value = bar->maximum();
+    }
+    value = value - bar->pageStep() < bar->minimum() ? bar->maximum() : value - bar->pageStep();
+    QElapsedTimer timer;
+    timer.start();
+    bar->setValue(value);
+    viewport->render(&frame);
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// One frame: a page of scrolling and the repaint of what the viewport shows.
-void runPages(benchmark::State& state, QScrollBar* bar, QWidget* viewport)
+// Building each chat and showing it; its rows' memory.
+void BM_BuildHistory(benchmark::State& state)
 {
-    QImage frame(viewport->size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> samples;
-    int value = bar->maximum();
+    growth::Samples build(sizes);
+    growth::Samples memory(sizes);
     for (auto _ : state) {
-        value = value - bar->pageStep() < bar->minimum() ? bar->maximum() : value - bar->pageStep();
-        QElapsedTimer timer;
-        timer.start();
-        bar->setValue(value);
-        viewport->render(&frame);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000.0);
-        samples.push_back(ms);
+        const auto& all = chats();
+        for (std::size_t place = 0; place < all.size(); ++place) {
+            build.add(qsizetype(place), all[place]->buildMs);
+            memory.add(qsizetype(place), all[place]->kibPer1000);
+        }
     }
-    state.counters["median_ms"] = percentile(samples, 0.5);
-    state.counters["p99_ms"] = percentile(samples, 0.99);
+    build.report(state, "build_ms", 0.5);
+    memory.report(state, "kib_per_1000", 0.5);
 }
+BENCHMARK(BM_BuildHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollHistory(benchmark::State& state)
 {
-    Chat& c = chat();
-    state.counters["rows"] = c.view->content()->layout()->count();
-    state.counters["kib_per_1000"] = c.kibPer1000;
-    runPages(state, c.view->scrollArea()->verticalScrollBar(), c.view->scrollArea()->viewport());
+    const auto& all = chats();
+    QImage frame(all.front()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    growth::Samples samples(sizes);
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t place = 0; place < all.size(); ++place) {
+            Chat& c = *all[place];
+            const double ms = scrollPage(c.bar(), c.viewport(), c.value, frame);
+            samples.add(qsizetype(place), ms);
+            total += ms;
+        }
+        state.SetIterationTime(total / 1000.0);
+    }
+    state.counters["rows_1x"] = all.front()->view->content()->layout()->count();
+    samples.report(state, "median_ms", 0.5);
+    samples.report(state, "p99_ms", 0.99);
 }
 BENCHMARK(BM_ScrollHistory)->UseManualTime()->Iterations(600);
 
 void BM_ScrollListView(benchmark::State& state)
 {
     QStringList rows;
-    rows.reserve(MessageCount);
-    for (int i = 0; i < MessageCount; ++i) {
+    rows.reserve(sizes.base);
+    for (int i = 0; i < sizes.base; ++i) {
         rows.append(Texts.at(i % Texts.size()));
     }
     QStringListModel model(rows);
@@ -152,21 +187,41 @@ void BM_ScrollListView(benchmark::State& state)
     list.resize(ViewSize);
     list.show();
     QCoreApplication::processEvents();
-    runPages(state, list.verticalScrollBar(), list.viewport());
+    QImage frame(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> samples;
+    int value = -1;
+    for (auto _ : state) {
+        const double ms = scrollPage(list.verticalScrollBar(), list.viewport(), value, frame);
+        state.SetIterationTime(ms / 1000.0);
+        samples.push_back(ms);
+    }
+    state.counters["median_ms"] = growth::percentile(samples, 0.5);
+    state.counters["p99_ms"] = growth::percentile(samples, 0.99);
 }
 BENCHMARK(BM_ScrollListView)->UseManualTime()->Iterations(600);
 
-// A width change lays every row of the chat out again.
+// A width change lays every row of each chat out again.
 void BM_RelayoutHistory(benchmark::State& state)
 {
-    Chat& c = chat();
-    int width = ViewSize.width();
+    const auto& all = chats();
+    growth::Samples samples(sizes);
     for (auto _ : state) {
-        width = width == ViewSize.width() ? ViewSize.width() - 40 : ViewSize.width();
-        benchmark::DoNotOptimize(c.view->content()->layoutHistory(width));
+        double total = 0;
+        for (std::size_t place = 0; place < all.size(); ++place) {
+            Chat& c = *all[place];
+            c.width = c.width == ViewSize.width() ? ViewSize.width() - 40 : ViewSize.width();
+            QElapsedTimer timer;
+            timer.start();
+            benchmark::DoNotOptimize(c.view->content()->layoutHistory(c.width));
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            samples.add(qsizetype(place), ms);
+            total += ms;
+        }
+        state.SetIterationTime(total / 1000.0);
     }
+    samples.report(state, "median_ms", 0.5);
 }
-BENCHMARK(BM_RelayoutHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelayoutHistory)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -175,9 +230,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     useScale(1.0f);
+    sizes = growth::sizes(argc, argv, "messages", "CVD_BENCH_MESSAGES", 10000, {10});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    made.reset();
+    made.clear();
     return 0;
 }
