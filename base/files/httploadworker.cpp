@@ -5,33 +5,14 @@
 #include "core/deploymentsettings.h"
 #include "net/iplatformenvironment.h"
 #include "net/networklayer.h"
+#include "net/pinnedcertificate.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslError>
 #include <QUrl>
 
 namespace cvd::net {
-
-namespace {
-
-// A host whose certificate the deployment pins is trusted besides the system's authorities.
-void acceptPinnedCertificate(QNetworkReply* reply)
-{
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError>& errors) {
-        const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
-        if (!certificate.isNull() &&
-            config::DeploymentSettings::current().pinnedCertificates.contains(
-                QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex()),
-                Qt::CaseInsensitive)) {
-            reply->ignoreSslErrors(errors);
-        }
-    });
-}
-
-} // namespace
 
 HttpLoadWorker::HttpLoadWorker(HttpLoadManager* manager)
     : m_manager(manager)
@@ -61,7 +42,7 @@ void HttpLoadWorker::processTasks()
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::UserVerifiedRedirectPolicy);
         QNetworkReply* reply = access->get(request);
-        acceptPinnedCertificate(reply);
+        acceptPinnedCertificate(reply, config::DeploymentSettings::current().pinnedCertificates);
         loader->start(reply);
     }
 }

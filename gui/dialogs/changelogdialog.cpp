@@ -9,13 +9,11 @@
 #include "net/cappedbody.h"
 #include "net/iplatformenvironment.h"
 #include "net/networklayer.h"
+#include "net/pinnedcertificate.h"
 
-#include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslError>
 
 #include <utility>
 
@@ -31,20 +29,6 @@ QNetworkAccessManager* network()
 {
     platform::IPlatformEnvironment* environment = net::platformEnvironment();
     return environment != nullptr ? environment->networkAccessManager() : nullptr;
-}
-
-// The page's host may have a certificate of its own that the deployment pins.
-void acceptPinnedCertificate(QNetworkReply* reply)
-{
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError>& errors) {
-        const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
-        if (!certificate.isNull() &&
-            config::DeploymentSettings::current().pinnedCertificates.contains(
-                QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex()),
-                Qt::CaseInsensitive)) {
-            reply->ignoreSslErrors(errors);
-        }
-    });
 }
 
 } // namespace
@@ -88,7 +72,8 @@ void ChangelogDialog::onShown()
     }
     m_page.clear();
     m_reply = access->get(request);
-    acceptPinnedCertificate(m_reply);
+    // The page's host may have a certificate of its own that the deployment pins.
+    net::acceptPinnedCertificate(m_reply, config::DeploymentSettings::current().pinnedCertificates);
     connect(m_reply, &QNetworkReply::finished, this, &ChangelogDialog::onReplyFinished);
     connect(m_reply, &QNetworkReply::readyRead, this, &ChangelogDialog::onReplyReadyRead);
 }

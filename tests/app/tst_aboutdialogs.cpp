@@ -176,6 +176,7 @@ private slots:
         QTest::newRow("the page") << "page" << true << text;
         QTest::newRow("missing page") << "missing" << true << "Failed to load changelog";
         QTest::newRow("untrusted host") << "page" << false << "Failed to load changelog";
+        QTest::newRow("another certificate pinned") << "other" << false << "Failed to load changelog";
         QTest::newRow("plain http") << "http" << true << "Failed to load changelog";
         QTest::newRow("no address") << "none" << true << QString();
     }
@@ -202,6 +203,9 @@ private slots:
         }
         if (pinned) {
             settings.pinnedCertificates.append(area.certificateDigest());
+        } else if (address == QLatin1String("other")) {
+            devserver::DemoDownloadArea other;
+            settings.pinnedCertificates.append(other.certificateDigest());
         }
         config::DeploymentSettings::setCurrent(settings);
         TestContext context;

@@ -2,8 +2,8 @@
 
 #include "gui/web/engine/linkshandlerwebpage.h"
 #include "gui/web/webview.h"
+#include "net/pinnedcertificate.h"
 
-#include <QCryptographicHash>
 #include <QWebEngineCertificateError>
 
 namespace cvd::gui {
@@ -16,10 +16,7 @@ WebEnginePage::WebEnginePage(QWebEngineProfile* profile, const QStringList& pinn
     connect(this, &QWebEnginePage::certificateError, this,
             [pinnedCertificates](QWebEngineCertificateError error) {
                 const QList<QSslCertificate> chain = error.certificateChain();
-                if (!chain.isEmpty() &&
-                    pinnedCertificates.contains(
-                        QString::fromLatin1(chain.first().digest(QCryptographicHash::Sha256).toHex()),
-                        Qt::CaseInsensitive)) {
+                if (!chain.isEmpty() && net::isPinnedCertificate(chain.first(), pinnedCertificates)) {
                     error.acceptCertificate();
                 } else {
                     error.rejectCertificate();

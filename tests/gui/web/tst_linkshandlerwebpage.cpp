@@ -1,10 +1,15 @@
-// The pages a web page opens as browser tabs: a clicked web link goes to the desktop's browser and
-// a link of another scheme nowhere, and the tab's page goes once it has dealt with its link.
+// The helper's pages: a host's own certificate is taken only when pinned; of the pages a web page
+// opens as browser tabs, a clicked web link goes to the desktop's browser and a link of another
+// scheme nowhere, and the tab's page goes once it has dealt with its link.
+#include "devserver/discovery/httpsstandin.h"
+#include "devserver/discovery/tlsidentity.h"
 #include "gui/web/engine/linkshandlerwebpage.h"
 #include "gui/web/engine/webenginepage.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -57,9 +62,57 @@ private slots:
         for (const char* scheme : Schemes) {
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         }
+        // Chromium opens its certificate store under HOME once it checks a certificate.
+        QDir(QDir::home().filePath(QStringLiteral(".pki"))).removeRecursively();
     }
 
     void init() { m_browser.opened.clear(); }
+
+    void aHostsOwnCertificateIsTakenOnlyWhenPinned_data()
+    {
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<bool>("otherPinned");
+        QTest::newRow("no pin") << false << false;
+        QTest::newRow("another certificate pinned") << false << true;
+        QTest::newRow("its certificate pinned") << true << false;
+    }
+
+    // A host whose certificate no authority signed: the page loads from it only when its
+    // certificate's digest is among the page's pins, written in either case.
+    void aHostsOwnCertificateIsTakenOnlyWhenPinned()
+    {
+        QFETCH(bool, pinned);
+        QFETCH(bool, otherPinned);
+        const auto identity = [] {
+            return cvd::devserver::TlsIdentity::create({QStringLiteral("localhost")},
+                                                       {QHostAddress::LocalHost});
+        };
+        const auto digest = [](const cvd::devserver::TlsIdentity& of) {
+            return QString::fromLatin1(of.certificate().digest(QCryptographicHash::Sha256).toHex());
+        };
+        const cvd::devserver::TlsIdentity own = identity();
+        QVERIFY(!own.isNull());
+        cvd::devserver::HttpsStandIn host(own);
+        host.setHandler([](const cvd::devserver::HttpRequest&) {
+            return cvd::devserver::HttpResponse{
+                200, "text/html", "<!DOCTYPE html><html><head><title>Own</title></head><body></body></html>"};
+        });
+        QVERIFY(host.start(QHostAddress::LocalHost));
+        QStringList pins;
+        if (pinned) {
+            pins.append(digest(own).toUpper());
+        }
+        if (otherPinned) {
+            pins.append(digest(identity()));
+        }
+        QWebEngineProfile profile;
+        WebEnginePage page(&profile, pins, false, nullptr);
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.setUrl(QUrl(host.baseUrl() + QStringLiteral("/page")));
+        QVERIFY(loaded.wait(WaitMs));
+        QCOMPARE(loaded.first().first().toBool(), pinned);
+        QCOMPARE(page.title() == QStringLiteral("Own"), pinned);
+    }
 
     void aLinkOpenedInANewTabGoesToTheBrowser()
     {
