@@ -7,6 +7,7 @@
 #include "models/modelmessagereadstatus.h"
 #include "models/modelphonedevices.h"
 #include "tests/base/support/contextfixture.h"
+#include "tests/base/support/schemausers.h"
 #include "tests/search/person.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/tl.h"
@@ -26,23 +27,6 @@ namespace {
 cvd::base::AuthSession session(qint64 keyId, const QString& app, const QString& device)
 {
     return {keyId, app, device, 1700000000, QStringLiteral("Oslo, NO")};
-}
-
-tl::Ptr<tl::TL_userBot> bot(qint32 id, const QStringList& commands)
-{
-    auto user = tl::Ptr<tl::TL_userBot>::create();
-    user->id = id;
-    user->firstName = QStringLiteral("Helper");
-    auto info = tl::Ptr<tl::bot::TL_botInfo>::create();
-    for (const QString& name : commands) {
-        auto command = tl::Ptr<tl::bot::TL_command>::create();
-        command->command = name;
-        command->description = QStringLiteral("does ") + name;
-        info->supportedCommands.append(command);
-    }
-    user->info = info;
-    user->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
-    return user;
 }
 
 QList<qint64> keyIds(const ModelAuthSessions& model)
@@ -133,7 +117,8 @@ private slots:
     void botCommands()
     {
         auto context = std::make_unique<TestContext>();
-        cvd::base::CVUser* helper = context->model()->addUser(bot(50, {"start", QString()}), true);
+        cvd::base::CVUser* helper =
+            context->model()->addUser(schemaStartedBot(50, {"start", QString()}), true);
         cvd::base::CVUser* person = context->model()->addUser(Person{51, "Ann", "", ""}.object(), true);
         ModelBotCommands model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -156,7 +141,7 @@ private slots:
         QCOMPARE(model.context(), context.get());
         context->clear();
         QVERIFY(model.bot() == nullptr);
-        helper = context->model()->addUser(bot(50, {"start"}), true);
+        helper = context->model()->addUser(schemaStartedBot(50, {"start"}), true);
         model.setBot(helper);
         QCOMPARE(model.rowCount(), 1);
         context.reset();

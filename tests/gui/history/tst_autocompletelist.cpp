@@ -6,6 +6,7 @@
 #include "gui/history/autocompletelist.h"
 #include "gui/widgets/listview.h"
 #include "tests/base/support/contextfixture.h"
+#include "tests/base/support/schemausers.h"
 #include "tests/gui/widgetfixture.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/tl.h"
@@ -18,23 +19,6 @@
 using cvd::gui::AutocompleteList;
 
 namespace {
-
-tl::Ptr<tl::TL_userBot> bot(qint32 id, const QStringList& commands)
-{
-    auto user = tl::Ptr<tl::TL_userBot>::create();
-    user->id = id;
-    user->firstName = QStringLiteral("Helper");
-    auto info = tl::Ptr<tl::bot::TL_botInfo>::create();
-    for (const QString& name : commands) {
-        auto command = tl::Ptr<tl::bot::TL_command>::create();
-        command->command = name;
-        command->description = QStringLiteral("does ") + name;
-        info->supportedCommands.append(command);
-    }
-    user->info = info;
-    user->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
-    return user;
-}
 
 QStringList rows(const AutocompleteList& list)
 {
@@ -63,7 +47,8 @@ private slots:
         m_input.clear();
         m_list = std::make_unique<AutocompleteList>(&m_input, nullptr);
         m_list->resize(300, 0);
-        m_list->setPeer(m_context.model()->addUser(bot(50, {"stop", "start", "help", "say", "sync"}), true));
+        m_list->setPeer(
+            m_context.model()->addUser(schemaStartedBot(50, {"stop", "start", "help", "say", "sync"}), true));
     }
 
     void cleanup() { m_list.reset(); }

@@ -38,6 +38,7 @@
 #include "models/installcontextmodels.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
+#include "tests/base/support/schemausers.h"
 #include "tests/gui/accessibleevents.h"
 #include "tests/gui/animationclock.h"
 #include "tests/gui/widgetfixture.h"
@@ -61,23 +62,6 @@ namespace {
 
 constexpr qint32 BotId = 50;
 constexpr qint32 UserId = 51;
-
-tl::Ptr<tl::TL_userBot> bot(qint32 id, const QStringList& commands)
-{
-    auto user = tl::Ptr<tl::TL_userBot>::create();
-    user->id = id;
-    user->firstName = QStringLiteral("Helper");
-    auto info = tl::Ptr<tl::bot::TL_botInfo>::create();
-    for (const QString& name : commands) {
-        auto command = tl::Ptr<tl::bot::TL_command>::create();
-        command->command = name;
-        command->description = QStringLiteral("does ") + name;
-        info->supportedCommands.append(command);
-    }
-    user->info = info;
-    user->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
-    return user;
-}
 
 // The file picker keeps what it was asked and the callback, which the test answers.
 class PickerDialogs : public base::FileDialogs
@@ -215,7 +199,7 @@ private slots:
             [](HistoryView* view) { return new MessageInput(view, view->context()); });
         MainScreen::setPageFactory(PageId::Chats,
                                    [](MainScreen* screen) { return new PageChats(screen, false); });
-        model()->addUser(bot(BotId, {"stop", "start", "help"}), true);
+        model()->addUser(schemaStartedBot(BotId, {"stop", "start", "help"}), true);
         model()->addUser(fixtures::user(UserId), true);
     }
 
