@@ -4,6 +4,7 @@
 #include "platform/linux/shadowbandwindow.h"
 #include "platform/logcategories.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -49,11 +50,11 @@ X11ShadowSurfaces::X11ShadowSurfaces(QWidget* mainWindow)
 
 X11ShadowSurfaces::~X11ShadowSurfaces() = default;
 
-bool X11ShadowSurfaces::compositorRunning(quintptr window)
+quintptr X11ShadowSurfaces::compositorOf(quintptr window)
 {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr || window == 0) {
-        return false;
+        return 0;
     }
     const xcb_window_t root = topLevelOf(connection, xcb_window_t(window)).second;
     int screen = 0;
@@ -67,22 +68,31 @@ bool X11ShadowSurfaces::compositorRunning(quintptr window)
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
     if (atom == nullptr) {
-        return false;
+        return 0;
     }
     xcb_get_selection_owner_reply_t* owner =
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
     std::free(atom);
-    const bool owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+    const quintptr owning = owner != nullptr ? quintptr(owner->owner) : quintptr(XCB_WINDOW_NONE);
     std::free(owner);
-    return owned;
+    return owning;
 }
 
 bool X11ShadowSurfaces::create(int band)
 {
-    if (!compositorRunning(m_mainWindow->winId())) {
-        if (band == 0) {
+    if (band == 0) {
+        m_compositor = compositorOf(m_mainWindow->winId());
+        if (m_compositor == 0) {
             log(logcat::System, LogLevel::Info, 0, "no compositing manager on this screen, no drop shadow");
+            return false;
         }
+        // Without it the bands' alpha would show as black: its selection window's end hides them.
+        xcb_connection_t* connection = x11Connection();
+        const quint32 events[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_change_window_attributes(connection, xcb_window_t(m_compositor), XCB_CW_EVENT_MASK, events);
+        xcb_flush(connection);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    } else if (m_compositor == 0) {
         return false;
     }
     auto window = std::make_unique<ShadowBandWindow>(band);
@@ -114,7 +124,25 @@ void X11ShadowSurfaces::move(int band, const QPoint& position)
 
 void X11ShadowSurfaces::setVisible(int band, bool visible)
 {
-    m_bands[band]->setVisible(visible);
+    m_bands[band]->setVisible(visible && m_compositor != 0);
+}
+
+bool X11ShadowSurfaces::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (m_compositor == 0 || eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+        reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == m_compositor) {
+        m_compositor = 0;
+        for (const auto& window : m_bands) {
+            if (window) {
+                window->hide();
+            }
+        }
+    }
+    return false;
 }
 
 void X11ShadowSurfaces::restack(int band)

@@ -284,18 +284,29 @@ private slots:
         QTRY_COMPARE(bandGeometries(), expectedBands(window->frameGeometry()));
     }
 
-    // Last: the compositor goes.
+    // Last: the compositor goes. The bands of a shown window hide at once, as their alpha would
+    // show black without it, and stay hidden through a restore; a window made without it has none.
     void noBandsWithoutACompositor()
     {
+        const std::unique_ptr<ShadowedWindow> shown = showWindow(QPoint(120, 80));
+        QVERIFY(shown);
+        QTRY_VERIFY(allVisible(true));
         m_compositor.terminate();
         QVERIFY(m_compositor.waitForFinished());
         QTRY_VERIFY(!X11ShadowSurfaces::compositorRunning(m_backdrop.winId()));
-        const std::unique_ptr<ShadowedWindow> window = showWindow(QPoint(120, 80));
+        QTRY_VERIFY(allVisible(false));
+        shown->showMaximized();
+        shown->showNormal();
+        QTRY_COMPARE(shown->frameGeometry().topLeft(), QPoint(120, 80));
+        QVERIFY(allVisible(false));
+        QTRY_COMPARE(qGray(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(
+                         shown->frameGeometry().x() + 100, shown->frameGeometry().y() - 1)),
+                     255);
+        const QList<QWindow*> bandsOfTheShown = bandWindows();
+
+        const std::unique_ptr<ShadowedWindow> window = showWindow(QPoint(200, 150));
         QVERIFY(window);
-        QVERIFY(bandWindows().isEmpty());
-        QCOMPARE(qGray(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(
-                     window->frameGeometry().x() + 100, window->frameGeometry().y() - 1)),
-                 255);
+        QCOMPARE(bandWindows(), bandsOfTheShown);
     }
 };
 
