@@ -153,6 +153,10 @@ private:
     void paintPhoto(QPainter& painter);
     void paintGif(QPainter& painter);
     void keepRepainting(bool on);
+    // The card of a document without a picture: its icon, name and size.
+    QSize cardSize(const base::CVDocumentMedia& document) const;
+    // The control bar along the bottom of the shown video.
+    void placeControls();
     void paintDocumentCard(QPainter& painter, const base::CVDocumentMedia& document);
     void paintVideo(QPainter& painter, base::CVDocumentMedia& document);
     void paintVideoFrame(QPainter& painter, mmedia::MediaTrackBase& track);
