@@ -94,6 +94,8 @@ void MediaPreviewWindow::onVideoFrameRead()
         m_frameProbe.future().resultCount() == 0) {
         return;
     }
+    // The document's own probe of the file came first: the track learns its sound and kind.
+    takeTrack();
     const QImage frame = m_frameProbe.result().firstFrame;
     if (frame.isNull()) {
         return;
@@ -112,7 +114,6 @@ void MediaPreviewWindow::onFileMediaLoaded(base::CVFileMedia* media)
     }
     if (isVideoShown()) {
         loadVideoFrame(document);
-        takeTrack();
     }
     adjustContentSize();
 }
@@ -120,7 +121,8 @@ void MediaPreviewWindow::onFileMediaLoaded(base::CVFileMedia* media)
 void MediaPreviewWindow::takeTrack()
 {
     const base::CVDocumentMedia* document = shownDocument();
-    // The track reads its kind from the file: it is made once the file is in.
+    // The track takes its kind and sound from the document's probe of the file: it is made once
+    // that is in.
     if (document == nullptr || !document->isDownloaded() || m_track) {
         return;
     }

@@ -348,7 +348,6 @@ void MediaPreviewWindow::showItem(qint32 messageId, int galleryIndex)
                 }
                 if (m_documentItem && document->kind() == base::CVDocumentMedia::Video) {
                     loadVideoFrame(document);
-                    takeTrack();
                     if (isAnimatedVideo() && !document->isDownloaded()) {
                         context()->saveDocument(document, QString());
                     }

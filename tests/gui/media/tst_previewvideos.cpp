@@ -80,12 +80,16 @@ class TestPreviewVideos : public QObject
     // A video the server listed with the chat's photos; its file in the cache when downloaded.
     base::HistoryMessage* videoMessage(qint32 id, bool downloaded, const QSize& thumb = QSize(16, 12))
     {
-        base::HistoryMessage* message = m_fixture->message(m_fixture->user, id, false, QString(),
-                                                           videoMedia(QStringLiteral("clip.mp4"), thumb));
-        m_fixture->user->addToMediaSlot(base::SharedMediaType::Photos, id);
+        const tl::Ptr<tl::TLMessageMedia> media = videoMedia(QStringLiteral("clip.mp4"), thumb);
         if (downloaded) {
-            m_fixture->context.dataCache()->setDocumentPath(documentOf(message)->id(), fixturePath(Clip));
+            // In the cache before the message comes, as a file downloaded earlier is.
+            const auto* document =
+                static_cast<const tl::TL_messageMediaDocument*>(media.get())->document.get();
+            m_fixture->context.dataCache()->setDocumentPath(
+                static_cast<const tl::TL_document*>(document)->id.value, fixturePath(Clip));
         }
+        base::HistoryMessage* message = m_fixture->message(m_fixture->user, id, false, QString(), media);
+        m_fixture->user->addToMediaSlot(base::SharedMediaType::Photos, id);
         return message;
     }
 
@@ -174,6 +178,7 @@ private slots:
                                          attributes.height = read.height;
                                          attributes.durationMs = read.duration;
                                          attributes.animated = read.isAnimation;
+                                         attributes.hasAudio = read.hasAudio;
                                          return attributes;
                                      }});
         gui::installProgramRegistrations();
