@@ -26,6 +26,7 @@
 #include "gui/creation/joinanonymouscalldialog.h"
 #include "gui/meetings/joinmeetingcalldialog.h"
 #include "gui/meetings/joinquickcalldialog.h"
+#include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/messagebox.h"
@@ -36,6 +37,7 @@
 #include "platform/registry.h"
 #include "platform/toastregistry.h"
 
+#include <QAction>
 #include <QDir>
 #include <QWidget>
 
@@ -275,6 +277,21 @@ void AppHost::offerCrashLog(const QString& text)
     // Only the user's yes sends the log.
     auto* box = new gui::MessageBox(text, gui::MessageBox::YesNo, true);
     QObject::connect(box, &gui::MessageBox::confirmed, box, [] { sendLog(true); });
+    facade->showDialog(box, 1, 0);
+}
+
+void AppHost::offerUpdateCheck(const QString& text)
+{
+    log(logcat::App, LogLevel::Warn, 0, "update check offer:", text);
+    gui::UiFacade* facade = gui::UiFacade::instance();
+    auto* window = qobject_cast<gui::MainWindow*>(facade->mainWindow());
+    if (window == nullptr) {
+        return;
+    }
+    // Yes goes the way of the tray menu's update check, which reports what it finds.
+    auto* box = new gui::MessageBox(text, gui::MessageBox::YesNo, true);
+    QObject::connect(box, &gui::MessageBox::confirmed, window,
+                     [window] { window->updatesAction()->trigger(); });
     facade->showDialog(box, 1, 0);
 }
 

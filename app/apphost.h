@@ -33,6 +33,7 @@ public:
     void showMessage(const QString& text, const QString& dialogId) override;
     void showErrorMessage(const QString& text, const QString& dialogId) override;
     void offerCrashLog(const QString& text) override;
+    void offerUpdateCheck(const QString& text) override;
     void showConnectionStateDialog(NetworkService* service) override;
     void closeAll() override;
     void refreshCallGui() override;

@@ -55,6 +55,8 @@ public:
     virtual void showErrorMessage(const QString& text, const QString& dialogId) = 0;
     // The crash box: a yes answer uploads the log.
     virtual void offerCrashLog(const QString& text) = 0;
+    // A yes-or-no box: yes runs the update check.
+    virtual void offerUpdateCheck(const QString& text) = 0;
     // While the service is disconnected: the countdown to its reconnect.
     virtual void showConnectionStateDialog(NetworkService* service) = 0;
     virtual void closeAll() = 0;

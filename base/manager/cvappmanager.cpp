@@ -285,6 +285,17 @@ void CVAppManager::onUnlocked()
     AppLinksListener::openLink(AppLink());
 }
 
+void CVAppManager::offerUpdateForNewerServer()
+{
+    if (m_newerServerOffered) {
+        return;
+    }
+    m_newerServerOffered = true;
+    m_host->offerUpdateCheck(tr("The server is newer than this version of %0, and some of what it sends "
+                                "cannot be shown. Do you want to check for updates?")
+                                 .replace(QLatin1String("%0"), QStringLiteral("Corvani")));
+}
+
 void CVAppManager::requestServerConfig(std::function<void(bool)> done)
 {
     const qint32 now = m_clock->serverNow();

@@ -87,6 +87,9 @@ public:
 
     // The completion, when set, is called once: true with a valid configuration in place.
     void requestServerConfig(std::function<void(bool)> done = {});
+    // An updates stream met a kind this build cannot read: the user is told once, with the update
+    // check offered.
+    void offerUpdateForNewerServer();
 
     void createContext(CVOrganization* organization);
     void createTempContext(qint32 organizationId, const QString& organizationToken);
@@ -160,6 +163,7 @@ private:
     TempContextFactory m_tempContextFactory;
     AppLinkOpener* m_linkOpener = nullptr;
     bool m_accountActive = false;
+    bool m_newerServerOffered = false;
 };
 
 // The manager's contexts, for the rest of the program.

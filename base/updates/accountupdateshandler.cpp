@@ -9,6 +9,7 @@
 #include "base/objects/cvbotinfo.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
+#include "base/updates/differencecallback.h"
 #include "base/updates/logcategories.h"
 #include "core/applog.h"
 #include "core/errorregistry.h"
@@ -92,10 +93,9 @@ AsyncOp AccountUpdatesHandler::sendStateRequest()
 
 AsyncOp AccountUpdatesHandler::sendDifferenceRequest()
 {
-    using Callback = rpc::RpcResultCallback<AccountUpdatesHandler, void, tl::updates::TLAccountDifference>;
+    using Callback = DifferenceCallback<AccountUpdatesHandler, AccountStream>;
     return send(tl::Ptr<tl::updates::TLPGetAccountDifference>::create(localSeq()),
-                QSharedPointer<Callback>::create(this, &AccountUpdatesHandler::onUpdatesDifference,
-                                                 &AccountUpdatesHandler::onUpdatesDifferenceError),
+                QSharedPointer<Callback>::create(this, &AccountUpdatesHandler::onUpdatesDifferenceError),
                 Options, 0, nullptr);
 }
 

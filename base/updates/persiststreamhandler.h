@@ -92,6 +92,27 @@ public:
         finishDifference();
     }
 
+    // A difference cut short by an update of a kind this build cannot read: the updates before it
+    // are applied and the difference asked again from the last of them; when they take the stream
+    // no further, it can go no further with this build.
+    void onUnreadableDifference(const QList<tl::Ptr<Update>>& known)
+    {
+        const qint32 before = this->localSeq();
+        qint32 last = before;
+        for (const tl::Ptr<Update>& update : known) {
+            this->processUpdate(update);
+            last = qMax<qint32>(last, update->getSeq());
+        }
+        if (last == before) {
+            stopAtNewerServer();
+            return;
+        }
+        writeLog(LogLevel::Warn, 0,
+                 QStringLiteral("difference cut by an unknown kind after %1 updates").arg(known.size()));
+        this->setLocalSeq(last);
+        requestDifference();
+    }
+
 protected:
     // The objects that come with a container's or a difference's updates.
     virtual void addEntities(const typename Stream::Entities& entities) = 0;

@@ -1,5 +1,6 @@
 #include "base/updates/persistupdateshandler.h"
 
+#include "base/manager/cvappmanager.h"
 #include "base/updates/logcategories.h"
 #include "base/updates/updatesintervals.h"
 #include "core/applog.h"
@@ -45,6 +46,10 @@ bool PersistUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& container
     }
     if (isFetching()) {
         m_updatesMissed = true;
+        return false;
+    }
+    // Past what the stream cannot read nothing would ever be applied: nothing is parked for it.
+    if (m_newerServer) {
         return false;
     }
     if (!handleUpdates(container)) {
@@ -96,6 +101,7 @@ void PersistUpdatesHandler::onReset()
     onPause();
     resetState();
     m_updatesMissed = false;
+    m_newerServer = false;
 }
 
 void PersistUpdatesHandler::sendState()
@@ -111,6 +117,9 @@ void PersistUpdatesHandler::sendState()
 
 void PersistUpdatesHandler::requestDifference()
 {
+    if (m_newerServer) {
+        return;
+    }
     if (!m_differenceRequest.isFinished()) {
         log(logcat::UpdatesPersist, LogLevel::Warn, 0, "difference already requested");
         return;
@@ -180,6 +189,20 @@ bool PersistUpdatesHandler::differenceFailed(const char* request, const Error& e
     m_differenceBackoff.reset();
     setCatchingUp(false);
     return error.code() == missedCode;
+}
+
+void PersistUpdatesHandler::stopAtNewerServer()
+{
+    writeLog(LogLevel::Error, 0,
+             QStringLiteral("the server sends a kind this build cannot read: the stream stops"));
+    m_newerServer = true;
+    m_differenceBackoff.reset();
+    m_differenceRetryTimer.stop();
+    m_resyncTimer.stop();
+    setCatchingUp(false);
+    if (CVAppManager* manager = CVAppManager::instance()) {
+        manager->offerUpdateForNewerServer();
+    }
 }
 
 } // namespace cvd::base

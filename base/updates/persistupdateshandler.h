@@ -38,6 +38,8 @@ public:
     // Cancels every outstanding request of the handler, drops the parked updates, stops the gap wait.
     virtual void clearPending() = 0;
 
+    // Asks for the difference from the local sequence number; nothing once the stream stopped at
+    // a newer server.
     void requestDifference();
     bool hasMissedUpdates() const { return m_updatesMissed; }
     void startStateRetryTimer();
@@ -45,6 +47,7 @@ public:
     bool isStateRetryPending() const { return m_stateRetryTimer.isActive(); }
     bool isDifferenceRetryPending() const { return m_differenceRetryTimer.isActive(); }
     bool isResyncPending() const { return m_resyncTimer.isActive(); }
+    bool isStoppedAtNewerServer() const { return m_newerServer; }
 
 protected:
     PersistUpdatesHandler();
@@ -60,6 +63,10 @@ protected:
     // stream's recovery must run (the error is the stream's missed-updates code).
     void stateFailed(const char* request, const Error& error);
     bool differenceFailed(const char* request, const Error& error, qint32 missedCode);
+    // The server holds an update this build cannot read where the stream goes on: the catching up
+    // ends, neither the difference is asked nor pushed updates taken until a reset, and the user is
+    // offered the update check (once for the program's manager).
+    void stopAtNewerServer();
 
 private:
     void sendState();
@@ -69,6 +76,7 @@ private:
     AsyncOp m_stateRequest;
     AsyncOp m_differenceRequest;
     bool m_updatesMissed = false;
+    bool m_newerServer = false;
     // A refusal reaches the error member while the request is being sent.
     bool m_sending = false;
     bool m_refused = false;

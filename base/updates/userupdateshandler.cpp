@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvuser.h"
+#include "base/updates/differencecallback.h"
 #include "base/updates/logcategories.h"
 #include "core/applog.h"
 #include "core/errorregistry.h"
@@ -78,10 +79,9 @@ AsyncOp UserUpdatesHandler::sendStateRequest()
 
 AsyncOp UserUpdatesHandler::sendDifferenceRequest()
 {
-    using Callback = rpc::RpcResultCallback<UserUpdatesHandler, void, tl::updates::TLUserDifference>;
+    using Callback = DifferenceCallback<UserUpdatesHandler, UserStream>;
     return send(tl::Ptr<tl::updates::TLPGetUserDifference>::create(localSeq()),
-                QSharedPointer<Callback>::create(this, &UserUpdatesHandler::onUpdatesDifference,
-                                                 &UserUpdatesHandler::onUpdatesDifferenceError),
+                QSharedPointer<Callback>::create(this, &UserUpdatesHandler::onUpdatesDifferenceError),
                 Options, 0);
 }
 

@@ -71,11 +71,18 @@ void UpdateStreams::record(Stream stream, qint32 seq, tl::Ptr<tl::core::CVLObjec
     log.seq = qMax(log.seq, seq);
 }
 
+void UpdateStreams::recordUnreadable(Stream stream, qint32 seq)
+{
+    record(stream, seq, nullptr);
+}
+
 void UpdateStreams::push(Stream stream, const QList<qint32>& seqs)
 {
     for (const qint32 seq : seqs) {
         const tl::Ptr<tl::core::CVLObject> update = m_streams[stream].updates.value(seq);
-        if (stream == Account) {
+        if (update.isNull()) {
+            pushUnreadable(stream, seq);
+        } else if (stream == Account) {
             auto container = tl::Ptr<tl::updates::TL_accountUpdatesShort>::create();
             container->update = update.dynamicCast<tl::updates::TLAccountUpdate>();
             m_server->pushUpdate(container);
@@ -120,14 +127,19 @@ void UpdateStreams::pushTransient(qint32 useq, const QList<tl::Ptr<tl::core::CVL
 
 void UpdateStreams::pushUnreadable(Stream stream)
 {
+    pushUnreadable(stream, m_streams[stream].seq + 1);
+}
+
+void UpdateStreams::pushUnreadable(Stream stream, qint32 seq)
+{
     tl::core::TLstream body;
     if (stream == Account) {
         body << qint32(tl::updates::TL_accountUpdates::TypeId);
-        writeUnreadableList(body, m_organizationId, m_streams[stream].seq + 1);
+        writeUnreadableList(body, m_organizationId, seq);
         body << qint32(VectorId) << qint32(0);
     } else {
         body << qint32(tl::updates::TL_userUpdates::TypeId) << m_organizationId;
-        writeUnreadableList(body, m_organizationId, m_streams[stream].seq + 1);
+        writeUnreadableList(body, m_organizationId, seq);
         noPeers()->toStream(body);
     }
     m_server->pushMessage(body, DevServer::Push());
@@ -241,23 +253,17 @@ DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from, const Dev
         error->organizationId = m_organizationId;
         return DevServer::Reply::error(error);
     }
-    if (log.behaviour.unreadableDifferences > 0) {
-        --log.behaviour.unreadableDifferences;
-        tl::core::TLstream body;
-        body << qint32(stream == Account ? tl::updates::TL_accountDifference::TypeId
-                                         : tl::updates::TL_userDifference::TypeId);
-        writeUnreadableList(body, m_organizationId, log.seq + 1);
-        return DevServer::Reply::raw(DevServer::Reply::Result, body);
-    }
     const QMap<qint32, tl::Ptr<tl::core::CVLObject>> logged = updatesFor(stream, call);
     const qint32 newest = qMax(log.seq, logged.isEmpty() ? 0 : logged.lastKey());
     QList<tl::Ptr<tl::core::CVLObject>> updates;
+    QList<qint32> seqs;
     qint32 last = from;
     for (auto it = logged.upperBound(from); it != logged.cend(); ++it) {
         if (log.behaviour.sliceSize > 0 && updates.size() == log.behaviour.sliceSize) {
             break;
         }
         updates.append(it.value());
+        seqs.append(it.key());
         last = it.key();
     }
     if (updates.isEmpty()) {
@@ -268,6 +274,9 @@ DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from, const Dev
     }
     const bool slice = last < newest;
     const qint32 stateSeq = forgedOr(stream, slice ? last : newest);
+    if (updates.contains(nullptr)) {
+        return withUnreadable(stream, slice, updates, seqs, stateSeq);
+    }
     if (stream == Account) {
         if (slice) {
             auto answer = tl::Ptr<tl::updates::TL_accountDifferenceSlice>::create();
@@ -292,6 +301,36 @@ DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from, const Dev
     answer->mentionedUserEntities = noPeers();
     answer->state = userState(stateSeq);
     return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply UpdateStreams::withUnreadable(Stream stream, bool slice,
+                                               const QList<tl::Ptr<tl::core::CVLObject>>& updates,
+                                               const QList<qint32>& seqs, qint32 stateSeq) const
+{
+    tl::core::TLstream body;
+    if (stream == Account) {
+        body << qint32(slice ? tl::updates::TL_accountDifferenceSlice::TypeId
+                             : tl::updates::TL_accountDifference::TypeId);
+    } else {
+        body << qint32(slice ? tl::updates::TL_userDifferenceSlice::TypeId
+                             : tl::updates::TL_userDifference::TypeId);
+    }
+    body << qint32(VectorId) << qint32(updates.size());
+    for (qsizetype i = 0; i < updates.size(); ++i) {
+        if (updates.at(i).isNull()) {
+            body << qint32(UnknownKindId) << m_organizationId << seqs.at(i);
+        } else {
+            updates.at(i)->toStream(body);
+        }
+    }
+    if (stream == Account) {
+        body << qint32(VectorId) << qint32(0);
+        accountState(stateSeq)->toStream(body);
+    } else {
+        noPeers()->toStream(body);
+        userState(stateSeq)->toStream(body);
+    }
+    return DevServer::Reply::raw(DevServer::Reply::Result, body);
 }
 
 qint32 UpdateStreams::forgedOr(Stream stream, qint32 seq)

@@ -60,8 +60,6 @@ public:
         qint32 chatsUnread = 0;
         qint32 channelsUnread = 0;
         qint32 anonymousChatsUnread = 0;
-        // The next unreadableDifferences difference answers hold an update of UnknownKindId.
-        qint32 unreadableDifferences = 0;
     };
 
     // The id of an update kind no client knows, as a back end of a newer schema sends.
@@ -73,6 +71,9 @@ public:
     qint32 organizationId() const { return m_organizationId; }
     // Logs the update under its own seq; the counter is the highest seq logged.
     void record(Stream stream, qint32 seq, tl::Ptr<tl::core::CVLObject> update);
+    // Logs an update of UnknownKindId under the seq: push sends it alone in a full container, and a
+    // difference that reaches it holds it in its place among the others, written as bytes.
+    void recordUnreadable(Stream stream, qint32 seq);
     qint32 seq(Stream stream) const { return m_streams[stream].seq; }
 
     // One short container per listed seq, in list order.
@@ -83,6 +84,7 @@ public:
     void pushTransient(qint32 useq, const QList<tl::Ptr<tl::core::CVLObject>>& updates);
     // One full container of the stream holding an update of UnknownKindId, written as bytes.
     void pushUnreadable(Stream stream);
+    void pushUnreadable(Stream stream, qint32 seq);
 
     // Account updates that only one account gets (its business status) are kept apart from the
     // shared log, numbered after it and the account's earlier ones, answered in that account's
@@ -124,6 +126,10 @@ private:
     // The log with the updates of the caller's account alone merged in.
     QMap<qint32, tl::Ptr<tl::core::CVLObject>> updatesFor(Stream stream, const DevServer::Call& call) const;
     DevServer::Reply onDifference(Stream stream, const DevServer::Call& call);
+    // A difference or slice whose updates hold the unreadable ones (null) at their places.
+    DevServer::Reply withUnreadable(Stream stream, bool slice,
+                                    const QList<tl::Ptr<tl::core::CVLObject>>& updates,
+                                    const QList<qint32>& seqs, qint32 stateSeq) const;
     // The seq an answer's state names: the forged one while forgeries remain.
     qint32 forgedOr(Stream stream, qint32 seq);
 

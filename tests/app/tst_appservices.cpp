@@ -234,6 +234,36 @@ private slots:
         }
     }
 
+    // A stream stopped at a newer server offers the update check once; yes takes the tray menu's
+    // update check.
+    void aNewerServerOffersTheUpdateCheckOnce_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes checks") << true;
+        QTest::newRow("no checks nothing") << false;
+    }
+
+    void aNewerServerOffersTheUpdateCheckOnce()
+    {
+        QFETCH(bool, yes);
+        cvd::gui::MainWindow* window = showMainWindow();
+        QVERIFY(window != nullptr);
+        QSignalSpy checks(window, &cvd::gui::MainWindow::updateCheckRequested);
+        m_manager->offerUpdateForNewerServer();
+        cvd::gui::MessageBox* box = openBox(window);
+        QVERIFY(box != nullptr);
+        QVERIFY(box->text().startsWith(QStringLiteral("The server is newer than this version of Corvani")));
+        QCOMPARE(box->acceptText(), QStringLiteral("Yes"));
+        QCOMPARE(box->cancelText(), QStringLiteral("No"));
+        QTest::mouseClick(yes ? box->holder()->acceptButton() : box->holder()->cancelButton(),
+                          Qt::LeftButton);
+        QCOMPARE(checks.size(), yes ? 1 : 0);
+        QVERIFY(QTest::qWaitFor([&] { return openBox(window) == nullptr; }, WaitMs));
+        m_manager->offerUpdateForNewerServer();
+        QCOMPARE(openBox(window), nullptr);
+        QCOMPARE(checks.size(), yes ? 1 : 0);
+    }
+
     void updaterReachesTheMainWindow()
     {
         cvd::autoupdate::AppUpdater::deleteInstance();

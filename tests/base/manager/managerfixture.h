@@ -69,6 +69,10 @@ public:
     {
         messages.append(QStringLiteral("crash %1").arg(text));
     }
+    void offerUpdateCheck(const QString& text) override
+    {
+        messages.append(QStringLiteral("update check %1").arg(text));
+    }
     void showConnectionStateDialog(cvd::NetworkService*) override
     {
         events.append(QStringLiteral("connectionDialog"));

@@ -4,6 +4,7 @@
 #include "base/manager/persistentaccount.h"
 #include "base/objects/cvorganization.h"
 #include "base/updates/accountupdateshandler.h"
+#include "base/updates/persistupdateshandler.h"
 #include "base/updates/transientupdateshandler.h"
 #include "base/updates/updatesintervals.h"
 #include "core/errorregistry.h"
@@ -400,31 +401,95 @@ private slots:
                  1);
     }
 
-    // An answer of a kind this build does not know fails its own request: the difference's error
-    // ends the catching up, and the stream goes on with what is pushed next.
-    void aDifferenceOfAnUnknownKindFailsItsRequestAlone()
+    // A difference is read up to the first update of a kind this build does not know: what comes
+    // before it is applied and the difference asked again from there; one that begins with it stops
+    // the stream, which asks no more and takes no pushes, and the user is offered the update check
+    // once, however many streams stop.
+    void aDifferenceIsReadUpToAnUnknownKind_data()
     {
+        QTest::addColumn<int>("stream");
+        QTest::addColumn<qint32>("unknownAt");
+        QTest::addColumn<QList<qint32>>("asked");
+        QTest::newRow("user, known updates before it")
+            << int(UpdateStreams::User) << 7 << QList<qint32>{4, 4, 6};
+        QTest::newRow("user, first in the difference")
+            << int(UpdateStreams::User) << 5 << QList<qint32>{4, 4};
+        QTest::newRow("account, known updates before it")
+            << int(UpdateStreams::Account) << 7 << QList<qint32>{4, 4, 6};
+        QTest::newRow("account, first in the difference")
+            << int(UpdateStreams::Account) << 5 << QList<qint32>{4, 4};
+    }
+
+    void aDifferenceIsReadUpToAnUnknownKind()
+    {
+        QFETCH(int, stream);
+        QFETCH(qint32, unknownAt);
+        QFETCH(QList<qint32>, asked);
+        const auto which = UpdateStreams::Stream(stream);
+        const auto other = which == UpdateStreams::User ? UpdateStreams::Account : UpdateStreams::User;
+        const auto handler = [&](UpdateStreams::Stream of) -> cvd::base::PersistUpdatesHandler* {
+            if (of == UpdateStreams::User) {
+                return user();
+            }
+            return account();
+        };
+        const auto localSeq = [&] {
+            return which == UpdateStreams::User ? user()->localSeq() : account()->localSeq();
+        };
+        const auto record = [&](UpdateStreams::Stream of, qint32 seq) {
+            m_streams->record(of, seq, of == UpdateStreams::User ? userEmpty(seq) : accountEmpty(seq));
+        };
+        const auto applied = [&](const LogCapture& log) {
+            return which == UpdateStreams::User
+                       ? log.count("ERROR", "updates::user", UserApplied)
+                       : log.count("WARN", "updates::account", QStringLiteral("[update] empty update"));
+        };
+        const auto offers = [&] {
+            return std::count_if(m_host->messages.cbegin(), m_host->messages.cend(),
+                                 [](const QString& message) {
+                                     return message.startsWith(QLatin1String("update check ")) &&
+                                            message.contains(QLatin1String("check for updates"));
+                                 });
+        };
         QVERIFY(signIn());
         QVERIFY(userInStep(4));
-        for (qint32 seq = 5; seq <= 7; ++seq) {
-            m_streams->record(UpdateStreams::User, seq, userEmpty(seq));
+        QVERIFY(QTest::qWaitFor([&] { return account()->localSeq() == 4 && !account()->isCatchingUp(); },
+                                WaitMs));
+        for (qint32 seq = 5; seq <= 8; ++seq) {
+            if (seq == unknownAt) {
+                m_streams->recordUnreadable(which, seq);
+            } else {
+                record(which, seq);
+            }
         }
-        m_streams->behaviour(UpdateStreams::User).unreadableDifferences = 1;
         const int streamErrors = m_platform.streamErrors;
         LogCapture log;
-        // 6 alone leaves a gap, which the difference is asked to fill.
-        m_streams->push(UpdateStreams::User, {6});
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return log.contains("ERROR", "updates::user",
-                                    QStringLiteral("<3> TLPGetUserDifference Error::Unknown"));
-            },
-            WaitMs));
-        QVERIFY(userInStep(4));
-        m_streams->push(UpdateStreams::User, {5, 6, 7});
-        QVERIFY(userInStep(7));
-        QCOMPARE(log.count("ERROR", "updates::user", UserApplied), 3);
-        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User), (QList<qint32>{4, 4}));
+        // The pushed container is unreadable too: it is skipped and the difference asked for.
+        m_streams->push(which, {unknownAt});
+        QVERIFY(QTest::qWaitFor([&] { return handler(which)->isStoppedAtNewerServer(); }, WaitMs));
+        QCOMPARE(localSeq(), unknownAt - 1);
+        QVERIFY(!handler(which)->isCatchingUp());
+        QCOMPARE(applied(log), unknownAt - 5);
+        QCOMPARE(offers(), 1);
+
+        // Neither the next pushes, readable or not, nor a timer ask again.
+        m_streams->push(which, {8});
+        m_streams->pushUnreadable(which);
+        record(which, 10);
+        m_streams->push(which, {10});
+        QVERIFY(pushTransient(transientEmpty()));
+        QCOMPARE(localSeq(), unknownAt - 1);
+        QCOMPARE(applied(log), unknownAt - 5);
+        QVERIFY(!handler(which)->isDifferenceRetryPending());
+        QVERIFY(!handler(which)->isResyncPending());
+        QVERIFY(!handler(which)->isStateRetryPending());
+        QCOMPARE(m_streams->differencesAskedFrom(which), asked);
+
+        // The other stream stopping too tells the user nothing more.
+        m_streams->recordUnreadable(other, 5);
+        m_streams->push(other, {5});
+        QVERIFY(QTest::qWaitFor([&] { return handler(other)->isStoppedAtNewerServer(); }, WaitMs));
+        QCOMPARE(offers(), 1);
         QCOMPARE(m_platform.streamErrors, streamErrors);
     }
 
