@@ -32,6 +32,7 @@ public:
     qint32 width() const { return m_width; }
     qint32 height() const { return m_height; }
     // What the file's probe found; false until it is in.
+    bool hasFileAttributes() const { return m_readFromFile; }
     bool playsAsAnimation() const { return m_playsAsAnimation; }
     bool hasAudio() const { return m_hasAudio; }
 

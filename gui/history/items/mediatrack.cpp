@@ -1,14 +1,18 @@
 #include "gui/history/items/mediatrack.h"
 
+#include "base/context/context.h"
+#include "base/files/datacache.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvdocumentmediavideo.h"
 #include "base/objects/cvgiphymedia.h"
+#include "base/objects/videofileprobe.h"
 #include "core/applog.h"
 #include "gui/history/items/historydocument.h"
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymessageview.h"
 #include "mmedia/mediatrackowner.h"
 
+#include <QFileInfo>
 #include <QMimeDatabase>
 
 #include <atomic>
@@ -53,14 +57,15 @@ MediaTrack::MediaTrack(gui::HistoryMedia* item, qint32 durationSeconds, const QS
         setIsVideo(video);
         const QString mime = document->mimeType();
         if (mime.startsWith(QLatin1String("video"), Qt::CaseInsensitive)) {
-            // The document's file was read off the GUI thread; until then it is a video without sound.
+            // What the document's file holds is read off the GUI thread; until then it is a video
+            // without sound.
+            const bool mp4 = mime.endsWith(QLatin1String("mp4"), Qt::CaseInsensitive);
             const auto* file = video ? static_cast<const base::CVDocumentMediaVideo*>(document) : nullptr;
-            if (mime.endsWith(QLatin1String("mp4"), Qt::CaseInsensitive) && file != nullptr &&
-                file->playsAsAnimation()) {
-                setKind(GifLikeVideo);
+            if (file != nullptr && file->hasFileAttributes()) {
+                setVideoKind(mp4 && file->playsAsAnimation(), file->hasAudio());
             } else {
-                setKind(Video);
-                setHasAudio(file != nullptr && file->hasAudio());
+                setVideoKind(false, false);
+                probeFile(*document, mp4);
             }
         } else if (mime.startsWith(QLatin1String("audio"), Qt::CaseInsensitive)) {
             setKind(Audio);
@@ -99,6 +104,33 @@ MediaTrack::MediaTrack(base::CVGiphyMedia* giphy)
         setIsVideo(true);
         setKind(giphy->playsAsAnimation() ? GifLikeVideo : Gif);
     }
+}
+
+MediaTrack::~MediaTrack() = default;
+
+void MediaTrack::setVideoKind(bool animation, bool sound)
+{
+    setKind(animation ? GifLikeVideo : Video);
+    setHasAudio(!animation && sound);
+}
+
+void MediaTrack::probeFile(const base::CVDocumentMedia& document, bool mp4)
+{
+    const base::DataCache* cache = document.context() ? document.context()->dataCache() : nullptr;
+    const QString path = cache ? cache->documentPath(document.id()) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        return;
+    }
+    m_probe = std::make_unique<QFutureWatcher<base::VideoAttributes>>();
+    QObject::connect(m_probe.get(), &QFutureWatcherBase::finished, m_probe.get(), [this, mp4] {
+        if (m_probe->future().resultCount() == 0 || isPlaying() || isPaused()) {
+            return;
+        }
+        const base::VideoAttributes attributes = m_probe->result();
+        setVideoKind(mp4 && attributes.animated, attributes.hasAudio);
+        changed();
+    });
+    m_probe->setFuture(base::probeVideoFile(path, base::CVDocumentMediaVideo::ThumbnailSide));
 }
 
 bool MediaTrack::isNotDocument() const

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "base/objects/mediaprobe.h"
 #include "mmedia/mediatrackbase.h"
 
+#include <QFutureWatcher>
+
+#include <memory>
+
 namespace cvd::base {
+class CVDocumentMedia;
 class CVGiphyMedia;
 class CVMediaData;
 } // namespace cvd::base
@@ -23,6 +29,7 @@ class MediaTrack final : public MediaTrackBase
 public:
     MediaTrack(gui::HistoryMedia* item, qint32 durationSeconds, const QString& name);
     explicit MediaTrack(base::CVGiphyMedia* giphy);
+    ~MediaTrack() override;
 
     gui::HistoryMedia* historyMedia() const { return m_item; }
     void setOwner(MediaTrackOwner* owner) { m_owner = owner; }
@@ -46,10 +53,15 @@ protected:
 
 private:
     base::CVMediaData* mediaData() const;
+    void setVideoKind(bool animation, bool sound);
+    // Reads a downloaded video whose document has not read it yet, off the GUI thread; the track
+    // takes what it finds unless it plays by then.
+    void probeFile(const base::CVDocumentMedia& document, bool mp4);
 
     gui::HistoryMedia* m_item = nullptr;
     base::CVGiphyMedia* m_giphy = nullptr;
     MediaTrackOwner* m_owner = nullptr;
+    std::unique_ptr<QFutureWatcher<base::VideoAttributes>> m_probe;
 };
 
 } // namespace cvd::mmedia

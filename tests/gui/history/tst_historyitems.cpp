@@ -574,18 +574,23 @@ private slots:
     }
 
     // A video document's track takes its kind from the probe of its downloaded file, which runs
-    // off the GUI thread: the bytes here are no video, only the probe's answer tells.
+    // off the GUI thread: the bytes here are no video, only the probe's answer tells. The document
+    // reads a file it finds when made; a track made before that reads the file itself.
     void documentTrackFollowsTheFileProbe_data()
     {
         QTest::addColumn<QString>("mime");
         QTest::addColumn<bool>("animated");
         QTest::addColumn<bool>("sound");
+        QTest::addColumn<bool>("byTheTrack");
         QTest::addColumn<int>("kind");
-        QTest::newRow("short silent MP4")
-            << "video/mp4" << true << false << int(mmedia::MediaTrackBase::GifLikeVideo);
-        QTest::newRow("MP4 with sound") << "video/mp4" << false << true << int(mmedia::MediaTrackBase::Video);
-        QTest::newRow("animation not in MP4")
-            << "video/webm" << true << false << int(mmedia::MediaTrackBase::Video);
+        const int animation = mmedia::MediaTrackBase::GifLikeVideo;
+        const int video = mmedia::MediaTrackBase::Video;
+        QTest::newRow("short silent MP4") << "video/mp4" << true << false << false << animation;
+        QTest::newRow("MP4 with sound") << "video/mp4" << false << true << false << video;
+        QTest::newRow("animation not in MP4") << "video/webm" << true << false << false << video;
+        QTest::newRow("short silent MP4, read by the track")
+            << "video/mp4" << true << false << true << animation;
+        QTest::newRow("MP4 with sound, read by the track") << "video/mp4" << false << true << true << video;
     }
 
     void documentTrackFollowsTheFileProbe()
@@ -593,6 +598,7 @@ private slots:
         QFETCH(QString, mime);
         QFETCH(bool, animated);
         QFETCH(bool, sound);
+        QFETCH(bool, byTheTrack);
         QFETCH(int, kind);
         std::atomic<QThread*> probeThread = nullptr;
         base::MediaProbe::setProbes({{}, {}, {}, [&](const QString&) {
@@ -618,18 +624,28 @@ private slots:
         schema->size = 8;
         schema->doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
         schema->thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
-        context.cache.setDocumentPath(9301, path);
+        if (!byTheTrack) {
+            context.cache.setDocumentPath(9301, path);
+        }
         auto* document = static_cast<base::CVDocumentMediaVideo*>(context.model()->addDocument(schema));
         QVERIFY(document != nullptr && document->kind() == base::CVDocumentMedia::Video);
-        QTRY_COMPARE(document->width(), 320);
-        QVERIFY(probeThread != nullptr && probeThread != QThread::currentThread());
+        if (byTheTrack) {
+            context.cache.setDocumentPath(9301, path);
+        } else {
+            QTRY_COMPARE(document->width(), 320);
+        }
 
         HistoryDocument item(document);
         const QSharedPointer<mmedia::MediaTrack> track = item.mediaTrack();
         QVERIFY(track);
-        QCOMPARE(track->kind(), kind);
-        QCOMPARE(track->hasAudio(), sound);
         QVERIFY(track->isVideo());
+        if (byTheTrack) {
+            // Until the file is read, a video without sound.
+            QCOMPARE(track->kind(), int(mmedia::MediaTrackBase::Video));
+            QVERIFY(!track->hasAudio());
+        }
+        QTRY_VERIFY(track->kind() == kind && track->hasAudio() == sound);
+        QVERIFY(probeThread != nullptr && probeThread != QThread::currentThread());
     }
 
     void mediaTracks()
