@@ -321,6 +321,27 @@ bool MediaPreviewWindow::isVideoTrackShown() const
     return m_track && m_track->isVideo();
 }
 
+bool MediaPreviewWindow::isControlBarShown() const
+{
+    // As the painting has it: a downloaded video that plays by itself has none, and none shows
+    // while it is slid out of view.
+    return isVisible() && m_track && m_small && !isAnimatedVideo() && m_documentItem->isDownloaded() &&
+           !m_documentItem->isBusy() && !m_controls.rect().isNull() &&
+           (m_slide.target() == 0 || !m_slide.isFinished());
+}
+
+void MediaPreviewWindow::clickControlBar(const QPoint& at)
+{
+    if (!isControlBarShown() || !m_controls.contains(at)) {
+        return;
+    }
+    m_controls.mouseMove(at);
+    m_controls.mousePress(at);
+    repaint(m_controls.rect());
+    m_controls.mouseRelease();
+    update(m_controls.rect());
+}
+
 QSize MediaPreviewWindow::cardSize(const base::CVDocumentMedia& document) const
 {
     const StyleFont& font = guiStyle().font(RegularFont13);

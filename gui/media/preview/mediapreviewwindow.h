@@ -93,6 +93,12 @@ public:
     int slideOffset() const { return m_slide.value(); }
     int slideTarget() const { return m_slide.target(); }
     bool isIdleTimerActive() const { return m_idleTimer.isActive(); }
+    // The shown video's track once its file is in; null otherwise.
+    QSharedPointer<mmedia::MediaTrack> videoTrack() const { return m_track; }
+    // The control bar is painted over the shown video.
+    bool isControlBarShown() const;
+    // A click at the point of the control bar, acted on as the bar acts on the mouse's.
+    void clickControlBar(const QPoint& at);
 
     void onContextCleared() override;
     void onContextChanged(base::Context* old) override;

@@ -2,12 +2,14 @@
 
 #include "gui/media/preview/mediapreviewwindow.h"
 #include "gui/media/preview/previewbuttonaccessible.h"
+#include "gui/media/preview/previewcontrolaccessible.h"
 
 namespace cvd::gui {
 
 namespace {
 
 constexpr int ButtonCount = 3;
+constexpr int PaintedCount = PreviewControlAccessible::Count + ButtonCount;
 
 QAccessibleInterface* previewFactory(const QString& className, QObject* object)
 {
@@ -27,7 +29,7 @@ PreviewWindowAccessible::PreviewWindowAccessible(MediaPreviewWindow* window)
 
 PreviewWindowAccessible::~PreviewWindowAccessible()
 {
-    for (const QAccessible::Id id : m_buttons) {
+    for (const QAccessible::Id id : m_painted) {
         if (id != 0) {
             QAccessible::deleteAccessibleInterface(id);
         }
@@ -50,7 +52,7 @@ MediaPreviewWindow* PreviewWindowAccessible::previewWindow() const
 
 int PreviewWindowAccessible::childCount() const
 {
-    return QAccessibleWidget::childCount() + ButtonCount;
+    return QAccessibleWidget::childCount() + PaintedCount;
 }
 
 QAccessibleInterface* PreviewWindowAccessible::child(int index) const
@@ -59,23 +61,27 @@ QAccessibleInterface* PreviewWindowAccessible::child(int index) const
     if (index < widgets) {
         return QAccessibleWidget::child(index);
     }
-    const int button = index - widgets;
-    if (button >= ButtonCount) {
+    const int painted = index - widgets;
+    if (painted < 0 || painted >= PaintedCount) {
         return nullptr;
     }
-    QAccessible::Id& id = m_buttons[std::size_t(button)];
+    QAccessible::Id& id = m_painted[std::size_t(painted)];
     if (id == 0) {
-        id = QAccessible::registerAccessibleInterface(
-            new PreviewButtonAccessible(previewWindow(), PreviewButtonAccessible::Which(button)));
+        const int button = painted - PreviewControlAccessible::Count;
+        QAccessibleInterface* made =
+            button < 0 ? static_cast<QAccessibleInterface*>(new PreviewControlAccessible(
+                             previewWindow(), PreviewControlAccessible::Which(painted)))
+                       : new PreviewButtonAccessible(previewWindow(), PreviewButtonAccessible::Which(button));
+        id = QAccessible::registerAccessibleInterface(made);
     }
     return QAccessible::accessibleInterface(id);
 }
 
 int PreviewWindowAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    for (int i = 0; i < ButtonCount; ++i) {
-        if (m_buttons[std::size_t(i)] != 0 &&
-            QAccessible::accessibleInterface(m_buttons[std::size_t(i)]) == child) {
+    for (int i = 0; i < PaintedCount; ++i) {
+        if (m_painted[std::size_t(i)] != 0 &&
+            QAccessible::accessibleInterface(m_painted[std::size_t(i)]) == child) {
             return QAccessibleWidget::childCount() + i;
         }
     }
@@ -84,10 +90,10 @@ int PreviewWindowAccessible::indexOfChild(const QAccessibleInterface* child) con
 
 QAccessibleInterface* PreviewWindowAccessible::childAt(int x, int y) const
 {
-    for (int i = 0; i < ButtonCount; ++i) {
-        QAccessibleInterface* button = child(QAccessibleWidget::childCount() + i);
-        if (button != nullptr && !button->state().invisible && button->rect().contains(x, y)) {
-            return button;
+    for (int i = 0; i < PaintedCount; ++i) {
+        QAccessibleInterface* painted = child(QAccessibleWidget::childCount() + i);
+        if (painted != nullptr && !painted->state().invisible && painted->rect().contains(x, y)) {
+            return painted;
         }
     }
     return QAccessibleWidget::childAt(x, y);

@@ -9,8 +9,8 @@ namespace cvd::gui {
 
 class MediaPreviewWindow;
 
-// The media preview on the accessibility bus: its widgets, then its painted close, previous and
-// next buttons.
+// The media preview on the accessibility bus: its widgets, the parts of a shown video's control
+// bar, then its painted close, previous and next buttons.
 class PreviewWindowAccessible : public QAccessibleWidget
 {
 public:
@@ -28,7 +28,8 @@ public:
 private:
     MediaPreviewWindow* previewWindow() const;
 
-    mutable std::array<QAccessible::Id, 3> m_buttons{};
+    // The bar's parts, then the buttons.
+    mutable std::array<QAccessible::Id, 7> m_painted{};
 };
 
 } // namespace cvd::gui

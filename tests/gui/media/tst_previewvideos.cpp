@@ -22,7 +22,9 @@
 #include "tests/gui/widgetfixture.h"
 #include "tests/mmedia/openalbackend.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -316,6 +318,48 @@ private slots:
         // The bar's clicks neither close the window nor play or pause through the video's link.
         QVERIFY(m_window->isVisible());
         QVERIFY(track()->isPaused());
+    }
+
+    // A reader finds the bar's parts on the bus while the bar shows, and works them as clicks do.
+    void theControlBarOnTheAccessibilityBus()
+    {
+        base::HistoryMessage* oldest = photoMessage(10);
+        videoMessage(11, true);
+        openAndPageOnto(oldest, 11);
+        settleAt1280By720();
+        QTRY_VERIFY(m_window->isControlBarShown());
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_window);
+        QHash<QString, QAccessibleInterface*> parts;
+        for (int i = 0; i < window->childCount(); ++i) {
+            if (QAccessibleInterface* child = window->child(i); child != nullptr) {
+                parts.insert(child->text(QAccessible::Name), child);
+            }
+        }
+        for (const char* name : {"Play", "Position", "Mute", "Volume"}) {
+            QVERIFY2(parts.contains(QLatin1String(name)) && !parts.value(name)->state().invisible, name);
+            QVERIFY(m_window->controls().rect().contains(
+                m_window->mapFromGlobal(parts.value(name)->rect().center())));
+        }
+        QCOMPARE(parts.value("Position")->role(), QAccessible::Slider);
+
+        parts.value("Position")->valueInterface()->setCurrentValue(double(ClipSeconds * 1000 / 4));
+        QTRY_VERIFY(track()->isPaused());
+        QTRY_VERIFY(qAbs(track()->position() - ClipSeconds * 1000 / 4) < 200);
+        parts.value("Volume")->valueInterface()->setCurrentValue(0.5);
+        QTRY_COMPARE(player()->volume(), 0.5f);
+        parts.value("Mute")->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(parts.value("Mute")->state().checked);
+        QTRY_COMPARE(player()->volume(), 0.0f);
+        parts.value("Play")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(track()->isPlaying());
+        QCOMPARE(parts.value("Play")->text(QAccessible::Name), QStringLiteral("Pause"));
+
+        // Slid out of view, the bar is not there to be worked.
+        m_window->onMouseUnmovedTimeout();
+        stepAnimations(0);
+        stepAnimations(600);
+        QVERIFY(parts.value("Play")->state().invisible);
+        QVERIFY(parts.value("Play")->actionInterface()->actionNames().isEmpty());
     }
 
     // A video without a picture shows a card with its name and size; a click downloads it, the
