@@ -45,6 +45,9 @@ public:
     void setMaxWidth(int w);
     // 0 the title's natural width and a gap, negative the natural width, positive that width.
     void setTitleWidth(int width);
+    // The widget this label names: on the accessibility bus the label is its caption.
+    void setBuddy(QWidget* buddy) { m_buddy = buddy; }
+    QWidget* buddy() const { return m_buddy; }
 
     QSize sizeHint() const override;
     int heightForWidth(int w) const override;
@@ -99,6 +102,7 @@ private:
     base::LinkPtr m_hoveredLink;
     base::LinkPtr m_pressedLink;
     QPointer<ContextMenu> m_menu;
+    QPointer<QWidget> m_buddy;
 };
 
 } // namespace cvd::gui

@@ -330,12 +330,23 @@ private slots:
             content->updateAccountType();
             QVERIFY(content->upgradeButton()->isVisible());
             QCOMPARE(content->upgradeButton()->displayedText(), QStringLiteral("Downgrade to Basic"));
-            // The row's caption reads as text, not as a button that does nothing.
+            // The row's caption reads as the label of its value, not as a button that does nothing
+            // nor as one run of text with the value.
             QVERIFY(content->accountTypeTitle()->isVisible());
-            QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(content->accountTypeTitle());
-            QVERIFY(caption != nullptr);
+            QAccessibleInterface* caption =
+                QAccessible::queryAccessibleInterface(content->accountTypeTitle());
+            QAccessibleInterface* value = QAccessible::queryAccessibleInterface(content->accountType());
+            QVERIFY(caption != nullptr && value != nullptr);
             QCOMPARE(caption->role(), QAccessible::StaticText);
-            QCOMPARE(caption->text(QAccessible::Name).trimmed(), QStringLiteral("Account Type:"));
+            QCOMPARE(caption->text(QAccessible::Name), QStringLiteral("Account Type:"));
+            QCOMPARE(value->role(), QAccessible::StaticText);
+            QCOMPARE(value->text(QAccessible::Name), QStringLiteral("Business"));
+            const auto labelled = caption->relations(QAccessible::Labelled);
+            QCOMPARE(labelled.size(), 1);
+            QCOMPARE(labelled.first().first->object(), content->accountType());
+            const auto labels = value->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first->object(), content->accountTypeTitle());
             const int mark = rig.mark();
             click(content->upgradeButton());
             clock.settle();

@@ -178,6 +178,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_accountTypeTitle->adjustSize();
     m_accountType = new Label(this, tr("Basic"), rowFont());
     m_accountType->adjustSize();
+    // Read as a caption and its value, not as one run of text.
+    m_accountTypeTitle->setBuddy(m_accountType);
     m_upgrade = new IconButton(this, *guiStyle().icon(IconSlot::BusinessProfile), 0,
                                StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
     m_upgrade->setLabel(tr("Upgrade to Business"), StyleColor(AccentColor), rowFont(), px(8));
