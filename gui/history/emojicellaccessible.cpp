@@ -51,6 +51,8 @@ QAccessible::State EmojiCellAccessible::state() const
                        m_section->visibleRegion().intersects(m_section->cellRect(m_index));
     state.invisible = !shown;
     state.offscreen = !shown;
+    state.focusable = true;
+    state.focused = isValid() && m_section->focusedCell() == m_index;
     return state;
 }
 

@@ -2,6 +2,8 @@
 
 #include "gui/history/emojicellaccessible.h"
 #include "gui/history/emojicollectionwidget.h"
+#include "gui/history/emojiselector.h"
+#include "gui/history/emojiselectoraccessible.h"
 
 namespace cvd::gui {
 
@@ -12,6 +14,11 @@ QAccessibleInterface* emojiFactory(const QString& className, QObject* object)
     if (className == QLatin1String(EmojiCollectionWidget::staticMetaObject.className())) {
         if (auto* section = qobject_cast<EmojiCollectionWidget*>(object)) {
             return new EmojiCollectionAccessible(section);
+        }
+    }
+    if (className == QLatin1String(EmojiSelector::staticMetaObject.className())) {
+        if (auto* selector = qobject_cast<EmojiSelector*>(object)) {
+            return new EmojiSelectorAccessible(selector);
         }
     }
     return nullptr;

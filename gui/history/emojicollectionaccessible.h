@@ -28,7 +28,7 @@ private:
     mutable QHash<int, QAccessible::Id> m_cells;
 };
 
-// Installs the accessibility factory of the emoji sections; later calls do nothing.
+// Installs the accessibility factory of the emoji sections and the selector; later calls do nothing.
 void installEmojiAccessibility();
 
 } // namespace cvd::gui

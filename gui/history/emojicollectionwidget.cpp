@@ -84,6 +84,17 @@ void EmojiCollectionWidget::hoverAt(const QPoint& point)
     update(band);
 }
 
+void EmojiCollectionWidget::setFocusedCell(int index)
+{
+    const int focused = index >= 0 && index < m_emojis.size() ? index : -1;
+    if (focused == m_focused) {
+        return;
+    }
+    const QRect band = rowBand(m_focused, focused);
+    m_focused = focused;
+    update(band);
+}
+
 void EmojiCollectionWidget::mouseMoveEvent(QMouseEvent* event)
 {
     hoverAt(event->position().toPoint());
@@ -140,6 +151,14 @@ void EmojiCollectionWidget::paintEvent(QPaintEvent* event)
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(QColor(242, 242, 242));
                 painter.drawRoundedRect(QRect(x, y, c, c), px(4), px(4));
+                painter.setRenderHint(QPainter::Antialiasing, false);
+            }
+            if (index == m_focused) {
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(QPen(QColor(46, 125, 106), px(2)));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRoundedRect(QRect(x, y, c, c).adjusted(px(1), px(1), -px(1), -px(1)), px(4),
+                                        px(4));
                 painter.setRenderHint(QPainter::Antialiasing, false);
             }
             drawEmoji(painter, m_emojis[index], x + (c - p) / 2, y + (c - p) / 2, PickerSizeIndex);

@@ -21,6 +21,9 @@ public:
     // The emoji under the point, -1 for none.
     int hitTest(const QPoint& point) const;
     int hovered() const { return m_hovered; }
+    // The cell the keyboard is on, ringed; -1 for none.
+    int focusedCell() const { return m_focused; }
+    void setFocusedCell(int index);
     // A mouse move to the point, as the pointer's own would be.
     void hoverAt(const QPoint& point);
     // Records the emoji's use and tells it picked, as a click on its cell does.
@@ -47,6 +50,7 @@ private:
     const QList<EmojiPtr>& m_emojis;
     QString m_title;
     int m_hovered = -1;
+    int m_focused = -1;
 };
 
 } // namespace cvd::gui

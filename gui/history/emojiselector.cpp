@@ -1,6 +1,7 @@
 #include "gui/history/emojiselector.h"
 
 #include "gui/emoji/recentemoji.h"
+#include "gui/history/emojicollectionaccessible.h"
 #include "gui/history/emojicollectionwidget.h"
 #include "gui/history/emojicontent.h"
 #include "gui/history/giphybrowsercontent.h"
@@ -35,6 +36,7 @@ EmojiSelector::EmojiSelector(QWidget* parent, base::Context* context, bool popup
     : ToolBox(parent)
     , m_tabBar(new TabBar(this, QSize(px(100), px(30))))
 {
+    installEmojiAccessibility();
     if (popup) {
         setWindowFlags(Qt::Popup | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
                        Qt::NoDropShadowWindowHint);
@@ -70,6 +72,15 @@ EmojiSelector::EmojiSelector(QWidget* parent, base::Context* context, bool popup
 
     connect(m_tabBar, &TabBar::itemSelected, this, &EmojiSelector::onTabSelected);
     connect(m_content, &EmojiContent::emojiSelected, this, &EmojiSelector::emojiSelected);
+    connect(m_content, &EmojiContent::cellFocused, this, [this](const QRect& cell) {
+        QScrollBar* bar = m_scrollArea->verticalScrollBar();
+        const int height = m_scrollArea->viewport()->height();
+        if (cell.top() < bar->value()) {
+            bar->setValue(cell.top());
+        } else if (cell.bottom() >= bar->value() + height) {
+            bar->setValue(cell.bottom() + 1 - height);
+        }
+    });
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &EmojiSelector::onContentScroll);
     connect(m_giphyContent, &GiphyBrowserContent::itemSelected, this, &EmojiSelector::giphySelected);
@@ -279,8 +290,24 @@ void EmojiSelector::mousePressEvent(QMouseEvent* event)
         ToolBox::mousePressEvent(event);
         return;
     }
-    const int slotWidth = m_stripRect.width() / int(m_tabIcons.size());
-    const int slot = (point.x() - 5) / slotWidth;
+    const int slotWidth = m_stripRect.width() / stripSlotCount();
+    jumpToSlot((point.x() - 5) / slotWidth);
+}
+
+QRect EmojiSelector::stripSlotRect(int slot) const
+{
+    const int slotWidth = m_stripRect.width() / stripSlotCount();
+    return QRect(m_stripRect.left() + slot * slotWidth, m_stripRect.top(), slotWidth, m_stripRect.height());
+}
+
+QString EmojiSelector::stripSlotName(int slot) const
+{
+    const EmojiCollectionWidget* section = m_content->sections().value(slot - 1);
+    return section != nullptr ? section->title() : QString();
+}
+
+void EmojiSelector::jumpToSlot(int slot)
+{
     const EmojiCollectionWidget* section = m_content->sections().value(slot - 1);
     m_scrollArea->verticalScrollBar()->setValue(section != nullptr ? section->y() : 0);
 }

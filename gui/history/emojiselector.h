@@ -48,6 +48,12 @@ public:
     int currentTab() const { return m_currentTab; }
     int currentCategory() const { return m_currentCategory; }
     QRect stripRect() const { return m_stripRect; }
+    // The strip's slots, one per section in key order from the recently used.
+    int stripSlotCount() const { return int(m_tabIcons.size()); }
+    QRect stripSlotRect(int slot) const;
+    // What a slot's icon stands for, and its press: the top of that section.
+    QString stripSlotName(int slot) const;
+    void jumpToSlot(int slot);
     EmojiContent* content() const { return m_content; }
     GiphyBrowserContent* giphyContent() const { return m_giphyContent; }
     ScrollArea* scrollArea() const { return m_scrollArea; }

@@ -1,6 +1,6 @@
 // The emoji selector's emoji tab: the category strip follows the scrolling and jumps to its
-// sections, cells hit and pick their emoji, the recently used list counts the picks, and the
-// emoji-only mode drops the tabs.
+// sections, cells hit and pick their emoji, the keyboard moves through the grid and picks, the
+// recently used list counts the picks, and the emoji-only mode drops the tabs.
 #include "gui/emoji/emojilist.h"
 #include "gui/emoji/recentemoji.h"
 #include "gui/history/emojicollectionwidget.h"
@@ -173,6 +173,127 @@ private slots:
         m_selector->hide();
         QCOMPARE(list->childCount(), 0);
         QCOMPARE(list->child(2), nullptr);
+    }
+
+    // With the keyboard in the grid the arrows move the ring by cells and rows, across the
+    // sections, and stay at the ends; the ring's cell scrolls into view.
+    void arrowsMoveTheRing_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("cell");
+        constexpr int columns = EmojiCollectionWidget::Columns;
+        const int recent = int(cvd::gui::emojiListForSection(-1)->size());
+        const int people = int(cvd::gui::emojiListForSection(0)->size());
+        const QList<int> intoPeople(qsizetype((recent + columns - 1) / columns), Qt::Key_Down);
+        QTest::newRow("right") << QList<int>{Qt::Key_Right} << -1 << 1;
+        QTest::newRow("down") << QList<int>{Qt::Key_Down} << -1 << columns;
+        QTest::newRow("left at the first emoji stays") << QList<int>{Qt::Key_Left} << -1 << 0;
+        QTest::newRow("up at the first emoji stays") << QList<int>{Qt::Key_Up} << -1 << 0;
+        QTest::newRow("down from the last row enters the next section") << intoPeople << 0 << 0;
+        QTest::newRow("left from a section's first emoji ends the one above")
+            << intoPeople + QList<int>{Qt::Key_Left} << -1 << recent - 1;
+        QTest::newRow("up from a first row keeps the column")
+            << intoPeople + QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up} << -1
+            << qMin(((recent - 1) / columns) * columns + 3, recent - 1);
+        QTest::newRow("right from a section's last emoji starts the next")
+            << intoPeople + QList<int>{Qt::Key_Left, Qt::Key_Right} << 0 << 0;
+        QTest::newRow("down to the last row stays in the section")
+            << intoPeople + QList<int>(qsizetype(columns - 1), Qt::Key_Right) +
+                   QList<int>(qsizetype((people - 1) / columns), Qt::Key_Down)
+            << 0 << qMin(((people - 1) / columns) * columns + columns - 1, people - 1);
+    }
+
+    void arrowsMoveTheRing()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, key);
+        QFETCH(int, cell);
+        cvd::gui::EmojiContent* content = m_selector->content();
+        QCOMPARE(content->focusPolicy(), Qt::TabFocus);
+        m_selector->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_selector.get()));
+        content->setFocus(Qt::TabFocusReason);
+        QVERIFY(content->hasFocus());
+        for (const int pressed : keys) {
+            QTest::keyClick(content, Qt::Key(pressed));
+        }
+        QCOMPARE(content->currentSection(), key);
+        QCOMPARE(content->currentCell(), cell);
+        QCOMPARE(section(key)->focusedCell(), cell);
+        const QRect ring = section(key)->cellRect(cell).translated(section(key)->pos());
+        const QRect seen(QPoint(0, bar()->value()), m_selector->scrollArea()->viewport()->size());
+        QVERIFY2(seen.contains(ring), "the ring's cell is in view");
+        QAccessibleInterface* onBus = QAccessible::queryAccessibleInterface(section(key))->child(cell);
+        QVERIFY(onBus->state().focused);
+    }
+
+    // Return, Enter and Space insert the ringed emoji; without the keyboard no ring shows.
+    void keysPickTheRingedEmoji_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void keysPickTheRingedEmoji()
+    {
+        QFETCH(int, key);
+        cvd::gui::EmojiContent* content = m_selector->content();
+        m_selector->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_selector.get()));
+        content->setFocus(Qt::TabFocusReason);
+        QVERIFY(content->hasFocus());
+        const int recent = int(cvd::gui::emojiListForSection(-1)->size());
+        for (int row = 0;
+             row < (recent + EmojiCollectionWidget::Columns - 1) / EmojiCollectionWidget::Columns; ++row) {
+            QTest::keyClick(content, Qt::Key_Down);
+        }
+        QTest::keyClick(content, Qt::Key_Right);
+        QSignalSpy picked(m_selector.get(), &EmojiSelector::emojiSelected);
+        QTest::keyClick(content, Qt::Key(key));
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(picked.first().first().value<const cvd::gui::EmojiEntry*>(),
+                 cvd::gui::emojiListForSection(0)->at(1));
+        content->clearFocus();
+        QCOMPARE(section(0)->focusedCell(), -1);
+    }
+
+    // The category strip's eight icons are buttons on the bus, named by their sections and pressed
+    // as a click on them; they are there only while the emoji tab shows.
+    void theStripIconsAreOnTheBus()
+    {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(m_selector.get());
+        QVERIFY(box);
+        QStringList names;
+        QList<QAccessibleInterface*> icons;
+        for (int i = 0; i < box->childCount(); ++i) {
+            QAccessibleInterface* child = box->child(i);
+            if (child != nullptr && child->object() == nullptr && child->role() == QAccessible::Button) {
+                names.append(child->text(QAccessible::Name));
+                icons.append(child);
+                QCOMPARE(child->parent(), box);
+                QCOMPARE(box->indexOfChild(child), i);
+                QVERIFY(!child->state().invisible);
+            }
+        }
+        QCOMPARE(names, (QStringList{"Recently used", "People", "Nature", "Food", "Activity", "Travel",
+                                     "Objects", "Symbols"}));
+        const QRect third = icons.at(2)->rect();
+        QCOMPARE(box->childAt(third.center().x(), third.center().y()), icons.at(2));
+        QAccessibleActionInterface* press = icons.at(2)->actionInterface();
+        QVERIFY(press);
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(bar()->value(), qMin(section(1)->y(), bar()->maximum()));
+
+        const int withStrip = box->childCount();
+        m_selector->onTabSelected(EmojiSelector::GifsTab);
+        QCOMPARE(box->childCount(), withStrip - 8);
+        m_selector->onTabSelected(EmojiSelector::EmojiTab);
+        QCOMPARE(box->childCount(), withStrip);
+        m_selector->hide();
+        QCOMPARE(box->childCount(), withStrip - 8);
     }
 
     void emojiOnlyDropsTheTabs()
