@@ -12,6 +12,8 @@
 #include "gui/widgets/searchfield.h"
 #include "gui/widgets/tabbar.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -144,6 +146,8 @@ void EmojiSelector::scrollToTop()
 
 void EmojiSelector::showChildren()
 {
+    // The strip takes the keyboard while it shows.
+    setFocusPolicy(m_currentTab == EmojiTab ? Qt::TabFocus : Qt::NoFocus);
     m_tabBar->setVisible(!m_emojiOnly);
     const bool giphy = m_currentTab == GifsTab || m_currentTab == StickersTab;
     m_search->setVisible(giphy);
@@ -274,6 +278,13 @@ void EmojiSelector::paintContent(QPainter& painter)
         const int y = m_stripRect.top() + (m_stripRect.height() - px(StripIconHeight)) / 2;
         painter.drawPixmap(x, y, icon);
     }
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(46, 125, 106), px(2)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(stripSlotRect(m_focusedSlot).adjusted(px(2), px(2), -px(2), -px(2)), px(4),
+                                px(4));
+    }
 }
 
 void EmojiSelector::mouseMoveEvent(QMouseEvent* event)
@@ -292,6 +303,53 @@ void EmojiSelector::mousePressEvent(QMouseEvent* event)
     }
     const int slotWidth = m_stripRect.width() / stripSlotCount();
     jumpToSlot((point.x() - 5) / slotWidth);
+}
+
+void EmojiSelector::focusSlot(int slot)
+{
+    m_focusedSlot = qBound(0, slot, stripSlotCount() - 1);
+    update(m_stripRect);
+    if (hasFocus()) {
+        if (QAccessibleInterface* box = QAccessible::queryAccessibleInterface(this)) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(box->childCount() - stripSlotCount() + m_focusedSlot);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+}
+
+void EmojiSelector::keyPressEvent(QKeyEvent* event)
+{
+    if (m_currentTab == EmojiTab) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            focusSlot(m_focusedSlot + (event->key() == Qt::Key_Left ? -1 : 1));
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            jumpToSlot(m_focusedSlot);
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    ToolBox::keyPressEvent(event);
+}
+
+void EmojiSelector::focusInEvent(QFocusEvent* event)
+{
+    ToolBox::focusInEvent(event);
+    focusSlot(m_focusedSlot);
+}
+
+void EmojiSelector::focusOutEvent(QFocusEvent* event)
+{
+    ToolBox::focusOutEvent(event);
+    update(m_stripRect);
 }
 
 QRect EmojiSelector::stripSlotRect(int slot) const

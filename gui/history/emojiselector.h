@@ -54,6 +54,9 @@ public:
     // What a slot's icon stands for, and its press: the top of that section.
     QString stripSlotName(int slot) const;
     void jumpToSlot(int slot);
+    // The slot the keyboard is on while the selector has the focus: the arrows move it, Return,
+    // Enter or Space jump to its section.
+    int focusedSlot() const { return m_focusedSlot; }
     EmojiContent* content() const { return m_content; }
     GiphyBrowserContent* giphyContent() const { return m_giphyContent; }
     ScrollArea* scrollArea() const { return m_scrollArea; }
@@ -80,16 +83,21 @@ protected:
     void showChildren() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int giphyType() const { return m_currentTab == StickersTab ? 2 : 1; }
     void scrollToTop();
     QRect visibleContentRect(int value) const;
+    void focusSlot(int slot);
 
     QMap<int, QPair<QPixmap, QPixmap>> m_tabIcons;
     QRect m_stripRect;
     int m_currentCategory = -1;
     int m_currentTab = 0;
+    int m_focusedSlot = 0;
     bool m_emojiOnly = false;
     TabBar* m_tabBar;
     EmojiContent* m_content;

@@ -48,6 +48,8 @@ QAccessible::State EmojiStripSlotAccessible::state() const
         isValid() && m_selector->isVisible() && m_selector->currentTab() == EmojiSelector::EmojiTab;
     state.invisible = !shown;
     state.offscreen = !shown;
+    state.focusable = true;
+    state.focused = shown && m_selector->hasFocus() && m_selector->focusedSlot() == m_slot;
     return state;
 }
 

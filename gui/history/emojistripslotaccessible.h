@@ -10,7 +10,7 @@ namespace cvd::gui {
 class EmojiSelector;
 
 // One icon of the emoji selector's category strip on the accessibility bus: a button named by its
-// section whose press jumps there, as a click on the icon does.
+// section whose press jumps there, as a click on the icon does; focused while the keyboard is on it.
 class EmojiStripSlotAccessible : public AccessibleLeaf, public QAccessibleActionInterface
 {
 public:

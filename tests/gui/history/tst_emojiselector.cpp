@@ -261,7 +261,8 @@ private slots:
     }
 
     // The category strip's eight icons are buttons on the bus, named by their sections and pressed
-    // as a click on them; they are there only while the emoji tab shows.
+    // as a click on them, and reached by the keyboard; they are there only while the emoji tab
+    // shows.
     void theStripIconsAreOnTheBus()
     {
         QAccessibleInterface* box = QAccessible::queryAccessibleInterface(m_selector.get());
@@ -287,8 +288,23 @@ private slots:
         press->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(bar()->value(), qMin(section(1)->y(), bar()->maximum()));
 
+        // The keyboard reaches them too: Tab onto the strip, the arrows along it, Return jumps.
+        QCOMPARE(m_selector->focusPolicy(), Qt::TabFocus);
+        m_selector->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_selector.get()));
+        m_selector->setFocus(Qt::TabFocusReason);
+        QVERIFY(icons.at(0)->state().focusable);
+        QVERIFY(icons.at(0)->state().focused);
+        QTest::keyClick(m_selector.get(), Qt::Key_Right);
+        QTest::keyClick(m_selector.get(), Qt::Key_Right);
+        QTest::keyClick(m_selector.get(), Qt::Key_Right);
+        QVERIFY(icons.at(3)->state().focused);
+        QTest::keyClick(m_selector.get(), Qt::Key_Return);
+        QCOMPARE(bar()->value(), qMin(section(2)->y(), bar()->maximum()));
+
         const int withStrip = box->childCount();
         m_selector->onTabSelected(EmojiSelector::GifsTab);
+        QCOMPARE(m_selector->focusPolicy(), Qt::NoFocus);
         QCOMPARE(box->childCount(), withStrip - 8);
         m_selector->onTabSelected(EmojiSelector::EmojiTab);
         QCOMPARE(box->childCount(), withStrip);
