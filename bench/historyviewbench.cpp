@@ -65,10 +65,12 @@ struct Chat
         const qint64 before = residentKib();
         QElapsedTimer timer;
         timer.start();
+        // Every photo message shows the same photo: its picture is encoded once.
+        const tl::Ptr<tl::TLMessageMedia> photo = photoMedia(800, 600);
         for (qint32 id = 1; id <= count; ++id) {
             switch (id % 25) {
             case 5:
-                f.message(f.group, id, false, QStringLiteral("The plan"), photoMedia(800, 600));
+                f.message(f.group, id, false, QStringLiteral("The plan"), photo);
                 break;
             case 11:
                 f.message(f.group, id, true, {}, documentMedia("application/pdf", "report.pdf", {}));

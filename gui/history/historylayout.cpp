@@ -75,6 +75,7 @@ bool HistoryLayout::sync()
         m_itemSerials.push_back(item->serial());
     }
     m_rows = std::move(rows);
+    m_lastShown = nullptr;
     indexItems();
     return true;
 }
@@ -172,7 +173,13 @@ int HistoryLayout::measure(base::HistoryItem* item, int width)
     bool day = false;
     if (!hidden) {
         base::HistoryItem* previous = previousShown(item);
-        day = previous == nullptr || rowOf(previous).day != row.day;
+        // Rows are mostly measured in order: the last shown one is the previous one.
+        const bool last =
+            previous != nullptr && previous == m_lastShown && previous->serial() == m_lastShownSerial;
+        day = previous == nullptr || (last ? m_lastShownDay : rowOf(previous).day) != row.day;
+        m_lastShown = item;
+        m_lastShownSerial = item->serial();
+        m_lastShownDay = row.day;
     }
     view->setComponent(HistoryItemComponent::DaySeparator, day, false);
     view->setComponent(HistoryItemComponent::UnreadBar, !hidden && item == m_history->unreadBarItem(), false);

@@ -101,6 +101,10 @@ private:
     mutable quint64 m_checkedVersion = ~quint64(0);
     quint64 m_version = ~quint64(0);
     const base::HistoryItem* m_unreadBarItem = nullptr;
+    // The last shown row measured, known by its serial, and its day.
+    const base::HistoryItem* m_lastShown = nullptr;
+    quint64 m_lastShownSerial = 0;
+    QDate m_lastShownDay;
     int m_width = 0;
     QList<QPair<int, int>> m_dirty;
 };
