@@ -16,6 +16,9 @@
 #include "tl/generated/calls.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -30,6 +33,17 @@ namespace {
 
 // Media waits are long because the machine is shared.
 constexpr int MediaTimeoutMs = 30000;
+
+// A whiteboard's stand-in: a white window of its own.
+class WhiteSheet : public QRasterWindow
+{
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), Qt::white);
+    }
+};
 
 // The user Ann's side of the call: a connection of the calls library in the test, whose signaling
 // the test carries through the back end's relay.
@@ -743,7 +757,67 @@ private slots:
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
         QVERIFY(endsCall());
     }
+
+    // The whiteboard opened again after the user closed it comes back as another native window
+    // (a closed window gives its own up): the share moves to it on the screen's track, and the
+    // call stays up on both sides.
+    void whiteboardOpenedAgain()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP(
+                "the whiteboard is shared as an X window; tst_callwhiteboard runs this case under xvfb-run");
+        }
+        WhiteSheet sheet;
+        sheet.resize(200, 150);
+        cvd::calls::CallsEngine::setWhiteboard({[&sheet] { sheet.show(); }, [&sheet] { sheet.destroy(); },
+                                                [&sheet] { return qint64(sheet.winId()); }});
+        const auto unset = qScopeGuard([] { cvd::calls::CallsEngine::setWhiteboard({}); });
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const auto offers = [&] {
+            return m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).size();
+        };
+        const qsizetype before = offers();
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
+        RemotePeer remote;
+        const auto release = qScopeGuard([&] { remote.release(); });
+        QVERIFY(answerAsAnn(remote, callId,
+                            m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
+
+        engine->enableWhiteboard();
+        QVERIFY(answerRenegotiation(remote, callId, before + 1));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return remote.remoteScreen.frames() > 0 && !remote.remoteScreen.isBlack(); },
+            MediaTimeoutMs));
+        const qint64 first = m_rig.call().desktopCaptureSource().sourceId;
+        QCOMPARE(first, qint64(sheet.winId()));
+
+        // Closed: the sharing stops and the window is gone.
+        engine->disableDesktopSharing();
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteScreen.isBlack(); }, MediaTimeoutMs));
+        const qsizetype sent = offers();
+        engine->enableWhiteboard();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const qint64 shared = m_rig.call().desktopCaptureSource().sourceId;
+                return shared != -1 && shared != first;
+            },
+            MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return !remote.remoteScreen.isBlack(); }, MediaTimeoutMs));
+        const int frames = remote.remoteScreen.frames();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return remote.remoteScreen.frames() > frames + 10 ||
+                       m_rig.call().state() != CallStates::ACTIVE;
+            },
+            MediaTimeoutMs));
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        // On the same track: nothing was negotiated anew.
+        QCOMPARE(offers(), sent);
+        QVERIFY(endsCall());
+    }
 };
 
-QTEST_GUILESS_MAIN(TestCallEndToEnd)
+QTEST_MAIN(TestCallEndToEnd)
 #include "tst_callendtoend.moc"
