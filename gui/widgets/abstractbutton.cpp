@@ -57,6 +57,14 @@ void AbstractButton::notifyAccessibility(uint oldState)
 
 void AbstractButton::setActive(bool active)
 {
+    // An inactive button is no Tab stop, as a disabled widget is not; it gets its own back.
+    if (!active && (m_state & Active) && focusPolicy() != Qt::NoFocus) {
+        m_activeFocusPolicy = focusPolicy();
+        setFocusPolicy(Qt::NoFocus);
+    } else if (active && !(m_state & Active) && m_activeFocusPolicy != Qt::NoFocus) {
+        setFocusPolicy(m_activeFocusPolicy);
+        m_activeFocusPolicy = Qt::NoFocus;
+    }
     setStateBits(Active, active);
 }
 

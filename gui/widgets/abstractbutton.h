@@ -91,6 +91,8 @@ private:
     void notifyAccessibility(uint oldState);
 
     uint m_state = Active;
+    // The focus policy to restore once an inactive button is active again.
+    Qt::FocusPolicy m_activeFocusPolicy = Qt::NoFocus;
     bool m_checkable = false;
     QAccessible::Role m_role = QAccessible::PushButton;
 };

@@ -193,6 +193,44 @@ private slots:
         QVERIFY(!button->isHovered());
     }
 
+    // An inactive button, shown as disabled, is no Tab stop; active again it is one as before, and
+    // one that takes no focus stays so.
+    void inactiveButtonsAreNoTabStops_data()
+    {
+        QTest::addColumn<Qt::FocusPolicy>("policy");
+        QTest::newRow("a button Tab reaches") << Qt::TabFocus;
+        QTest::newRow("a button that takes no focus") << Qt::NoFocus;
+    }
+
+    void inactiveButtonsAreNoTabStops()
+    {
+        QFETCH(Qt::FocusPolicy, policy);
+        QWidget window;
+        auto* first = new QLineEdit(&window);
+        auto* button = new ProbeButton(&window);
+        button->setGeometry(0, 40, 40, 20);
+        button->setFocusPolicy(policy);
+        auto* last = new QLineEdit(&window);
+        last->move(0, 80);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* afterFirst = policy == Qt::NoFocus ? static_cast<QWidget*>(last) : button;
+
+        button->setActive(false);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(last->hasFocus());
+        // Deactivated twice, it still gets its own policy back.
+        button->setActive(false);
+        button->setActive(true);
+        QCOMPARE(button->focusPolicy(), policy);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(afterFirst->hasFocus());
+    }
+
     void setCheckedIgnoresCheckable()
     {
         ProbeButton button;
