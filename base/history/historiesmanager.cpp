@@ -436,16 +436,7 @@ void HistoriesManager::onMediaLoaded(History* history, SharedMediaType type,
 {
     m_mediaRetries.succeeded({history, qint32(type)});
     addMentionedPeers(model(), answer);
-    for (const auto& object : answer.messages) {
-        // The page's messages of this chat stay in the list they came for, besides their own
-        // kind's: the server lists the chat's videos with its photos.
-        HistoryMessage* message = model()->addMessage(object, true);
-        if (message != nullptr && message->history() == history && message->hasMedia() &&
-            message->sharedMediaType() && !message->isLocal() && !message->isDeleted() &&
-            !message->isHidden()) {
-            history->addToMediaSlot(type, message->id());
-        }
-    }
+    model()->addMessages(answer.messages, true);
     history->setMediaComplete(type, isComplete(answer));
     m_mediaRequests[std::size_t(type)].remove(history);
     notify([history, type](HistoriesManagerSubscriber* s) { s->onMediaLoaded(history, type); });

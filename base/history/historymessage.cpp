@@ -119,6 +119,16 @@ std::optional<SharedMediaType> sharedMediaTypeOf(const tl::TLMessageMedia* media
     }
 }
 
+// A document of a video, which the chat's photo list holds too: the server lists it there.
+bool isVideoDocument(const tl::TLMessageMedia* media)
+{
+    const auto* document = dynamic_cast<const tl::TL_messageMediaDocument*>(media);
+    const auto* object =
+        document != nullptr ? dynamic_cast<const tl::TL_document*>(document->document.get()) : nullptr;
+    return object != nullptr &&
+           object->mimeType.toQString().startsWith(QLatin1String("video/"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 HistoryMessage::HistoryMessage(History* history, qint32 id)
@@ -252,6 +262,7 @@ void HistoryMessage::updateMediaFromServer(const tl::Ptr<tl::TLMessageMedia>& ob
 void HistoryMessage::setMediaFromTL(const tl::Ptr<tl::TLMessageMedia>& object)
 {
     m_sharedMediaType = sharedMediaTypeOf(object.get());
+    m_withPhotos = isVideoDocument(object.get());
     ContextModel* model = history()->model();
     CVMedia* media = nullptr;
     clearObjectlessMedia();
@@ -315,6 +326,9 @@ void HistoryMessage::updateSharedMedia()
         history()->removeFromMediaSlots(m_id);
     } else {
         history()->addToMediaSlot(*m_sharedMediaType, m_id);
+        if (m_withPhotos) {
+            history()->addToMediaSlot(SharedMediaType::Photos, m_id);
+        }
     }
 }
 

@@ -162,6 +162,8 @@ private:
     std::optional<GeoPoint> m_geoPoint;
     std::optional<InlineChoice> m_inlineChoice;
     std::optional<SharedMediaType> m_sharedMediaType;
+    // A video document is in the photo list as well as in its own.
+    bool m_withPhotos = false;
     QList<MessageReaction> m_reactions;
     CVSender* m_sender = nullptr;
     CVSender* m_originalSender = nullptr;

@@ -3,8 +3,8 @@ through the attachments menu's "Photo" and sends them as one gallery; the collea
 the one gallery, and its preview pages through the three in the order they were picked; a GIF the
 colleague sends opens in the demo user's preview. In the chat with Iris Park the demo user opens
 the newest photo in the preview and pages through the chat's photos with the keyboard, the
-position title following; plays the chat's video in its
-bubble; opens the chat's shared media from the profile and filters it by kind; plays a voice
+position title following, and onto the chat's video, which the list holds with them; plays the
+chat's video in its bubble; opens the chat's shared media from the profile and filters it by kind; plays a voice
 message from there with the audio bar and skips to the next one; takes a photo with the test camera
 for the profile from the settings page and cancels it; and last takes a photo with the test camera,
 which reaches the colleague."""
@@ -24,6 +24,8 @@ NURSE = "Iris Park"
 GALLERY = [("one.png", (214, 32, 160)), ("two.png", (32, 160, 214)), ("three.png", (160, 214, 32))]
 # The demo's nurse shares six photos, then a video and two voice messages of 5 and 8 seconds.
 NURSE_PHOTOS = 6
+# The chat's list of photos holds its video too, the newest of it.
+NURSE_LIST = NURSE_PHOTOS + 1
 # The square that the demo's video shows for a while after its first second: in neither still of it.
 VIDEO_MARKER = (0, 229, 255)
 FRAMES = 6 * 6
@@ -226,13 +228,18 @@ def the_nurses_media(demo):
     # The newest photo, then the chat's photos by the keyboard.
     photo = e2e.wait_for("the newest photo in view", lambda: last_showing_row(demo, "Photo"))
     e2e.click_at(*bubble_point(photo), owner=demo.pid)
-    preview_title(demo, "Photo %d of %d" % (NURSE_PHOTOS, NURSE_PHOTOS))
+    preview_title(demo, "Photo %d of %d" % (NURSE_PHOTOS, NURSE_LIST))
     e2e.census(demo, "the media preview")
     for number in range(NURSE_PHOTOS - 1, NURSE_PHOTOS - 4, -1):
         e2e.key("Left")
-        preview_title(demo, "Photo %d of %d" % (number, NURSE_PHOTOS))
+        preview_title(demo, "Photo %d of %d" % (number, NURSE_LIST))
     e2e.key("Right")
-    preview_title(demo, "Photo %d of %d" % (NURSE_PHOTOS - 2, NURSE_PHOTOS))
+    preview_title(demo, "Photo %d of %d" % (NURSE_PHOTOS - 2, NURSE_LIST))
+    for number in range(NURSE_PHOTOS - 1, NURSE_PHOTOS + 1):
+        e2e.key("Right")
+        preview_title(demo, "Photo %d of %d" % (number, NURSE_LIST))
+    e2e.key("Right")
+    preview_title(demo, "Sunrise.avi (Video %d of %d)" % (NURSE_LIST, NURSE_LIST))
     close_preview(demo)
 
     # The video: a first click downloads it, the next plays it in its bubble, watched to its end.

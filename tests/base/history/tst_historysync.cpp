@@ -340,27 +340,26 @@ private slots:
         QCOMPARE(history->nextMediaId(SharedMediaType::GeoPoints, 99), 20);
     }
 
-    // A page's messages stay in the list they came for: the server lists a chat's videos with its
-    // photos. A message of another chat that a page carries stays out of this chat's lists.
-    void aPageKeepsWhatTheServerListed()
+    // A chat's videos are in its photo list as well as in its files, as the server lists them:
+    // those its history brings and those of a page of older photos alike.
+    void videosAreInThePhotoList()
     {
-        History* history = freshChat({1, 2}, false, [](tl::TL_message& message) {
+        History* listed = freshChat({1, 2}, true, [](tl::TL_message& message) {
             message.media = message.id.value == 1 ? geoPoint() : video();
         });
-        History* other = freshChat({}, false);
-        auto foreign =
-            schemaMessage(3, qint32(other->peerId().id), PeerId(PeerId::User, UserStreamRig::SelfId),
-                          QStringLiteral("elsewhere"));
-        foreign->media = video();
-        m_store->add(key(history), foreign);
+        QCOMPARE(listed->mediaSlot(SharedMediaType::Photos).keys(), QList<qint32>{2});
+        QCOMPARE(listed->mediaSlot(SharedMediaType::Files).keys(), QList<qint32>{2});
+
+        History* paged = freshChat({1, 2, 3}, false, [](tl::TL_message& message) {
+            message.media = message.id.value == 2 ? geoPoint() : video();
+        });
         MediaRecorder recorder(manager());
-        manager()->loadMedia(history, SharedMediaType::Photos);
+        manager()->loadMedia(paged, SharedMediaType::Photos);
         QVERIFY(QTest::qWaitFor([&] { return recorder.pages.size() == 1; }, UserStreamRig::WaitMs));
-        QCOMPARE(history->mediaSlot(SharedMediaType::Photos).keys(), QList<qint32>{2});
-        QCOMPARE(history->mediaSlot(SharedMediaType::Files).keys(), QList<qint32>{2});
-        QVERIFY(history->mediaSlot(SharedMediaType::GeoPoints).isEmpty());
-        QVERIFY(other->mediaSlot(SharedMediaType::Photos).isEmpty());
-        QCOMPARE(other->mediaSlot(SharedMediaType::Files).keys(), QList<qint32>{3});
+        QCOMPARE(paged->mediaSlot(SharedMediaType::Photos).keys(), (QList<qint32>{1, 3}));
+        QCOMPARE(paged->mediaSlot(SharedMediaType::Files).keys(), (QList<qint32>{1, 3}));
+        QVERIFY(paged->mediaSlot(SharedMediaType::GeoPoints).isEmpty());
+        QVERIFY(paged->isMediaComplete(SharedMediaType::Photos));
     }
 
     void mediaRetriesBackOffAndEnd()

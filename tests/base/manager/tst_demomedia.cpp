@@ -194,7 +194,8 @@ private slots:
 
     // The nurse's chat holds the demo's photos, seen already: shared photos for the preview and the
     // overview to page through, each a different picture that downloads whole, and with them the
-    // chat's video, which the server lists with the photos and the program keeps in both lists.
+    // chat's video, which the server lists with the photos and the program files with them and with
+    // the files.
     void theNursesChatHoldsTheDemosPhotos()
     {
         cvd::net::FilesLoader::install();
