@@ -271,6 +271,14 @@ def two_users_chat(back_end, demo, colleague):
     e2e.type_into(to_colleague, "See")
     e2e.wait_for("the demo user typing",
                  lambda: "typing" in (chat_row(colleague, DEMO_USER).description or ""))
+    # Leaving the chat saves the answer begun as its draft; the team's chat loads after the save
+    # has its answer, and neither program logs an error.
+    open_chat(demo, TEAM)
+    shows_message(demo, TEAM_MESSAGE)
+    for program in (demo, colleague):
+        errors = [line for line in program.log().splitlines() if " ERROR " in line]
+        if errors:
+            raise e2e.Failure("errors in a program's log: %s" % "; ".join(errors))
 
     shots = os.environ.get("CVD_SCREENSHOTS")
     if shots:
