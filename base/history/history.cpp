@@ -341,6 +341,12 @@ HistoryMessage* History::addMessage(const tl::Ptr<tl::TLMessage>& object, bool d
         return nullptr;
     }
     if (HistoryMessage* known = model()->message(MessageKey{peerId(), object->id.value})) {
+        // The chat's newest message registered alone before (a draft's reply or edit target)
+        // becomes its last message when it arrives as one of the chat's.
+        if (!detached && m_lastMessage == nullptr && known->id() == m_topMessageId) {
+            addNewItem(known);
+            known->resolveReply(true);
+        }
         return known;
     }
     HistoryMessage* message = nullptr;

@@ -76,22 +76,26 @@ private slots:
     }
 
     // The program keeps a chat's draft on the demo's back end: a later start finds it with the chat,
-    // a reply's with the message it answers, and a message sent there clears it. No draft request
-    // is refused.
+    // a reply's with the message it answers, the chat's newest one too, and a message sent there
+    // clears it. No draft request is refused.
     void aDraftFollowsTheUser_data()
     {
         QTest::addColumn<bool>("team");
         QTest::addColumn<bool>("reply");
-        QTest::newRow("a text to the colleague") << false << false;
-        QTest::newRow("a reply to the colleague") << false << true;
-        QTest::newRow("a text in the team chat") << true << false;
-        QTest::newRow("a reply in the team chat") << true << true;
+        QTest::addColumn<bool>("toNewest");
+        QTest::newRow("a text to the colleague") << false << false << false;
+        QTest::newRow("a reply to the colleague") << false << true << false;
+        QTest::newRow("a reply to the colleague's newest message") << false << true << true;
+        QTest::newRow("a text in the team chat") << true << false << false;
+        QTest::newRow("a reply in the team chat") << true << true << false;
+        QTest::newRow("a reply to the team chat's newest message") << true << true << true;
     }
 
     void aDraftFollowsTheUser()
     {
         QFETCH(bool, team);
         QFETCH(bool, reply);
+        QFETCH(bool, toNewest);
         LogCapture log;
         DemoBackEnd backEnd(m_platform);
         QVERIFY(backEnd.start());
@@ -118,16 +122,18 @@ private slots:
             cvd::base::History* history = loadedChat(session.clinic, peer);
             QVERIFY(history != nullptr);
             if (reply) {
-                // The reply answers a message older than the chat's newest.
                 cvd::base::HistoryMessage* target = history->lastMessage();
                 answered = target->id();
-                QVERIFY(
-                    session.clinic->controller()->sendMessage(peer, QStringLiteral("One moment."), {}, {}));
-                QVERIFY(QTest::qWaitFor(
-                    [&] {
-                        return history->lastMessage()->id() > answered && !history->lastMessage()->isLocal();
-                    },
-                    WaitMs));
+                if (!toNewest) {
+                    QVERIFY(session.clinic->controller()->sendMessage(peer, QStringLiteral("One moment."), {},
+                                                                      {}));
+                    QVERIFY(QTest::qWaitFor(
+                        [&] {
+                            return history->lastMessage()->id() > answered &&
+                                   !history->lastMessage()->isLocal();
+                        },
+                        WaitMs));
+                }
                 auto draft = std::make_unique<cvd::base::Draft>(cvd::base::Draft::Reply, QString(), 0);
                 draft->setTarget(target);
                 history->setDraft(std::move(draft));
@@ -159,6 +165,8 @@ private slots:
             QVERIFY(restored->target() != nullptr);
             QCOMPARE(restored->target()->id(), answered);
         }
+        // The chat's newest message is listed, whether the reply answers it or not.
+        QVERIFY(history->lastMessage() != nullptr);
 
         QVERIFY(again.clinic->controller()->sendMessage(peer, QStringLiteral("Half past four."), {}, {}));
         QVERIFY(QTest::qWaitFor(
