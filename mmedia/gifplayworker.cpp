@@ -79,13 +79,9 @@ void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
             log(logcat::Media, LogLevel::Error, 0, "GifPlayerWorker::play() incorrect track type =", kind);
         }
         if (reader != nullptr) {
-            if (reader->open()) {
-                task->reader = std::move(reader);
-                startDecode(task.get());
-            } else {
-                log(logcat::Media, LogLevel::Error, 0,
-                    "GifPlayerWorker::play() failed initializing reader for track type =", kind);
-            }
+            task->reader = std::move(reader);
+            task->kind = kind;
+            startDecode(task.get());
         }
     }
     m_tasks.emplace(track->id(), std::move(task));
@@ -124,13 +120,21 @@ void GifPlayWorker::decodeFrames(GifTask* task)
 
 bool GifPlayWorker::decodeFrame(GifTask* task)
 {
-    if (task->rewind.exchange(false)) {
-        task->reader->close();
-        task->passFrames = 0;
+    const bool rewind = task->rewind.exchange(false);
+    if (rewind || !task->opened) {
+        if (rewind) {
+            task->reader->close();
+            task->passFrames = 0;
+        }
         if (!task->reader->open()) {
+            if (!task->opened) {
+                log(logcat::Media, LogLevel::Error, 0,
+                    "GifPlayerWorker::play() failed initializing reader for track type =", task->kind);
+            }
             task->ended = true;
             return false;
         }
+        task->opened = true;
     }
     const MediaReader::ReadResult result = task->reader->readVideoFrame(&task->frame, false);
     if (result != MediaReader::Ok) {

@@ -22,8 +22,9 @@ class MediaTrackBase;
 // looping: frames are decoded on a pool of its own, one job at a time per animation and at most a
 // few ahead of the one shown, scaled to the track's display size and kept, so an animation loops
 // from memory after its first pass; one whose frames would take more than the cache's bound keeps
-// none and is decoded again on every pass. A 16 ms tick on the GUI thread hands each track its due
-// frame. Tracks of the same media share one task.
+// none and is decoded again on every pass. The readers open on the pool too, in their first job.
+// A 16 ms tick on the GUI thread hands each track its due frame. Tracks of the same media share
+// one task.
 class GifPlayWorker : public QObject
 {
     Q_OBJECT
@@ -68,6 +69,9 @@ private:
         bool uncached = false;
         // A job runs; cleared by the job itself as its last step.
         std::atomic<bool> decoding{false};
+        // Set by the first job, which opens the reader: received bytes are read off the GUI thread.
+        bool opened = false;
+        qint32 kind = 0;
         // The next job opens the reader again at the start; frames decoded in the current pass.
         std::atomic<bool> rewind{false};
         std::atomic<int> passFrames{0};

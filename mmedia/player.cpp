@@ -10,6 +10,9 @@
 #include "mmedia/videoplayworker.h"
 #include "net/networklayer.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace cvd::mmedia {
 
 Player::Player()
@@ -20,6 +23,7 @@ Player::Player()
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     m_frameTimer.setSingleShot(true);
     connect(&m_frameTimer, &QTimer::timeout, this, &Player::showVideoFrameTimerShot);
+    m_openThread.setMaxThreadCount(1);
 }
 
 Player::~Player()
@@ -53,7 +57,11 @@ void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
     if (!m_currentTrack.isNull()) {
         // The switch completes when the worker reports the stop.
         m_waitingTrack = track;
-        emit stopCmd(track->isVideo());
+        if (m_opening) {
+            endOpening();
+        } else {
+            emit stopCmd(track->isVideo());
+        }
         return;
     }
     if (track->data().isEmpty()) {
@@ -69,17 +77,10 @@ void Player::startCurrentTrack(bool paused, const char* noDataMessage)
     while (!m_currentTrack.isNull()) {
         const QByteArray data = m_currentTrack->data();
         if (!data.isEmpty()) {
-            startWorkers(data);
-            if (m_audioWorker != nullptr || m_videoWorker != nullptr) {
-                if (m_videoWorker != nullptr) {
-                    m_videoWorker->setScalingHint(m_currentTrack->displaySize());
-                }
-                emit playCmd(m_currentTrack->kind(), paused);
-                return;
-            }
-        } else {
-            log(logcat::Media, LogLevel::Error, 0, noDataMessage);
+            openReader(data, paused);
+            return;
         }
+        log(logcat::Media, LogLevel::Error, 0, noDataMessage);
         // Nothing would ever report on this track: it fails, and the waiting track goes next.
         stopWorkers();
         m_currentTrack->setState(MediaTrackBase::Failed);
@@ -89,19 +90,38 @@ void Player::startCurrentTrack(bool paused, const char* noDataMessage)
     }
 }
 
-void Player::startWorkers(const QByteArray& data)
+void Player::openReader(const QByteArray& data, bool paused)
 {
-    if (m_reader != nullptr || m_audioWorker != nullptr || m_videoWorker != nullptr) {
-        stopWorkers();
-    }
-    m_reader = std::make_shared<FFmpegMediaReader>(data);
-    if (!m_reader->open()) {
+    // Received bytes are read off the GUI thread; the answer of an open overtaken by a stop, a
+    // reset or another track is dropped.
+    stopWorkers();
+    m_opening = true;
+    m_openPaused = paused;
+    m_openPosition = -1;
+    m_openVolume.reset();
+    const auto reader = std::make_shared<FFmpegMediaReader>(data);
+    const quint64 playback = m_playback;
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, reader, playback] {
+        watcher->deleteLater();
+        if (playback == m_playback && m_opening) {
+            startWorkers(reader, watcher->result());
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(&m_openThread, [reader] { return reader->open(); }));
+}
+
+void Player::startWorkers(const std::shared_ptr<MediaReader>& reader, bool opened)
+{
+    m_opening = false;
+    if (!opened) {
         log(logcat::Media, LogLevel::Error, 0, "Player::startWorkers() reader init failed");
     }
+    m_reader = reader;
     const auto source = [this] { return currentReader(); };
     // Without an output device a video still shows its pictures, without its sound.
     const bool withAudio = m_reader->hasAudio() && m_device->isOpened();
-    if (withAudio && m_audioWorker == nullptr) {
+    if (withAudio) {
         m_audioWorker = new AudioPlayWorker(&m_audioThread, source);
         AudioPlayWorker* worker = m_audioWorker;
         connect(this, &Player::playCmd, worker, &AudioPlayWorker::play, Qt::QueuedConnection);
@@ -113,9 +133,14 @@ void Player::startWorkers(const QByteArray& data)
         connect(this, &Player::setVolumeCmd, worker, &AudioPlayWorker::setVolume, Qt::QueuedConnection);
         connect(this, &Player::stopCmd, worker, &AudioPlayWorker::stop, Qt::QueuedConnection);
         connectReports(worker, m_reader->hasVideo());
+        if (m_openVolume.has_value()) {
+            const float volume = *m_openVolume;
+            QMetaObject::invokeMethod(
+                worker, [worker, volume] { worker->setVolume(volume); }, Qt::QueuedConnection);
+        }
         m_audioThread.start(QThread::InheritPriority);
     }
-    if (m_reader->hasVideo() && !m_currentTrack.isNull() && m_videoWorker == nullptr) {
+    if (m_reader->hasVideo()) {
         m_videoWorker = new VideoPlayWorker(&m_videoThread, m_currentTrack->frameQueue(), source);
         VideoPlayWorker* worker = m_videoWorker;
         connect(this, &Player::playCmd, worker, &VideoPlayWorker::play, Qt::QueuedConnection);
@@ -131,7 +156,27 @@ void Player::startWorkers(const QByteArray& data)
         }
         m_pacer.restart();
         m_videoThread.start(QThread::InheritPriority);
+        worker->setScalingHint(m_currentTrack->displaySize());
     }
+    if (m_audioWorker == nullptr && m_videoWorker == nullptr) {
+        // Nothing would ever report on this track: it fails, and the waiting track goes next.
+        stopWorkers();
+        m_currentTrack->setState(MediaTrackBase::Failed);
+        m_currentTrack = m_waitingTrack;
+        m_waitingTrack.reset();
+        startCurrentTrack(false, "Player::startWorkers() failed to load track media data");
+        return;
+    }
+    emit playCmd(m_currentTrack->kind(), m_openPaused);
+    if (m_openPosition >= 0) {
+        emit setPositionCmd(m_openPosition);
+    }
+}
+
+void Player::endOpening()
+{
+    stopWorkers();
+    onWorkerStateChanged(MediaTrackBase::Stopped);
 }
 
 template <typename Worker> void Player::connectReports(Worker* worker, bool pausedFrames)
@@ -169,6 +214,7 @@ template <typename Worker> void Player::connectReports(Worker* worker, bool paus
 void Player::stopWorkers()
 {
     ++m_playback;
+    m_opening = false;
     if (m_videoWorker != nullptr) {
         m_videoThread.quit();
         m_videoThread.wait();
@@ -185,7 +231,9 @@ void Player::stopWorkers()
 
 void Player::pause()
 {
-    if (!m_currentTrack.isNull()) {
+    if (m_opening) {
+        m_openPaused = true;
+    } else if (!m_currentTrack.isNull()) {
         emit pauseCmd();
     }
 }
@@ -193,6 +241,10 @@ void Player::pause()
 void Player::resume(qint32 fadeInDurationMs)
 {
     if (m_currentTrack.isNull()) {
+        return;
+    }
+    if (m_opening) {
+        m_openPaused = false;
         return;
     }
     if (m_reader != nullptr && m_reader->hasVideo()) {
@@ -214,6 +266,10 @@ void Player::stop(const QSharedPointer<MediaTrackBase>& track)
         }
         return;
     }
+    if (m_opening) {
+        endOpening();
+        return;
+    }
     if (!m_currentTrack.isNull() && m_currentTrack->isAudio() && !m_device->isOpened()) {
         log(logcat::Media, LogLevel::Info, 0, "audio playback not initialized");
         return;
@@ -223,6 +279,10 @@ void Player::stop(const QSharedPointer<MediaTrackBase>& track)
 
 void Player::setPosition(qint64 ms)
 {
+    if (m_opening) {
+        m_openPosition = ms;
+        return;
+    }
     // A video playing without sound seeks on its video worker.
     if (!m_device->isOpened() && m_videoWorker == nullptr) {
         log(logcat::Media, LogLevel::Info, 0, "Player::setPosition(): audio playback not initialized");
@@ -240,6 +300,9 @@ void Player::setVolume(float volume)
         return;
     }
     emit setVolumeCmd(volume);
+    if (m_opening) {
+        m_openVolume = volume;
+    }
 }
 
 float Player::volume() const

@@ -9,9 +9,11 @@
 #include <QSharedPointer>
 #include <QSize>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace cvd::mmedia {
 
@@ -23,8 +25,10 @@ class MediaTrackBase;
 class VideoPlayWorker;
 
 // The client's one media player: plays one audio or video track at a time through an audio and a
-// video worker on threads of their own, animates any number of GIF tracks, plays the built-in
-// sounds and probes media files. Used from the GUI thread only.
+// video worker on threads of their own, started once the track's reader is open on the open
+// thread (a pause, seek or volume asked meanwhile is what they start with; a stop, a reset or
+// another track drops the open), animates any number of GIF tracks, plays the built-in sounds and
+// probes media files. Used from the GUI thread only.
 class Player : public QObject, public CVSingleton<Player>
 {
     Q_OBJECT
@@ -98,8 +102,12 @@ private:
     friend class CVSingleton<Player>;
     Player();
 
-    void startWorkers(const QByteArray& data);
+    // Opens the current track's reader on the open thread; its workers start once it is open.
+    void openReader(const QByteArray& data, bool paused);
+    void startWorkers(const std::shared_ptr<MediaReader>& reader, bool opened);
     void stopWorkers();
+    // The track whose reader still opens ends as the stop of its workers would end it.
+    void endOpening();
     template <typename Worker> void connectReports(Worker* worker, bool pausedFrames);
     // Starts the current track; a track that cannot start fails, and the waiting one goes next.
     void startCurrentTrack(bool paused, const char* noDataMessage);
@@ -120,8 +128,14 @@ private:
     FramePacer m_pacer;
     QTimer m_awaitTimer;
     QMap<int, qint64> m_pendingSounds;
-    // Counts the playbacks, so that late reports of ended workers are known.
+    // Counts the playbacks, so that late reports of ended workers and late opens are known.
     quint64 m_playback = 0;
+    // While the current track's reader opens, what its workers start with.
+    bool m_opening = false;
+    bool m_openPaused = false;
+    qint64 m_openPosition = -1;
+    std::optional<float> m_openVolume;
+    QThreadPool m_openThread;
 };
 
 } // namespace cvd::mmedia

@@ -6,6 +6,9 @@
 #include "testtrack.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace cvd::mmedia;
 
@@ -140,24 +143,47 @@ private slots:
         QTest::addColumn<qint32>("kind");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("opened");
         QTest::newRow("audio") << qint32(MediaTrackBase::Audio) << fixture("voice.ogg")
-                               << QStringLiteral("GifPlayerWorker::play() incorrect track type = 1");
+                               << QStringLiteral("GifPlayerWorker::play() incorrect track type = 1") << false;
         QTest::newRow("not a GIF") << qint32(MediaTrackBase::Gif) << QByteArray("no picture")
                                    << QStringLiteral(
                                           "GifPlayerWorker::play() failed initializing reader for track "
-                                          "type = 2");
+                                          "type = 2")
+                                   << true;
+        QTest::newRow("not a video") << qint32(MediaTrackBase::GifLikeVideo) << QByteArray(4000, 'x')
+                                     << QStringLiteral(
+                                            "GifPlayerWorker::play() failed initializing reader for track "
+                                            "type = 3")
+                                     << true;
     }
 
+    // A reader is opened on the pool, never on the GUI thread that asks to play.
     void unplayableTracksAreLoggedAndShowNothing()
     {
         QFETCH(qint32, kind);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
+        QFETCH(bool, opened);
         LogCapture log;
+        std::atomic<QThread*> loggedOn = nullptr;
+        const QMetaObject::Connection watch = QObject::connect(
+            cvd::AppLog::instance(), &cvd::AppLog::newMessage, cvd::AppLog::instance(),
+            [&](const QString& line) {
+                if (line.contains(QLatin1String("failed initializing reader"))) {
+                    loggedOn = QThread::currentThread();
+                }
+            },
+            Qt::DirectConnection);
         GifPlayWorker worker;
         const auto track = gifTrack(5, bytes, &m_mediaB, kind);
         worker.play(track);
-        QVERIFY(log.contains("ERROR", "mmedia", message));
+        QTRY_VERIFY(log.contains("ERROR", "mmedia", message));
+        QObject::disconnect(watch);
+        if (opened) {
+            QVERIFY(loggedOn != nullptr);
+            QVERIFY(loggedOn != QThread::currentThread());
+        }
         QVERIFY(worker.isPlaying(5));
         worker.onRenderFrames();
         QVERIFY(track->currentFrame().isNull());

@@ -14,6 +14,9 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace cvd::mmedia;
 
@@ -32,6 +35,16 @@ AudioPlayDevice* device()
 QSharedPointer<TestTrack> track(qint64 id, qint32 kind, const char* file)
 {
     return QSharedPointer<TestTrack>::create(id, kind, fixture(file), 1);
+}
+
+bool everPlayed(const TestTrack& track)
+{
+    for (const auto& change : track.stateChanges) {
+        if (change.second == MediaTrackBase::Playing) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QByteArray pngBytes()
@@ -133,10 +146,93 @@ private slots:
         const auto alone = QSharedPointer<TestTrack>::create(4, MediaTrackBase::Video, QByteArray(4000, 'x'));
         player()->reset();
         LogCapture log;
+        // The bytes are read on the player's open thread, never on the GUI thread.
+        std::atomic<QThread*> openedOn = nullptr;
+        const QMetaObject::Connection watch = QObject::connect(
+            cvd::AppLog::instance(), &cvd::AppLog::newMessage, cvd::AppLog::instance(),
+            [&](const QString& line) {
+                if (line.contains(QLatin1String("FFmpeg: avformat_open_input"))) {
+                    openedOn = QThread::currentThread();
+                }
+            },
+            Qt::DirectConnection);
         player()->play(alone);
-        QCOMPARE(alone->state(), qint32(MediaTrackBase::Failed));
+        QCOMPARE(player()->currentTrack(), alone);
+        QTRY_COMPARE(alone->state(), qint32(MediaTrackBase::Failed));
+        QObject::disconnect(watch);
         QVERIFY(player()->currentTrack().isNull());
         QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("Player::startWorkers() reader init failed")));
+        QVERIFY(openedOn != nullptr);
+        QVERIFY(openedOn != QThread::currentThread());
+    }
+
+    void whileTheReaderOpens_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<qint32>("state");
+        QTest::newRow("stop") << "stop" << qint32(MediaTrackBase::Stopped);
+        QTest::newRow("another track") << "another track" << qint32(MediaTrackBase::Stopped);
+        QTest::newRow("the same track again") << "same track" << qint32(MediaTrackBase::Playing);
+        QTest::newRow("reset") << "reset" << qint32(MediaTrackBase::None);
+        QTest::newRow("pause") << "pause" << qint32(MediaTrackBase::Paused);
+        QTest::newRow("pause and resume") << "resume" << qint32(MediaTrackBase::Playing);
+        QTest::newRow("pause and seek") << "seek" << qint32(MediaTrackBase::Paused);
+    }
+
+    // What is asked before the track's reader is open: a stop, a reset or another track ends it at
+    // once and its late open starts nothing; a pause or a seek is what its workers start with.
+    void whileTheReaderOpens()
+    {
+        QFETCH(QString, action);
+        QFETCH(qint32, state);
+        const auto video = track(1, MediaTrackBase::Video, "video_h264_silent.mp4");
+        const auto voice = track(2, MediaTrackBase::Audio, "voice.ogg");
+        player()->play(video);
+        QVERIFY(!player()->hasVideoOutput());
+        if (action == QLatin1String("stop")) {
+            player()->stop(video);
+        } else if (action == QLatin1String("another track")) {
+            player()->play(voice);
+            QCOMPARE(player()->currentTrack(), voice);
+        } else if (action == QLatin1String("same track")) {
+            player()->play(video);
+            QCOMPARE(video->stateChanges.size(), 1);
+            QCOMPARE(video->state(), qint32(MediaTrackBase::Stopped));
+        } else if (action == QLatin1String("reset")) {
+            player()->reset();
+        } else if (action == QLatin1String("pause")) {
+            player()->pause();
+        } else if (action == QLatin1String("resume")) {
+            player()->pause();
+            player()->resume(0);
+        } else {
+            player()->pause();
+            player()->setPosition(1200);
+        }
+        if (state == MediaTrackBase::Stopped || state == MediaTrackBase::None) {
+            // At once, and for good: the open's answer comes while the voice plays.
+            QCOMPARE(video->state(), state);
+            if (action != QLatin1String("another track")) {
+                QVERIFY(player()->currentTrack().isNull());
+                player()->play(voice);
+            }
+            QTRY_COMPARE(voice->state(), qint32(MediaTrackBase::Playing));
+            QCOMPARE(player()->currentTrack(), voice);
+            QVERIFY(!player()->hasVideoOutput());
+            QCOMPARE(video->state(), state);
+            QVERIFY(!everPlayed(*video));
+            return;
+        }
+        QTRY_COMPARE(video->state(), state);
+        QVERIFY(player()->hasVideoOutput());
+        if (state == MediaTrackBase::Paused) {
+            QVERIFY(!everPlayed(*video));
+        }
+        if (action == QLatin1String("seek")) {
+            QTRY_VERIFY(!video->currentFrame().isNull());
+            QVERIFY2(video->position() >= 1150 && video->position() <= 1250,
+                     qPrintable(QString::number(video->position())));
+        }
     }
 
     // A seek while paused shows the frame at the new position as the track's still frame.
@@ -195,6 +291,7 @@ private slots:
     {
         const auto voice = track(1, MediaTrackBase::Audio, "voice.ogg");
         player()->play(voice);
+        QTRY_COMPARE(voice->state(), qint32(MediaTrackBase::Playing));
         QSignalSpy stops(player(), &Player::stopCmd);
         LogCapture log;
         player()->stop(track(2, MediaTrackBase::Audio, "voice.ogg"));
