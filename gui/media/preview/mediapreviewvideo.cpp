@@ -186,7 +186,6 @@ void MediaPreviewWindow::paintVideo(QPainter& painter, base::CVDocumentMedia& do
     const bool animated = isAnimatedVideo();
     const bool busy = m_documentItem->isBusy();
     const bool downloaded = m_documentItem->isDownloaded();
-    keepRepainting(active || busy);
     if ((!active || track->currentFrame().isNull()) && m_small->ensureLoaded()) {
         painter.drawPixmap(m_mediaRect.topLeft(),
                            downloaded
@@ -239,6 +238,10 @@ void MediaPreviewWindow::paintVideo(QPainter& painter, base::CVDocumentMedia& do
         painter.setPen(Qt::white);
         painter.drawText(right - t - px(10), m_mediaRect.top() + px(5) + font->ascent + px(3), size);
     }
+    // After the bar's click too, which may have started the track.
+    mmedia::Player* player = mmedia::Player::instance();
+    keepRepainting(busy || (track && (track->isPlaying() || track->isPaused() ||
+                                      player->currentTrack() == track || player->waitingTrack() == track)));
     if (icon == Icon::None) {
         return;
     }
@@ -328,6 +331,12 @@ bool MediaPreviewWindow::isControlBarShown() const
     return isVisible() && m_track && m_small && !isAnimatedVideo() && m_documentItem->isDownloaded() &&
            !m_documentItem->isBusy() && !m_controls.rect().isNull() &&
            (m_slide.target() == 0 || !m_slide.isFinished());
+}
+
+bool MediaPreviewWindow::isOnControlBar(const QPoint& pos) const
+{
+    // Its place counts only while it shows: below it, a video still to download takes the click.
+    return isControlBarShown() && m_controls.contains(pos);
 }
 
 void MediaPreviewWindow::clickControlBar(const QPoint& at)

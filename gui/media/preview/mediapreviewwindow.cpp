@@ -770,7 +770,7 @@ void MediaPreviewWindow::mousePressEvent(QMouseEvent* event)
         m_previous.pressed = true;
     } else if (m_next.visible && m_next.rect.contains(pos)) {
         m_next.pressed = true;
-    } else if (m_hoveredLink && m_mediaRect.contains(pos) && !m_controls.contains(pos)) {
+    } else if (m_hoveredLink && m_mediaRect.contains(pos) && !isOnControlBar(pos)) {
         if (event->button() == Qt::LeftButton) {
             m_pressedOnMedia = true;
         }
@@ -798,7 +798,7 @@ void MediaPreviewWindow::mouseReleaseEvent(QMouseEvent* event)
         showPrevious();
     } else if (m_next.hovered && m_next.pressed) {
         showNext();
-    } else if (!m_controls.contains(pos)) {
+    } else if (!isOnControlBar(pos)) {
         if (m_hoveredLink && m_mediaRect.contains(pos)) {
             if (isVideoShown()) {
                 m_idleTimer.stop();
@@ -810,6 +810,8 @@ void MediaPreviewWindow::mouseReleaseEvent(QMouseEvent* event)
                     // Plays, pauses or downloads the document.
                     const base::LinkPtr link = m_hoveredLink;
                     link->onClick();
+                    // The paint keeps repainting while the download or the playback it began runs.
+                    update();
                     if (const QSharedPointer<mmedia::MediaTrackBase> current = player->currentTrack();
                         current && current->isVideo()) {
                         m_controls.applyVolume();

@@ -99,6 +99,7 @@ public:
     bool isControlBarShown() const;
     // A click at the point of the control bar, acted on as the bar acts on the mouse's.
     void clickControlBar(const QPoint& at);
+    bool isOnControlBar(const QPoint& pos) const;
 
     void onContextCleared() override;
     void onContextChanged(base::Context* old) override;
@@ -158,6 +159,8 @@ private:
     void takeTrack();
     void paintPhoto(QPainter& painter);
     void paintGif(QPainter& painter);
+    // The frame timer repaints the media while a download or a playback runs: their progress and
+    // frames tell no window.
     void keepRepainting(bool on);
     // The card of a document without a picture: its icon, name and size.
     QSize cardSize(const base::CVDocumentMedia& document) const;

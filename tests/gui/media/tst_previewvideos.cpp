@@ -154,7 +154,8 @@ class TestPreviewVideos : public QObject
         clickAt(m_window->mediaRect().center());
         QTRY_VERIFY(track() && track()->isPlaying());
         QTRY_VERIFY(track()->frameCounter() > 0);
-        m_window->repaint();
+        // The window repaints by itself while the video plays: its bar starts the idle timer.
+        QTRY_VERIFY(m_window->isIdleTimerActive());
     }
 
     void stepAnimations(qint64 ms)
@@ -360,6 +361,23 @@ private slots:
         stepAnimations(600);
         QVERIFY(parts.value("Play")->state().invisible);
         QVERIFY(parts.value("Play")->actionInterface()->actionNames().isEmpty());
+    }
+
+    // A video still to download shows its thumbnail with no bar: a click anywhere on it, where the
+    // bar will be too, downloads it.
+    void aClickOnAVideoToDownload()
+    {
+        base::HistoryMessage* oldest = photoMessage(10);
+        base::HistoryMessage* video = videoMessage(11, false, QSize(160, 120));
+        openAndPageOnto(oldest, 11);
+        const QRect shown = m_window->mediaRect();
+        QVERIFY(!m_window->isControlBarShown());
+        const QPoint low(shown.center().x(), shown.bottom() - 20);
+        QVERIFY(m_window->controls().rect().contains(low));
+        clickAt(low);
+        QCOMPARE(m_loaders.size(), 1);
+        QVERIFY(documentOf(video)->isDownloading());
+        QVERIFY(m_window->isVisible());
     }
 
     // A video without a picture shows a card with its name and size; a click downloads it, the
