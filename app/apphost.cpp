@@ -192,7 +192,7 @@ void AppHost::dropCurrentCall()
 {
     // Leaving, not ending: a scheduled meeting goes on for the others.
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->dropCall(1);
+        manager->dropCall(CallDropType::Leave);
     }
 }
 

@@ -91,7 +91,7 @@ CallsEngine::CallsEngine()
 {
     m_dropTimer.setObjectName(QStringLiteral("dropTimer"));
     m_dropTimer.setSingleShot(true);
-    connect(&m_dropTimer, &QTimer::timeout, this, [this] { dropCall(DropForAll); });
+    connect(&m_dropTimer, &QTimer::timeout, this, [this] { dropCall(CallDropType::DropForAll); });
     m_pingTimer.setObjectName(QStringLiteral("pingTimer"));
     connect(&m_pingTimer, &QTimer::timeout, this, [this] { sender()->sendPing(); });
     m_peerRefreshTimer.setObjectName(QStringLiteral("peerRefreshTimer"));
@@ -388,7 +388,7 @@ void CallsEngine::logSummary()
     line("**************************************\n");
 }
 
-void CallsEngine::dropCall(int dropType)
+void CallsEngine::dropCall(CallDropType dropType)
 {
     CallEntity& record = call();
     if (!record.isActive()) {
@@ -401,7 +401,7 @@ void CallsEngine::dropCall(int dropType)
     // A scheduled meeting ends for everybody with its conference, never with a one-to-one call
     // whose user happens to have the meeting chat's id.
     const bool meetingChat = record.isMultiparty() && record.peerId().kind == base::PeerId::Chat;
-    if (dropType == DropForAll && meetingChat) {
+    if (dropType == CallDropType::DropForAll && meetingChat) {
         if (base::Context* context = base::findContext(record.organizationId())) {
             for (const base::meetings::ScheduledMeeting* meeting : context->model()->scheduledMeetings()) {
                 if (meeting->chatId() != record.peerId().id) {
@@ -420,7 +420,7 @@ void CallsEngine::dropCall(int dropType)
             }
         }
     }
-    if (record.isModerated() && record.isInitiator() && dropType == Leave) {
+    if (record.isModerated() && record.isInitiator() && dropType == CallDropType::Leave) {
         // The conference goes on without its moderator once the server has changed its type.
         if (!record.key().isPending()) {
             sender()->sendConferenceCallSetType(base::ConferenceCallType::Democracy);
@@ -436,7 +436,7 @@ void CallsEngine::dropCall(int dropType)
 
 void CallsEngine::deactivate()
 {
-    dropCall(DropForAll);
+    dropCall(CallDropType::DropForAll);
     call().setState(CallStates::INACTIVE);
 }
 

@@ -39,12 +39,6 @@ public:
     static constexpr int PeerRefreshMs = 500;
     static constexpr int MaxSubscriptions = 6;
 
-    enum CallDropType : int
-    {
-        DropForAll = 0,
-        Leave = 1,
-    };
-
     // Made and installed as the calls manager on first use; lives until the process ends.
     static CallsEngine* instance();
 
@@ -116,7 +110,7 @@ public slots:
     void startQuickCall(const cvd::base::CVPeerData* peer,
                         cvd::base::ConferenceCallParams parameters) override;
     void acceptCall() override;
-    void dropCall(int dropType = DropForAll) override;
+    void dropCall(CallDropType dropType = CallDropType::DropForAll) override;
     void deactivate();
     void setErrorState(bool dropCall = true) override;
     void switchMicrophone() override;

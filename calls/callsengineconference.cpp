@@ -731,7 +731,7 @@ void CallsEngine::onConferenceCallDestroyed()
     if (m_videoPublishRtc.hasConnection()) {
         m_videoPublishRtc.release();
     }
-    dropCall(DropForAll);
+    dropCall(CallDropType::DropForAll);
 }
 
 } // namespace cvd::calls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/calldroptype.h"
 #include "base/calls/callentity.h"
 #include "base/calls/orgcallid.h"
 #include "base/calls/turnconfig.h"
@@ -105,7 +106,7 @@ public:
     // False when no other participant's video can take the subscription.
     virtual bool switchToAnotherVideo(tsubscriptionid subscriptionId) = 0;
 
-    virtual void dropCall(int dropType) = 0;
+    virtual void dropCall(CallDropType dropType) = 0;
     // Ends an active call as failed, telling the server when dropCall and the call exists there.
     virtual void setErrorState(bool dropCall) = 0;
     // An empty key matches the current call; a target of peer kind 255 is none, any other moves

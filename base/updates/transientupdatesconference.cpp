@@ -93,7 +93,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
         return;
     }
     if (found.call->isModerated() && currentCallIn(CallStates::HANDING_OVER)) {
-        toManager([](CallsManager& manager) { manager.dropCall(0); });
+        toManager([](CallsManager& manager) { manager.dropCall(CallDropType::DropForAll); });
     }
     const calls::OrgCallId key = callKey(found.peer, update.callId);
     const ConferenceCallType type = ConferenceCallType::fromTL(update.type);

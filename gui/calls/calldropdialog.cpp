@@ -33,12 +33,12 @@ CallDropDialog::CallDropDialog(bool isMeeting)
     m_cancel = choiceButton(this, tr("Cancel"), StyleColor(242, 242, 242));
     // Enter has no choice to take.
     setFlag(AcceptOnEnter, false);
-    connect(m_endForAll, &AbstractButton::clicked, this, [this] { choose(EndForAll); });
-    connect(m_leave, &AbstractButton::clicked, this, [this] { choose(Leave); });
+    connect(m_endForAll, &AbstractButton::clicked, this, [this] { choose(CallDropType::DropForAll); });
+    connect(m_leave, &AbstractButton::clicked, this, [this] { choose(CallDropType::Leave); });
     connect(m_cancel, &AbstractButton::clicked, this, &Dialog::finish);
 }
 
-void CallDropDialog::choose(int dropType)
+void CallDropDialog::choose(CallDropType dropType)
 {
     finish();
     m_dropType = dropType;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/calldroptype.h"
 #include "gui/widgets/dialog.h"
 
 namespace cvd::gui {
@@ -13,15 +14,9 @@ class CallDropDialog : public Dialog
     Q_OBJECT
 
 public:
-    enum DropType : int
-    {
-        EndForAll = 0,
-        Leave = 1,
-    };
-
     explicit CallDropDialog(bool isMeeting);
 
-    int dropType() const { return m_dropType; }
+    CallDropType dropType() const { return m_dropType; }
     FlatButton* endForAllButton() const { return m_endForAll; }
     FlatButton* leaveButton() const { return m_leave; }
     FlatButton* cancelButton() const { return m_cancel; }
@@ -34,9 +29,9 @@ signals:
     void callDropTypeSelected();
 
 private:
-    void choose(int dropType);
+    void choose(CallDropType dropType);
 
-    int m_dropType = EndForAll;
+    CallDropType m_dropType = CallDropType::DropForAll;
     FlatButton* m_endForAll;
     FlatButton* m_leave;
     FlatButton* m_cancel;

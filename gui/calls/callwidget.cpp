@@ -548,7 +548,7 @@ void CallWidget::onDropCall()
         }
         return;
     }
-    manager->dropCall(CallDropDialog::Leave);
+    manager->dropCall(CallDropType::Leave);
 }
 
 void CallWidget::setCornerRadius(int radius)

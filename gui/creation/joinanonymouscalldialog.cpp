@@ -18,13 +18,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-// A leaving user: the call goes on for the others, also a meeting the user leads.
-constexpr int LeaveCall = 1;
-
-} // namespace
-
 JoinAnonymousCallDialog::JoinAnonymousCallDialog(const base::InvitationInfo& invitation,
                                                  base::Context* context)
     : ContextDialog(context, tr("Join the anonymous call"), tr("Join"), tr("Cancel"),
@@ -49,7 +42,8 @@ bool JoinAnonymousCallDialog::validate()
 bool JoinAnonymousCallDialog::apply()
 {
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->dropCall(LeaveCall);
+        // Left, not ended: the call goes on for the others, also a meeting the user leads.
+        manager->dropCall(CallDropType::Leave);
     }
     base::Context* own = base::ContextMember::context();
     if (own == nullptr) {

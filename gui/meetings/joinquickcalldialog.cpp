@@ -15,13 +15,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-// A leaving user: the call goes on for the others, also a meeting the user leads.
-constexpr int LeaveCall = 1;
-
-} // namespace
-
 JoinQuickCallDialog::JoinQuickCallDialog(const base::InvitationInfo& invitation, base::Context* context)
     : MessageBox(tr("Do you want to join meeting '%0'?")
                      .replace(QLatin1String("%0"), escapeCommands(invitation.title())),
@@ -46,7 +39,8 @@ bool JoinQuickCallDialog::apply()
         return true;
     }
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->dropCall(LeaveCall);
+        // Left, not ended: the call goes on for the others, also a meeting the user leads.
+        manager->dropCall(CallDropType::Leave);
     }
     setBusy(true);
     m_request = own->apiWrapper()->joinConversationByToken(

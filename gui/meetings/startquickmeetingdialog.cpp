@@ -20,9 +20,6 @@ namespace cvd::gui {
 
 namespace {
 
-// A leaving user: the call goes on for the others, also a meeting the user leads.
-constexpr int LeaveCall = 1;
-
 QString selfName(base::Context* context)
 {
     const base::CVUser* self = context != nullptr ? context->model()->selfUser() : nullptr;
@@ -79,7 +76,8 @@ void StartQuickMeetingDialog::start()
 {
     setBusy(true);
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->dropCall(LeaveCall);
+        // Left, not ended: the call goes on for the others, also a meeting the user leads.
+        manager->dropCall(CallDropType::Leave);
     }
     base::Context* own = ContextMember::context();
     if (own == nullptr) {

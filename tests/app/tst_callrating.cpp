@@ -71,7 +71,7 @@ private:
             QTRY_COMPARE(m_rig.call().state(), CallStates::ACTIVE);
         }
         m_now += seconds;
-        m_rig.engine()->dropCall(calls::CallsEngine::DropForAll);
+        m_rig.engine()->dropCall(CallDropType::DropForAll);
         QMetaObject::invokeMethod(m_rig.timer("finishTimer"), "timeout");
         QCOMPARE(m_rig.call().state(), CallStates::INACTIVE);
         QCoreApplication::sendPostedEvents();

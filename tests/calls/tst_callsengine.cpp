@@ -5,6 +5,7 @@
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 
+using cvd::CallDropType;
 using cvd::CallStates;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
@@ -35,9 +36,9 @@ private:
         CallsEngine* engine = m_rig.engine();
         cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
         if (action == "drop") {
-            engine->dropCall(CallsEngine::DropForAll);
+            engine->dropCall(CallDropType::DropForAll);
         } else if (action == "leave") {
-            engine->dropCall(CallsEngine::Leave);
+            engine->dropCall(CallDropType::Leave);
         } else if (action == "error") {
             engine->setErrorState(true);
         } else if (action == "error without drop") {
@@ -248,7 +249,7 @@ private slots:
     {
         m_rig.setCall(Organization, MeetingChat, CallId, CallStates::ACTIVE, 0, true);
         const int mark = m_rig.mark();
-        m_rig.engine()->dropCall(CallsEngine::DropForAll);
+        m_rig.engine()->dropCall(CallDropType::DropForAll);
         QVERIFY(m_rig.settle());
         QCOMPARE(m_rig.call().state(), CallStates::DISCONNECTING);
         QCOMPARE(m_rig.received(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId, mark), 1);

@@ -1220,7 +1220,7 @@ private slots:
         QVERIFY(ann.join(callId));
         QCOMPARE(m_service->participants(callId), (QList<qint32>{CallsRig::SelfId, CallsRig::PeerUser}));
 
-        engine->dropCall(cvd::calls::CallsEngine::Leave);
+        engine->dropCall(cvd::CallDropType::Leave);
         QCOMPARE(m_rig.call().state(), CallStates::HANDING_OVER);
         QVERIFY2(QTest::qWaitFor([&] { return m_service->participants(callId) == QList<qint32>{ann.user}; },
                                  MediaTimeoutMs),

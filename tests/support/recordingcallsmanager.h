@@ -194,7 +194,10 @@ public:
         calls.append(QStringLiteral("another %1").arg(subscriptionId));
         return true;
     }
-    void dropCall(int dropType) override { calls.append(QStringLiteral("drop call %1").arg(dropType)); }
+    void dropCall(cvd::CallDropType dropType) override
+    {
+        calls.append(QStringLiteral("drop call %1").arg(int(dropType)));
+    }
     void setErrorState(bool dropCall) override
     {
         calls.append(QStringLiteral("error state %1").arg(dropCall));
