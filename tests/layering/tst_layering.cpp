@@ -1,10 +1,10 @@
 // The libraries include only what lies below them: core <- tl <- net <- rpc <- base <- calls/mmedia
-// <- search/models <- gui <- app, with platform beside gui. The includes that still go the other
-// way are listed, and the list only shrinks.
+// <- search/models <- gui <- app, with platform beside gui. Within gui the screens reach the calls
+// library only through base/calls, and the toolkit (gui/widgets, gui/text) knows no screen. The
+// includes that still break a rule are listed, and the lists only shrink.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTest>
 
 namespace {
@@ -51,6 +51,48 @@ QStringList upwardIncludes(const QString& root)
     return found;
 }
 
+// "file -> included" for every include of a source under the folders that names a header under the
+// prefix.
+QStringList includesUnder(const QString& root, const QStringList& folders, const QString& prefix)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""));
+    QStringList found;
+    for (const QString& folder : folders) {
+        QDirIterator files(root + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                continue;
+            }
+            while (!file.atEnd()) {
+                const QRegularExpressionMatch match = include.match(QString::fromUtf8(file.readLine()));
+                if (match.hasMatch() && match.captured(1).startsWith(prefix)) {
+                    found.append(path.mid(root.size() + 1) + QStringLiteral(" -> ") + match.captured(1));
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// Every include found is known, and every known one is still there.
+void compareWithKnown(const QStringList& found, const QStringList& known)
+{
+    QStringList unexpected;
+    for (const QString& include : found) {
+        if (!known.contains(include)) {
+            unexpected.append(include);
+        }
+    }
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
+    for (const QString& include : known) {
+        QVERIFY2(found.contains(include),
+                 qPrintable(include + QStringLiteral(" is mended: take it off the list")));
+    }
+}
+
 } // namespace
 
 class TestLayering : public QObject
@@ -61,21 +103,81 @@ private slots:
     void includesPointDown()
     {
         // The network set-up still hands the send path its service.
-        const QSet<QString> known{
+        const QStringList known{
             QStringLiteral("net/networksetup.cpp -> rpc/rpcservice.h"),
         };
-        const QStringList found = upwardIncludes(QStringLiteral(CVD_SOURCE_DIR));
-        QStringList unexpected;
-        for (const QString& include : found) {
-            if (!known.contains(include)) {
-                unexpected.append(include);
-            }
-        }
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
-        for (const QString& include : known) {
-            QVERIFY2(found.contains(include),
-                     qPrintable(include + QStringLiteral(" is mended: take it off the list")));
-        }
+        compareWithKnown(upwardIncludes(QStringLiteral(CVD_SOURCE_DIR)), known);
+    }
+
+    void includesStayOnTheirSide_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("known");
+
+        // The screens still reaching the calls library below base/calls.
+        QTest::newRow("gui below the calls interface")
+            << QStringList{QStringLiteral("gui")} << "calls/"
+            << QStringList{
+                   QStringLiteral("gui/calls/callcontrolpanel.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral("gui/calls/callguicontroller.h -> calls/phonedevice.h"),
+                   QStringLiteral("gui/calls/calljoinwidget.cpp -> calls/localcamera.h"),
+                   QStringLiteral("gui/calls/calljoinwidget.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral("gui/calls/callmicrophonemonitor.cpp -> calls/callsaudiodetector.h"),
+                   QStringLiteral("gui/calls/callmicrophonemonitor.cpp -> calls/callsmodule.h"),
+                   QStringLiteral("gui/calls/callsregistrations.cpp -> calls/callsengine.h"),
+                   QStringLiteral("gui/calls/callvideosurface.cpp -> calls/localcamera.h"),
+                   QStringLiteral("gui/calls/callvideosurface.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral("gui/calls/callwidget.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral("gui/calls/devicesetupwidget.cpp -> calls/callsmodule.h"),
+                   QStringLiteral("gui/calls/devicesetupwidget.h -> calls/phonedevice.h"),
+                   QStringLiteral("gui/calls/dialogs/callsnapshotdialog.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral("gui/calls/dialogs/callssettingscontent.cpp -> calls/callsmodule.h"),
+                   QStringLiteral("gui/calls/dialogs/callssettingscontent.cpp -> calls/localcamera.h"),
+                   QStringLiteral(
+                       "gui/calls/dialogs/callssettingscontent.cpp -> calls/rtclib/idevicemanager.h"),
+                   QStringLiteral("gui/calls/dialogs/callssettingscontent.cpp -> calls/rtclib/rtclib.h"),
+                   QStringLiteral("gui/calls/dialogs/phonedevicesdialog.cpp -> calls/callsmodule.h"),
+                   QStringLiteral("gui/calls/dialogs/phonedevicesdialog.h -> calls/phonedevice.h"),
+                   QStringLiteral("gui/calls/dialogs/screencapturesourcesmodel.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral(
+                       "gui/calls/dialogs/screensharingdialog.cpp -> calls/rtclib/idevicemanager.h"),
+                   QStringLiteral("gui/calls/dialogs/screensharingdialog.cpp -> calls/rtclib/rtclib.h"),
+                   QStringLiteral("gui/calls/dialogs/screensharingdialog.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral(
+                       "gui/calls/dialogs/screensharingdialogcontent.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral("gui/calls/dialogs/upgradecalldialog.cpp -> calls/callsrpcsender.h"),
+                   QStringLiteral("gui/calls/screensharinghighlightwindow.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral("gui/calls/videorendererwrapper.h -> calls/rtclib/ivideorenderer.h"),
+                   QStringLiteral("gui/calls/videosinkfanout.h -> calls/rtclib/ivideorenderer.h"),
+                   QStringLiteral("gui/calls/videowidget.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral("gui/dialogs/takephotodialog.cpp -> calls/localcamera.h"),
+                   QStringLiteral("gui/history/historyview.h -> calls/rtclib/rtctypes.h"),
+                   QStringLiteral("gui/screens/uifacade.h -> calls/phonedevice.h"),
+               };
+        // The toolkit still opening screens.
+        QTest::newRow("the toolkit into the screens")
+            << QStringList{QStringLiteral("gui/widgets"), QStringLiteral("gui/text")} << "gui/screens/"
+            << QStringList{
+                   QStringLiteral("gui/text/historyaudiolink.cpp -> gui/screens/uifacade.h"),
+                   QStringLiteral("gui/text/historydocumentlink.cpp -> gui/screens/uifacade.h"),
+                   QStringLiteral("gui/text/historygiphylink.cpp -> gui/screens/uifacade.h"),
+                   QStringLiteral("gui/text/historylongmessagelink.cpp -> gui/screens/uifacade.h"),
+                   QStringLiteral("gui/text/historyphotolink.cpp -> gui/screens/uifacade.h"),
+                   QStringLiteral("gui/text/photolink.cpp -> gui/screens/uifacade.h"),
+                   QStringLiteral("gui/widgets/contextmenu.cpp -> gui/screens/uifacade.h"),
+                   QStringLiteral("gui/widgets/floating/cvfloatingwindow.cpp -> gui/screens/uifacade.h"),
+                   QStringLiteral("gui/widgets/popups/popupat.cpp -> gui/screens/uifacade.h"),
+                   QStringLiteral("gui/widgets/tiles/photoitem.cpp -> gui/screens/uifacade.h"),
+               };
+    }
+
+    void includesStayOnTheirSide()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, known);
+        compareWithKnown(includesUnder(QStringLiteral(CVD_SOURCE_DIR), folders, prefix), known);
     }
 };
 
