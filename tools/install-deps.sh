@@ -21,6 +21,7 @@ packages=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice gstreamer1.0-alsa libyuv-dev libopus-dev
     at-spi2-core python3-pyatspi
     xdotool x11-utils xcompmgr
+    clang-format-14
     janus
 )
 
