@@ -3,13 +3,13 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
-#include "base/objects/videofileprobe.h"
 #include "tl/generated/tl.h"
 
 namespace cvd::base {
 
 CVAudioMedia::CVAudioMedia(const tl::TLAudio& audio, ContextModel* model)
     : CVFileMedia(model)
+    , m_probe([this](qint32 seconds) { onDurationRead(seconds); })
 {
     updateFromTL(audio);
 }
@@ -81,16 +81,15 @@ void CVAudioMedia::onLoaded()
     if (m_duration != 0) {
         return;
     }
-    if (!m_probe) {
-        m_probe = std::make_unique<QFutureWatcher<qint64>>();
-        QObject::connect(m_probe.get(), &QFutureWatcherBase::finished, m_probe.get(), [this] {
-            if (m_duration == 0 && m_probe->future().resultCount() > 0) {
-                m_duration = qint32(m_probe->result() / 1000);
-                model()->updateMessagesOf(this, true);
-            }
-        });
+    m_probe.readData(bytes);
+}
+
+void CVAudioMedia::onDurationRead(qint32 seconds)
+{
+    if (m_duration == 0) {
+        m_duration = seconds;
+        model()->updateMessagesOf(this, true);
     }
-    m_probe->setFuture(probeDuration(bytes));
 }
 
 } // namespace cvd::base

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "base/objects/cvfilemedia.h"
+#include "base/objects/durationprobe.h"
 #include "tl/core/tlptr.h"
-
-#include <QFutureWatcher>
-
-#include <memory>
 
 namespace tl {
 class TLAudio;
@@ -38,9 +35,11 @@ protected:
     void onLoaded() override;
 
 private:
+    void onDurationRead(qint32 seconds);
+
     qint32 m_duration = 0;
     bool m_automaticDownloadStarted = false;
-    std::unique_ptr<QFutureWatcher<qint64>> m_probe;
+    DurationProbe m_probe;
 };
 
 } // namespace cvd::base

@@ -4,7 +4,6 @@
 #include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
 #include "base/objects/downloadname.h"
-#include "base/objects/videofileprobe.h"
 #include "tl/generated/tl.h"
 
 #include <QFileInfo>
@@ -13,6 +12,7 @@ namespace cvd::base {
 
 CVDocumentMediaAudio::CVDocumentMediaAudio(ContextModel* model)
     : CVDocumentMedia(model)
+    , m_probe([this](qint32 seconds) { onDurationRead(seconds); })
 {}
 
 CVDocumentMediaAudio::~CVDocumentMediaAudio() = default;
@@ -44,16 +44,15 @@ void CVDocumentMediaAudio::readDurationFromFile()
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         return;
     }
-    if (!m_probe) {
-        m_probe = std::make_unique<QFutureWatcher<qint64>>();
-        QObject::connect(m_probe.get(), &QFutureWatcherBase::finished, m_probe.get(), [this] {
-            if (m_duration == 0 && m_probe->future().resultCount() > 0) {
-                m_duration = qint32(m_probe->result() / 1000);
-                model()->updateMessagesOf(this, true);
-            }
-        });
+    m_probe.readFile(path);
+}
+
+void CVDocumentMediaAudio::onDurationRead(qint32 seconds)
+{
+    if (m_duration == 0) {
+        m_duration = seconds;
+        model()->updateMessagesOf(this, true);
     }
-    m_probe->setFuture(probeFileDuration(path));
 }
 
 QString CVDocumentMediaAudio::typeName() const

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "base/objects/cvdocumentmedia.h"
-
-#include <QFutureWatcher>
-
-#include <memory>
+#include "base/objects/durationprobe.h"
 
 namespace cvd::base {
 
@@ -31,9 +28,10 @@ protected:
 private:
     // Starts the probe of the file; a later start supersedes a running one.
     void readDurationFromFile();
+    void onDurationRead(qint32 seconds);
 
     qint32 m_duration = 0;
-    std::unique_ptr<QFutureWatcher<qint64>> m_probe;
+    DurationProbe m_probe;
 };
 
 } // namespace cvd::base
