@@ -4,6 +4,8 @@
 #include "app/defaultstartupsteps.h"
 #include "base/manager/accountmanager.h"
 #include "core/featureoverride.h"
+#include "core/globalconfig.h"
+#include "devserver/demo/demoaccount.h"
 #include "gui/creation/organizationsdialog.h"
 #include "gui/meetings/createscheduledmeetingdialog.h"
 #include "gui/meetings/startquickmeetingdialog.h"
@@ -11,6 +13,7 @@
 #include "gui/screens/home/homescreenmenu.h"
 #include "gui/screens/home/homescreenmenuitem.h"
 #include "gui/screens/home/homescreenorganizationbar.h"
+#include "gui/screens/home/upcomingmeetingspanel.h"
 #include "gui/screens/mainmenu.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -22,6 +25,8 @@
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
 #include "tests/base/api/apirig.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/organization.h"
 
 #include <QTest>
 
@@ -69,6 +74,19 @@ private slots:
         installContextModels();
         QVERIFY(m_rig.start());
         m_accounts = std::make_unique<base::AccountManager>(&m_rig.host);
+        // A registered member of the default organization, signed in to its context.
+        const qint32 home = config::serverConfig().defaultOrganizationId;
+        auto account = tl::Ptr<tl::TL_account>::create();
+        account->id = 70;
+        auto organization = devserver::DemoAccount::organization(home, "Home", false);
+        organization->registrationState = tl::Ptr<tl::organization::TL_registrationStateRegistered>::create();
+        account->joinedOrganizations.append(organization);
+        m_accounts->setAccount(*account);
+        m_rig.manager->activateContext(home, base::PeerId(), false);
+        QVERIFY(base::activeContext() != nullptr);
+        // The channels page asks for the listed channels: a refusal would put up its error box.
+        m_rig.fixtures->answer(tl::conversation::TLPGetListedChannels::TypeId,
+                               tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
         m_steps.applyStyle(1);
         QVERIFY(m_steps.createMainWindow());
         mainWindow()->resize(1000, 700);
@@ -122,6 +140,7 @@ private slots:
         QTest::newRow("Schedule") << "action 1" << std::optional<gui::PageId>() << scheduled;
         QTest::newRow("settings") << "settings" << std::optional(gui::PageId::Settings) << none;
         QTest::newRow("click to change") << "organization" << std::optional<gui::PageId>() << organizations;
+        QTest::newRow("Click to schedule") << "panel" << std::optional<gui::PageId>() << scheduled;
     }
 
     // Each of the home screen's controls reaches the main screen's page or the dialog the program
@@ -144,6 +163,13 @@ private slots:
             meetings->actions().at(index).callback();
         } else if (opener == QLatin1String("settings")) {
             click(home->settingsButton());
+        } else if (opener == QLatin1String("panel")) {
+            const gui::UpcomingMeetingsPanel* panel = home->upcomingMeetings();
+            QVERIFY(panel != nullptr);
+            // The screen shows its children once it has slid in.
+            QTRY_VERIFY(panel->isVisibleTo(home));
+            QVERIFY(panel->scheduleButton()->isVisibleTo(panel));
+            click(panel->scheduleButton());
         } else {
             click(home->organizationBar()->changeButton());
         }

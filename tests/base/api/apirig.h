@@ -2,6 +2,7 @@
 
 #include "base/api/apiui.h"
 #include "base/context/context.h"
+#include "base/context/contextimpl.h"
 #include "base/context/contextmember.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/cvappmanager.h"
@@ -103,8 +104,9 @@ public:
 };
 
 // The client against the loopback back end: a connected network service, the application
-// manager with two contexts (7 active, 8 not) and the recording boxes. Requests are answered from
-// one reply table for the whole test case.
+// manager with two contexts (7 active, 8 not) and the program's own context for each organization
+// an account joins, and the recording boxes. Requests are answered from one reply table for the
+// whole test case.
 class ApiRig
 {
 public:
@@ -129,8 +131,9 @@ public:
             return false;
         }
         manager = std::make_unique<cvd::base::CVAppManager>(&host, service.get());
-        manager->setContextFactories([](cvd::base::CVOrganization*) { return nullptr; },
-                                     [](qint32 id, const QString&) { return new TestContext(id); });
+        manager->setContextFactories(
+            [](cvd::base::CVOrganization* organization) { return new cvd::base::ContextImpl(organization); },
+            [](qint32 id, const QString&) { return new TestContext(id); });
         manager->createTempContext(ActiveId, QStringLiteral("token7"));
         manager->createTempContext(OtherId, QStringLiteral("token8"));
         manager->activateContext(ActiveId, cvd::base::PeerId(), false);
