@@ -27,6 +27,7 @@
 #include "net/networksetup.h"
 #include "recordingsteps.h"
 #include "rpc/rpcservice.h"
+#include "tests/app/programwindow.h"
 #include "tests/net/clientfixture.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tl/generated/config.h"
@@ -45,29 +46,11 @@ using cvd::devserver::DevServer;
 
 inline constexpr int WaitMs = 15000;
 
-inline gui::MainWindow* mainWindow()
-{
-    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
-}
-
-inline gui::Dialog* openDialog()
-{
-    const gui::MainWindow* window = mainWindow();
-    const gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
-    const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
-    return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
-}
-
 inline int waitingDialogs()
 {
     const gui::MainWindow* window = mainWindow();
     return window != nullptr && window->overlayLayer() != nullptr ? window->overlayLayer()->waitingCount()
                                                                   : 0;
-}
-
-inline void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 template <typename T> inline T* waitForDialog()

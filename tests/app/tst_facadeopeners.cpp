@@ -17,6 +17,7 @@
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/textinput.h"
 #include "models/installcontextmodels.h"
+#include "tests/app/programwindow.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/schemausers.h"
 
@@ -26,23 +27,6 @@
 #include <memory>
 
 using namespace cvd;
-
-namespace {
-
-gui::MainWindow* mainWindow()
-{
-    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
-}
-
-gui::Dialog* openDialog()
-{
-    const gui::MainWindow* window = mainWindow();
-    const gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
-    const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
-    return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
-}
-
-} // namespace
 
 class TestFacadeOpeners : public QObject
 {
@@ -170,7 +154,8 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), input);
         QStringList met;
         for (int press = 0; press < 100; ++press) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
             QWidget* now = QApplication::focusWidget();
             if (now == input) {
                 break;

@@ -24,6 +24,7 @@
 #include "gui/widgets/iconbuttonwithcounter.h"
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
+#include "tests/app/programwindow.h"
 #include "tests/base/api/apirig.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/organization.h"
@@ -36,27 +37,7 @@ using namespace cvd;
 
 Q_DECLARE_METATYPE(std::optional<cvd::gui::PageId>)
 
-namespace {
-
-gui::MainWindow* mainWindow()
-{
-    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
-}
-
-gui::Dialog* openDialog()
-{
-    const gui::MainWindow* window = mainWindow();
-    const gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
-    const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
-    return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
-}
-
-void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestHomeScreenOpeners : public QObject
 {

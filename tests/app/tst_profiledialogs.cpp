@@ -39,6 +39,7 @@
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
 #include "models/modelusers.h"
+#include "tests/app/programwindow.h"
 #include "tests/base/api/apirig.h"
 #include "tests/support/wirebytes.h"
 #include "tl/generated/alias.h"
@@ -56,24 +57,6 @@ using namespace cvd;
 using Member = gui::ConversationAdminsDialog::Member;
 
 namespace {
-
-gui::MainWindow* mainWindow()
-{
-    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
-}
-
-gui::Dialog* openDialog()
-{
-    const gui::MainWindow* window = mainWindow();
-    const gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
-    const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
-    return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
-}
-
-void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 void closeEverything()
 {

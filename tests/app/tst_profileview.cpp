@@ -48,6 +48,7 @@
 #include "models/installcontextmodels.h"
 #include "models/modelanonymouschatparticipants.h"
 #include "models/modelusers.h"
+#include "tests/app/programwindow.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/commandvalues.h"
 #include "tests/gui/widgetfixture.h"
@@ -82,11 +83,6 @@ base::CVUser* addUser(base::ContextModel* model, qint32 id, const QString& name,
     return model->addUser(object, true);
 }
 
-gui::MainWindow* mainWindow()
-{
-    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
-}
-
 gui::MainScreen* mainScreen()
 {
     gui::MainWindow* window = mainWindow();
@@ -97,11 +93,6 @@ gui::ProfileView* profileView()
 {
     gui::MainScreen* screen = mainScreen();
     return screen != nullptr ? qobject_cast<gui::ProfileView*>(screen->view(gui::ViewId::Profile)) : nullptr;
-}
-
-void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 base::CVChannel* addChannel(base::ContextModel* model, qint32 id, qint32 role, bool isPublic)
@@ -143,14 +134,6 @@ base::CVChat* addChat(base::ContextModel* model, qint32 id, qint32 role, bool is
         chat = model->addChat(object);
     }
     return chat;
-}
-
-gui::Dialog* openDialog()
-{
-    const gui::MainWindow* window = mainWindow();
-    const gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
-    const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
-    return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
 }
 
 QStringList menuTexts(gui::ContextMenu* menu)

@@ -15,6 +15,7 @@
 #include "gui/widgets/listview.h"
 #include "gui/widgets/searchfield.h"
 #include "models/installcontextmodels.h"
+#include "tests/app/programwindow.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/schemausers.h"
 
@@ -24,11 +25,6 @@
 using namespace cvd;
 
 namespace {
-
-gui::MainWindow* mainWindow()
-{
-    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
-}
 
 QString described(const QWidget* widget)
 {

@@ -1,5 +1,6 @@
 #include "calls/rtclib/rtclib.h"
 #include "rtcpeer.h"
+#include "tests/calls/barewebrtc.h"
 #include "tests/calls/testdevices.h"
 
 #include <QTemporaryDir>
@@ -73,41 +74,11 @@ public:
     // The answer to the offer, empty when it failed.
     QString answer(const QString& offer)
     {
-        GstSDPMessage* message = nullptr;
-        gst_sdp_message_new_from_text(offer.toUtf8().constData(), &message);
-        GstWebRTCSessionDescription* remote =
-            gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_OFFER, message);
-        GstPromise* set = gst_promise_new();
-        g_signal_emit_by_name(m_webrtc, "set-remote-description", remote, set);
-        gst_promise_wait(set);
-        gst_promise_unref(set);
-        gst_webrtc_session_description_free(remote);
-        GstPromise* made = gst_promise_new();
-        g_signal_emit_by_name(m_webrtc, "create-answer", nullptr, made);
-        if (gst_promise_wait(made) != GST_PROMISE_RESULT_REPLIED) {
-            gst_promise_unref(made);
-            return {};
-        }
-        GstWebRTCSessionDescription* local = nullptr;
-        gst_structure_get(gst_promise_get_reply(made), "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &local,
-                          nullptr);
-        gst_promise_unref(made);
-        if (local == nullptr) {
-            return {};
-        }
-        g_signal_emit_by_name(m_webrtc, "set-local-description", local, nullptr);
-        gchar* text = gst_sdp_message_as_text(local->sdp);
-        const QString result = QString::fromUtf8(text);
-        g_free(text);
-        gst_webrtc_session_description_free(local);
-        return result;
+        setRemoteDescription(m_webrtc, GST_WEBRTC_SDP_TYPE_OFFER, offer);
+        return setLocalDescription(m_webrtc, GST_WEBRTC_SDP_TYPE_ANSWER);
     }
 
-    void addCandidate(const payload::Candidate& candidate)
-    {
-        g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(candidate.mediaIndex),
-                              candidate.attribute.toUtf8().constData());
-    }
+    void addCandidate(const payload::Candidate& candidate) { addIceCandidate(m_webrtc, candidate); }
 
 private:
     static void onCandidate(GstElement*, guint index, gchar* candidate, LevelReader* self)

@@ -6,6 +6,7 @@
 #include "calls/rtclib/rtclib.h"
 #include "calls/rtclib/vp8frames.h"
 #include "rtcpeer.h"
+#include "tests/calls/barewebrtc.h"
 #include "tests/calls/testdevices.h"
 
 #include <QSet>
@@ -230,46 +231,16 @@ public:
     }
 
     // The offer, set as the local description; empty when it failed.
-    QString offer()
-    {
-        GstPromise* made = gst_promise_new();
-        g_signal_emit_by_name(m_webrtc, "create-offer", nullptr, made);
-        if (gst_promise_wait(made) != GST_PROMISE_RESULT_REPLIED) {
-            gst_promise_unref(made);
-            return {};
-        }
-        GstWebRTCSessionDescription* local = nullptr;
-        gst_structure_get(gst_promise_get_reply(made), "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &local,
-                          nullptr);
-        gst_promise_unref(made);
-        if (local == nullptr) {
-            return {};
-        }
-        g_signal_emit_by_name(m_webrtc, "set-local-description", local, nullptr);
-        gchar* text = gst_sdp_message_as_text(local->sdp);
-        const QString result = QString::fromUtf8(text);
-        g_free(text);
-        gst_webrtc_session_description_free(local);
-        return result;
-    }
+    QString offer() { return setLocalDescription(m_webrtc, GST_WEBRTC_SDP_TYPE_OFFER); }
 
     void setAnswer(const QString& answer)
     {
-        GstSDPMessage* message = nullptr;
-        gst_sdp_message_new_from_text(answer.toUtf8().constData(), &message);
-        GstWebRTCSessionDescription* remote =
-            gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, message);
-        GstPromise* set = gst_promise_new();
-        g_signal_emit_by_name(m_webrtc, "set-remote-description", remote, set);
-        gst_promise_wait(set);
-        gst_promise_unref(set);
-        gst_webrtc_session_description_free(remote);
+        setRemoteDescription(m_webrtc, GST_WEBRTC_SDP_TYPE_ANSWER, answer);
     }
 
     void addCandidate(const cvd::calls::payload::Candidate& candidate)
     {
-        g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(candidate.mediaIndex),
-                              candidate.attribute.toUtf8().constData());
+        addIceCandidate(m_webrtc, candidate);
     }
 
     void send(const Frame& frame)
