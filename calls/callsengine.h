@@ -73,7 +73,7 @@ public:
     // Null when there is no such subscription.
     RtcProxy* subscriptionRtc(tsubscriptionid subscriptionId) const;
 
-    void signalingOfferP2P(const OrgCallId& id, int callType, const QString& offer,
+    void signalingOfferP2P(const OrgCallId& id, CallTypes callType, const QString& offer,
                            const QList<TurnConfig>& turns, bool relayOnly) override;
     void signalingAnswer(qint64 callId, bool audioOnly, const QString& answer) override;
     void signalingCandidate(qint64 callId, const QString& candidate) override;
@@ -102,7 +102,7 @@ public:
     // Closes one subscription locally; false when there is none.
     bool removeSubscription(tsubscriptionid subscriptionId) override;
     void startScheduledCall(base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
-                            int callType) override;
+                            CallTypes callType) override;
 
 public slots:
     void startCallP2P(const cvd::base::CVPeerData* peer, cvd::CallTypes callType,

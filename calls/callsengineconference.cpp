@@ -63,7 +63,7 @@ bool CallsEngine::prepareConferenceStart(const base::CVPeerData* peer,
     record.setMediaRole(parameters.type.kind == base::ConferenceCallType::Broadcast
                             ? CallEntity::Broadcaster
                             : CallEntity::Participant);
-    record.setCallType(parameters.type.videoAllowed ? int(CallTypes::Video) : int(CallTypes::Audio));
+    record.setCallType(parameters.type.videoAllowed ? CallTypes::Video : CallTypes::Audio);
     record.setFlag(CallEntity::CameraMuted, !(base::hasVideoCaptureDevice() && parameters.cameraEnabled));
     record.setFlag(CallEntity::SharingOff | CallEntity::RemoteVideoOff | CallEntity::RemoteDesktopOff |
                        CallEntity::Accepted,
@@ -99,7 +99,7 @@ void CallsEngine::signalingJoinableConferenceCall(base::ConferenceCall* conferen
     record.setMultiparty(true);
     const base::ConferenceCallType type = conference->type();
     record.setConferenceParams({type, type.videoAllowed});
-    record.setCallType(type.videoAllowed ? int(CallTypes::Video) : int(CallTypes::Audio));
+    record.setCallType(type.videoAllowed ? CallTypes::Video : CallTypes::Audio);
     record.setFlag(CallEntity::CameraMuted | CallEntity::SharingOff | CallEntity::RemoteVideoOff |
                        CallEntity::RemoteDesktopOff | CallEntity::Invited,
                    true);
@@ -150,7 +150,7 @@ void CallsEngine::joinConferenceCall(const base::JoinableConferenceCall& joinabl
     record.setMultiparty(true);
     const bool videoOff = record.hasFlag(CallEntity::CameraMuted) && record.hasFlag(CallEntity::SharingOff);
     record.setConferenceParams({type, type.videoAllowed && !videoOff});
-    record.setCallType(type.videoAllowed ? int(CallTypes::Video) : int(CallTypes::Audio));
+    record.setCallType(type.videoAllowed ? CallTypes::Video : CallTypes::Audio);
     record.setFlag(CallEntity::Invited, false);
     record.setFlag(CallEntity::Accepted, true);
     const QString token = joinable.invitation.token();

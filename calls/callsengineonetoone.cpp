@@ -19,14 +19,13 @@ constexpr const char* ScreenTrack = "CVDSK-screencast-track";
 constexpr const char* FakeCameraTrack = "CVDSK-fake-camera-track";
 
 // The media flags of a call that starts with the type.
-void setStartFlags(CallEntity& record, int callType)
+void setStartFlags(CallEntity& record, CallTypes callType)
 {
     const bool camera = base::hasVideoCaptureDevice();
-    record.setCallType(camera || callType == int(CallTypes::ScreenSharing) ? callType
-                                                                           : int(CallTypes::Audio));
-    record.setFlag(CallEntity::CameraMuted, !(camera && callType == int(CallTypes::Video)));
-    record.setFlag(CallEntity::SharingOff, callType != int(CallTypes::ScreenSharing));
-    record.setFlag(CallEntity::RemoteVideoOff, callType == int(CallTypes::Audio));
+    record.setCallType(camera || callType == CallTypes::ScreenSharing ? callType : CallTypes::Audio);
+    record.setFlag(CallEntity::CameraMuted, !(camera && callType == CallTypes::Video));
+    record.setFlag(CallEntity::SharingOff, callType != CallTypes::ScreenSharing);
+    record.setFlag(CallEntity::RemoteVideoOff, callType == CallTypes::Audio);
     record.setFlag(CallEntity::RemoteDesktopOff, true);
 }
 
@@ -44,7 +43,7 @@ void CallsEngine::startCallP2P(const base::CVPeerData* peer, CallTypes callType,
     const base::OrgPeerId id = peer->orgPeerId();
     record.setKey(CallKey(qint32(id.organizationId), id.peerId, 0));
     record.setMediaRole(CallEntity::Participant);
-    setStartFlags(record, int(callType));
+    setStartFlags(record, callType);
     record.setDesktopCaptureSource(desktopCaptureSourceId);
     record.setState(CallStates::CONNECTING);
     if (!m_oneToOneRtc.startConnection(record)) {
@@ -63,14 +62,14 @@ void CallsEngine::continueOutgoing()
     });
 }
 
-void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QString& offer,
+void CallsEngine::signalingOfferP2P(const OrgCallId& id, CallTypes callType, const QString& offer,
                                     const QList<TurnConfig>&, bool relayOnly)
 {
     const CallKey key(id);
     log(logcat::CallsManager, LogLevel::Info, 0,
         QStringLiteral("sig => p2p offer received ( [callId] = %1, [callType] = %2, [relayOnly] = %3 )")
             .arg(key.toString())
-            .arg(callType)
+            .arg(int(callType))
             .arg(relayOnly ? 1 : 0));
     CallEntity& record = call();
     const bool camera = base::hasVideoCaptureDevice();
@@ -84,11 +83,11 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
         record.setMediaRole(CallEntity::Participant);
         m_callerRelayOnly = relayOnly;
         record.setFlag(CallEntity::RemoteOffers | CallEntity::Incoming, true);
-        record.setFlag(CallEntity::CameraMuted, !(camera && callType == int(CallTypes::Video)));
+        record.setFlag(CallEntity::CameraMuted, !(camera && callType == CallTypes::Video));
         record.setFlag(CallEntity::RemoteDesktopOff | CallEntity::SharingOff, true);
         record.setOption(CallEntity::SeparateScreenTrack, false);
         record.setOffer(CallRtc::OneToOne, offer);
-        setRemoteVideoOff(callType == int(CallTypes::Audio));
+        setRemoteVideoOff(callType == CallTypes::Audio);
         record.setState(CallStates::CONNECTING);
         if (!checkRemoteOffer(offer)) {
             log(logcat::CallsManager, LogLevel::Error, 0, "signalingOfferP2P() checkRemoteOffer failed");
@@ -100,10 +99,10 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
         record.setCallType(callType);
         record.setMediaRole(CallEntity::Participant);
         m_callerRelayOnly = m_callerRelayOnly || relayOnly;
-        record.setFlag(CallEntity::CameraMuted, !(camera && callType == int(CallTypes::Video)));
+        record.setFlag(CallEntity::CameraMuted, !(camera && callType == CallTypes::Video));
         record.setFlag(CallEntity::RemoteDesktopOff | CallEntity::SharingOff, true);
         record.setOffer(CallRtc::OneToOne, offer);
-        setRemoteVideoOff(callType == int(CallTypes::Audio));
+        setRemoteVideoOff(callType == CallTypes::Audio);
         if (!checkRemoteOffer(offer)) {
             log(logcat::CallsManager, LogLevel::Error, 0, "signalingOfferP2P() checkRemoteOffer failed");
             setErrorState(true);
@@ -156,7 +155,7 @@ bool CallsEngine::checkRemoteOffer(const QString& offerPayload)
     CallEntity& record = call();
     const QString sdp = payload::sdpOf(offerPayload);
     if (sdp.isEmpty()) {
-        record.setCallType(int(CallTypes::None));
+        record.setCallType(CallTypes::None);
         return false;
     }
     const bool hasStream = sdp.contains(QLatin1String(DesktopStream));
@@ -164,25 +163,25 @@ bool CallsEngine::checkRemoteOffer(const QString& offerPayload)
         const qsizetype camera = sdp.indexOf(QLatin1String(CameraTrack));
         const qsizetype screen = sdp.indexOf(QLatin1String(ScreenTrack));
         if (screen == -1) {
-            record.setCallType(camera == -1 ? int(CallTypes::Audio) : int(CallTypes::Video));
+            record.setCallType(camera == -1 ? CallTypes::Audio : CallTypes::Video);
         } else if (camera == -1 || screen < camera) {
-            record.setCallType(int(CallTypes::ScreenSharing));
+            record.setCallType(CallTypes::ScreenSharing);
         }
     }
     record.setFlag(CallEntity::DesktopPeer, hasStream);
     if (record.hasOption(CallEntity::SeparateScreenTrack)) {
         record.setFlag(CallEntity::RemoteVideoOff,
-                       record.callType() != int(CallTypes::Video) ||
+                       record.callType() != CallTypes::Video ||
                            (hasStream && sdp.contains(QLatin1String(FakeCameraTrack))));
     } else {
-        record.setFlag(CallEntity::RemoteVideoOff, record.callType() == int(CallTypes::Audio));
+        record.setFlag(CallEntity::RemoteVideoOff, record.callType() == CallTypes::Audio);
     }
     if (!record.isMultiparty()) {
         record.setFlag(CallEntity::CameraMuted,
-                       !(base::hasVideoCaptureDevice() && record.callType() == int(CallTypes::Video) &&
+                       !(base::hasVideoCaptureDevice() && record.callType() == CallTypes::Video &&
                          record.mediaRole() != CallEntity::Viewer));
     }
-    record.setFlag(CallEntity::RemoteDesktopOff, record.callType() != int(CallTypes::ScreenSharing));
+    record.setFlag(CallEntity::RemoteDesktopOff, record.callType() != CallTypes::ScreenSharing);
     return true;
 }
 
@@ -293,10 +292,10 @@ void CallsEngine::signalingAnswer(qint64 callId, bool audioOnly, const QString& 
     record.setOption(CallEntity::SeparateScreenTrack, false);
     const bool cameraMuted = record.hasFlag(CallEntity::CameraMuted);
     const bool sharingOff = record.hasFlag(CallEntity::SharingOff);
-    if (cameraMuted != (record.callType() != int(CallTypes::Video))) {
+    if (cameraMuted != (record.callType() != CallTypes::Video)) {
         sender()->sendDisableVideo(cameraMuted);
     }
-    if (sharingOff != (record.callType() != int(CallTypes::ScreenSharing))) {
+    if (sharingOff != (record.callType() != CallTypes::ScreenSharing)) {
         sender()->sendScreenSharingDisabled(sharingOff);
     }
     if (record.mediaRole() != CallEntity::Broadcaster) {
@@ -367,7 +366,7 @@ void CallsEngine::signalingDrop(qint64 callId, bool upgraded)
 }
 
 void CallsEngine::startScheduledCall(base::meetings::ScheduledCall* scheduled, const QString& token,
-                                     qint64 callId, int callType)
+                                     qint64 callId, CallTypes callType)
 {
     if (scheduled == nullptr) {
         return;

@@ -102,10 +102,10 @@ qint32 RtcProxy::mediaFlags(CallRtc rtcType, const CallEntity& call)
         flags = call.isMultiparty() ? 256 : 0;
         break;
     }
-    if (rtcType != CallRtc::VideoPublish && call.callType() == int(CallTypes::Audio)) {
+    if (rtcType != CallRtc::VideoPublish && call.callType() == CallTypes::Audio) {
         flags |= 16;
     }
-    if (call.callType() == int(CallTypes::ScreenSharing) && call.canPublishVideo()) {
+    if (call.callType() == CallTypes::ScreenSharing && call.canPublishVideo()) {
         flags |= 32;
     }
     return flags;

@@ -181,7 +181,7 @@ bool CallEntity::isInitiator() const
 
 bool CallEntity::canPublishVideo() const
 {
-    return !m_multiparty || (m_callType != int(CallTypes::Audio) && m_mediaRole != Viewer);
+    return !m_multiparty || (m_callType != CallTypes::Audio && m_mediaRole != Viewer);
 }
 
 bool CallEntity::canUseCamera() const
@@ -192,7 +192,7 @@ bool CallEntity::canUseCamera() const
 bool CallEntity::isValid() const
 {
     const bool named = m_key.callId != 0 || (m_key.organizationId != 0 && !m_key.peer.isNone());
-    return named && m_callType != -1 && m_mediaRole != NoRole;
+    return named && m_callType != CallTypes::None && m_mediaRole != NoRole;
 }
 
 const RtcConnectionInfo* CallEntity::connection(CallRtc rtc, tsubscriptionid subId) const
@@ -407,7 +407,7 @@ QString CallEntity::fullReport() const
 void CallEntity::reset()
 {
     m_key = CallKey(0, base::PeerId(), 0);
-    m_callType = -1;
+    m_callType = CallTypes::None;
     m_mediaRole = NoRole;
     m_state = CallStates::INACTIVE;
     m_flags = 0;

@@ -91,8 +91,8 @@ public:
     void setOption(quint32 mask, bool on);
     bool isMultiparty() const { return m_multiparty; }
     void setMultiparty(bool multiparty) { m_multiparty = multiparty; }
-    qint32 callType() const { return m_callType; }
-    void setCallType(qint32 type) { m_callType = type; }
+    CallTypes callType() const { return m_callType; }
+    void setCallType(CallTypes type) { m_callType = type; }
     qint32 mediaRole() const { return m_mediaRole; }
     void setMediaRole(qint32 role) { m_mediaRole = role; }
     const base::ConferenceCallParams& conferenceParams() const { return m_conferenceParams; }
@@ -175,7 +175,7 @@ private:
 
     Now m_now;
     CallKey m_key{0, base::PeerId(), 0};
-    qint32 m_callType = -1;
+    CallTypes m_callType = CallTypes::None;
     qint32 m_mediaRole = NoRole;
     CallStates m_state = CallStates::INACTIVE;
     quint32 m_flags = 0;

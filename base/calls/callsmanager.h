@@ -53,8 +53,8 @@ public:
     // The installed manager's current call; null while none is installed.
     static const CallEntity* installedCall();
 
-    // One-to-one signaling; call type 1 is audio only, 0 with video.
-    virtual void signalingOfferP2P(const OrgCallId& id, int callType, const QString& offer,
+    // One-to-one signaling.
+    virtual void signalingOfferP2P(const OrgCallId& id, CallTypes callType, const QString& offer,
                                    const QList<TurnConfig>& turns, bool relayOnly) = 0;
     virtual void signalingAnswer(qint64 callId, bool audioOnly, const QString& answer) = 0;
     virtual void signalingCandidate(qint64 callId, const QString& candidate) = 0;
@@ -123,7 +123,7 @@ public:
     virtual bool removeSubscription(tsubscriptionid subscriptionId) = 0;
     virtual bool stopVideoPublishing() = 0;
     virtual void startScheduledCall(base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
-                                    int callType) = 0;
+                                    CallTypes callType) = 0;
 
     // The current call's video subscriptions.
     virtual QList<tsubscriptionid> subscriptions() const = 0;

@@ -33,6 +33,8 @@ enum class CallRtc : int
     VideoSubscription = 3,
 };
 
+// The media a call carries: the signaling's audio-only flag is Audio, its absence Video; None until
+// a call has one.
 enum class CallTypes : int
 {
     None = -1,

@@ -81,7 +81,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateOffer& upda
         }
     }
     const calls::OrgCallId id{{update.organizationId, peerId}, update.callId};
-    const int callType = offer != nullptr && offer->audioOnly ? 1 : 0;
+    const CallTypes callType = offer != nullptr && offer->audioOnly ? CallTypes::Audio : CallTypes::Video;
     const QString payload = offer != nullptr ? text(offer->payload) : QString();
     toManager(
         [&](CallsManager& manager) { manager.signalingOfferP2P(id, callType, payload, turns, relayOnly); });

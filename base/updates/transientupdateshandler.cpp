@@ -252,7 +252,8 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateStartSchedu
         return;
     }
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->startScheduledCall(call, update.token.toQString(), update.callId, update.audioOnly ? 1 : 0);
+        manager->startScheduledCall(call, update.token.toQString(), update.callId,
+                                    update.audioOnly ? CallTypes::Audio : CallTypes::Video);
     }
 }
 

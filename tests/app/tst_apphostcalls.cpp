@@ -109,7 +109,7 @@ private slots:
     {
         SurfaceCallsManager calls;
         calls.setCall(ApiRig::ActiveId, PeerId(PeerId::User, 5), 1, cvd::CallStates::INACTIVE);
-        calls.record().setCallType(0);
+        calls.record().setCallType(cvd::CallTypes::Video);
         calls.record().setMediaRole(cvd::calls::CallEntity::Participant);
         calls.setCallState(cvd::CallStates::PREACTIVE);
         m_host.setCallGuiMode(CallGuiMode::SharingStrip);

@@ -80,7 +80,7 @@ public:
     {
         call().reset();
         call().setKey(cvd::calls::CallKey(organization, peer, callId));
-        call().setCallType(0);
+        call().setCallType(cvd::CallTypes::Video);
         call().setMediaRole(2);
         call().setMultiparty(multiparty);
         call().setFlag(flags, true);

@@ -514,9 +514,8 @@ private slots:
             cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
             QVERIFY(QTest::qWaitFor([&] { return rtc.isNegotiating(); }, MediaTimeoutMs));
             QCOMPARE(m_rig.call().offer(cvd::CallRtc::OneToOne), firstOffer);
-            engine->signalingOfferP2P(cvd::calls::OrgCallId{ann->orgPeerId(), callId},
-                                      int(cvd::CallTypes::Video), payload::description(rival.offer, true), {},
-                                      false);
+            engine->signalingOfferP2P(cvd::calls::OrgCallId{ann->orgPeerId(), callId}, cvd::CallTypes::Video,
+                                      payload::description(rival.offer, true), {}, false);
         }
         QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::RECONNECTING; },
                                 MediaTimeoutMs));

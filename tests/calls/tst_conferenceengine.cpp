@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(record.callId(), CallId);
         QVERIFY(record.isMultiparty());
         QVERIFY(record.isModerated());
-        QCOMPARE(record.callType(), int(cvd::CallTypes::Audio));
+        QCOMPARE(record.callType(), cvd::CallTypes::Audio);
         QVERIFY(record.hasFlag(CallEntity::Invited | CallEntity::CameraMuted | CallEntity::SharingOff));
         engine->joinConferenceCall({call, {}});
         QCOMPARE(record.state(), CallStates::CONNECTING);

@@ -59,7 +59,7 @@ private slots:
         cvd::base::ConferenceCallParams params;
         params.type.kind = kind;
         call.setConferenceParams(params);
-        call.setCallType(callType);
+        call.setCallType(cvd::CallTypes(callType));
         call.setMediaRole(role);
         QCOMPARE(RtcProxy::mediaFlags(CallRtc(rtc), call), flags);
     }

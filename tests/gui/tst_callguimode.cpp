@@ -77,7 +77,7 @@ private:
     {
         m_calls->setCall(organization, multiparty ? Chat : Bob, 1, CallStates::INACTIVE);
         m_calls->record().setMultiparty(multiparty);
-        m_calls->record().setCallType(0);
+        m_calls->record().setCallType(cvd::CallTypes::Video);
         m_calls->record().setMediaRole(CallEntity::Participant);
         m_calls->record().setFlag(0xffffffff, false);
         m_calls->record().setFlag(CallEntity::Accepted, true);

@@ -53,7 +53,7 @@ public:
             .arg(id.callId);
     }
 
-    void signalingOfferP2P(const cvd::calls::OrgCallId& id, int callType, const QString& offer,
+    void signalingOfferP2P(const cvd::calls::OrgCallId& id, cvd::CallTypes callType, const QString& offer,
                            const QList<cvd::calls::TurnConfig>& turns, bool relayOnly) override
     {
         QStringList servers;
@@ -62,7 +62,7 @@ public:
         }
         calls.append(QStringLiteral("offer %1 type %2 %3 [%4] relay %5")
                          .arg(key(id))
-                         .arg(callType)
+                         .arg(int(callType))
                          .arg(offer, servers.join(QLatin1Char(',')))
                          .arg(int(relayOnly)));
     }
@@ -243,13 +243,13 @@ public:
         return true;
     }
     void startScheduledCall(cvd::base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
-                            int callType) override
+                            cvd::CallTypes callType) override
     {
         calls.append(QStringLiteral("start scheduled %1 token %2 call %3 type %4")
                          .arg(call != nullptr ? call->id() : 0)
                          .arg(token)
                          .arg(callId)
-                         .arg(callType));
+                         .arg(int(callType)));
     }
     QList<cvd::tsubscriptionid> subscriptions() const override { return {}; }
     cvd::rtclib::VideoRendererPtr renderer(cvd::rtclib::VideoRendererType,

@@ -149,7 +149,7 @@ private slots:
         cvd::base::ConferenceCallParams params;
         params.type.kind = kind;
         call.setConferenceParams(params);
-        call.setCallType(callType);
+        call.setCallType(cvd::CallTypes(callType));
         call.setMediaRole(role);
         QStringList seen;
         const QList<std::pair<const char*, bool>> checks{
@@ -191,7 +191,7 @@ private slots:
         QFETCH(bool, valid);
         CallEntity call;
         call.setKey(key);
-        call.setCallType(callType);
+        call.setCallType(cvd::CallTypes(callType));
         call.setMediaRole(role);
         QCOMPARE(call.isValid(), valid);
     }

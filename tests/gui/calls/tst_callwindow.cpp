@@ -97,7 +97,7 @@ private:
     {
         m_calls->setCall(Org, Bob, 1, cvd::CallStates::INACTIVE);
         m_calls->record().setMultiparty(false);
-        m_calls->record().setCallType(0);
+        m_calls->record().setCallType(cvd::CallTypes::Video);
         m_calls->record().setMediaRole(CallEntity::Participant);
         m_calls->record().setFlag(0xffffffff, false);
         m_calls->record().setFlag(flags, true);
