@@ -570,12 +570,12 @@ void CallsEngine::switchSubscriptionSubstream(tsubscriptionid subscriptionId, Ca
         return;
     }
     if (record.subscriptionParticipant(subscriptionId).isNull() ||
-        record.subscriptionSubstream(subscriptionId) == int(substream)) {
+        record.subscriptionSubstream(subscriptionId) == substream) {
         return;
     }
-    record.setSubscriptionSubstream(subscriptionId, int(substream));
+    record.setSubscriptionSubstream(subscriptionId, substream);
     sender()->sendGroupCallSwitchVideoSubstream(subscriptionId, substream);
-    emit subscriptionSubstreamSwitched(subscriptionId, int(substream));
+    emit subscriptionSubstreamSwitched(subscriptionId, substream);
 }
 
 void CallsEngine::requestToSpeak()

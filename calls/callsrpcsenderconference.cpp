@@ -364,7 +364,7 @@ void CallsRpcSender::sendSubscribeAttempt(const base::CallParticipantId& partici
 
 void CallsRpcSender::sendStartVideoSubscription(tsubscriptionid subscriptionId)
 {
-    m_call->setSubscriptionSubstream(subscriptionId, 0);
+    m_call->setSubscriptionSubstream(subscriptionId, CallVideoSubstream::Low);
     const InputPeer peer = conferencePeer("sendStartVideoSubscription");
     if (!peer) {
         return;

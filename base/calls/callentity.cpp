@@ -293,7 +293,7 @@ tsubscriptionid CallEntity::subscriptionOf(const base::CallParticipantId& partic
     return 0;
 }
 
-qint32 CallEntity::subscriptionSubstream(tsubscriptionid subId) const
+CallVideoSubstream CallEntity::subscriptionSubstream(tsubscriptionid subId) const
 {
     return m_subscriptions.value(subId).substream;
 }
@@ -326,9 +326,9 @@ void CallEntity::setSubscriptionVideoMuted(tsubscriptionid subId, bool muted)
     emit dataChanged();
 }
 
-void CallEntity::setSubscriptionSubstream(tsubscriptionid subId, qint32 substream)
+void CallEntity::setSubscriptionSubstream(tsubscriptionid subId, CallVideoSubstream substream)
 {
-    if (substream != 0 && substream != 1) {
+    if (substream != CallVideoSubstream::Low && substream != CallVideoSubstream::High) {
         return;
     }
     const auto it = m_subscriptions.constFind(subId);

@@ -151,11 +151,12 @@ public:
     base::CallParticipantId subscriptionParticipant(tsubscriptionid subId) const;
     // The lowest subscription carrying the participant's video; 0 when none.
     tsubscriptionid subscriptionOf(const base::CallParticipantId& participant) const;
-    qint32 subscriptionSubstream(tsubscriptionid subId) const;
+    CallVideoSubstream subscriptionSubstream(tsubscriptionid subId) const;
     bool isSubscriptionVideoMuted(tsubscriptionid subId) const;
     void setSubscriptionParticipant(tsubscriptionid subId, const base::CallParticipantId& participant);
     void setSubscriptionVideoMuted(tsubscriptionid subId, bool muted);
-    void setSubscriptionSubstream(tsubscriptionid subId, qint32 substream);
+    // Only Low and High are kept.
+    void setSubscriptionSubstream(tsubscriptionid subId, CallVideoSubstream substream);
     void removeSubscription(tsubscriptionid subId);
 
     // The texts of one connection, plain or as indented JSON.

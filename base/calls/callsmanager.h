@@ -158,7 +158,8 @@ signals:
     void subscriptionVideoMuteChanged(cvd::tsubscriptionid subscriptionId, bool videoMuted);
     void subscriptionVideoSwitched(cvd::tsubscriptionid subscriptionId,
                                    cvd::base::CallParticipantId participantId);
-    void subscriptionSubstreamSwitched(cvd::tsubscriptionid subscriptionId, qint32 substream);
+    void subscriptionSubstreamSwitched(cvd::tsubscriptionid subscriptionId,
+                                       cvd::CallVideoSubstream substream);
     void subscriptionCreated(cvd::tsubscriptionid subscriptionId);
     void subscriptionRemoved(cvd::tsubscriptionid subscriptionId);
     void subscriptionRendererChanged(cvd::tsubscriptionid subscriptionId,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/callstates.h"
 #include "base/objects/callparticipantid.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ struct RtcConnectionInfo
 struct VideoSubscriptionInfo
 {
     RtcConnectionInfo connection;
-    qint32 substream = -1;
+    CallVideoSubstream substream = CallVideoSubstream::None;
     bool videoMuted = false;
     base::CallParticipantId participant;
 };

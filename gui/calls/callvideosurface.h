@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/callstates.h"
 #include "base/calls/callwatcher.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/conferencecallsubscriber.h"
@@ -169,7 +170,7 @@ private:
     VideoWidget* firstRemoteTileOf(const base::CallParticipantId& participant) const;
     void forgetParticipant(const Participant& participant);
     void switchSubscriptionTo(qint32 subscriptionId, const base::CallParticipantId& participant);
-    void switchSubscriptionSubstream(qint32 subscriptionId, int substream);
+    void switchSubscriptionSubstream(qint32 subscriptionId, CallVideoSubstream substream);
     void unsubscribeVideo(qint32 subscriptionId);
     bool switchToAnotherVideo(qint32 subscriptionId);
 

@@ -25,11 +25,11 @@ void CallVideoSurface::switchSubscriptionTo(qint32 subscriptionId, const base::C
     }
 }
 
-void CallVideoSurface::switchSubscriptionSubstream(qint32 subscriptionId, int substream)
+void CallVideoSurface::switchSubscriptionSubstream(qint32 subscriptionId, CallVideoSubstream substream)
 {
     calls::CallsManager* manager = calls::CallsManager::instance();
     if (subscriptionId != 0 && manager != nullptr) {
-        manager->switchSubscriptionSubstream(subscriptionId, CallVideoSubstream(substream));
+        manager->switchSubscriptionSubstream(subscriptionId, substream);
     }
 }
 
@@ -148,26 +148,27 @@ void CallVideoSurface::adjustSubstreams(VideoWidget* tile, int role)
     if (role == NoRole) {
         role = roleOf(tile);
     }
-    const auto switchTo = [this, current](VideoWidget* t, int substream) {
+    const auto switchTo = [this, current](VideoWidget* t, CallVideoSubstream substream) {
         const qint32 id = t->subscriptionId();
         if (id != 0 && current->subscriptionSubstream(id) != substream) {
             switchSubscriptionSubstream(id, substream);
         }
     };
     if (role == Central) {
-        switchTo(tile, 1);
+        switchTo(tile, CallVideoSubstream::High);
         for (VideoWidget* other : std::as_const(m_remoteTiles)) {
             if (other != tile) {
-                switchTo(other, 0);
+                switchTo(other, CallVideoSubstream::Low);
             }
         }
     } else if (role == Strip && (centralTile() == nullptr || m_remoteTiles.size() == 1)) {
-        const int substream = current->subscriptionCount() <= 1 ? 1 : 0;
+        const CallVideoSubstream substream =
+            current->subscriptionCount() <= 1 ? CallVideoSubstream::High : CallVideoSubstream::Low;
         for (VideoWidget* other : std::as_const(m_remoteTiles)) {
             switchTo(other, substream);
         }
     } else {
-        switchTo(tile, 0);
+        switchTo(tile, CallVideoSubstream::Low);
     }
 }
 

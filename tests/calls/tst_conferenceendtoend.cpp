@@ -954,7 +954,7 @@ private slots:
         // takes; a publisher of one layer goes on sending that one.
         const int before = seen[showsAnn].frames();
         engine->switchSubscriptionSubstream(showsAnn, cvd::CallVideoSubstream::High);
-        QCOMPARE(m_rig.call().subscriptionSubstream(showsAnn), 1);
+        QCOMPARE(m_rig.call().subscriptionSubstream(showsAnn), cvd::CallVideoSubstream::High);
         const QString configured =
             QStringLiteral("substream %1 1 configured %2 %3").arg(showsAnn).arg(callId).arg(CallsRig::SelfId);
         QVERIFY2(waitMedia([&] { return m_service->events().contains(configured); }, {&ann, &bob}),

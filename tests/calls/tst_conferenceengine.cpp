@@ -350,7 +350,7 @@ private slots:
         QVERIFY(m_rig.settle());
         QCOMPARE(m_rig.received(conference::TLPSwitchVideoSubstream::TypeId, mark), 1);
         QCOMPARE(switched.size(), 1);
-        QCOMPARE(m_rig.call().subscriptionSubstream(3), 1);
+        QCOMPARE(m_rig.call().subscriptionSubstream(3), cvd::CallVideoSubstream::High);
     }
 
     // Switching to the participant the subscription carries still asks the server, silently.

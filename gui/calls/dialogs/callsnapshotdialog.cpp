@@ -26,7 +26,6 @@ constexpr int ContentHeight = 500;
 constexpr int Gap = 16;
 constexpr int Margin = 5;
 constexpr int ShutterSound = 5;
-constexpr int Unchanged = -2;
 
 IconButton* labelledButton(QWidget* parent, IconSlot icon, const QString& text)
 {
@@ -46,7 +45,6 @@ CallSnapshotDialog::CallSnapshotDialog(const base::PeerId& peer, qint64 callId,
     , m_callId(callId)
     , m_participant(participant)
     , m_videoSlot(videoSlot)
-    , m_previousSubstream(Unchanged)
     , m_liveView(new VideoWidget(this, VideoWidget::Remote, StyleColor(Qt::white), StyleColor(32, 32, 32),
                                  VideoWidget::FullFrames))
     , m_ownVideo(new VideoRendererWrapper(this))
@@ -76,9 +74,9 @@ CallSnapshotDialog::~CallSnapshotDialog()
 {
     // The subscription goes back to the quality its tile chose.
     calls::CallsManager* manager = calls::CallsManager::instance();
-    if (m_previousSubstream != Unchanged && manager != nullptr &&
-        manager->currentCall().subscriptionSubstream(m_videoSlot) >= 0) {
-        manager->switchSubscriptionSubstream(m_videoSlot, CallVideoSubstream(m_previousSubstream));
+    if (m_previousSubstream && manager != nullptr &&
+        manager->currentCall().subscriptionSubstream(m_videoSlot) != CallVideoSubstream::None) {
+        manager->switchSubscriptionSubstream(m_videoSlot, *m_previousSubstream);
     }
 }
 
@@ -95,8 +93,8 @@ void CallSnapshotDialog::setRenderers(const rtclib::VideoRendererPtr& remote,
 {
     calls::CallsManager* manager = calls::CallsManager::instance();
     if (remote && manager != nullptr) {
-        const int previous = manager->currentCall().subscriptionSubstream(m_videoSlot);
-        if (previous != int(CallVideoSubstream::High) && m_previousSubstream == Unchanged) {
+        const CallVideoSubstream previous = manager->currentCall().subscriptionSubstream(m_videoSlot);
+        if (previous != CallVideoSubstream::High && !m_previousSubstream) {
             m_previousSubstream = previous;
             manager->switchSubscriptionSubstream(m_videoSlot, CallVideoSubstream::High);
         }

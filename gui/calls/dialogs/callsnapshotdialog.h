@@ -1,11 +1,14 @@
 #pragma once
 
+#include "base/calls/callstates.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/peerid.h"
 #include "calls/rtclib/rtctypes.h"
 #include "gui/widgets/contextdialog.h"
 
 #include <QPixmap>
+
+#include <optional>
 
 namespace cvd::gui {
 
@@ -67,8 +70,8 @@ private:
     const base::CallParticipantId m_participant;
     const qint32 m_videoSlot;
     int m_state = Live;
-    // The substream the subscription had before the dialog asked for the high one; -2 when unchanged.
-    int m_previousSubstream;
+    // The substream the subscription had before the dialog asked for the high one; empty when unchanged.
+    std::optional<CallVideoSubstream> m_previousSubstream;
     QPixmap m_snapshot;
     VideoWidget* m_liveView;
     VideoRendererWrapper* m_ownVideo;

@@ -231,14 +231,14 @@ private slots:
                                 "\nRemote ICE candidates:\n\nStatistics:\n"));
         call.setOffer(CallRtc::VideoSubscription, QStringLiteral("o"), 42);
         QCOMPARE(call.subscriptionCount(), 1);
-        QCOMPARE(call.subscriptionSubstream(42), -1);
+        QCOMPARE(call.subscriptionSubstream(42), cvd::CallVideoSubstream::None);
         QVERIFY(call.offer(CallRtc::VideoSubscription).isEmpty());
-        call.setSubscriptionSubstream(42, 2);
+        call.setSubscriptionSubstream(42, cvd::CallVideoSubstream(2));
         call.setSubscriptionParticipant(42, CallParticipantId::forUser(0));
         call.setSubscriptionVideoMuted(42, false);
         QCOMPARE(data.size(), 1);
-        call.setSubscriptionSubstream(43, 1);
-        QCOMPARE(call.subscriptionSubstream(43), 1);
+        call.setSubscriptionSubstream(43, cvd::CallVideoSubstream::High);
+        QCOMPARE(call.subscriptionSubstream(43), cvd::CallVideoSubstream::High);
         call.setSubscriptionParticipant(43, CallParticipantId::forUser(9));
         call.setSubscriptionParticipant(44, CallParticipantId::forUser(9));
         QCOMPARE(call.subscriptionOf(CallParticipantId::forUser(9)), 43);

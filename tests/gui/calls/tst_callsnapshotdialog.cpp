@@ -193,7 +193,7 @@ private slots:
     // back to the quality its tile had once the dialog closes.
     void substreamSwitchedBack()
     {
-        m_calls->record().setSubscriptionSubstream(Slot, int(CallVideoSubstream::Low));
+        m_calls->record().setSubscriptionSubstream(Slot, CallVideoSubstream::Low);
         QPointer<CallSnapshotDialog> dialog = open();
         QVERIFY(dialog != nullptr);
         dialog->setRenderers(FrameSource::make(rtclib::RemoteVideoRenderer), nullptr);

@@ -725,7 +725,7 @@ private slots:
         m_surface->start();
         subscribe(3);
         for (int id = 1; id <= 3; ++id) {
-            m_calls->record().setSubscriptionSubstream(id, 1);
+            m_calls->record().setSubscriptionSubstream(id, cvd::CallVideoSubstream::High);
         }
         m_calls->requests.clear();
         QSignalSpy activated(m_surface, &CallVideoSurface::centralVideoActivated);
@@ -741,7 +741,8 @@ private slots:
         widgetfixture::saveScreenshot(m_surface->grab().toImage(), QStringLiteral("central"));
 
         for (int id = 1; id <= 3; ++id) {
-            m_calls->record().setSubscriptionSubstream(id, id == 2 ? 1 : 0);
+            m_calls->record().setSubscriptionSubstream(id, id == 2 ? cvd::CallVideoSubstream::High
+                                                                   : cvd::CallVideoSubstream::Low);
         }
         m_calls->requests.clear();
         QSignalSpy deactivated(m_surface, &CallVideoSurface::centralVideoDeactivated);
