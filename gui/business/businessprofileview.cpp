@@ -165,7 +165,7 @@ BusinessProfileView::Content::Content(QWidget* parent, base::Context* peerContex
         if (entry.needsFeature && !config::hasFeature(config::Feature::MeetingDocuments)) {
             continue;
         }
-        const int kind = entry.kind;
+        const base::SharedMediaType kind = entry.kind;
         m_sharedMediaSection->addButton(
             QCoreApplication::translate("SharedMediaKinds", entry.text),
             [this, kind] {

@@ -7,7 +7,7 @@
 
 namespace cvd::gui {
 
-void MediaOpener::showMediaOverview(int kind, base::CVPeerData* peer)
+void MediaOpener::showMediaOverview(base::SharedMediaType kind, base::CVPeerData* peer)
 {
     m_facade->showScreen(ScreenId::Main);
     if (MainWindow* main = m_facade->window(); main != nullptr && main->mainScreen() != nullptr) {
@@ -15,7 +15,7 @@ void MediaOpener::showMediaOverview(int kind, base::CVPeerData* peer)
     }
 }
 
-void MediaOpener::showSharedMedia(int kind, base::CVPeerData* peer)
+void MediaOpener::showSharedMedia(base::SharedMediaType kind, base::CVPeerData* peer)
 {
     if (peer == nullptr || m_facade->isLocked()) {
         return;
@@ -33,11 +33,11 @@ void MediaOpener::showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& 
     }
 }
 
-int MediaOpener::mediaOverviewKind() const
+base::SharedMediaType MediaOpener::mediaOverviewKind() const
 {
     const MainWindow* main = m_facade->window();
     return main != nullptr && main->mainScreen() != nullptr ? main->mainScreen()->visibleMediaOverviewKind()
-                                                            : 0;
+                                                            : base::SharedMediaType::Photos;
 }
 
 } // namespace cvd::gui

@@ -14,9 +14,9 @@ public:
         : m_facade(facade)
     {}
 
-    void showMediaOverview(int kind, base::CVPeerData* peer) override;
-    void showSharedMedia(int kind, base::CVPeerData* peer) override;
-    int mediaOverviewKind() const override;
+    void showMediaOverview(base::SharedMediaType kind, base::CVPeerData* peer) override;
+    void showSharedMedia(base::SharedMediaType kind, base::CVPeerData* peer) override;
+    base::SharedMediaType mediaOverviewKind() const override;
     void showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track) override;
 
 private:

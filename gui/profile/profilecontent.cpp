@@ -127,7 +127,7 @@ ProfileContent::ProfileContent(ProfileView* view, int titleIndent, int contentIn
         if (entry.needsFeature && !config::hasFeature(config::Feature::MeetingDocuments)) {
             continue;
         }
-        const int kind = entry.kind;
+        const base::SharedMediaType kind = entry.kind;
         m_mediaSection->addButton(
             QCoreApplication::translate("SharedMediaKinds", entry.text),
             [this, kind] { UiFacade::instance()->showSharedMedia(kind, m_peer); }, hasKeptChat, accent());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/history/sharedmediatype.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -12,22 +14,23 @@ namespace cvd::gui {
 struct SharedMediaKind
 {
     const char* text;
-    int kind;
+    base::SharedMediaType kind;
     bool needsFeature;
 };
 
 inline constexpr std::array<SharedMediaKind, 11> SharedMediaKinds{{
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Files"), 1, false},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Meetings minutes"), 2, true},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Meeting presentation"), 3, true},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Report"), 4, true},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "KPI"), 5, true},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Photos"), 0, false},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Voice messages"), 6, false},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Web links"), 7, false},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Contacts"), 8, false},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Giphy GIFs"), 9, false},
-    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Geo points"), 10, false},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Files"), base::SharedMediaType::Files, false},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Meetings minutes"), base::SharedMediaType::MeetingMinutes, true},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Meeting presentation"),
+     base::SharedMediaType::MeetingPresentation, true},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Report"), base::SharedMediaType::Report, true},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "KPI"), base::SharedMediaType::Kpi, true},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Photos"), base::SharedMediaType::Photos, false},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Voice messages"), base::SharedMediaType::VoiceMessages, false},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Web links"), base::SharedMediaType::WebLinks, false},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Contacts"), base::SharedMediaType::Contacts, false},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Giphy GIFs"), base::SharedMediaType::Gifs, false},
+    {QT_TRANSLATE_NOOP("SharedMediaKinds", "Geo points"), base::SharedMediaType::GeoPoints, false},
 }};
 
 } // namespace cvd::gui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/history/sharedmediatype.h"
+
 #include <QSharedPointer>
 
 namespace cvd::base {
@@ -19,9 +21,9 @@ class AbstractMediaOpener
 public:
     virtual ~AbstractMediaOpener() = default;
 
-    virtual void showMediaOverview(int kind, base::CVPeerData* peer) = 0;
-    virtual void showSharedMedia(int kind, base::CVPeerData* peer) = 0;
-    virtual int mediaOverviewKind() const = 0;
+    virtual void showMediaOverview(base::SharedMediaType kind, base::CVPeerData* peer) = 0;
+    virtual void showSharedMedia(base::SharedMediaType kind, base::CVPeerData* peer) = 0;
+    virtual base::SharedMediaType mediaOverviewKind() const = 0;
     virtual void showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track) = 0;
 };
 

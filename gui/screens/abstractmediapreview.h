@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/history/sharedmediatype.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -22,9 +24,10 @@ public:
 
     using QWidget::QWidget;
 
-    // Shows a photo (type 0) or a GIF (type 9); item is the message holding it, or null for a
+    // Shows a photo (Photos) or a GIF (Gifs); item is the message holding it, or null for a
     // photo outside any chat; galleryIndex is the photo's place in a gallery message, else -1.
-    virtual void open(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex) = 0;
+    virtual void open(base::SharedMediaType type, base::CVMediaData* media, base::HistoryItem* item,
+                      int galleryIndex) = 0;
     // Hides the window and forgets what it showed.
     virtual void closePreview() = 0;
 };

@@ -321,7 +321,7 @@ void MainScreen::showProfile(base::CVPeerData* peer, bool reset)
     }
 }
 
-void MainScreen::showMediaOverview(base::CVPeerData* peer, int kind)
+void MainScreen::showMediaOverview(base::CVPeerData* peer, base::SharedMediaType kind)
 {
     if (peer == nullptr && context() != nullptr) {
         peer = model()->peer(context()->currentPeerId());
@@ -336,7 +336,7 @@ void MainScreen::showMediaOverview(base::CVPeerData* peer, int kind)
         return;
     }
     // The view lives in the media viewers' folder; it is told its list by name.
-    QMetaObject::invokeMethod(overview, "setFilter", Q_ARG(int, kind));
+    QMetaObject::invokeMethod(overview, "setFilter", Q_ARG(cvd::base::SharedMediaType, kind));
     if (!overview->isCurrent()) {
         showView(ViewId::MediaOverview, false, true);
     }
@@ -381,10 +381,12 @@ void MainScreen::dropAudioBar()
     m_audioBarOffset.setValue(0);
 }
 
-int MainScreen::visibleMediaOverviewKind() const
+base::SharedMediaType MainScreen::visibleMediaOverviewKind() const
 {
     const AbstractView* overview = m_views[size_t(ViewId::MediaOverview)];
-    return overview != nullptr && overview->isVisible() ? overview->property("filter").toInt() : 0;
+    return overview != nullptr && overview->isVisible()
+               ? overview->property("filter").value<base::SharedMediaType>()
+               : base::SharedMediaType::Photos;
 }
 
 void MainScreen::setMenuCounters(int chats, int visits, int channels, int others)

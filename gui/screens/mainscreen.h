@@ -2,6 +2,7 @@
 
 #include "base/calls/callwatcher.h"
 #include "base/context/contextmember.h"
+#include "base/history/sharedmediatype.h"
 #include "base/objects/peerid.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/overlaylayer.h"
@@ -107,9 +108,9 @@ public:
     void showHistoryAt(const base::PeerId& peer, qint32 messageId);
     void showProfile(base::CVPeerData* peer, bool reset);
     // The shared media of the peer's chat (the current one for null) of one list (the media overview).
-    void showMediaOverview(base::CVPeerData* peer, int kind);
-    // The list the media overview shows while it is built and visible, else 0.
-    int visibleMediaOverviewKind() const;
+    void showMediaOverview(base::CVPeerData* peer, base::SharedMediaType kind);
+    // The list the media overview shows while it is built and visible, else Photos.
+    base::SharedMediaType visibleMediaOverviewKind() const;
     // The audio bar, made on the first track and slid in above the page and view, takes the track.
     void showAudioPlayer(const QSharedPointer<mmedia::MediaTrack>& track);
     AudioPlayer* audioBar() const;

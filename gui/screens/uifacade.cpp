@@ -406,14 +406,14 @@ void UiFacade::showHistoryAt(base::CVPeerData* peer, qint32 messageId)
     peer->context()->setCurrentPeer(peer->peerId(), true);
 }
 
-void UiFacade::showMediaOverview(int kind, base::CVPeerData* peer)
+void UiFacade::showMediaOverview(base::SharedMediaType kind, base::CVPeerData* peer)
 {
     if (m_mediaOpener) {
         m_mediaOpener->showMediaOverview(kind, peer);
     }
 }
 
-void UiFacade::showSharedMedia(int kind, base::CVPeerData* peer)
+void UiFacade::showSharedMedia(base::SharedMediaType kind, base::CVPeerData* peer)
 {
     if (m_mediaOpener) {
         m_mediaOpener->showSharedMedia(kind, peer);
@@ -427,9 +427,9 @@ void UiFacade::showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& tra
     }
 }
 
-int UiFacade::mediaOverviewKind() const
+base::SharedMediaType UiFacade::mediaOverviewKind() const
 {
-    return m_mediaOpener ? m_mediaOpener->mediaOverviewKind() : 0;
+    return m_mediaOpener ? m_mediaOpener->mediaOverviewKind() : base::SharedMediaType::Photos;
 }
 
 void UiFacade::showPeerInfo(base::CVPeerData* peer, bool reset)
@@ -830,7 +830,8 @@ void UiFacade::showOrganizationsDialog()
     }
 }
 
-void UiFacade::showMediaPreview(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex)
+void UiFacade::showMediaPreview(base::SharedMediaType type, base::CVMediaData* media, base::HistoryItem* item,
+                                int galleryIndex)
 {
     if (!m_previewWindow) {
         if (!m_previewFactory) {
@@ -851,7 +852,7 @@ void UiFacade::showMediaPreview(int type, base::CVMediaData* media, base::Histor
 
 void UiFacade::showPhotoPreview(base::CVPhotoMedia* photo)
 {
-    showMediaPreview(0, photo, nullptr, -1);
+    showMediaPreview(base::SharedMediaType::Photos, photo, nullptr, -1);
 }
 
 void UiFacade::setMediaPreviewFactory(AbstractMediaPreview::Factory factory)

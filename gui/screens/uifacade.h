@@ -155,12 +155,12 @@ public:
     void showHistoryAt(base::CVPeerData* peer, qint32 messageId);
     void showPeerInfo(base::CVPeerData* peer, bool reset);
     // The main screen with the shared media of the peer's chat (the current chat for null) of one
-    // list: 0 photos to 10 geo points.
-    void showMediaOverview(int kind, base::CVPeerData* peer);
+    // list.
+    void showMediaOverview(base::SharedMediaType kind, base::CVPeerData* peer);
     // Opens the shared-media overview of the peer's chat on the given list; does nothing while locked.
-    void showSharedMedia(int kind, base::CVPeerData* peer);
-    // The list the visible media overview shows, else 0.
-    int mediaOverviewKind() const;
+    void showSharedMedia(base::SharedMediaType kind, base::CVPeerData* peer);
+    // The list the visible media overview shows, else Photos.
+    base::SharedMediaType mediaOverviewKind() const;
     // The main screen's audio bar takes the track, when the main screen shows.
     void showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track);
     // The business profile of a user of the active context, for an account with business features.
@@ -263,8 +263,9 @@ public:
     void showOrganizationsDialog();
 
     // Opens the preview window, made on first use at the main window screen's top left, on a
-    // photo (type 0) or GIF (type 9) of a message, or of no message when item is null.
-    void showMediaPreview(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex);
+    // photo (Photos) or GIF (Gifs) of a message, or of no message when item is null.
+    void showMediaPreview(base::SharedMediaType type, base::CVMediaData* media, base::HistoryItem* item,
+                          int galleryIndex);
     // A photo outside any chat: an avatar, a profile photo.
     void showPhotoPreview(base::CVPhotoMedia* photo);
     void setMediaPreviewFactory(AbstractMediaPreview::Factory factory);

@@ -63,7 +63,7 @@ void HistoryDocumentLink::playTrack(CVDocumentMedia* document,
             player->setVideoScalingHint(QSize());
         }
         // From the shared-media overview a video opens in the desktop's player.
-        if (facade->mediaOverviewKind() != 0) {
+        if (facade->mediaOverviewKind() != base::SharedMediaType::Photos) {
             openDownloadedFile(downloadedPath(document));
             return;
         }

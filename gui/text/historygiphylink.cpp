@@ -17,7 +17,7 @@ void HistoryGiphyLink::onClick()
         giphy->cancelDownload();
     } else if (giphy->isDownloaded()) {
         m_item->stopPlayback();
-        gui::UiFacade::instance()->showMediaPreview(9, giphy, m_item->parent(), -1);
+        gui::UiFacade::instance()->showMediaPreview(base::SharedMediaType::Gifs, giphy, m_item->parent(), -1);
     } else {
         giphy->download(QString());
     }

@@ -47,7 +47,8 @@ void HistoryPhotoLink::saveAs() const
 void HistoryPhotoLink::clickPhoto(PhotoItem* item, CVPhotoMedia* photo, int galleryIndex)
 {
     const auto preview = [&] {
-        gui::UiFacade::instance()->showMediaPreview(0, photo, item->parent(), galleryIndex);
+        gui::UiFacade::instance()->showMediaPreview(base::SharedMediaType::Photos, photo, item->parent(),
+                                                    galleryIndex);
     };
     if (photo->isUploading()) {
         photo->cancelUpload();

@@ -534,17 +534,17 @@ private slots:
     void sharedMediaOpensTheOverview_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<int>("kind");
-        QTest::newRow("files") << "Files" << 1;
-        QTest::newRow("photos") << "Photos" << 0;
-        QTest::newRow("voice") << "Voice messages" << 6;
-        QTest::newRow("geo points") << "Geo points" << 10;
+        QTest::addColumn<base::SharedMediaType>("kind");
+        QTest::newRow("files") << "Files" << base::SharedMediaType::Files;
+        QTest::newRow("photos") << "Photos" << base::SharedMediaType::Photos;
+        QTest::newRow("voice") << "Voice messages" << base::SharedMediaType::VoiceMessages;
+        QTest::newRow("geo points") << "Geo points" << base::SharedMediaType::GeoPoints;
     }
 
     void sharedMediaOpensTheOverview()
     {
         QFETCH(QString, entry);
-        QFETCH(int, kind);
+        QFETCH(base::SharedMediaType, kind);
         static qint32 next = 700;
         base::ContextModel* model = m_rig.active()->model();
         base::CVUser* user = addUser(model, ++next, QStringLiteral("Newcomer"), true);

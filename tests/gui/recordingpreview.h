@@ -16,7 +16,7 @@ class RecordingPreview : public cvd::gui::AbstractMediaPreview
 public:
     struct Request
     {
-        int type;
+        cvd::base::SharedMediaType type;
         cvd::base::CVMediaData* media;
         cvd::base::HistoryItem* item;
         int galleryIndex;
@@ -26,7 +26,7 @@ public:
         : m_shown(shown)
         , m_requests(requests)
     {}
-    void open(int type, cvd::base::CVMediaData* media, cvd::base::HistoryItem* item,
+    void open(cvd::base::SharedMediaType type, cvd::base::CVMediaData* media, cvd::base::HistoryItem* item,
               int galleryIndex) override
     {
         if (auto* photo = dynamic_cast<cvd::base::CVPhotoMedia*>(media)) {

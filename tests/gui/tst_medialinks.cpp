@@ -580,7 +580,7 @@ private slots:
         QCOMPARE(m_previewed, (QList<CVPhotoMedia*>{second.get(), first.get()}));
         // The preview pages from the photo's place in its gallery.
         QCOMPARE(m_requests.size(), 2);
-        QCOMPARE(m_requests.at(0).type, 0);
+        QCOMPARE(m_requests.at(0).type, cvd::base::SharedMediaType::Photos);
         QCOMPARE(m_requests.at(0).galleryIndex, 1);
         QCOMPARE(m_requests.at(1).galleryIndex, 0);
 
@@ -668,7 +668,7 @@ private slots:
         QVERIFY(!cached.isDownloading());
         QCOMPARE(cachedItem.stops, 1);
         QCOMPARE(m_requests.size(), 1);
-        QCOMPARE(m_requests.at(0).type, 9);
+        QCOMPARE(m_requests.at(0).type, cvd::base::SharedMediaType::Gifs);
         QCOMPARE(m_requests.at(0).media, static_cast<CVMediaData*>(&cached));
         QCOMPARE(m_requests.at(0).galleryIndex, -1);
         QCOMPARE(http.size(), 1);

@@ -74,7 +74,7 @@ private:
 class PhotoWindow : public AbstractMediaPreview
 {
 public:
-    void open(int, base::CVMediaData* media, base::HistoryItem*, int) override
+    void open(base::SharedMediaType, base::CVMediaData* media, base::HistoryItem*, int) override
     {
         shown.append(static_cast<base::CVPhotoMedia*>(media));
     }

@@ -6,12 +6,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int VoiceMessages = 6;
-
-} // namespace
-
 AudioOverviewPopup::AudioOverviewPopup(QWidget* parent, base::Context* context)
     : ToolBox(parent)
     , ContextMember(context)
@@ -26,7 +20,7 @@ AudioOverviewPopup::AudioOverviewPopup(QWidget* parent, base::Context* context)
 
 void AudioOverviewPopup::setHistory(base::History* history)
 {
-    m_content->setHistory(history, VoiceMessages);
+    m_content->setHistory(history, base::SharedMediaType::VoiceMessages);
 }
 
 int AudioOverviewPopup::contentWidth() const

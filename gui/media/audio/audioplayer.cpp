@@ -30,7 +30,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int TextFont = 0;
-constexpr int VoiceMessages = 6;
 constexpr int DocumentKind = 0;
 constexpr int RefreshMs = 250;
 constexpr float MuteBelow = 0.02f;
@@ -304,7 +303,7 @@ void AudioPlayer::mouseReleaseEvent(QMouseEvent* event)
     const QRect area(QPoint(0, 0), m_time->geometry().bottomRight());
     base::History* history = this->history();
     if (area.contains(event->position().toPoint()) && history != nullptr) {
-        UiFacade::instance()->showMediaOverview(VoiceMessages, history->peer());
+        UiFacade::instance()->showMediaOverview(base::SharedMediaType::VoiceMessages, history->peer());
     }
 }
 
@@ -488,7 +487,7 @@ void AudioPlayer::hideVolumeSlider()
 void AudioPlayer::showAudioOverview()
 {
     if (!m_overview || !m_track || !m_track->isValid() ||
-        UiFacade::instance()->mediaOverviewKind() == VoiceMessages) {
+        UiFacade::instance()->mediaOverviewKind() == base::SharedMediaType::VoiceMessages) {
         return;
     }
     if (base::History* history = this->history()) {

@@ -107,18 +107,18 @@ void MediaOverviewContent::clear()
     update();
 }
 
-void MediaOverviewContent::setHistory(base::History* history, int mediaType)
+void MediaOverviewContent::setHistory(base::History* history, base::SharedMediaType mediaType)
 {
     clear();
     m_history = history;
     m_mediaType = mediaType;
     // A screen reader names the list by its kind, as the title bar does.
     setAccessibleName(mediaTypeName(mediaType));
-    const bool grid = mediaType == 0 || mediaType == 9;
+    const bool grid = mediaType == base::SharedMediaType::Photos || mediaType == base::SharedMediaType::Gifs;
     setRowHeight(px(grid ? 140 : 60));
     setFrameWidth(grid ? px(5) : 0);
     setColumns(grid ? 0 : 1);
-    setTileSpacing(mediaType == 0 ? px(1) : 0);
+    setTileSpacing(mediaType == base::SharedMediaType::Photos ? px(1) : 0);
     if (m_scrollArea != nullptr) {
         const QSize size = m_scrollArea->viewport()->size();
         resize(size);
@@ -130,11 +130,10 @@ void MediaOverviewContent::setHistory(base::History* history, int mediaType)
 
 void MediaOverviewContent::appendTiles()
 {
-    if (m_history == nullptr || context() == nullptr || mediaType() < 0 ||
-        mediaType() >= base::SharedMediaTypeCount) {
+    if (m_history == nullptr || context() == nullptr) {
         return;
     }
-    const QList<qint32> ids = m_history->mediaSlot(base::SharedMediaType(m_mediaType)).keys();
+    const QList<qint32> ids = m_history->mediaSlot(m_mediaType).keys();
     QDate lastDate;
     if (count() > 0) {
         if (const auto* last = static_cast<const MediaOverviewItem*>(itemAt(count() - 1))) {
@@ -180,9 +179,9 @@ void MediaOverviewContent::appendTiles()
             }
         } else {
             QSize size(0, 0);
-            if (m_mediaType == 0) {
+            if (m_mediaType == base::SharedMediaType::Photos) {
                 size = photoSize(dynamic_cast<base::CVPhotoMedia*>(message->media()));
-            } else if (m_mediaType == 9) {
+            } else if (m_mediaType == base::SharedMediaType::Gifs) {
                 if (const auto* giphy = dynamic_cast<base::CVGiphyMedia*>(message->media())) {
                     size = gifSize(giphy);
                 }
@@ -206,11 +205,10 @@ void MediaOverviewContent::appendTiles()
 
 void MediaOverviewContent::loadMoreIfNeeded()
 {
-    if (m_history == nullptr || context() == nullptr || context()->isTemporary() || m_mediaType < 0 ||
-        m_mediaType >= base::SharedMediaTypeCount) {
+    if (m_history == nullptr || context() == nullptr || context()->isTemporary()) {
         return;
     }
-    const auto type = base::SharedMediaType(m_mediaType);
+    const base::SharedMediaType type = m_mediaType;
     if (m_history->isMediaComplete(type)) {
         return;
     }
@@ -240,7 +238,7 @@ void MediaOverviewContent::onScrollRangeChanged(int, int)
 
 void MediaOverviewContent::onMediaLoaded(base::History* history, base::SharedMediaType type)
 {
-    if (history != m_history || int(type) != m_mediaType) {
+    if (history != m_history || type != m_mediaType) {
         return;
     }
     appendTiles();

@@ -34,11 +34,11 @@ public:
     ~MediaOverviewContent() override;
 
     // Rebuilds the tiles from scratch for the history's list of the type; null clears.
-    void setHistory(base::History* history, int mediaType);
+    void setHistory(base::History* history, base::SharedMediaType mediaType);
     void clear();
 
     base::History* history() const { return m_history; }
-    int mediaType() const { return m_mediaType; }
+    base::SharedMediaType mediaType() const { return m_mediaType; }
     // The tile of a message's media: a gallery's last photo.
     MediaOverviewItem* tileOf(base::HistoryMessage* message) const { return m_tiles.value(message); }
     QRect emptyRect() const { return m_emptyRect; }
@@ -72,7 +72,7 @@ private:
 
     QAbstractScrollArea* m_scrollArea;
     base::History* m_history = nullptr;
-    int m_mediaType = 0;
+    base::SharedMediaType m_mediaType = base::SharedMediaType::Photos;
     QMap<base::HistoryMessage*, MediaOverviewItem*> m_tiles;
     QRect m_emptyRect;
     // The messages' media items the tiles show, one per message.

@@ -9,15 +9,21 @@ namespace cvd::gui {
 MediaOverviewFilterMenu::MediaOverviewFilterMenu(QWidget* parent)
     : MenuToolBox(parent, QSize(px(180), px(40)))
 {
-    addItem(1, mediaTypeName(1));
+    using base::SharedMediaType;
+    const auto add = [this](SharedMediaType type) { addItem(int(type), mediaTypeName(type)); };
+    add(SharedMediaType::Files);
     // The meeting documents' lists come with the meetings feature.
     if (config::hasFeature(config::Feature::MeetingDocuments)) {
-        for (int type = 2; type <= 5; ++type) {
-            addItem(type, mediaTypeName(type));
+        for (const SharedMediaType type :
+             {SharedMediaType::MeetingMinutes, SharedMediaType::MeetingPresentation, SharedMediaType::Report,
+              SharedMediaType::Kpi}) {
+            add(type);
         }
     }
-    for (const int type : {0, 6, 7, 8, 9, 10}) {
-        addItem(type, mediaTypeName(type));
+    for (const SharedMediaType type :
+         {SharedMediaType::Photos, SharedMediaType::VoiceMessages, SharedMediaType::WebLinks,
+          SharedMediaType::Contacts, SharedMediaType::Gifs, SharedMediaType::GeoPoints}) {
+        add(type);
     }
 }
 

@@ -18,7 +18,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int TitleHeight = 55;
-constexpr int LastType = 10;
 
 } // namespace
 
@@ -42,19 +41,20 @@ MediaOverviewView::MediaOverviewView(MainScreen* screen)
     m_scrollArea->setWidget(m_content);
     m_scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
-    setFilter(0);
+    setFilter(base::SharedMediaType::Photos);
 }
 
-void MediaOverviewView::setFilter(int id)
+void MediaOverviewView::setFilter(base::SharedMediaType type)
 {
-    m_filter = id;
-    m_titleBar->setTitle(mediaTypeName(id).toUpper());
+    m_filter = type;
+    m_titleBar->setTitle(mediaTypeName(type).toUpper());
     m_content->setHistory(m_history, m_filter);
 }
 
 void MediaOverviewView::onFilterMenuItemSelected(int id)
 {
-    setFilter(id > LastType ? 0 : id);
+    setFilter(id < 0 || id >= base::SharedMediaTypeCount ? base::SharedMediaType::Photos
+                                                         : base::SharedMediaType(id));
     m_filterMenu->hideAfter(0);
 }
 

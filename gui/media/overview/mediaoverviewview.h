@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/history/sharedmediatype.h"
 #include "gui/screens/abstractview.h"
 
 namespace cvd::base {
@@ -18,7 +19,7 @@ class ScrollArea;
 class MediaOverviewView : public AbstractView
 {
     Q_OBJECT
-    Q_PROPERTY(int filter READ filter)
+    Q_PROPERTY(cvd::base::SharedMediaType filter READ filter)
 
 public:
     explicit MediaOverviewView(MainScreen* screen);
@@ -28,7 +29,7 @@ public:
     bool deleteWhenLeft() const override { return true; }
     void setPeer(base::CVPeerData* peer) override;
 
-    int filter() const { return m_filter; }
+    base::SharedMediaType filter() const { return m_filter; }
     base::History* history() const { return m_history; }
     MediaOverviewTitleBar* titleBar() const { return m_titleBar; }
     MediaOverviewFilterMenu* filterMenu() const { return m_filterMenu; }
@@ -39,7 +40,7 @@ signals:
     void backClicked();
 
 public slots:
-    void setFilter(int id);
+    void setFilter(cvd::base::SharedMediaType type);
     void showFilterMenu();
     void hideFilterMenu();
     void onFilterMenuItemSelected(int id);
@@ -52,7 +53,7 @@ protected:
 private:
     QRect m_titleRect;
     base::History* m_history = nullptr;
-    int m_filter = 0;
+    base::SharedMediaType m_filter = base::SharedMediaType::Photos;
     MediaOverviewTitleBar* m_titleBar;
     MediaOverviewFilterMenu* m_filterMenu;
     ScrollArea* m_scrollArea;

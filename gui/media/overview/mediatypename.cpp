@@ -4,30 +4,30 @@
 
 namespace cvd::gui {
 
-QString mediaTypeName(int type)
+QString mediaTypeName(base::SharedMediaType type)
 {
     switch (type) {
-    case 0:
+    case base::SharedMediaType::Photos:
         return QCoreApplication::translate("QApplication", "Photos");
-    case 1:
+    case base::SharedMediaType::Files:
         return QCoreApplication::translate("QApplication", "Files");
-    case 2:
+    case base::SharedMediaType::MeetingMinutes:
         return QCoreApplication::translate("QApplication", "Meetings minutes");
-    case 3:
+    case base::SharedMediaType::MeetingPresentation:
         return QCoreApplication::translate("QApplication", "Meeting presentation");
-    case 4:
+    case base::SharedMediaType::Report:
         return QCoreApplication::translate("QApplication", "Report");
-    case 5:
+    case base::SharedMediaType::Kpi:
         return QCoreApplication::translate("QApplication", "KPI");
-    case 6:
+    case base::SharedMediaType::VoiceMessages:
         return QCoreApplication::translate("QApplication", "Voice messages");
-    case 7:
+    case base::SharedMediaType::WebLinks:
         return QCoreApplication::translate("QApplication", "Web links");
-    case 8:
+    case base::SharedMediaType::Contacts:
         return QCoreApplication::translate("QApplication", "Contacts");
-    case 9:
+    case base::SharedMediaType::Gifs:
         return QCoreApplication::translate("QApplication", "Giphy GIFs");
-    case 10:
+    case base::SharedMediaType::GeoPoints:
         return QCoreApplication::translate("QApplication", "Geo points");
     default:
         return QCoreApplication::translate("QApplication", "Unknown media");

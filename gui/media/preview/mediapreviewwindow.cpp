@@ -50,11 +50,6 @@ constexpr int GifFrameMs = 40;
 constexpr int IdleMs = 1000;
 const StyleColor TextColor(176, 176, 176, 255);
 
-base::SharedMediaType listOf(int mediaType)
-{
-    return mediaType == 9 ? base::SharedMediaType::Gifs : base::SharedMediaType::Photos;
-}
-
 // The first index of the value's place in the ascending ids, -1 when absent.
 int rankOf(const QMap<qint32, qint32>& ids, qint32 id)
 {
@@ -134,9 +129,10 @@ void MediaPreviewWindow::subscribe(base::Context* context, bool on)
     }
 }
 
-void MediaPreviewWindow::open(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex)
+void MediaPreviewWindow::open(base::SharedMediaType type, base::CVMediaData* media, base::HistoryItem* item,
+                              int galleryIndex)
 {
-    if ((type != 0 && type != 9) || media == nullptr) {
+    if ((type != base::SharedMediaType::Photos && type != base::SharedMediaType::Gifs) || media == nullptr) {
         return;
     }
     setContext(media->context());
@@ -147,7 +143,7 @@ void MediaPreviewWindow::open(int type, base::CVMediaData* media, base::HistoryI
     } else {
         m_history = nullptr;
         showItem(-1, -1);
-        if (type == 9) {
+        if (type == base::SharedMediaType::Gifs) {
             if (auto* giphy = dynamic_cast<base::CVGiphyMedia*>(media)) {
                 m_small = giphy->thumbnail();
             }
@@ -247,7 +243,7 @@ void MediaPreviewWindow::reset()
     m_spinner.stop();
     m_slide.setValue(0);
     m_scaled = QPixmap();
-    m_mediaType = 0;
+    m_mediaType = base::SharedMediaType::Photos;
     m_photoMedia = nullptr;
     m_history = nullptr;
     m_messageId = -1;
@@ -354,7 +350,7 @@ void MediaPreviewWindow::showItem(qint32 messageId, int galleryIndex)
                 }
             }
             m_messageId = messageId;
-            const base::SharedMediaType list = listOf(m_mediaType);
+            const base::SharedMediaType list = m_mediaType;
             const bool inGallery = !gallery.isEmpty();
             m_previous.visible =
                 !(m_history->isMediaComplete(list) && messageId == m_history->oldestMediaId(list) &&
@@ -390,7 +386,7 @@ void MediaPreviewWindow::updateTitle(int delta)
         m_position = -1;
         return;
     }
-    const base::SharedMediaType list = listOf(m_mediaType);
+    const base::SharedMediaType list = m_mediaType;
     const int count = int(m_history->mediaCount(list));
     if (m_position >= 0 && delta != 0) {
         // The last place is count - 1: the title never reads past the count.
@@ -425,7 +421,7 @@ void MediaPreviewWindow::showNext()
         showItem(m_messageId, m_galleryIndex + 1);
         return;
     }
-    const qint32 next = m_history->nextMediaId(listOf(m_mediaType), m_messageId);
+    const qint32 next = m_history->nextMediaId(m_mediaType, m_messageId);
     base::HistoryMessage* target = next > 0 ? messageById(next) : nullptr;
     if (target == nullptr) {
         return;
@@ -445,7 +441,7 @@ void MediaPreviewWindow::showPrevious()
         showItem(m_messageId, m_galleryIndex - 1);
         return;
     }
-    const qint32 previous = m_history->previousMediaId(listOf(m_mediaType), m_messageId);
+    const qint32 previous = m_history->previousMediaId(m_mediaType, m_messageId);
     base::HistoryMessage* target = previous > 0 ? messageById(previous) : nullptr;
     if (target == nullptr) {
         return;
@@ -486,7 +482,7 @@ void MediaPreviewWindow::onHistoryCleared(base::History* history)
 
 void MediaPreviewWindow::onMediaLoaded(base::History* history, base::SharedMediaType type)
 {
-    if (history == nullptr || history != m_history || type != listOf(m_mediaType)) {
+    if (history == nullptr || history != m_history || type != m_mediaType) {
         return;
     }
     showItem(m_messageId, m_galleryIndex);

@@ -51,7 +51,8 @@ public:
     MediaPreviewWindow();
     ~MediaPreviewWindow() override;
 
-    void open(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex) override;
+    void open(base::SharedMediaType type, base::CVMediaData* media, base::HistoryItem* item,
+              int galleryIndex) override;
     void closePreview() override;
 
     void showNext();
@@ -192,7 +193,8 @@ private:
     AnimatedValue<int> m_slide;
     MediaControlsOverlay m_controls{MediaControlsOverlay::Bar};
     QTimer m_idleTimer;
-    int m_mediaType = 0;
+    // Photos or Gifs: the chat's list the window steps through.
+    base::SharedMediaType m_mediaType = base::SharedMediaType::Photos;
     base::CVPhotoMedia* m_photoMedia = nullptr;
     // The GIF shown, an item of its own made from the message.
     std::unique_ptr<HistoryMedia> m_gifItem;

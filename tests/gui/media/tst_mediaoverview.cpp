@@ -111,12 +111,12 @@ private slots:
 
     void opensOnTheMainScreenAndGoesBack()
     {
-        m_screen->showMediaOverview(userPeer(), 6);
+        m_screen->showMediaOverview(userPeer(), cvd::base::SharedMediaType::VoiceMessages);
         QCOMPARE(m_screen->currentViewId(), gui::ViewId::MediaOverview);
         QCOMPARE(m_fixture->context.currentPeerId(), m_fixture->user->peerId());
         gui::MediaOverviewView* view = overview();
         QVERIFY(view != nullptr);
-        QCOMPARE(view->filter(), 6);
+        QCOMPARE(view->filter(), cvd::base::SharedMediaType::VoiceMessages);
         QCOMPARE(view->titleBar()->title(), QStringLiteral("VOICE MESSAGES"));
         QCOMPARE(view->history(), m_fixture->user);
         QVERIFY(view->isCurrent());
@@ -124,12 +124,12 @@ private slots:
         QTest::mouseClick(view->titleBar(), Qt::LeftButton);
         QVERIFY(m_screen->currentViewId() != gui::ViewId::MediaOverview);
         QVERIFY(!m_screen->viewHistory().contains(gui::ViewId::MediaOverview));
-        QCOMPARE(m_screen->visibleMediaOverviewKind(), 0);
+        QCOMPARE(m_screen->visibleMediaOverviewKind(), cvd::base::SharedMediaType::Photos);
     }
 
     void withoutAPeerNothingOpens()
     {
-        m_screen->showMediaOverview(nullptr, 0);
+        m_screen->showMediaOverview(nullptr, cvd::base::SharedMediaType::Photos);
         QCOMPARE(m_screen->currentViewId(), gui::ViewId::Placeholder);
     }
 
@@ -142,7 +142,7 @@ private slots:
                       galleryMedia({QSize(40, 40), QSize(50, 40), QSize(40, 60)}))
             ->setDate(fixedDate());
         photoMessage(13);
-        m_screen->showMediaOverview(userPeer(), 0);
+        m_screen->showMediaOverview(userPeer(), cvd::base::SharedMediaType::Photos);
         gui::MediaOverviewContent* content = overview()->content();
         QCOMPARE(tilesOf(*content, m_fixture->user),
                  (QStringList{"header 5 MAR. 2026", "tile 13", "tile 12:0", "tile 12:1", "tile 12:2",
@@ -165,7 +165,7 @@ private slots:
         base::HistoryMessage* gallery =
             m_fixture->message(m_fixture->user, 11, true, QString(),
                                galleryMedia({QSize(40, 40), QSize(40, 40), QSize(40, 40), QSize(40, 40)}));
-        m_screen->showMediaOverview(userPeer(), 0);
+        m_screen->showMediaOverview(userPeer(), cvd::base::SharedMediaType::Photos);
         gui::MediaOverviewContent* content = overview()->content();
         const qint64 third = gallery->galleryPhotos().at(2)->id();
         QVERIFY(content->item(third) != nullptr);
@@ -180,7 +180,7 @@ private slots:
     void filters()
     {
         photoMessage(10);
-        m_screen->showMediaOverview(userPeer(), 1);
+        m_screen->showMediaOverview(userPeer(), cvd::base::SharedMediaType::Files);
         gui::MediaOverviewView* view = overview();
         QCOMPARE(view->content()->count(), 0);
         QCOMPARE(view->titleBar()->title(), QStringLiteral("FILES"));
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Files"));
         // An unknown list shows the photos.
         view->onFilterMenuItemSelected(42);
-        QCOMPARE(view->filter(), 0);
+        QCOMPARE(view->filter(), cvd::base::SharedMediaType::Photos);
         QCOMPARE(view->titleBar()->title(), QStringLiteral("PHOTOS"));
         QCOMPARE(view->content()->count(), 2);
         QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Photos"));
@@ -205,7 +205,7 @@ private slots:
 
     void anEmptyListShowsTheCat()
     {
-        m_screen->showMediaOverview(userPeer(), 0);
+        m_screen->showMediaOverview(userPeer(), cvd::base::SharedMediaType::Photos);
         gui::MediaOverviewContent* content = overview()->content();
         QCOMPARE(content->count(), 0);
         QVERIFY(!content->emptyRect().isEmpty());

@@ -56,7 +56,7 @@ class TestMediaPreview : public QObject
     {
         base::CVPhotoMedia* photo = galleryIndex >= 0 ? message->galleryPhotos().at(galleryIndex)
                                                       : dynamic_cast<base::CVPhotoMedia*>(message->media());
-        m_window->open(0, photo, message, galleryIndex);
+        m_window->open(cvd::base::SharedMediaType::Photos, photo, message, galleryIndex);
     }
 
     void press(Qt::Key key) { QTest::keyClick(m_window.get(), key); }
@@ -173,7 +173,8 @@ private slots:
     {
         base::HistoryMessage* message = photoMessage(10);
         photoMessage(11);
-        m_window->open(0, dynamic_cast<base::CVPhotoMedia*>(message->media()), nullptr, -1);
+        m_window->open(cvd::base::SharedMediaType::Photos,
+                       dynamic_cast<base::CVPhotoMedia*>(message->media()), nullptr, -1);
         QVERIFY(m_window->isVisible());
         QVERIFY(m_window->title().isEmpty());
         QVERIFY(m_window->accessibleDescription().isEmpty());
@@ -189,10 +190,11 @@ private slots:
     void unusableRequestsAreIgnored()
     {
         base::HistoryMessage* message = photoMessage(10);
-        m_window->open(
-            1, message->media() != nullptr ? dynamic_cast<base::CVMediaData*>(message->media()) : nullptr,
-            message, -1);
-        m_window->open(0, nullptr, message, -1);
+        m_window->open(cvd::base::SharedMediaType::Files,
+                       message->media() != nullptr ? dynamic_cast<base::CVMediaData*>(message->media())
+                                                   : nullptr,
+                       message, -1);
+        m_window->open(cvd::base::SharedMediaType::Photos, nullptr, message, -1);
         QVERIFY(!m_window->isVisible());
     }
 
@@ -373,7 +375,8 @@ private slots:
         gui::installProgramRegistrations();
         QVERIFY(gui::UiFacade::instance()->createMainWindow());
         base::HistoryMessage* message = photoMessage(10);
-        gui::UiFacade::instance()->showMediaPreview(0, dynamic_cast<base::CVPhotoMedia*>(message->media()),
+        gui::UiFacade::instance()->showMediaPreview(cvd::base::SharedMediaType::Photos,
+                                                    dynamic_cast<base::CVPhotoMedia*>(message->media()),
                                                     message, -1);
         QVERIFY(gui::UiFacade::instance()->isMediaPreviewVisible());
         gui::MediaPreviewWindow* shown = nullptr;

@@ -98,8 +98,8 @@ class TestPreviewVideos : public QObject
     // Opens the oldest photo through the facade, as a click on it does, and pages onto the video.
     void openAndPageOnto(base::HistoryMessage* photo, qint32 videoId)
     {
-        gui::UiFacade::instance()->showMediaPreview(0, dynamic_cast<base::CVPhotoMedia*>(photo->media()),
-                                                    photo, -1);
+        gui::UiFacade::instance()->showMediaPreview(
+            cvd::base::SharedMediaType::Photos, dynamic_cast<base::CVPhotoMedia*>(photo->media()), photo, -1);
         m_window = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<gui::MediaPreviewWindow*>(widget);
