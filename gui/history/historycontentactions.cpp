@@ -46,15 +46,6 @@ namespace cvd::gui {
 
 namespace {
 
-enum LinkKind
-{
-    TextLinkKind = 0,
-    DocumentLinkKind = 1,
-    LongMessageLinkKind = 2,
-    PhotoLinkKind = 3,
-    AudioLinkKind = 5,
-};
-
 base::CVMediaData* linkMedia(const base::Link* link)
 {
     if (const auto* document = dynamic_cast<const base::HistoryDocumentLink*>(link)) {
@@ -163,16 +154,16 @@ void HistoryContent::showPopupMenu(const QPoint& globalPos, base::HistoryMessage
         ContextMenu::popup(menu, globalPos);
         return;
     }
-    const int kind = link ? link->kind() : -1;
+    const auto linkIs = [&link](base::LinkKind kind) { return link && link->kind() == kind; };
     const base::CVMediaData* media = linkMedia(link.data());
-    if (kind == DocumentLinkKind || kind == LongMessageLinkKind) {
+    if (linkIs(base::LinkKind::HistoryDocument) || linkIs(base::LinkKind::HistoryLongMessage)) {
         const base::CVDocumentMedia* document = linkDocument(link.data());
         if (media != nullptr && media->isDownloading()) {
             add(tr("Cancel Download"), &HistoryContent::activatePopupMenuLink);
         } else if (media != nullptr && media->isUploading()) {
             add(tr("Cancel Upload"), &HistoryContent::activatePopupMenuLink);
         } else if (media != nullptr && media->isDownloaded()) {
-            if (kind == DocumentLinkKind) {
+            if (linkIs(base::LinkKind::HistoryDocument)) {
                 const int documentKind = document->kind();
                 if (documentKind == base::CVDocumentMedia::Audio ||
                     documentKind == base::CVDocumentMedia::Video) {
@@ -186,13 +177,13 @@ void HistoryContent::showPopupMenu(const QPoint& globalPos, base::HistoryMessage
             }
             add(tr("Show in Folder.."), &HistoryContent::showInFolderPopupMenuLink);
         }
-    } else if (kind == PhotoLinkKind) {
+    } else if (linkIs(base::LinkKind::HistoryPhoto)) {
         const auto* photo = static_cast<const base::CVPhotoMedia*>(media);
         if (photo != nullptr && photo->largestPhoto(false)) {
             add(tr("Open in the Default Viewer"), &HistoryContent::openWithDefaultAppPopupMenuLink);
             add(tr("Save Photo As.."), &HistoryContent::saveAsPopupMenuLink);
         }
-    } else if (kind == AudioLinkKind && media != nullptr) {
+    } else if (linkIs(base::LinkKind::HistoryAudio) && media != nullptr) {
         if (media->isDownloading()) {
             add(tr("Cancel Download"), &HistoryContent::activatePopupMenuLink);
         } else if (media->isUploading()) {
@@ -217,7 +208,7 @@ void HistoryContent::showPopupMenu(const QPoint& globalPos, base::HistoryMessage
             connect(copy, &QAction::toggled, this,
                     [address] { QGuiApplication::clipboard()->setText(address, QClipboard::Clipboard); });
         }
-        if (kind != LongMessageLinkKind) {
+        if (!linkIs(base::LinkKind::HistoryLongMessage)) {
             add(tr("Copy Text"), &HistoryContent::copyTextAction);
         }
         add(tr("Forward Message"), &HistoryContent::forwardAction);
@@ -225,7 +216,7 @@ void HistoryContent::showPopupMenu(const QPoint& globalPos, base::HistoryMessage
     } else if (!selection) {
         add(tr("Delete Message"), &HistoryContent::deleteAction);
     } else if (inSelection) {
-        if (kind != LongMessageLinkKind) {
+        if (!linkIs(base::LinkKind::HistoryLongMessage)) {
             add(tr("Copy Text"), &HistoryContent::copyTextAction);
         }
         add(tr("Forward Selected"), &HistoryContent::forwardAction);
@@ -468,7 +459,7 @@ void HistoryContent::activatePopupMenuLink()
         return;
     }
     // A voice message's own click leaves its upload alone: the menu's entry gives it up here.
-    if (m_popupLink->kind() == AudioLinkKind) {
+    if (m_popupLink->kind() == base::LinkKind::HistoryAudio) {
         if (base::CVMediaData* audio = linkMedia(m_popupLink.data());
             audio != nullptr && audio->isUploading()) {
             audio->cancelUpload();

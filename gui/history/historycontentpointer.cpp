@@ -25,8 +25,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int DocumentLinkKind = 1;
-
 const HistoryDocument* documentOf(const HistoryItemView* view)
 {
     const auto* message = dynamic_cast<const HistoryMessageView*>(view);
@@ -148,7 +146,7 @@ void HistoryContent::updateHover(const QPoint& point)
             view->itemHitTest(row.x(), row.y(), m_hoveredLink, overText);
             if (m_hoveredLink) {
                 const HistoryDocument* document = documentOf(view);
-                shape = m_hoveredLink->kind() == DocumentLinkKind && document != nullptr &&
+                shape = m_hoveredLink->kind() == base::LinkKind::HistoryDocument && document != nullptr &&
                                 document->isVideoPlaying()
                             ? Qt::SizeAllCursor
                             : Qt::PointingHandCursor;

@@ -4,7 +4,7 @@ namespace cvd {
 
 bool AbstractTextLink::equals(const base::Link* other) const
 {
-    if (other == nullptr || other->kind() != 0) {
+    if (other == nullptr || other->kind() != base::LinkKind::Text) {
         return false;
     }
     const auto* link = dynamic_cast<const AbstractTextLink*>(other);

@@ -12,7 +12,7 @@ namespace cvd {
 class AbstractTextLink : public base::Link
 {
 public:
-    qint32 kind() const override { return 0; }
+    base::LinkKind kind() const override { return base::LinkKind::Text; }
     void onClick() override { open(Qt::LeftButton); }
     // Same type name, text, display text, target and fullyShown flag.
     bool equals(const base::Link* other) const override;

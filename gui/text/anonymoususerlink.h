@@ -16,7 +16,7 @@ public:
         : m_user(user)
     {}
 
-    qint32 kind() const override { return 13; }
+    LinkKind kind() const override { return LinkKind::AnonymousUser; }
     void onClick() override;
     bool equals(const Link* other) const override;
 

@@ -17,7 +17,7 @@ public:
         : m_item(item)
     {}
 
-    qint32 kind() const override { return 5; }
+    LinkKind kind() const override { return LinkKind::HistoryAudio; }
     void onClick() override;
     bool equals(const Link* other) const override;
     void detach() override { m_item = nullptr; }

@@ -28,7 +28,7 @@ public:
         : m_item(item)
     {}
 
-    qint32 kind() const override { return 1; }
+    LinkKind kind() const override { return LinkKind::HistoryDocument; }
     void onClick() override;
     bool equals(const Link* other) const override;
     void detach() override { m_item = nullptr; }

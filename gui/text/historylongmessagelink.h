@@ -16,7 +16,7 @@ public:
         : m_item(item)
     {}
 
-    qint32 kind() const override { return 2; }
+    LinkKind kind() const override { return LinkKind::HistoryLongMessage; }
     void onClick() override;
     bool equals(const Link* other) const override;
     void detach() override { m_item = nullptr; }

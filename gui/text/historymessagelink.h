@@ -13,7 +13,7 @@ public:
         : m_message(message)
     {}
 
-    qint32 kind() const override { return 11; }
+    LinkKind kind() const override { return LinkKind::HistoryMessage; }
     void onClick() override;
     bool equals(const Link* other) const override;
 

@@ -16,7 +16,7 @@ public:
         : m_gallery(gallery)
     {}
 
-    qint32 kind() const override { return 4; }
+    LinkKind kind() const override { return LinkKind::HistoryPhotoGallery; }
     void onClick() override;
     // The same gallery, whatever the index.
     bool equals(const Link* other) const override;

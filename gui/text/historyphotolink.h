@@ -18,7 +18,7 @@ public:
         : m_item(item)
     {}
 
-    qint32 kind() const override { return 3; }
+    LinkKind kind() const override { return LinkKind::HistoryPhoto; }
     void onClick() override;
     bool equals(const Link* other) const override;
     void detach() override { m_item = nullptr; }

@@ -17,7 +17,7 @@ public:
         , m_value(value)
     {}
 
-    qint32 kind() const override { return 9; }
+    LinkKind kind() const override { return LinkKind::KeyboardButton; }
     void onClick() override;
     bool equals(const Link* other) const override;
 

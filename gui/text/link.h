@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/text/linkkind.h"
+
 #include <QSharedPointer>
 
 namespace cvd::base {
@@ -11,8 +13,7 @@ class Link
 public:
     virtual ~Link() = default;
 
-    // 0 for the links inside a text; 1 to 14 for the links of message items.
-    virtual qint32 kind() const = 0;
+    virtual LinkKind kind() const = 0;
     virtual void onClick() = 0;
     // False for null and for links of another kind.
     virtual bool equals(const Link* other) const = 0;

@@ -20,7 +20,7 @@ public:
         , m_reaction(std::move(reaction))
     {}
 
-    qint32 kind() const override { return 14; }
+    LinkKind kind() const override { return LinkKind::MessageReaction; }
     void onClick() override;
     bool equals(const Link* other) const override;
 

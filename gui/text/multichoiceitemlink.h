@@ -19,7 +19,7 @@ public:
         , m_choices(choices)
     {}
 
-    qint32 kind() const override { return 10; }
+    LinkKind kind() const override { return LinkKind::MultiChoiceItem; }
     void onClick() override;
     bool equals(const Link* other) const override;
 

@@ -14,7 +14,7 @@ public:
         : m_peer(peer)
     {}
 
-    qint32 kind() const override { return 6; }
+    LinkKind kind() const override { return LinkKind::Peer; }
     void onClick() override;
     bool equals(const Link* other) const override;
 

@@ -14,7 +14,7 @@ public:
         : m_photo(photo)
     {}
 
-    qint32 kind() const override { return 7; }
+    LinkKind kind() const override { return LinkKind::Photo; }
     void onClick() override;
     bool equals(const Link* other) const override;
 

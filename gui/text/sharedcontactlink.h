@@ -20,7 +20,7 @@ public:
         , m_email(email)
     {}
 
-    qint32 kind() const override { return 8; }
+    LinkKind kind() const override { return LinkKind::SharedContact; }
     void onClick() override;
     bool equals(const Link* other) const override;
 

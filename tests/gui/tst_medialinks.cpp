@@ -590,7 +590,7 @@ private slots:
         QVERIFY(link.equals(&other));
         const HistoryPhotoGalleryLink elsewhere(&otherGallery);
         QVERIFY(!link.equals(&elsewhere));
-        QCOMPARE(link.kind(), 4);
+        QCOMPARE(link.kind(), cvd::base::LinkKind::HistoryPhotoGallery);
     }
 
     void voiceMessageClicks()
@@ -620,7 +620,7 @@ private slots:
         const HistoryAudioLink elsewhere(&other);
         QVERIFY(link.equals(&same));
         QVERIFY(!link.equals(&elsewhere));
-        QCOMPARE(link.kind(), 5);
+        QCOMPARE(link.kind(), cvd::base::LinkKind::HistoryAudio);
     }
 
     void giphyClicks()
@@ -679,7 +679,7 @@ private slots:
         const HistoryGiphyLink elsewhere(&other);
         QVERIFY(link.equals(&same));
         QVERIFY(!link.equals(&elsewhere));
-        QCOMPARE(link.kind(), 12);
+        QCOMPARE(link.kind(), cvd::base::LinkKind::HistoryGiphy);
     }
 
     void equality()
@@ -697,8 +697,8 @@ private slots:
         QVERIFY(!link.equals(&other));
         QVERIFY(!link.equals(&longMessage));
         QVERIFY(!link.equals(nullptr));
-        QCOMPARE(link.kind(), 1);
-        QCOMPARE(longMessage.kind(), 2);
+        QCOMPARE(link.kind(), cvd::base::LinkKind::HistoryDocument);
+        QCOMPARE(longMessage.kind(), cvd::base::LinkKind::HistoryLongMessage);
     }
 };
 

@@ -160,21 +160,26 @@ private slots:
     void kinds_data()
     {
         QTest::addColumn<LinkPtr>("link");
-        QTest::addColumn<int>("kind");
-        QTest::newRow("peer") << LinkPtr(new PeerLink(m_user)) << 6;
-        QTest::newRow("photo") << LinkPtr(new PhotoLink(m_photo.get())) << 7;
-        QTest::newRow("contact") << LinkPtr(new SharedContactLink(&m_fixture.context, 1, "", "")) << 8;
-        QTest::newRow("button") << LinkPtr(new KeyboardButtonLink(m_user, 1, 1, 1)) << 9;
-        QTest::newRow("choice") << LinkPtr(new MultiChoiceItemLink(m_user, 1, 1, {})) << 10;
-        QTest::newRow("message") << LinkPtr(new HistoryMessageLink({})) << 11;
-        QTest::newRow("anonymous") << LinkPtr(new AnonymousUserLink(m_business.get())) << 13;
-        QTest::newRow("reaction") << LinkPtr(new MessageReactionLink(m_user, 1, m_like)) << 14;
+        QTest::addColumn<LinkKind>("kind");
+        QTest::newRow("peer") << LinkPtr(new PeerLink(m_user)) << LinkKind::Peer;
+        QTest::newRow("photo") << LinkPtr(new PhotoLink(m_photo.get())) << LinkKind::Photo;
+        QTest::newRow("contact") << LinkPtr(new SharedContactLink(&m_fixture.context, 1, "", ""))
+                                 << LinkKind::SharedContact;
+        QTest::newRow("button") << LinkPtr(new KeyboardButtonLink(m_user, 1, 1, 1))
+                                << LinkKind::KeyboardButton;
+        QTest::newRow("choice") << LinkPtr(new MultiChoiceItemLink(m_user, 1, 1, {}))
+                                << LinkKind::MultiChoiceItem;
+        QTest::newRow("message") << LinkPtr(new HistoryMessageLink({})) << LinkKind::HistoryMessage;
+        QTest::newRow("anonymous") << LinkPtr(new AnonymousUserLink(m_business.get()))
+                                   << LinkKind::AnonymousUser;
+        QTest::newRow("reaction") << LinkPtr(new MessageReactionLink(m_user, 1, m_like))
+                                  << LinkKind::MessageReaction;
     }
 
     void kinds()
     {
         QFETCH(LinkPtr, link);
-        QFETCH(int, kind);
+        QFETCH(LinkKind, kind);
         QCOMPARE(link->kind(), kind);
     }
 

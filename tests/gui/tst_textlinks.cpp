@@ -97,7 +97,7 @@ std::unique_ptr<AbstractTextLink> makeLink(Kind kind, const QString& text, bool 
 class OtherKindLink : public base::Link
 {
 public:
-    qint32 kind() const override { return 6; }
+    base::LinkKind kind() const override { return base::LinkKind::Peer; }
     void onClick() override {}
     bool equals(const base::Link* other) const override { return other == this; }
 };
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(link.text(), text);
         QCOMPARE(link.displayText(), display);
         QCOMPARE(link.target(), target);
-        QCOMPARE(link.kind(), 0);
+        QCOMPARE(link.kind(), base::LinkKind::Text);
     }
 
     void plainLinksKeepTheirText_data()

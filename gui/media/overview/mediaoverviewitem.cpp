@@ -15,7 +15,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int HeaderFont = 6;
-constexpr int GalleryLinkKind = 4;
 
 } // namespace
 
@@ -35,7 +34,7 @@ base::LinkPtr MediaOverviewItem::link() const
         return {};
     }
     base::LinkPtr link = m_media->link();
-    if (link && link->kind() == GalleryLinkKind) {
+    if (link && link->kind() == base::LinkKind::HistoryPhotoGallery) {
         static_cast<base::HistoryPhotoGalleryLink*>(link.get())->setIndex(m_galleryIndex);
     }
     return link;

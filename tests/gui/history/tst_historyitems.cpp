@@ -297,10 +297,10 @@ private slots:
     {
         QTest::addColumn<bool>("feature");
         QTest::addColumn<bool>("business");
-        QTest::addColumn<int>("kind");
-        QTest::newRow("business, switch on") << true << true << 13;
-        QTest::newRow("business, switch off") << false << true << 0;
-        QTest::newRow("regular, switch on") << true << false << 0;
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("business, switch on") << true << true << true;
+        QTest::newRow("business, switch off") << false << true << false;
+        QTest::newRow("regular, switch on") << true << false << false;
     }
 
     // A message of a business anonymous user links its sender to the user's business profile
@@ -309,7 +309,7 @@ private slots:
     {
         QFETCH(bool, feature);
         QFETCH(bool, business);
-        QFETCH(int, kind);
+        QFETCH(bool, linked);
         config::overrideFeature(config::Feature::BusinessProfileView, feature);
         const auto restore =
             qScopeGuard([] { config::overrideFeature(config::Feature::BusinessProfileView, std::nullopt); });
@@ -329,7 +329,10 @@ private slots:
         message->setSender(user);
         HistoryMessageView* view = f.view(message);
         const cvd::base::LinkPtr link = view->senderLink();
-        QCOMPARE(link ? link->kind() : 0, kind);
+        QCOMPARE(bool(link), linked);
+        if (link) {
+            QCOMPARE(link->kind(), base::LinkKind::AnonymousUser);
+        }
     }
 
     void keyboardButtonsSendTheirIds()

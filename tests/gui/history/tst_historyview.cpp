@@ -244,7 +244,7 @@ private:
     }
 
     // A point of the row, in the content's coordinates, over a link of the kind; (-1, -1) when none.
-    static QPoint linkPoint(const HistoryContent* content, int index, qint32 kind)
+    static QPoint linkPoint(const HistoryContent* content, int index, base::LinkKind kind)
     {
         const HistoryLayout* rows = content->layout();
         auto* row = dynamic_cast<HistoryMessageView*>(rows->viewAt(index));
@@ -1449,7 +1449,7 @@ private slots:
         QVERIFY(held != nullptr);
         QTRY_VERIFY(held->isDownloading());
         HistoryContent* content = view->content();
-        const QPoint at = linkPoint(content, 0, 5);
+        const QPoint at = linkPoint(content, 0, base::LinkKind::HistoryAudio);
         QVERIFY(at.x() >= 0);
         QTest::mouseClick(content, Qt::RightButton, {}, at);
         QCOMPARE(menuTexts(content).value(0), QStringLiteral("Cancel Download"));
