@@ -52,7 +52,7 @@ bool ModelMeetingsProxy::canFetchMore(const QModelIndex& parent) const
     const base::Context* context = m_source->context();
     const calls::CallsController* calls = context != nullptr ? context->callsController() : nullptr;
     return !parent.isValid() && calls != nullptr && !context->isTemporary() &&
-           calls->meetingsLoadState(base::ScheduledMeetingType(m_type)) == 0;
+           calls->meetingsLoadState(base::ScheduledMeetingType(m_type)) == CallListLoadState::Open;
 }
 
 void ModelMeetingsProxy::fetchMore(const QModelIndex& parent)

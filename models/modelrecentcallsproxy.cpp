@@ -16,7 +16,8 @@ ModelRecentCallsProxy::ModelRecentCallsProxy(base::Context* context, QObject* pa
 bool ModelRecentCallsProxy::canFetchMore(const QModelIndex& parent) const
 {
     const calls::CallsController* controller = callsController();
-    return !parent.isValid() && controller != nullptr && controller->recentCallsLoadState() == 0;
+    return !parent.isValid() && controller != nullptr &&
+           controller->recentCallsLoadState() == CallListLoadState::Open;
 }
 
 void ModelRecentCallsProxy::fetchMore(const QModelIndex& parent)

@@ -24,7 +24,8 @@ void ModelScheduledCallsProxy::setMode(base::ScheduledCallType mode)
 bool ModelScheduledCallsProxy::canFetchMore(const QModelIndex& parent) const
 {
     const calls::CallsController* controller = callsController();
-    return !parent.isValid() && controller != nullptr && controller->scheduledCallsLoadState(m_mode) == 0;
+    return !parent.isValid() && controller != nullptr &&
+           controller->scheduledCallsLoadState(m_mode) == CallListLoadState::Open;
 }
 
 void ModelScheduledCallsProxy::fetchMore(const QModelIndex& parent)

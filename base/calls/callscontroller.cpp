@@ -113,7 +113,7 @@ void CallsController::loadConferenceCalls(std::function<void()> onLoaded, std::f
 void CallsController::loadMeetings(base::ScheduledMeetingType type)
 {
     const int list = int(type);
-    if (base::ContextMember::context()->isTemporary() || m_meetingsStates[list] != 0 ||
+    if (base::ContextMember::context()->isTemporary() || m_meetingsStates[list] != CallListLoadState::Open ||
         !m_meetingsOps[list].isFinished()) {
         return;
     }
@@ -150,13 +150,13 @@ void CallsController::onGetMeetings(const tlmeeting::TLGetScheduledMeetingsRespo
     addPeers(registry, answer.mentionedUserEntities);
     registry->mergeScheduledMeetings(answer.meetings, list);
     if (answer.typeId() != tlmeeting::TL_getScheduledMeetingsResponseSlice::TypeId) {
-        m_meetingsStates[list] = 1;
+        m_meetingsStates[list] = CallListLoadState::Complete;
         return;
     }
     if (registry->meetingsEarliestStart(list) == earliest && registry->meetingsLatestStart(list) == latest) {
         log(LogCategory, LogLevel::Error, 0, "onGetMeetings(): no new meetings");
         showError(tr("Failed to load meetings."));
-        m_meetingsStates[list] = 2;
+        m_meetingsStates[list] = CallListLoadState::Stopped;
     }
 }
 
@@ -167,15 +167,15 @@ void CallsController::onGetMeetingsError(const Error& error, const base::Schedul
         error.toString());
     if (!retryable) {
         showError(tr("Failed to load meetings."));
-        m_meetingsStates[int(type)] = 2;
+        m_meetingsStates[int(type)] = CallListLoadState::Stopped;
     }
 }
 
 void CallsController::loadScheduledCalls(base::ScheduledCallType type)
 {
     const int list = int(type);
-    if (base::ContextMember::context()->isTemporary() || m_scheduledCallsStates[list] != 0 ||
-        m_scheduledCallsLoading[list]) {
+    if (base::ContextMember::context()->isTemporary() ||
+        m_scheduledCallsStates[list] != CallListLoadState::Open || m_scheduledCallsLoading[list]) {
         return;
     }
     m_scheduledCallsLoading[list] = true;
@@ -209,7 +209,7 @@ void CallsController::onGetScheduledCalls(const tl::calls::scheduled::TLGetSched
     m_scheduledCallsLoading[list] = false;
     m_scheduledCallsBackoff[list].reset();
     if (answer.typeId() != tl::calls::scheduled::TL_getScheduledCallsResponseSlice::TypeId) {
-        m_scheduledCallsStates[list] = 1;
+        m_scheduledCallsStates[list] = CallListLoadState::Complete;
         return;
     }
     if (registry->scheduledCallsLatestStart(list) == cursor) {
@@ -237,13 +237,14 @@ void CallsController::onGetScheduledCallsError(const Error& error, base::Schedul
 
 void CallsController::stopScheduledCalls(base::ScheduledCallType type)
 {
-    m_scheduledCallsStates[int(type)] = 2;
+    m_scheduledCallsStates[int(type)] = CallListLoadState::Stopped;
     showError(tr("Failed to load scheduled calls."));
 }
 
 void CallsController::loadRecentCalls()
 {
-    if (base::ContextMember::context()->isTemporary() || m_recentCallsState != 0 || m_recentCallsApplying) {
+    if (base::ContextMember::context()->isTemporary() || m_recentCallsState != CallListLoadState::Open ||
+        m_recentCallsApplying) {
         return;
     }
     auto request = tl::Ptr<tl::calls::recent::TLPGetRecentCalls>::create();
@@ -277,13 +278,13 @@ void CallsController::onGetRecentCalls(const tl::calls::recent::TLRecentCalls& a
     m_recentCallsApplying = false;
     // An empty slice has nothing older to offer: asking on from the same cursor would never end.
     if (answer.typeId() != tl::calls::recent::TL_recentCallsSlice::TypeId || !any) {
-        m_recentCallsState = 1;
+        m_recentCallsState = CallListLoadState::Complete;
         return;
     }
     if (!found) {
         log(LogCategory, LogLevel::Error, 0, "onGetRecentCalls(): no new calls");
         showError(tr("Failed to load recent calls."));
-        m_recentCallsState = 2;
+        m_recentCallsState = CallListLoadState::Stopped;
     }
 }
 
@@ -294,7 +295,7 @@ void CallsController::onGetRecentCallsError(const Error& error)
         "onGetRecentCallsError:", error.toString());
     if (!retryable) {
         showError(tr("Failed to load recent calls."));
-        m_recentCallsState = 2;
+        m_recentCallsState = CallListLoadState::Stopped;
     }
 }
 
@@ -527,16 +528,16 @@ void CallsController::reset()
     for (int list = 0; list < 2; ++list) {
         m_scheduledCallsOps[list].cancel();
         m_scheduledCallsLoading[list] = false;
-        m_scheduledCallsStates[list] = 0;
+        m_scheduledCallsStates[list] = CallListLoadState::Open;
         m_scheduledCallsRetry[list].stop();
         m_scheduledCallsBackoff[list].reset();
     }
     m_recentCallsOp.cancel();
-    m_recentCallsState = 0;
+    m_recentCallsState = CallListLoadState::Open;
     m_recentCallsApplying = false;
     for (int list = 0; list < 3; ++list) {
         m_meetingsOps[list].cancel();
-        m_meetingsStates[list] = 0;
+        m_meetingsStates[list] = CallListLoadState::Open;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/calllistloadstate.h"
 #include "base/calls/scheduledcalltype.h"
 #include "base/calls/scheduledmeetingtype.h"
 #include "base/context/contextmember.h"
@@ -43,8 +44,7 @@ namespace cvd::calls {
 // The calls requests of one organization context: the running conference calls, the full info of
 // one, the pages of the meetings, scheduled and recent calls lists, a meeting's participants and
 // the user's answers to scheduled calls and meetings. Owned by the context; answers that arrive
-// after the context's reset are dropped with the cancelled requests. Every list's load state is
-// 0 while pages may follow, 1 complete, 2 stopped after a failure.
+// after the context's reset are dropped with the cancelled requests.
 class CallsController : public base::ContextMember, public rpc::RpcSenderInContext
 {
     Q_DECLARE_TR_FUNCTIONS(CallsController)
@@ -64,13 +64,16 @@ public:
     // The next page of a meetings list from the registry's cursor; nothing while one is in flight
     // or once the list is done.
     void loadMeetings(base::ScheduledMeetingType type);
-    qint32 meetingsLoadState(base::ScheduledMeetingType type) const { return m_meetingsStates[int(type)]; }
+    CallListLoadState meetingsLoadState(base::ScheduledMeetingType type) const
+    {
+        return m_meetingsStates[int(type)];
+    }
 
     // Every page of a list of scheduled calls into the registry, one after the other from the
     // registry's cursor, until the list is complete or stopped; nothing while a page is in flight
     // or once the list is done. A page that fails for a while is asked again after a back-off.
     void loadScheduledCalls(base::ScheduledCallType type);
-    qint32 scheduledCallsLoadState(base::ScheduledCallType type) const
+    CallListLoadState scheduledCallsLoadState(base::ScheduledCallType type) const
     {
         return m_scheduledCallsStates[int(type)];
     }
@@ -80,7 +83,7 @@ public:
     // The next page of recent calls, older than the registry's oldest, while the list is open; a
     // page in flight is replaced by the new one.
     void loadRecentCalls();
-    qint32 recentCallsLoadState() const { return m_recentCallsState; }
+    CallListLoadState recentCallsLoadState() const { return m_recentCallsState; }
 
     // The meeting's participants replace its list; onLoaded (may be empty) runs after.
     void loadParticipants(qint64 meetingId, std::function<void()> onLoaded = {});
@@ -121,19 +124,20 @@ private:
 
     AsyncOp m_conferenceCallsOp;
     AsyncOp m_scheduledCallsOps[2];
-    qint32 m_scheduledCallsStates[2] = {0, 0};
+    CallListLoadState m_scheduledCallsStates[2] = {CallListLoadState::Open, CallListLoadState::Open};
     QTimer m_scheduledCallsRetry[2];
     base::RetryBackoff m_scheduledCallsBackoff[2];
     // Set from a page's request until its answer has been applied: the registry's announcements
     // while it applies the page may ask for more, which must wait for the page's end.
     bool m_scheduledCallsLoading[2] = {false, false};
     AsyncOp m_recentCallsOp;
-    qint32 m_recentCallsState = 0;
+    CallListLoadState m_recentCallsState = CallListLoadState::Open;
     // The registry lowers its cursor only after it announced a call, so a page asked from within
     // the announcement would repeat this one.
     bool m_recentCallsApplying = false;
     AsyncOp m_meetingsOps[3];
-    qint32 m_meetingsStates[3] = {0, 0, 0};
+    CallListLoadState m_meetingsStates[3] = {CallListLoadState::Open, CallListLoadState::Open,
+                                             CallListLoadState::Open};
 };
 
 } // namespace cvd::calls

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 using namespace cvd::base;
+using cvd::CallListLoadState;
 using cvd::calls::CallsController;
 using cvd::devserver::ScheduledCallStore;
 using cvd::devserver::ScheduledMeetingStore;
@@ -166,8 +167,9 @@ private:
 
     bool loaded(ScheduledCallType type)
     {
-        return QTest::qWaitFor([&] { return controller()->scheduledCallsLoadState(type) != 0; },
-                               ApiRig::WaitMs);
+        return QTest::qWaitFor(
+            [&] { return controller()->scheduledCallsLoadState(type) != CallListLoadState::Open; },
+            ApiRig::WaitMs);
     }
 
 private slots:
@@ -226,7 +228,7 @@ private slots:
         const qsizetype before = m_store->pages().size();
         controller()->loadScheduledCalls(list);
         QVERIFY(loaded(list));
-        QCOMPARE(controller()->scheduledCallsLoadState(list), 1);
+        QCOMPARE(controller()->scheduledCallsLoadState(list), CallListLoadState::Complete);
         QCOMPARE(m_store->pages().mid(before), pages);
         for (const qint64 id : ids) {
             QVERIFY2(call(id) != nullptr, qPrintable(QString::number(id)));
@@ -271,7 +273,8 @@ private slots:
         QTimer& retry = controller()->scheduledCallsRetry(ScheduledCallType::Requests);
         QCOMPARE(retry.isActive(), retryMs != 0);
         if (retryMs == 0) {
-            QCOMPARE(controller()->scheduledCallsLoadState(ScheduledCallType::Requests), 2);
+            QCOMPARE(controller()->scheduledCallsLoadState(ScheduledCallType::Requests),
+                     CallListLoadState::Stopped);
             controller()->loadScheduledCalls(ScheduledCallType::Requests);
             QVERIFY(m_rig.fence());
             QCOMPARE(m_store->pages().mid(before), QStringList{"failed 0 0"});
@@ -288,7 +291,10 @@ private slots:
     {
         controller()->loadMeetings(ScheduledMeetingType::Previous);
         QVERIFY(QTest::qWaitFor(
-            [&] { return controller()->meetingsLoadState(ScheduledMeetingType::Previous) == 1; },
+            [&] {
+                return controller()->meetingsLoadState(ScheduledMeetingType::Previous) ==
+                       CallListLoadState::Complete;
+            },
             ApiRig::WaitMs));
         controller()->loadScheduledCalls(ScheduledCallType::Calls);
         controller()->loadMeetings(ScheduledMeetingType::Upcoming);
@@ -296,8 +302,8 @@ private slots:
         QVERIFY(m_rig.fence());
         QCOMPARE(call(1), nullptr);
         QCOMPARE(model()->scheduledMeeting(201), nullptr);
-        QCOMPARE(controller()->scheduledCallsLoadState(ScheduledCallType::Calls), 0);
-        QCOMPARE(controller()->meetingsLoadState(ScheduledMeetingType::Previous), 0);
+        QCOMPARE(controller()->scheduledCallsLoadState(ScheduledCallType::Calls), CallListLoadState::Open);
+        QCOMPARE(controller()->meetingsLoadState(ScheduledMeetingType::Previous), CallListLoadState::Open);
         const qsizetype before = m_store->pages().size();
         controller()->loadScheduledCalls(ScheduledCallType::Calls);
         QVERIFY(loaded(ScheduledCallType::Calls));
@@ -340,11 +346,11 @@ private slots:
         const int before = m_rig.mark();
         controller()->loadRecentCalls();
         QVERIFY(m_rig.fence());
-        if (controller()->recentCallsLoadState() == 0) {
+        if (controller()->recentCallsLoadState() == CallListLoadState::Open) {
             controller()->loadRecentCalls();
             QVERIFY(m_rig.fence());
         }
-        QCOMPARE(controller()->recentCallsLoadState() != 0, complete);
+        QCOMPARE(controller()->recentCallsLoadState() != CallListLoadState::Open, complete);
         QCOMPARE(m_rig.ui.events, boxes);
         const int asked =
             int(std::count_if(m_rig.fixtures->received().cbegin() + before, m_rig.fixtures->received().cend(),
@@ -387,7 +393,7 @@ private slots:
         QFETCH(QList<qint64>, ids);
         QFETCH(bool, requests);
         const qsizetype before = m_meetings->pages().size();
-        while (controller()->meetingsLoadState(type) == 0 &&
+        while (controller()->meetingsLoadState(type) == CallListLoadState::Open &&
                m_meetings->pages().size() - before < pages.size()) {
             const qsizetype asked = m_meetings->pages().size();
             controller()->loadMeetings(type);
@@ -395,7 +401,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return m_meetings->pages().size() > asked; }, ApiRig::WaitMs));
             QVERIFY(m_rig.fence());
         }
-        QCOMPARE(controller()->meetingsLoadState(type), 1);
+        QCOMPARE(controller()->meetingsLoadState(type), CallListLoadState::Complete);
         QCOMPARE(m_meetings->pages().mid(before), pages);
         for (const qint64 id : ids) {
             const meetings::ScheduledMeeting* found = model()->scheduledMeeting(quint64(id));
@@ -421,7 +427,7 @@ private slots:
         }
         m_meetings->setIgnoresOffset(false);
         QCOMPARE(m_meetings->pages().mid(before), (QStringList{"1 0 15", "1 2015 15"}));
-        QCOMPARE(controller()->meetingsLoadState(ScheduledMeetingType::Upcoming), 2);
+        QCOMPARE(controller()->meetingsLoadState(ScheduledMeetingType::Upcoming), CallListLoadState::Stopped);
         QCOMPARE(m_rig.ui.events, QStringList{"error Failed to load meetings.|"});
         QVERIFY(log.contains("ERROR", "calls::controller", "onGetMeetings(): no new meetings"));
         QVERIFY(model()->scheduledMeeting(215) != nullptr);
@@ -431,19 +437,21 @@ private slots:
     {
         QTest::addColumn<quint32>("error");
         QTest::addColumn<QString>("level");
-        QTest::addColumn<int>("state");
+        QTest::addColumn<CallListLoadState>("state");
         QTest::addColumn<QStringList>("boxes");
         QTest::newRow("flood wait: the list stays open")
-            << tl::TL_errorBadRequestFloodWait20::TypeId << "WARN" << 0 << QStringList();
-        QTest::newRow("other error: shown, the list stops") << tl::TL_errorBadRequest::TypeId << "ERROR" << 2
-                                                            << QStringList{"error Failed to load meetings.|"};
+            << tl::TL_errorBadRequestFloodWait20::TypeId << "WARN" << CallListLoadState::Open
+            << QStringList();
+        QTest::newRow("other error: shown, the list stops")
+            << tl::TL_errorBadRequest::TypeId << "ERROR" << CallListLoadState::Stopped
+            << QStringList{"error Failed to load meetings.|"};
     }
 
     void meetingsFailure()
     {
         QFETCH(quint32, error);
         QFETCH(QString, level);
-        QFETCH(int, state);
+        QFETCH(CallListLoadState, state);
         QFETCH(QStringList, boxes);
         LogCapture log;
         m_meetings->fail(codeOf(error));
@@ -458,8 +466,9 @@ private slots:
         // Asked again only while the list is open.
         controller()->loadMeetings(ScheduledMeetingType::Requests);
         QVERIFY(m_rig.fence());
-        QCOMPARE(m_meetings->pages().mid(before),
-                 state == 0 ? QStringList({"failed 0 0 15", "0 0 15"}) : QStringList{"failed 0 0 15"});
+        QCOMPARE(m_meetings->pages().mid(before), state == CallListLoadState::Open
+                                                      ? QStringList({"failed 0 0 15", "0 0 15"})
+                                                      : QStringList{"failed 0 0 15"});
     }
 
     // A guest context asks for no page and no participants.
