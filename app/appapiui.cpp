@@ -51,7 +51,8 @@ void AppApiUi::showJoinAnonymousChat(base::anonymous::CVAnonymousChat* chat)
 void AppApiUi::showAddChannelMembers(base::CVChannel* channel)
 {
     if (channel != nullptr) {
-        gui::UiFacade::instance()->showDialog(new gui::ConversationMembersDialog(channel, true), 1, 0);
+        gui::UiFacade::instance()->showDialog(new gui::ConversationMembersDialog(channel, true),
+                                              gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
     }
 }
 
@@ -69,7 +70,7 @@ void AppApiUi::confirmLeaveOrganization(bool leaveAnyway, const QString& passwor
             context->apiWrapper()->leaveOrganization(leaveAnyway, password);
         }
     });
-    gui::UiFacade::instance()->showDialog(box, 1, 0);
+    gui::UiFacade::instance()->showDialog(box, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
     // Without a main window the box was not taken.
     if (box->holder() == nullptr) {
         delete box;

@@ -162,7 +162,7 @@ void AppHost::showJoinCallDialog(base::Context* context, const base::InvitationI
     gui::Dialog* dialog = anonymousChat
                               ? static_cast<gui::Dialog*>(new gui::JoinAnonymousCallDialog(info, context))
                               : new gui::JoinQuickCallDialog(info, context);
-    gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+    gui::UiFacade::instance()->showDialog(dialog, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
 }
 
 void AppHost::askGuestName(base::Context* context, std::function<void(const QString&)> entered)
@@ -170,7 +170,7 @@ void AppHost::askGuestName(base::Context* context, std::function<void(const QStr
     auto* dialog = new gui::JoinMeetingCallDialog(context);
     QObject::connect(dialog, &gui::JoinMeetingCallDialog::finished, dialog, std::move(entered));
     // A click beside it must not reach its "Quit".
-    gui::UiFacade::instance()->showDialog(dialog, 0, 0);
+    gui::UiFacade::instance()->showDialog(dialog, gui::OutsideClick::Ignored, gui::OtherDialogs::Kept);
 }
 
 void AppHost::showScheduledCall(base::Context* context, const base::ScheduledCallKey& call)
@@ -277,7 +277,7 @@ void AppHost::offerCrashLog(const QString& text)
     // Only the user's yes sends the log.
     auto* box = new gui::MessageBox(text, gui::MessageBox::YesNo, true);
     QObject::connect(box, &gui::MessageBox::confirmed, box, [] { sendLog(true); });
-    facade->showDialog(box, 1, 0);
+    facade->showDialog(box, cvd::gui::OutsideClick::Closes, cvd::gui::OtherDialogs::Kept);
 }
 
 void AppHost::offerUpdateCheck(const QString& text)
@@ -292,7 +292,7 @@ void AppHost::offerUpdateCheck(const QString& text)
     auto* box = new gui::MessageBox(text, gui::MessageBox::YesNo, true);
     QObject::connect(box, &gui::MessageBox::confirmed, window,
                      [window] { window->updatesAction()->trigger(); });
-    facade->showDialog(box, 1, 0);
+    facade->showDialog(box, cvd::gui::OutsideClick::Closes, cvd::gui::OtherDialogs::Kept);
 }
 
 bool AppHost::isMainWindowActive() const

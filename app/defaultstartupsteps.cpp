@@ -225,7 +225,8 @@ bool DefaultStartupSteps::createAccountManager()
         auto handler = std::make_unique<base::AccountUpdatesHandler>(account, host);
         handler->setInvitationShower([](qint32 organizationId, const QString& name) {
             gui::UiFacade::instance()->showDialog(
-                gui::InvitationDialog::leadingToRegistration(organizationId, name), 1, 0);
+                gui::InvitationDialog::leadingToRegistration(organizationId, name), gui::OutsideClick::Closes,
+                gui::OtherDialogs::Kept);
         });
         return handler;
     });

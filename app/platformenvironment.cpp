@@ -28,7 +28,7 @@ void showFatalBox(const QString& text, std::function<void()> confirmed)
     auto* box = new gui::MessageBox(text, gui::MessageBox::Ok, false);
     box->setFlag(gui::Dialog::NotDismissable, true);
     QObject::connect(box, &gui::MessageBox::confirmed, box, std::move(confirmed));
-    gui::UiFacade::instance()->showDialog(box, 0, 1);
+    gui::UiFacade::instance()->showDialog(box, gui::OutsideClick::Ignored, gui::OtherDialogs::Closed);
 }
 
 } // namespace
@@ -82,7 +82,7 @@ void PlatformEnvironment::handleUnsupportedLayer()
         if (base::CVAppManager* manager = base::CVAppManager::instance()) {
             manager->restart(false);
         }
-        gui::UiFacade::instance()->showAbout(false);
+        gui::UiFacade::instance()->showAbout(gui::OutsideClick::Ignored);
     });
 }
 

@@ -29,7 +29,8 @@ AccountUpgradeDialog::AccountUpgradeDialog(base::PersistentAccount* account)
 bool AccountUpgradeDialog::apply()
 {
     if (base::PersistentAccount* persistent = account()) {
-        UiFacade::instance()->showDialog(new BusinessProfileEditDialog(persistent), 1, 0);
+        UiFacade::instance()->showDialog(new BusinessProfileEditDialog(persistent), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
     }
     return true;
 }

@@ -37,7 +37,8 @@ void openEditor()
     base::AccountManager* accounts = base::AccountManager::instance();
     base::Account* current = accounts != nullptr ? accounts->account() : nullptr;
     if (base::PersistentAccount* account = current != nullptr ? current->asPersistent() : nullptr) {
-        UiFacade::instance()->showDialog(new BusinessProfileEditDialog(account), 1, 0);
+        UiFacade::instance()->showDialog(new BusinessProfileEditDialog(account), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
     }
 }
 

@@ -36,7 +36,7 @@ void BusinessOpener::showBusinessProfile(base::CVUser* user)
     }
     m_facade->showScreen(ScreenId::Main);
     if (user->businessProfile()) {
-        m_facade->showDialog(new BusinessProfileDialog(user), 1, 0);
+        m_facade->showDialog(new BusinessProfileDialog(user), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 

@@ -199,17 +199,23 @@ void BusinessProfileDialog::Content::connectActions()
                 [this] { base::chooseBusinessProfilePhoto(context()); });
         connect(m_editProfile, &AbstractButton::clicked, this, &Content::openOwnBusinessProfileEditDialog);
         connect(m_name, &AbstractButton::clicked, this, &Content::openOwnBusinessProfileEditDialog);
-        connect(m_photos, &AbstractButton::clicked, this,
-                [] { UiFacade::instance()->showDialog(new BusinessProfilePhotosEditDialog(), 1, 0); });
-        connect(m_privacy, &AbstractButton::clicked, this,
-                [this] { UiFacade::instance()->showDialog(new BusinessPrivacyDialog(m_user), 1, 0); });
+        connect(m_photos, &AbstractButton::clicked, this, [] {
+            UiFacade::instance()->showDialog(new BusinessProfilePhotosEditDialog(), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
+        });
+        connect(m_privacy, &AbstractButton::clicked, this, [this] {
+            UiFacade::instance()->showDialog(new BusinessPrivacyDialog(m_user), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
+        });
     }
-    connect(m_availabilityEdit, &AbstractButton::clicked, this,
-            [] { UiFacade::instance()->showDialog(new BusinessAvailabilityDialog(), 1, 0); });
+    connect(m_availabilityEdit, &AbstractButton::clicked, this, [] {
+        UiFacade::instance()->showDialog(new BusinessAvailabilityDialog(), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
+    });
     connect(m_hoursEdit, &AbstractButton::clicked, this, [this] {
         if (context() != nullptr && context()->model()->selfUser() != nullptr) {
-            UiFacade::instance()->showDialog(new BusinessHoursEditDialog(context()->model()->selfUser()), 1,
-                                             0);
+            UiFacade::instance()->showDialog(new BusinessHoursEditDialog(context()->model()->selfUser()),
+                                             OutsideClick::Closes, OtherDialogs::Kept);
         }
     });
 }
@@ -220,7 +226,8 @@ void BusinessProfileDialog::Content::openOwnBusinessProfileEditDialog()
     base::PersistentAccount* account =
         accounts != nullptr && accounts->account() != nullptr ? accounts->account()->asPersistent() : nullptr;
     if (account != nullptr) {
-        UiFacade::instance()->showDialog(new BusinessProfileEditDialog(account), 1, 0);
+        UiFacade::instance()->showDialog(new BusinessProfileEditDialog(account), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
     }
 }
 

@@ -226,7 +226,7 @@ void BusinessProfileEditDialog::Content::chooseCategory()
     auto* chooser = new BusinessCategoriesDialog();
     connect(chooser, &BusinessCategoriesDialog::categorySelected, this,
             [this](qulonglong id) { setCategory(qint64(id)); });
-    UiFacade::instance()->showDialog(chooser, 1, 0);
+    UiFacade::instance()->showDialog(chooser, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void BusinessProfileEditDialog::Content::addTag()

@@ -504,7 +504,10 @@ void BusinessProfileView::Content::showActionsMenu()
         new ContextMenu(px(220), StyleColor(Qt::white), StyleColor(Qt::black), StyleFont(px(14), 0, 0), true);
     connect(
         menu->addAction(tr("Edit Photos")), &QAction::toggled, this,
-        [] { UiFacade::instance()->showDialog(new BusinessProfilePhotosEditDialog(), 1, 0); },
+        [] {
+            UiFacade::instance()->showDialog(new BusinessProfilePhotosEditDialog(), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
+        },
         Qt::QueuedConnection);
     m_actionsMenu = menu;
     ContextMenu::popup(menu, QCursor::pos());

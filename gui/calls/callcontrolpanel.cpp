@@ -882,7 +882,7 @@ void CallControlPanel::onShareDesktopButtonClicked()
             UiFacade::instance()->closeMainWindow();
         }
     });
-    UiFacade::instance()->showDialog(dialog, 1, 0);
+    UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void CallControlPanel::onWhiteboardButtonClicked()
@@ -1020,7 +1020,7 @@ void CallControlPanel::onRecordingFailed()
     if (shown.isNull()) {
         shown = new MessageBox(tr("Recording failed: the call record could not be saved completely."),
                                MessageBox::Ok, true);
-        UiFacade::instance()->showDialog(shown.data(), 1, 0);
+        UiFacade::instance()->showDialog(shown.data(), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
@@ -1040,7 +1040,7 @@ void CallControlPanel::chooseRecordedVideo(base::ConferenceCall* conference, con
     // All videos, combined as the call screen shows them.
     connect(dialog, &ConferenceParticipantsDialog::canceled, this,
             [path] { calls::CallsVideoCombiner::instance()->setRecordingEnabled(true, path); });
-    UiFacade::instance()->showDialog(dialog, 1, 0);
+    UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void CallControlPanel::showOverflowMenu()
@@ -1112,7 +1112,8 @@ void CallControlPanel::showUpgradeCallDialog()
     // The people offered are those of the call's own organization, whom the upgrade can name.
     const calls::CallEntity* c = call();
     if (base::Context* context = c != nullptr ? base::findContext(c->organizationId()) : nullptr) {
-        UiFacade::instance()->showDialog(new UpgradeCallDialog(context), 1, 0);
+        UiFacade::instance()->showDialog(new UpgradeCallDialog(context), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
     }
 }
 

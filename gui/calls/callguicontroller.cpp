@@ -347,7 +347,7 @@ void CallGuiController::setCallGuiMode(CallGuiMode mode)
         if (main != nullptr && m_callDialog == nullptr) {
             auto* dialog = new CallDialog();
             m_callDialog = dialog;
-            m_facade.showDialog(dialog, 0, 0);
+            m_facade.showDialog(dialog, OutsideClick::Ignored, OtherDialogs::Kept);
         }
         break;
     case CallGuiMode::Window:
@@ -384,17 +384,18 @@ void CallGuiController::showCallRating(QObject* context, std::function<void(floa
     auto* dialog = new CallRatingDialog();
     connect(dialog, &CallRatingDialog::sendPressed, context, [handler](float rating) { handler(rating); });
     connect(dialog, &CallRatingDialog::canceled, context, [handler] { handler(0.0f); });
-    m_facade.showDialog(dialog, 0, 0);
+    m_facade.showDialog(dialog, OutsideClick::Ignored, OtherDialogs::Kept);
 }
 
 void CallGuiController::showCallsSettingsDialog(std::function<void()> onSaved)
 {
-    m_facade.showDialog(new CallsSettingsDialog(std::move(onSaved)), 0, 0);
+    m_facade.showDialog(new CallsSettingsDialog(std::move(onSaved)), OutsideClick::Ignored,
+                        OtherDialogs::Kept);
 }
 
 void CallGuiController::showPhoneDevicesDialog(qint32 kind, const QList<calls::PhoneDevice>& devices)
 {
-    m_facade.showDialog(new PhoneDevicesDialog(kind, devices), 0, 0);
+    m_facade.showDialog(new PhoneDevicesDialog(kind, devices), OutsideClick::Ignored, OtherDialogs::Kept);
 }
 
 } // namespace cvd::gui

@@ -216,7 +216,7 @@ void CallMicrophoneMonitor::openDialog()
     g_openDialog = dialog;
     connect(dialog, &MicProblemsDialog::closed, this, &CallMicrophoneMonitor::onDialogClosed);
     connect(dialog, &MicProblemsDialog::showSettingsPressed, this, &CallMicrophoneMonitor::onShowSettings);
-    UiFacade::instance()->showDialog(dialog, 1, 0);
+    UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
     if (dialog->holder() == nullptr) {
         // Nowhere to show it: the dialog stays ours and ends at once.
         delete dialog;

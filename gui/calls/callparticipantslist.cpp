@@ -268,7 +268,8 @@ void CallParticipantsList::onInviteClicked()
     base::CVPeerData* peer = call != nullptr ? call->peer() : nullptr;
     if (base::CVConversationPeer* conversation = peer != nullptr ? peer->asConversation() : nullptr;
         conversation != nullptr && canInviteMembers()) {
-        UiFacade::instance()->showDialog(new ConversationMembersDialog(conversation, true), 1, 0);
+        UiFacade::instance()->showDialog(new ConversationMembersDialog(conversation, true),
+                                         OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
@@ -289,7 +290,8 @@ void CallParticipantsList::onShareInviteClicked()
 void CallParticipantsList::onGuestInviteClicked()
 {
     if (base::ConferenceCall* call = conferenceCall(); call != nullptr && canInviteGuests()) {
-        UiFacade::instance()->showDialog(new CallInvitationDialog(call), 1, 0);
+        UiFacade::instance()->showDialog(new CallInvitationDialog(call), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
     }
 }
 
@@ -345,7 +347,8 @@ void CallParticipantsList::onParticipantMenuItemSelected(int id)
             const qint32 slot = m_menu->subscriptionOf(participant->id());
             if (slot != 0 && participant->isVideoPublished()) {
                 UiFacade::instance()->showDialog(
-                    new CallSnapshotDialog(call->peerId(), call->callId(), participant->id(), slot), 0, 0);
+                    new CallSnapshotDialog(call->peerId(), call->callId(), participant->id(), slot),
+                    OutsideClick::Ignored, OtherDialogs::Kept);
             }
             break;
         }

@@ -542,7 +542,7 @@ void CallWidget::onDropCall()
                 calls->dropCall(dialog->dropType());
             }
         });
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         if (dialog->holder() == nullptr) {
             delete dialog;
         }

@@ -139,7 +139,7 @@ void CreateOrganizationContent::chooseCategory()
 {
     auto* picker = new OrgCategoriesDialog(m_categories);
     connect(picker, &OrgCategoriesDialog::selected, this, &CreateOrganizationContent::setCategory);
-    UiFacade::instance()->showDialog(picker, 1, 0);
+    UiFacade::instance()->showDialog(picker, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void CreateOrganizationContent::chooseSubcategory()
@@ -149,7 +149,7 @@ void CreateOrganizationContent::chooseSubcategory()
     }
     auto* picker = new OrgSubcategoriesDialog(m_subcategories.value(m_category));
     connect(picker, &OrgCategoriesDialog::selected, this, &CreateOrganizationContent::setSubcategory);
-    UiFacade::instance()->showDialog(picker, 1, 0);
+    UiFacade::instance()->showDialog(picker, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 bool CreateOrganizationContent::isComplete() const

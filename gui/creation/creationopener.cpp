@@ -13,28 +13,28 @@ namespace cvd::gui {
 void CreationOpener::showCreateChat()
 {
     if (m_facade->window() != nullptr && base::activeContext() != nullptr) {
-        m_facade->showDialog(new CreateChatDialog(), 1, 0);
+        m_facade->showDialog(new CreateChatDialog(), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
 void CreationOpener::showCreateAnonymousChat()
 {
     if (m_facade->window() != nullptr && base::activeContext() != nullptr) {
-        m_facade->showDialog(new CreateAnonymousChatDialog(), 1, 0);
+        m_facade->showDialog(new CreateAnonymousChatDialog(), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
 void CreationOpener::showCreateChannel()
 {
     if (m_facade->window() != nullptr && base::activeContext() != nullptr) {
-        m_facade->showDialog(new CreateChannelDialog(), 1, 0);
+        m_facade->showDialog(new CreateChannelDialog(), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
 void CreationOpener::showJoinAnonymousChatDialog(base::CVChatPeer* group)
 {
     if (m_facade->window() != nullptr && base::activeContext() != nullptr && group != nullptr) {
-        m_facade->showDialog(new JoinAnonymousChatDialog(group), 1, 0);
+        m_facade->showDialog(new JoinAnonymousChatDialog(group), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 

@@ -43,7 +43,8 @@ InvitationDialog::InvitationDialog(int organizationId, const QString& name, std:
 InvitationDialog* InvitationDialog::leadingToRegistration(int organizationId, const QString& name)
 {
     return new InvitationDialog(organizationId, name, [organizationId, name] {
-        UiFacade::instance()->showDialog(new RegisterInOrganizationDialog(organizationId, name), 1, 0);
+        UiFacade::instance()->showDialog(new RegisterInOrganizationDialog(organizationId, name),
+                                         OutsideClick::Closes, OtherDialogs::Kept);
     });
 }
 

@@ -38,7 +38,8 @@ OrganizationsDialog::OrganizationsDialog(base::PersistentAccount* account)
                                     StyleColor(176, 176, 176), StyleFont(px(14), 0, 0)))
 {
     connect(m_newCommunity, &AbstractButton::clicked, this, [this] {
-        UiFacade::instance()->showDialog(new CreateOrganizationDialog(), 1, 0);
+        UiFacade::instance()->showDialog(new CreateOrganizationDialog(), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
         finish();
     });
     m_list->setSearchVisible(true);
@@ -77,11 +78,13 @@ void OrganizationsDialog::onOrganizationClicked(const QModelIndex& index)
     const QString name = organization->name();
     switch (organization->registrationState()) {
     case Open:
-        UiFacade::instance()->showDialog(new RegisterInOrganizationDialog(id, name), 1, 0);
+        UiFacade::instance()->showDialog(new RegisterInOrganizationDialog(id, name), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
         finish();
         break;
     case Invited:
-        UiFacade::instance()->showDialog(InvitationDialog::leadingToRegistration(id, name), 1, 0);
+        UiFacade::instance()->showDialog(InvitationDialog::leadingToRegistration(id, name),
+                                         OutsideClick::Closes, OtherDialogs::Kept);
         finish();
         break;
     case Registered:

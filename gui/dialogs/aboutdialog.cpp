@@ -56,7 +56,8 @@ AboutDialog::AboutDialog(StatusSource status, const QString& termsUrl, const QSt
     if (!changelogUrl.isEmpty()) {
         m_changelog = linkButton(this, tr("Changelog"));
         connect(m_changelog, &AbstractButton::clicked, this, [changelogUrl] {
-            UiFacade::instance()->showDialog(new ChangelogDialog(changelogUrl), 1, 0);
+            UiFacade::instance()->showDialog(new ChangelogDialog(changelogUrl), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
         });
     }
     if (!termsUrl.isEmpty()) {

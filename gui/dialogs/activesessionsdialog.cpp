@@ -110,7 +110,7 @@ void ActiveSessionsDialog::askTerminateSession(const QModelIndex& index)
     const quint64 authKeyId = index.data(ModelAuthSessions::AuthKeyIdRole).toULongLong();
     auto* box = new MessageBox(tr("Do you want to terminate this session?"), MessageBox::YesNo, false);
     connect(box, &MessageBox::confirmed, this, [this, authKeyId] { terminateSession(authKeyId); });
-    UiFacade::instance()->showDialog(box, 1, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void ActiveSessionsDialog::terminateSession(quint64 authKeyId)
@@ -133,7 +133,7 @@ void ActiveSessionsDialog::onTerminateAllClicked()
     auto* box = new MessageBox(tr("Are you sure you want to terminate all other sessions?"),
                                MessageBox::YesNo, false);
     connect(box, &MessageBox::confirmed, this, &ActiveSessionsDialog::terminateAll);
-    UiFacade::instance()->showDialog(box, 1, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void ActiveSessionsDialog::terminateAll()

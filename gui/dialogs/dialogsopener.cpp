@@ -21,20 +21,21 @@ namespace cvd::gui {
 void DialogsOpener::showConnectionStateDialog(NetworkService* service)
 {
     if (MainWindow* main = m_facade->window(); main != nullptr && service != nullptr) {
-        main->showDialog(new ConnectionStateDialog(service), false, false);
+        main->showDialog(new ConnectionStateDialog(service), OutsideClick::Ignored, OtherDialogs::Kept);
     }
 }
 
 void DialogsOpener::showPasscodeDialog()
 {
     if (MainWindow* main = m_facade->window(); main != nullptr && m_facade->application() != nullptr) {
-        main->showDialog(new PasscodeDialog(m_facade->application()), true, false);
+        main->showDialog(new PasscodeDialog(m_facade->application()), OutsideClick::Closes,
+                         OtherDialogs::Kept);
     }
 }
 
 void DialogsOpener::showLanguageDialog()
 {
-    m_facade->showDialog(new LanguageDialog(), 1, 0);
+    m_facade->showDialog(new LanguageDialog(), OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void DialogsOpener::showNotificationsSettingsDialog(bool accountWide)
@@ -51,21 +52,21 @@ void DialogsOpener::showNotificationsSettingsDialog(bool accountWide)
         m_facade->showDialog(
             new NotificationsSettingsDialog(account->asPersistent()->notifySettings(),
                                             std::make_unique<base::AccountNotificationsController>()),
-            1, 0);
+            OutsideClick::Closes, OtherDialogs::Kept);
         return;
     }
     if (base::Context* context = base::activeContext()) {
         m_facade->showDialog(
             new NotificationsSettingsDialog(&context->model()->notificationsSettings(),
                                             std::make_unique<base::UserNotificationsController>(context)),
-            1, 0);
+            OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
 void DialogsOpener::showUserStatusPrivacyDialog()
 {
     if (m_facade->window() != nullptr && base::activeContext() != nullptr) {
-        m_facade->showDialog(new UserStatusPrivacyDialog(), 1, 0);
+        m_facade->showDialog(new UserStatusPrivacyDialog(), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 

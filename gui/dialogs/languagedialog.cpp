@@ -49,7 +49,7 @@ bool LanguageDialog::apply()
         }
     });
     connect(box, &MessageBox::canceled, this, &Dialog::finish);
-    UiFacade::instance()->showDialog(box, true, false);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
     emit languageChanged();
     return false;
 }

@@ -60,7 +60,8 @@ void PeerPhotoSourceDialog::onButtonFromFileClicked()
 
 void PeerPhotoSourceDialog::onButtonFromCameraClicked()
 {
-    UiFacade::instance()->showDialog(new TakePhotoDialog(m_peer, m_mode), 1, 0);
+    UiFacade::instance()->showDialog(new TakePhotoDialog(m_peer, m_mode), OutsideClick::Closes,
+                                     OtherDialogs::Kept);
     finish();
 }
 

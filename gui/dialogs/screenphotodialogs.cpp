@@ -12,7 +12,7 @@ namespace {
 // The overlay takes the dialog; without a main window it stays here and goes.
 void show(Dialog* dialog)
 {
-    UiFacade::instance()->showDialog(dialog, 1, 0);
+    UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
     if (dialog->parent() == nullptr) {
         delete dialog;
     }

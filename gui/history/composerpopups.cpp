@@ -319,7 +319,8 @@ void ComposerPopups::onAttachmentsItemSelected(int id)
         pickFiles(tr("Select photos"), tr("Photos (*.jpg *.jpeg *.png *.bmp)"), Photos);
     } else if (id == AttachmentsMenu::TakePhoto) {
         if (m_history != nullptr) {
-            UiFacade::instance()->showDialog(new TakePhotoDialog(m_history->peerId(), 0), 1, 0);
+            UiFacade::instance()->showDialog(new TakePhotoDialog(m_history->peerId(), 0),
+                                             OutsideClick::Closes, OtherDialogs::Kept);
         }
     } else if (const int type = documentType(id); type >= 0) {
         pickFiles(QString(), tr("All files (*.*)"), type);
@@ -361,7 +362,8 @@ void ComposerPopups::pickFiles(const QString& title, const QString& filter, int 
                 task = new DocumentsUploadTask(context, peer, paths, kind);
             } else if (kind == Photos && paths.size() > 1) {
                 // Several photos are looked at together and go as a gallery or one by one.
-                UiFacade::instance()->showDialog(new PhotoGalleryUploadDialog(paths, peer), 1, 0);
+                UiFacade::instance()->showDialog(new PhotoGalleryUploadDialog(paths, peer),
+                                                 OutsideClick::Closes, OtherDialogs::Kept);
                 return;
             } else {
                 // One photo goes through the photo dialog.

@@ -274,7 +274,8 @@ void HistoryContent::reactAction()
 void HistoryContent::readStatusAction()
 {
     if (base::HistoryMessage* message = popupMessage()) {
-        UiFacade::instance()->showDialog(new MessageReadStatusDialog(message), 1, 0);
+        UiFacade::instance()->showDialog(new MessageReadStatusDialog(message), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
     }
 }
 
@@ -365,7 +366,7 @@ void HistoryContent::deleteAction()
         new DeleteMessagesDialog(m_history->peer(), allowsDeleteForAll(messages), int(messages.size()));
     connect(dialog, &DeleteMessagesDialog::deleteSelected, this, [this] { deleteMessages(true); });
     connect(dialog, &DeleteMessagesDialog::hideSelected, this, [this] { deleteMessages(false); });
-    UiFacade::instance()->showDialog(dialog, 1, 0);
+    UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
     if (dialog->parent() == nullptr) {
         dialog->deleteLater();
     }

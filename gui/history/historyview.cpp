@@ -720,7 +720,7 @@ void HistoryView::reportSpam()
             self->context()->apiWrapper()->reportSpam(qint32(self->m_peer->peerId().id));
         }
     });
-    UiFacade::instance()->showDialog(box, 1, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
     if (box->parent() == nullptr) {
         box->deleteLater();
     }

@@ -56,11 +56,12 @@ void HistoryView::buildCalls()
         connect(m_titleBar, &AbstractHistoryTitleBar::screenCallClicked, this, [this] {
             auto* dialog = new ScreenSharingDialog();
             connect(dialog, &ScreenSharingDialog::sourceSelected, this, &HistoryView::onScreenSharingCall);
-            UiFacade::instance()->showDialog(dialog, 1, 0);
+            UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         });
         connect(m_titleBar, &AbstractHistoryTitleBar::scheduledCallClicked, this, [this] {
             if (m_peer != nullptr) {
-                UiFacade::instance()->showDialog(new CreateScheduledCallDialog(m_peer), 1, 0);
+                UiFacade::instance()->showDialog(new CreateScheduledCallDialog(m_peer), OutsideClick::Closes,
+                                                 OtherDialogs::Kept);
             }
         });
         connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallClicked, this,
@@ -138,7 +139,8 @@ void HistoryView::onMenuConferenceCallsItemSelected(int id)
     case ConferenceCallsMenu::VideoConference:
         // The user chooses where there is a choice: the call's type or the own camera.
         if (m_peer->canStartBroadcast() || base::hasVideoCaptureDevice()) {
-            UiFacade::instance()->showDialog(new ConferenceCallInitiationDialog(m_peer), 1, 0);
+            UiFacade::instance()->showDialog(new ConferenceCallInitiationDialog(m_peer), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
         } else {
             manager->startConferenceCall(m_peer, {Type(Type::Democracy, true, true), false});
         }

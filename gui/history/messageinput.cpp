@@ -583,7 +583,7 @@ void MessageInput::askToReplaceDraft()
             self->m_history->restoreCloudDraft();
         }
     });
-    UiFacade::instance()->showDialog(box, 0, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Ignored, OtherDialogs::Kept);
 }
 
 void MessageInput::onEscapePressed()

@@ -347,7 +347,7 @@ void MessageInput::askToSendAsDocument(const QString& text, const tl::Ptr<tl::TL
     connect(box, &MessageBox::canceled, box, [history, text, media, inputMedia] {
         base::HistoryCommandSendMessage::sendInParts(history(), text, media, inputMedia);
     });
-    UiFacade::instance()->showDialog(box, 0, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Ignored, OtherDialogs::Kept);
 }
 
 } // namespace cvd::gui

@@ -42,7 +42,7 @@ void showMessage(const QString& text)
 void confirm(MessageBox* box, std::function<void()> action)
 {
     QObject::connect(box, &MessageBox::confirmed, UiFacade::instance(), std::move(action));
-    UiFacade::instance()->showDialog(box, 1, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 } // namespace
@@ -128,7 +128,8 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
     if (!meeting->hasChat()) {
         add(tr("Show invitees"), IconSlot::MeetingAddToCalendar, StyleColor(), [current] {
             if (base::meetings::ScheduledMeeting* found = current()) {
-                UiFacade::instance()->showDialog(new MeetingParticipantsDialog(found), 1, 0);
+                UiFacade::instance()->showDialog(new MeetingParticipantsDialog(found), OutsideClick::Closes,
+                                                 OtherDialogs::Kept);
             }
         });
     }
@@ -146,7 +147,8 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
     });
     add(tr("Share by QR Code"), IconSlot::MeetingCopyInvitation, StyleColor(), [current] {
         if (base::meetings::ScheduledMeeting* found = current()) {
-            UiFacade::instance()->showDialog(new ScanScheduledMeetingQrDialog(found), 1, 0);
+            UiFacade::instance()->showDialog(new ScanScheduledMeetingQrDialog(found), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
         }
     });
     const QString event = meeting->toVEvent();

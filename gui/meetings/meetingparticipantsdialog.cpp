@@ -98,7 +98,8 @@ void MeetingParticipantsDialog::openInvite()
     base::meetings::ScheduledMeeting* meeting =
         own != nullptr ? own->model()->scheduledMeeting(m_meetingId) : nullptr;
     if (meeting != nullptr) {
-        UiFacade::instance()->showDialog(new MeetingInviteDialog(meeting), 1, 0);
+        UiFacade::instance()->showDialog(new MeetingInviteDialog(meeting), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
     }
 }
 

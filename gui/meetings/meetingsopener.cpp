@@ -125,28 +125,30 @@ void MeetingsOpener::showScheduledMeeting(base::meetings::ScheduledMeeting* meet
 void MeetingsOpener::showStartQuickMeeting()
 {
     if (m_facade->window() != nullptr && base::activeContext() != nullptr) {
-        m_facade->showDialog(new StartQuickMeetingDialog(), 1, 0);
+        m_facade->showDialog(new StartQuickMeetingDialog(), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
 void MeetingsOpener::showCreateScheduledMeeting()
 {
     if (base::Context* context = base::activeContext(); context != nullptr && m_facade->window() != nullptr) {
-        m_facade->showDialog(new CreateScheduledMeetingDialog(context), 1, 0);
+        m_facade->showDialog(new CreateScheduledMeetingDialog(context), OutsideClick::Closes,
+                             OtherDialogs::Kept);
     }
 }
 
 void MeetingsOpener::showMeetingShare(base::meetings::ScheduledMeeting* meeting)
 {
     if (meeting != nullptr && meetingsAvailable()) {
-        m_facade->showDialog(new MeetingShareDialog(meeting), 1, 0);
+        m_facade->showDialog(new MeetingShareDialog(meeting), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
 void MeetingsOpener::showQuickCallInfo(qint64 chatId, const QString& inviteToken)
 {
     if (base::Context* context = base::activeContext(); context != nullptr && meetingsAvailable()) {
-        m_facade->showDialog(new QuickCallInfoDialog(context, chatId, inviteToken), 1, 0);
+        m_facade->showDialog(new QuickCallInfoDialog(context, chatId, inviteToken), OutsideClick::Closes,
+                             OtherDialogs::Kept);
     }
 }
 

@@ -18,9 +18,11 @@ AnonymousChatInfoSection::AnonymousChatInfoSection(const QString& title, QWidget
                 return;
             }
             if (m_chat->isPublic()) {
-                UiFacade::instance()->showDialog(new ConversationPublicLinkDialog(m_chat), 1, 0);
+                UiFacade::instance()->showDialog(new ConversationPublicLinkDialog(m_chat),
+                                                 OutsideClick::Closes, OtherDialogs::Kept);
             } else {
-                UiFacade::instance()->showDialog(new ChatInviteLinkDialog(m_chat), 1, 0);
+                UiFacade::instance()->showDialog(new ChatInviteLinkDialog(m_chat), OutsideClick::Closes,
+                                                 OtherDialogs::Kept);
             }
         },
         [this] { return isAdminOrCreator(m_chat); });

@@ -118,7 +118,7 @@ void AnonymousChatMembersSection::onUserRemoveClicked(const QModelIndex& index)
             context->apiWrapper()->deleteAnonymousConversationUsers(chat, user);
         }
     });
-    UiFacade::instance()->showDialog(box, 1, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 } // namespace cvd::gui

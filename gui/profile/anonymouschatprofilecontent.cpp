@@ -48,7 +48,10 @@ void AnonymousChatProfileContent::fillActionsMenu(ContextMenu* menu)
     base::anonymous::CVAnonymousChat* chat = m_anonymousChat;
     connect(
         menu->addAction(tr("Edit")), &QAction::toggled, this,
-        [chat] { UiFacade::instance()->showDialog(new EditConversationTitleDialog(chat), 1, 0); },
+        [chat] {
+            UiFacade::instance()->showDialog(new EditConversationTitleDialog(chat), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
+        },
         Qt::QueuedConnection);
 }
 

@@ -13,7 +13,8 @@ ChannelInfoSection::ChannelInfoSection(const QString& title, QWidget* parent)
         tr("Link:"), [this] { return publicLinkText(m_channel); },
         [this] {
             if (m_channel != nullptr) {
-                UiFacade::instance()->showDialog(new ConversationPublicLinkDialog(m_channel), 1, 0);
+                UiFacade::instance()->showDialog(new ConversationPublicLinkDialog(m_channel),
+                                                 OutsideClick::Closes, OtherDialogs::Kept);
             }
         },
         [this] { return isAdminOrCreator(m_channel); });

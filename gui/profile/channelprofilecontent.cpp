@@ -85,7 +85,8 @@ void ChannelProfileContent::showMembers(bool addMode)
         return;
     }
     context()->apiWrapper()->getFullConversation(m_channel);
-    UiFacade::instance()->showDialog(new ConversationMembersDialog(m_channel, addMode), 1, 0);
+    UiFacade::instance()->showDialog(new ConversationMembersDialog(m_channel, addMode), OutsideClick::Closes,
+                                     OtherDialogs::Kept);
 }
 
 void ChannelProfileContent::loadFullInfo()
@@ -106,11 +107,17 @@ void ChannelProfileContent::fillActionsMenu(ContextMenu* menu)
         base::CVChannel* channel = m_channel;
         connect(
             menu->addAction(tr("Edit")), &QAction::toggled, this,
-            [channel] { UiFacade::instance()->showDialog(new EditChannelDialog(channel), 1, 0); },
+            [channel] {
+                UiFacade::instance()->showDialog(new EditChannelDialog(channel), OutsideClick::Closes,
+                                                 OtherDialogs::Kept);
+            },
             Qt::QueuedConnection);
         connect(
             menu->addAction(tr("Manage Administrators")), &QAction::toggled, this,
-            [channel] { UiFacade::instance()->showDialog(new ConversationAdminsDialog(channel), 1, 0); },
+            [channel] {
+                UiFacade::instance()->showDialog(new ConversationAdminsDialog(channel), OutsideClick::Closes,
+                                                 OtherDialogs::Kept);
+            },
             Qt::QueuedConnection);
     }
     QString question;

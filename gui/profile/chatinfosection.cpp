@@ -13,7 +13,8 @@ ChatInfoSection::ChatInfoSection(const QString& title, QWidget* parent)
         tr("Link:"), [this] { return publicLinkText(m_chat); },
         [this] {
             if (m_chat != nullptr) {
-                UiFacade::instance()->showDialog(new ConversationPublicLinkDialog(m_chat), 1, 0);
+                UiFacade::instance()->showDialog(new ConversationPublicLinkDialog(m_chat),
+                                                 OutsideClick::Closes, OtherDialogs::Kept);
             }
         },
         [this] { return isAdminOrCreator(m_chat); });

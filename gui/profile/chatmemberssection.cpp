@@ -94,7 +94,7 @@ void ChatMembersSection::onUserRemoveClicked(const QModelIndex& index)
                                MessageBox::YesNo, false);
     box->setProperty("uid", id);
     connect(box, &MessageBox::confirmed, this, &ChatMembersSection::deleteMember);
-    UiFacade::instance()->showDialog(box, 1, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void ChatMembersSection::deleteMember()

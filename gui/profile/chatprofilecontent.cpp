@@ -76,7 +76,8 @@ void ChatProfileContent::refresh(quint32)
         setPrimaryAction(
             [this] {
                 if (m_chat != nullptr) {
-                    UiFacade::instance()->showDialog(new ConversationMembersDialog(m_chat, true), 1, 0);
+                    UiFacade::instance()->showDialog(new ConversationMembersDialog(m_chat, true),
+                                                     OutsideClick::Closes, OtherDialogs::Kept);
                 }
             },
             tr("Add Members"));
@@ -116,7 +117,8 @@ void ChatProfileContent::fillActionsMenu(ContextMenu* menu)
     auto add = [this, menu](const QString& text, std::function<Dialog*()> make) {
         connect(
             menu->addAction(text), &QAction::toggled, this,
-            [make] { UiFacade::instance()->showDialog(make(), 1, 0); }, Qt::QueuedConnection);
+            [make] { UiFacade::instance()->showDialog(make(), OutsideClick::Closes, OtherDialogs::Kept); },
+            Qt::QueuedConnection);
     };
     base::CVChat* chat = m_chat;
     if (chat->canEdit()) {

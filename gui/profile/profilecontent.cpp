@@ -95,7 +95,8 @@ ProfileContent::ProfileContent(ProfileView* view, int titleIndent, int contentIn
     });
     connect(m_qrButton, &AbstractButton::clicked, this, [this] {
         if (m_peer != nullptr && !m_peer->publicLink().isEmpty()) {
-            UiFacade::instance()->showDialog(new ScanPeerLinkQrDialog(m_peer), 1, 0);
+            UiFacade::instance()->showDialog(new ScanPeerLinkQrDialog(m_peer), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
         }
     });
     connect(m_statusButton, &AbstractButton::clicked, this, [this] {
@@ -388,7 +389,7 @@ void ProfileContent::confirm(const QString& question, std::function<void()> acti
 {
     auto* box = new MessageBox(question, MessageBox::YesNo, false);
     connect(box, &MessageBox::confirmed, this, std::move(action));
-    UiFacade::instance()->showDialog(box, 1, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void ProfileContent::fillActionsMenu(ContextMenu*) {}

@@ -36,14 +36,14 @@ void ProfileOpener::showPeerInfo(base::CVPeerData* peer, bool reset)
 void ProfileOpener::showActiveSessions()
 {
     if (MainWindow* main = m_facade->window()) {
-        main->showDialog(new ActiveSessionsDialog(), true, false);
+        main->showDialog(new ActiveSessionsDialog(), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
 void ProfileOpener::showBlockedUsers()
 {
     if (MainWindow* main = m_facade->window(); main != nullptr && base::activeContext() != nullptr) {
-        main->showDialog(new BlockedUsersDialog(), true, false);
+        main->showDialog(new BlockedUsersDialog(), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
@@ -61,7 +61,7 @@ void ProfileOpener::showContactInfo(base::CVUser* user)
     }
     main->showDialog(new ContactInfoDialog(mode, quint64(user->peerId().id), user->firstName(),
                                            user->lastName(), user->phone(), user->email()),
-                     true, false);
+                     OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void ProfileOpener::showAddContact()
@@ -69,7 +69,7 @@ void ProfileOpener::showAddContact()
     if (MainWindow* main = m_facade->window(); main != nullptr && base::activeContext() != nullptr) {
         main->showDialog(new ContactInfoDialog(ContactInfoDialog::AddByPhoneOrEmail, 0, QString(), QString(),
                                                QString(), QString()),
-                         true, false);
+                         OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
@@ -78,7 +78,7 @@ void ProfileOpener::editProfile()
     base::Context* context = base::activeContext();
     base::CVUser* self = context != nullptr ? context->model()->selfUser() : nullptr;
     if (MainWindow* main = m_facade->window(); main != nullptr && self != nullptr) {
-        main->showDialog(new EditUserInfoDialog(self), true, false);
+        main->showDialog(new EditUserInfoDialog(self), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
@@ -87,7 +87,7 @@ void ProfileOpener::editUsername()
     base::Context* context = base::activeContext();
     const base::CVUser* self = context != nullptr ? context->model()->selfUser() : nullptr;
     if (MainWindow* main = m_facade->window(); main != nullptr && self != nullptr) {
-        main->showDialog(new EditUsernameDialog(self->alias()), true, false);
+        main->showDialog(new EditUsernameDialog(self->alias()), OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
@@ -99,7 +99,8 @@ void ProfileOpener::requestAccountPassword(std::function<void(const QString&)> o
     }
     accounts->getPasswordSettings(
         [this, onPassword](const base::AccountPasswordSettings& settings) {
-            m_facade->showDialog(new TwoAuthPasswordDialog(settings, onPassword), 1, 0);
+            m_facade->showDialog(new TwoAuthPasswordDialog(settings, onPassword), OutsideClick::Closes,
+                                 OtherDialogs::Kept);
         },
         [this] { m_facade->showErrorHappened(); });
 }
@@ -113,7 +114,8 @@ void ProfileOpener::showTwoStepVerification()
     accounts->getPasswordSettings(
         [this](const base::AccountPasswordSettings& settings) {
             if (!settings.emailConfirmed()) {
-                m_facade->showDialog(new TwoAuthDialog(settings, QString()), 1, 0);
+                m_facade->showDialog(new TwoAuthDialog(settings, QString()), OutsideClick::Closes,
+                                     OtherDialogs::Kept);
                 return;
             }
             requestAccountPassword([this, settings](const QString& password) {
@@ -124,17 +126,21 @@ void ProfileOpener::showTwoStepVerification()
                 manager->verifyPassword(
                     password,
                     [this, settings, password] {
-                        m_facade->showDialog(new TwoAuthDialog(settings, password), 1, 0);
+                        m_facade->showDialog(new TwoAuthDialog(settings, password), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
                     },
                     [this] { m_facade->showMessage(UiFacade::tr("Incorrect Password"), QString()); });
             });
         },
-        [this] { m_facade->showDialog(new EnableTwoStepVerificationDialog(), 1, 0); });
+        [this] {
+            m_facade->showDialog(new EnableTwoStepVerificationDialog(), OutsideClick::Closes,
+                                 OtherDialogs::Kept);
+        });
 }
 
 void ProfileOpener::showChangeAccountPassword()
 {
-    m_facade->showDialog(new ChangeEmailPasswordDialog(), 1, 0);
+    m_facade->showDialog(new ChangeEmailPasswordDialog(), OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 } // namespace cvd::gui

@@ -119,7 +119,7 @@ void BusinessSearchFilterWidget::chooseCategory()
         setCategory(qint64(id));
         emit filterChanged();
     });
-    UiFacade::instance()->showDialog(chooser, 1, 0);
+    UiFacade::instance()->showDialog(chooser, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 QSize BusinessSearchFilterWidget::sizeHint() const

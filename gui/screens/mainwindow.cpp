@@ -301,7 +301,7 @@ void MainWindow::uncoverAfterLock()
     }
     for (const HeldDialog& held : std::exchange(m_heldDialogs, {})) {
         if (held.dialog) {
-            showDialog(held.dialog, held.closeOnOutsideClick, held.replaceAll);
+            showDialog(held.dialog, held.outsideClick, held.otherDialogs);
         }
     }
 }
@@ -442,10 +442,10 @@ void MainWindow::toggleExtendedLog()
                                       QString());
 }
 
-void MainWindow::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll)
+void MainWindow::showDialog(Dialog* dialog, OutsideClick outsideClick, OtherDialogs otherDialogs)
 {
     if (m_currentScreenId == ScreenId::Lock) {
-        m_heldDialogs.append({dialog, closeOnOutsideClick, replaceAll});
+        m_heldDialogs.append({dialog, outsideClick, otherDialogs});
         return;
     }
     if (!m_overlay) {
@@ -458,7 +458,7 @@ void MainWindow::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool repla
             }
         });
     }
-    m_overlay->showDialog(dialog, closeOnOutsideClick, replaceAll);
+    m_overlay->showDialog(dialog, outsideClick, otherDialogs);
 }
 
 void MainWindow::showOverLock(Dialog* dialog)
@@ -473,21 +473,21 @@ void MainWindow::showOverLock(Dialog* dialog)
             }
         });
     }
-    m_lockOverlay->showDialog(dialog, true, false);
+    m_lockOverlay->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void MainWindow::showErrorBox(const QString& text, const QString& dialogId)
 {
     auto* box = new MessageBox(text, MessageBox::NoButtons, true);
     box->setDialogId(dialogId);
-    showDialog(box, true, false);
+    showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void MainWindow::showMessageBox(const QString& text, const QString& dialogId)
 {
     auto* box = new MessageBox(text, MessageBox::NoButtons, false);
     box->setDialogId(dialogId);
-    showDialog(box, true, false);
+    showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void MainWindow::askAboutClose()
@@ -502,7 +502,7 @@ void MainWindow::askAboutClose()
     if (m_currentScreenId == ScreenId::Lock) {
         showOverLock(box);
     } else {
-        showDialog(box, true, false);
+        showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 

@@ -89,7 +89,7 @@ public:
 
     // Makes the overlay layer on first use and shows the dialog there. While the lock screen
     // shows, the dialog waits for it to go, as do those open when it came.
-    void showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll);
+    void showDialog(Dialog* dialog, OutsideClick outsideClick, OtherDialogs otherDialogs);
     // A question of the lock screen itself (log out, quit), shown over it.
     void showOverLock(Dialog* dialog);
     // A box without buttons; a non-empty id that is already shown is not shown twice.
@@ -144,7 +144,7 @@ signals:
     void updateCheckRequested();
     void updateInstallRequested();
     void productWebSiteRequested();
-    void aboutRequested(bool closeOnOutsideClick);
+    void aboutRequested(cvd::gui::OutsideClick outsideClick);
 
 protected:
     void createTrayIcon() override;
@@ -165,8 +165,8 @@ private:
     struct HeldDialog
     {
         QPointer<Dialog> dialog;
-        bool closeOnOutsideClick = true;
-        bool replaceAll = false;
+        OutsideClick outsideClick = OutsideClick::Closes;
+        OtherDialogs otherDialogs = OtherDialogs::Kept;
     };
 
     AbstractScreen* buildScreen(ScreenId id);

@@ -202,7 +202,7 @@ void MainWindow::onUpdaterStateChanged(int state)
     case Checking:
         break;
     case Downloading:
-        emit aboutRequested(false);
+        emit aboutRequested(OutsideClick::Ignored);
         toolTip += QLatin1Char('\n') + tr("Downloading Updates...");
         pulse = true;
         break;
@@ -236,7 +236,7 @@ void MainWindow::showNewVersionNotification(const QString& version)
                                MessageBox::Ok, false);
     box->setDialogId(QStringLiteral("dlg_autoupdate_download"));
     connect(box, &MessageBox::confirmed, this, &MainWindow::productWebSiteRequested);
-    showDialog(box, false, false);
+    showDialog(box, OutsideClick::Ignored, OtherDialogs::Kept);
 }
 
 void MainWindow::askAboutUpdate(const QString& version, bool isMandatoryUpdate)
@@ -254,7 +254,7 @@ void MainWindow::askAboutUpdate(const QString& version, bool isMandatoryUpdate)
     box->setDialogId(QStringLiteral("dlg_autoupdate_install"));
     box->setFlag(Dialog::NotDismissable, isMandatoryUpdate);
     connect(box, &MessageBox::confirmed, this, &MainWindow::updateInstallRequested);
-    showDialog(box, !isMandatoryUpdate, false);
+    showDialog(box, isMandatoryUpdate ? OutsideClick::Ignored : OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void MainWindow::updateTrayTexts()

@@ -69,9 +69,9 @@ bool OverlayLayer::hasDialog(const QString& dialogId) const
         [&dialogId](const QPointer<DialogHolder>& waiting) { return hosts(waiting, dialogId); });
 }
 
-void OverlayLayer::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll)
+void OverlayLayer::showDialog(Dialog* dialog, OutsideClick outsideClick, OtherDialogs otherDialogs)
 {
-    if (replaceAll) {
+    if (otherDialogs == OtherDialogs::Closed) {
         closeAll();
     } else if (hasDialog(dialog->dialogId())) {
         raise();
@@ -90,7 +90,7 @@ void OverlayLayer::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool rep
             m_waiting.prepend(previous);
         }
     }
-    m_closeOnOutsideClick = closeOnOutsideClick;
+    m_outsideClick = outsideClick;
     dialog->onShown();
     activate(new DialogHolder(dialog, this));
     fadeIn();
@@ -220,7 +220,7 @@ void OverlayLayer::closeEvent(QCloseEvent* event)
 
 void OverlayLayer::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_closeOnOutsideClick) {
+    if (event->button() != Qt::LeftButton || m_outsideClick != OutsideClick::Closes) {
         return;
     }
     if (!m_open) {

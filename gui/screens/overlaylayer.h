@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/screens/dialogshowoptions.h"
 #include "gui/widgets/animatedvalue.h"
 #include "gui/widgets/cvwidget.h"
 #include "gui/widgets/dialogholder.h"
@@ -29,9 +30,9 @@ public:
     OverlayLayer(QWidget* parent, bool trackFocus);
     ~OverlayLayer() override;
 
-    // Takes the dialog. replaceAll closes every open and waiting dialog first; otherwise a dialog
-    // whose non-empty id is open or waiting is refused and deleted later.
-    void showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll);
+    // Takes the dialog. With the other dialogs closed, every open and waiting dialog goes first;
+    // otherwise a dialog whose non-empty id is open or waiting is refused and deleted later.
+    void showDialog(Dialog* dialog, OutsideClick outsideClick, OtherDialogs otherDialogs);
     // An open or waiting dialog that has not finished has this id; never for an empty id.
     bool hasDialog(const QString& dialogId) const;
     void closeAll();
@@ -65,7 +66,7 @@ private:
     void onOpacityChanged();
     void onFocusChanged(QWidget* now);
 
-    bool m_closeOnOutsideClick = true;
+    OutsideClick m_outsideClick = OutsideClick::Closes;
     int m_fadeState = Idle;
     AnimatedValue<float> m_opacity;
     QString m_text;

@@ -151,7 +151,7 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event)
     const bool onLogo = m_logoPressed && m_logoRect.contains(event->position().toPoint());
     m_logoPressed = false;
     if (onLogo) {
-        emit m_window->aboutRequested(false);
+        emit m_window->aboutRequested(OutsideClick::Ignored);
     }
 }
 

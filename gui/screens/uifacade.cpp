@@ -569,7 +569,7 @@ void UiFacade::showErrorHappened()
     showErrorMessage(tr("Error happened"), QString());
 }
 
-void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int replaceAll)
+void UiFacade::showDialog(QObject* dialog, OutsideClick outsideClick, OtherDialogs otherDialogs)
 {
     MainWindow* main = window();
     auto* content = qobject_cast<Dialog*>(dialog);
@@ -580,7 +580,7 @@ void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int replaceA
         }
         return;
     }
-    main->showDialog(content, closeOnOutsideClick != 0, replaceAll != 0);
+    main->showDialog(content, outsideClick, otherDialogs);
 }
 
 void UiFacade::confirm(const QString& text, std::function<void()> action, bool overLock)
@@ -594,7 +594,7 @@ void UiFacade::confirm(const QString& text, std::function<void()> action, bool o
     if (overLock && main->currentScreenId() == ScreenId::Lock) {
         main->showOverLock(box);
     } else {
-        main->showDialog(box, true, false);
+        main->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 
@@ -680,14 +680,14 @@ void UiFacade::lock()
     }
 }
 
-void UiFacade::showAbout(bool closeOnOutsideClick)
+void UiFacade::showAbout(OutsideClick outsideClick)
 {
     MainWindow* main = window();
     if (main == nullptr || !m_aboutFactory) {
         return;
     }
     if (Dialog* about = m_aboutFactory()) {
-        main->showDialog(about, closeOnOutsideClick, false);
+        main->showDialog(about, outsideClick, OtherDialogs::Kept);
     }
 }
 
@@ -826,7 +826,7 @@ void UiFacade::showOrganizationsDialog()
         return;
     }
     if (Dialog* dialog = m_organizationsFactory()) {
-        main->showDialog(dialog, true, false);
+        main->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 

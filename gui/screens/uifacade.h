@@ -5,6 +5,7 @@
 #include "calls/phonedevice.h"
 #include "core/cvsingleton.h"
 #include "gui/screens/abstractmediapreview.h"
+#include "gui/screens/dialogshowoptions.h"
 #include "gui/screens/pages/pageid.h"
 
 #include <QList>
@@ -203,7 +204,7 @@ public:
     void showErrorHappened();
     // Hands a Dialog to the main window's overlay layer; without a main window (or for anything
     // but a Dialog) it is not shown and is deleted later.
-    void showDialog(QObject* dialog, int closeOnOutsideClick, int replaceAll);
+    void showDialog(QObject* dialog, OutsideClick outsideClick, OtherDialogs otherDialogs);
     // Asks for the stars of the call that ended; the answer goes to the handler while the
     // context lives, 0 when the user declines.
     void showCallRating(QObject* context, std::function<void(float rating)> handler);
@@ -224,7 +225,7 @@ public:
     // The about box with the version and the update; it comes with the dialogs, which register it.
     using DialogFactory = std::function<Dialog*()>;
     void setAboutDialogFactory(DialogFactory factory) { m_aboutFactory = std::move(factory); }
-    void showAbout(bool closeOnOutsideClick);
+    void showAbout(OutsideClick outsideClick);
     // While the service is disconnected; a click outside does not close it.
     void showConnectionStateDialog(NetworkService* service);
     // The local passcode; it closes once the application has taken the passcode.

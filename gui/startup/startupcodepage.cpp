@@ -132,7 +132,7 @@ void StartupCodePage::openResendDialog()
             current->moveToPage(StartupScreen::CaptchaPage);
         }
     });
-    UiFacade::instance()->showDialog(dialog, 1, 0);
+    UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void StartupCodePage::onInputCodeTextChanged(const QString& text)
@@ -196,7 +196,8 @@ bool StartupCodePage::canProceed()
                      // The notice waits for its OK, so the user reads it before typing again.
                      const QString text = tr("You have entered an invalid code.\nPlease try again.");
                      log(nullptr, LogLevel::Info, 0, "message:", text);
-                     UiFacade::instance()->showDialog(new MessageBox(text, MessageBox::Ok, false), 1, 0);
+                     UiFacade::instance()->showDialog(new MessageBox(text, MessageBox::Ok, false),
+                                                      OutsideClick::Closes, OtherDialogs::Kept);
                      m_code->setError(true, QString());
                  } else if (name == QLatin1String("Error::BadRequestPasswordInvalid")) {
                      logFailure("TLPAuthorizeAccount", QStringLiteral("password needed"), LogLevel::Info, 1);

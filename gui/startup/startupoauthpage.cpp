@@ -168,7 +168,7 @@ void StartupOAuthPage::showFailureBox()
             manager->stop(AppExitReasons::UserQuit);
         }
     });
-    UiFacade::instance()->showDialog(box, 0, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Ignored, OtherDialogs::Kept);
 }
 
 MessageBox* StartupOAuthPage::failureBox() const

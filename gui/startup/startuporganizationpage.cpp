@@ -113,7 +113,7 @@ void StartupOrganizationPage::onOrganizationClicked(const QModelIndex& index)
                 target->moveToPage(StartupScreen::OrganizationSignupPage);
             }
         });
-        UiFacade::instance()->showDialog(invitation, 1, 0);
+        UiFacade::instance()->showDialog(invitation, OutsideClick::Closes, OtherDialogs::Kept);
         break;
     }
     case Registered:
@@ -133,7 +133,7 @@ void StartupOrganizationPage::back()
             manager->logout();
         }
     });
-    UiFacade::instance()->showDialog(box, 1, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 int StartupOrganizationPage::contentHeight() const

@@ -154,7 +154,7 @@ void StartupPhonePage::onButtonSelectCountryClicked()
 {
     auto* dialog = new CountryCodeDialog();
     connect(dialog, &CountryCodeDialog::countryCodeSelected, this, &StartupPhonePage::onCountryCodeSelected);
-    UiFacade::instance()->showDialog(dialog, 1, 0);
+    UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 void StartupPhonePage::onCountryCodeSelected(const QString& code)

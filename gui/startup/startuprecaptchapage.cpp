@@ -93,7 +93,7 @@ void StartupRecaptchaPage::showErrorBox()
             screen->toBegin();
         }
     });
-    UiFacade::instance()->showDialog(box, 0, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Ignored, OtherDialogs::Kept);
 }
 
 void StartupRecaptchaPage::sendCode(int deliveryType, const QString& token)

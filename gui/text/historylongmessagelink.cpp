@@ -19,7 +19,8 @@ void HistoryLongMessageLink::onClick()
         return;
     }
     gui::UiFacade::instance()->showDialog(
-        new gui::LongMessageDialog(m_item->document(), m_item->senderName()), 1, 0);
+        new gui::LongMessageDialog(m_item->document(), m_item->senderName()), gui::OutsideClick::Closes,
+        gui::OtherDialogs::Kept);
 }
 
 CVDocumentMedia* HistoryLongMessageLink::document() const

@@ -49,7 +49,7 @@ struct PinnedFiles
     gui::ChangelogDialog* openChangelog()
     {
         auto* changelog = new gui::ChangelogDialog(host.files()->url("/changelog"));
-        gui::UiFacade::instance()->showDialog(changelog, 1, 0);
+        gui::UiFacade::instance()->showDialog(changelog, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         return changelog;
     }
 };

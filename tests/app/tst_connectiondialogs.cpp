@@ -27,7 +27,7 @@ private slots:
             config::DcEndpoints{config::ServerAddress(QStringLiteral("127.0.0.1"), 443, 0)});
         const quint8 environment = config::environment();
         auto* dialog = new gui::BackendEnvDialog;
-        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        gui::UiFacade::instance()->showDialog(dialog, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         QCOMPARE(dialog->title(), QStringLiteral("Backend"));
         const QStringList names{"Prod", "Demo", "Test", "Dev"};
         for (int choice = 0; choice < gui::BackendEnvDialog::EnvironmentCount; ++choice) {

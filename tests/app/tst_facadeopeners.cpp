@@ -89,7 +89,7 @@ private slots:
         } else if (opener == "error happened") {
             facade->showErrorHappened();
         } else if (opener == "about") {
-            facade->showAbout(false);
+            facade->showAbout(cvd::gui::OutsideClick::Ignored);
         } else {
             facade->showOrganizationsDialog();
         }

@@ -155,7 +155,7 @@ private slots:
         gui::Dialog* made = nullptr;
         if (dialog == QLatin1String("title")) {
             auto* title = new gui::EditConversationTitleDialog(m_chat);
-            gui::UiFacade::instance()->showDialog(title, 1, 0);
+            gui::UiFacade::instance()->showDialog(title, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
             title->titleInput()->setText(QStringLiteral("Clinic team, renamed"));
             made = title;
         } else if (dialog == QLatin1String("contact")) {
@@ -167,14 +167,15 @@ private slots:
             made = contact;
         } else if (dialog == QLatin1String("channel")) {
             auto* details = new gui::EditChannelDialog(m_channel);
-            gui::UiFacade::instance()->showDialog(details, 1, 0);
+            gui::UiFacade::instance()->showDialog(details, gui::OutsideClick::Closes,
+                                                  gui::OtherDialogs::Kept);
             QTRY_COMPARE(details->titleInput()->text(), QStringLiteral("Ward news"));
             details->descriptionInput()->setText(QStringLiteral("What happens on the ward"));
             made = details;
         } else {
             m_chat->addMember(m_user, 1, true);
             auto* admins = new gui::ConversationAdminsDialog(m_chat);
-            gui::UiFacade::instance()->showDialog(admins, 1, 0);
+            gui::UiFacade::instance()->showDialog(admins, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
             admins->list()->addToSelection(m_user->peerId().id);
             admins->updateAcceptButton();
             made = admins;
@@ -272,7 +273,7 @@ private slots:
     void contactsListLeadsOn()
     {
         auto* contacts = new gui::ContactsDialog();
-        gui::UiFacade::instance()->showDialog(contacts, 1, 0);
+        gui::UiFacade::instance()->showDialog(contacts, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         QCOMPARE(openDialog(), contacts);
         QVERIFY(contacts->kinds()->isVisibleTo(contacts));
         const QAbstractItemModel* rows = contacts->list()->listView()->model();
@@ -300,7 +301,7 @@ private slots:
         closeEverything();
 
         auto* again = new gui::ContactsDialog();
-        gui::UiFacade::instance()->showDialog(again, 1, 0);
+        gui::UiFacade::instance()->showDialog(again, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         click(again->holder()->acceptButton());
         QTRY_VERIFY(qobject_cast<gui::ContactInfoDialog*>(openDialog()));
         QCOMPARE(qobject_cast<gui::ContactInfoDialog*>(openDialog())->mode(),
@@ -312,7 +313,7 @@ private slots:
     void usernameCheck()
     {
         auto* dialog = new gui::EditUsernameDialog(QStringLiteral("dora_t"));
-        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        gui::UiFacade::instance()->showDialog(dialog, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         auto answer = tl::Ptr<tl::alias::TL_checkAliasResponse>::create();
         answer->alias = QStringLiteral("taken_name");
         answer->available = false;
@@ -347,7 +348,7 @@ private slots:
     void publicLinkCheckIsHeard()
     {
         auto* dialog = new gui::ConversationPublicLinkDialog(m_channel);
-        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        gui::UiFacade::instance()->showDialog(dialog, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         auto answer = tl::Ptr<tl::alias::TL_checkAliasResponse>::create();
         answer->alias = QStringLiteral("ward_news");
         answer->available = false;
@@ -370,7 +371,7 @@ private slots:
     {
         m_chat->setInviteToken(QStringLiteral("tok3n"));
         auto* dialog = new gui::ChatInviteLinkDialog(m_chat);
-        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        gui::UiFacade::instance()->showDialog(dialog, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         QVERIFY(dialog->link().endsWith(QStringLiteral("/joinchat/tok3n")));
         click(dialog->copyButton());
         QCOMPARE(QGuiApplication::clipboard()->text(), dialog->link());
@@ -387,7 +388,7 @@ private slots:
     void personalInfoFormKeepsWhatIsTyped()
     {
         auto* dialog = new gui::EditUserInfoDialog(m_user);
-        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        gui::UiFacade::instance()->showDialog(dialog, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         QVERIFY(m_user->userInfo() == nullptr);
         QVERIFY(!dialog->validate());
         m_user->setUserInfo(base::CVUserInfo(QStringLiteral("Dora"), QStringLiteral("Tester"), 0, QDate(),
@@ -410,7 +411,7 @@ private slots:
                                              base::CVUserInfo::Male, birthday, QStringLiteral("Norway"),
                                              QString(), QString(), QString(), QString()));
         auto* dialog = new gui::EditUserInfoDialog(m_user);
-        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        gui::UiFacade::instance()->showDialog(dialog, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         gui::EditUserInfoDialog::Content* form = dialog->form();
         for (QWidget* row : std::initializer_list<QWidget*>{form->genderLabel(), form->genderButton(),
                                                             form->birthdayLabel(), form->birthdayInput()}) {
@@ -456,7 +457,7 @@ private slots:
     void qrCodeOfAPeerLink()
     {
         auto* dialog = new gui::ScanPeerLinkQrDialog(m_user);
-        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        gui::UiFacade::instance()->showDialog(dialog, gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         const QPointer<gui::ScanPeerLinkQrDialog> guard(dialog);
         QVERIFY(dialog->text().endsWith(QStringLiteral("/dora_t")));
         dialog->setText(QString(8000, QLatin1Char('x')));

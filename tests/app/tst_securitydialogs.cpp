@@ -224,8 +224,8 @@ private slots:
 
         // A menu opened without the password (an unconfirmed address) asks for it to turn off.
         gui::UiFacade::instance()->showDialog(
-            new gui::TwoAuthDialog(base::AccountPasswordSettings(QString(), QString(), false), QString()), 1,
-            0);
+            new gui::TwoAuthDialog(base::AccountPasswordSettings(QString(), QString(), false), QString()),
+            gui::OutsideClick::Closes, gui::OtherDialogs::Kept);
         menu = waitForDialog<gui::TwoAuthDialog>();
         QVERIFY(menu);
         click(menu->turnOffButton());

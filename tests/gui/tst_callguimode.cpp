@@ -333,7 +333,7 @@ private slots:
         facade()->showMessage(QStringLiteral("Opened while locked"), QStringLiteral("while"));
         facade()->showDialog(new cvd::gui::MessageBox(QStringLiteral("Asked while locked"),
                                                       cvd::gui::MessageBox::YesNo, false),
-                             1, 0);
+                             cvd::gui::OutsideClick::Closes, cvd::gui::OtherDialogs::Kept);
         QCOMPARE(shownDialogs(), QStringList());
         QCOMPARE(facade()->callGuiMode(), CallGuiMode::Window);
         QCOMPARE(m_calls->record().state(), CallStates::ACTIVE);

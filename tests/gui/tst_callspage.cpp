@@ -295,7 +295,7 @@ private slots:
         auto* picker = new ContactsPickerDialog(m_rig.active(), QStringLiteral("Select a user"),
                                                 [&picked](base::CVUser* user) { picked.append(user); });
         const QPointer<ContactsPickerDialog> alive(picker);
-        UiFacade::instance()->showDialog(picker, 1, 0);
+        UiFacade::instance()->showDialog(picker, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         QCOMPARE(shownDialog<ContactsPickerDialog>(), picker);
         QVERIFY(picker->tabs()->isVisible());

@@ -197,7 +197,7 @@ private slots:
         window.resize(800, 600);
         window.show();
         auto* dialog = new ProbeDialog(QString(), QStringLiteral("OK"), QString());
-        window.showDialog(dialog, true, false);
+        window.showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         DialogHolder* holder = dialog->holder();
         QVERIFY(!holder->isIdle());
         m_clock.settle();

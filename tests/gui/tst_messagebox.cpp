@@ -132,7 +132,7 @@ private slots:
         QSignalSpy confirmedSpy(box, &MessageBox::confirmed);
         QSignalSpy canceledSpy(box, &MessageBox::canceled);
         QPointer<MessageBox> alive(box);
-        window.showDialog(box, true, false);
+        window.showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
         m_clock.settle();
         DialogHolder* holder = window.overlayLayer()->openHolder();
         QVERIFY(holder);
@@ -164,7 +164,7 @@ private slots:
         window.resize(800, 600);
         window.show();
         auto* shortBox = new MessageBox(QStringLiteral("Done."), MessageBox::NoButtons, false);
-        window.showDialog(shortBox, true, false);
+        window.showDialog(shortBox, OutsideClick::Closes, OtherDialogs::Kept);
         QVERIFY(shortBox->width() < styleWidth / 2);
         QCOMPARE(shortBox->width(), shortBox->contentWidth());
 
@@ -172,7 +172,7 @@ private slots:
         wide.resize(800, 600);
         wide.show();
         auto* longBox = new MessageBox(LongText, MessageBox::NoButtons, false);
-        wide.showDialog(longBox, true, false);
+        wide.showDialog(longBox, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(longBox->width(), styleWidth);
         QVERIFY(longBox->height() > 2 * guiStyle().font(19)->height);
 
@@ -181,7 +181,7 @@ private slots:
         narrow.resize(300, 700);
         narrow.show();
         auto* narrowBox = new MessageBox(LongText, MessageBox::NoButtons, false);
-        narrow.showDialog(narrowBox, true, false);
+        narrow.showDialog(narrowBox, OutsideClick::Closes, OtherDialogs::Kept);
         const int margins = 2 * (guiStyle().dialogStyle(DialogKind::MessageBox).horizontalPadding +
                                  narrowBox->holder()->shadowSize());
         QCOMPARE(narrowBox->contentWidth(), int(300 * 0.85) - margins);

@@ -217,7 +217,7 @@ private slots:
         window.show();
         auto* content = new ProbeDialog;
         QPointer<ProbeDialog> alive(content);
-        window.showDialog(content, true, false);
+        window.showDialog(content, OutsideClick::Closes, OtherDialogs::Kept);
         QPointer<OverlayLayer> layer = window.overlayLayer();
         QVERIFY(layer);
         QCOMPARE(layer->geometry(), window.rect().adjusted(0, MainWindow::TitleBarHeight, 0, 0));
@@ -242,11 +242,11 @@ private slots:
         MainWindow window;
         window.resize(800, 600);
         window.show();
-        window.showDialog(new ProbeDialog("dlg_a"), true, false);
+        window.showDialog(new ProbeDialog("dlg_a"), OutsideClick::Closes, OtherDialogs::Kept);
         DialogHolder* first = window.overlayLayer()->openHolder();
         auto* copy = new ProbeDialog("dlg_a");
         QPointer<ProbeDialog> alive(copy);
-        window.showDialog(copy, true, false);
+        window.showDialog(copy, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(copy->shown, 0);
         QCOMPARE(window.overlayLayer()->openHolder(), first);
         QCOMPARE(window.overlayLayer()->waitingCount(), 0);
@@ -260,10 +260,10 @@ private slots:
         window.resize(800, 600);
         window.show();
         auto* first = new ProbeDialog("dlg_a");
-        window.showDialog(first, true, false);
+        window.showDialog(first, OutsideClick::Closes, OtherDialogs::Kept);
         m_clock.settle();
         auto* second = new ProbeDialog("dlg_b");
-        window.showDialog(second, true, false);
+        window.showDialog(second, OutsideClick::Closes, OtherDialogs::Kept);
         OverlayLayer* layer = window.overlayLayer();
         QCOMPARE(layer->openHolder()->dialog(), second);
         QCOMPARE(layer->waitingCount(), 1);
@@ -285,11 +285,11 @@ private slots:
         window.show();
         QPointer<ProbeDialog> a(new ProbeDialog("dlg_a"));
         QPointer<ProbeDialog> b(new ProbeDialog("dlg_b"));
-        window.showDialog(a, true, false);
-        window.showDialog(b, true, false);
+        window.showDialog(a, OutsideClick::Closes, OtherDialogs::Kept);
+        window.showDialog(b, OutsideClick::Closes, OtherDialogs::Kept);
         // Same id as a waiting one, but everything open and waiting goes first.
         auto* c = new ProbeDialog("dlg_a");
-        window.showDialog(c, true, true);
+        window.showDialog(c, OutsideClick::Closes, OtherDialogs::Closed);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(a.isNull());
         QVERIFY(b.isNull());
@@ -299,19 +299,19 @@ private slots:
 
     void outsideClick_data()
     {
-        QTest::addColumn<bool>("closeOnOutsideClick");
+        QTest::addColumn<OutsideClick>("outsideClick");
         QTest::addColumn<int>("options");
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<bool>("cancelled");
-        QTest::newRow("beside the card") << true << 4 << QPoint(10, 10) << true;
-        QTest::newRow("on the card") << true << 4 << QPoint(400, 300) << false;
-        QTest::newRow("outside clicks off") << false << 4 << QPoint(10, 10) << false;
-        QTest::newRow("not dismissable") << true << 5 << QPoint(10, 10) << false;
+        QTest::newRow("beside the card") << OutsideClick::Closes << 4 << QPoint(10, 10) << true;
+        QTest::newRow("on the card") << OutsideClick::Closes << 4 << QPoint(400, 300) << false;
+        QTest::newRow("outside clicks off") << OutsideClick::Ignored << 4 << QPoint(10, 10) << false;
+        QTest::newRow("not dismissable") << OutsideClick::Closes << 5 << QPoint(10, 10) << false;
     }
 
     void outsideClick()
     {
-        QFETCH(bool, closeOnOutsideClick);
+        QFETCH(OutsideClick, outsideClick);
         QFETCH(int, options);
         QFETCH(QPoint, point);
         QFETCH(bool, cancelled);
@@ -320,7 +320,7 @@ private slots:
         window.show();
         auto* content = new ProbeDialog;
         content->setFlag(options, true);
-        window.showDialog(content, closeOnOutsideClick, false);
+        window.showDialog(content, outsideClick, OtherDialogs::Kept);
         OverlayLayer* layer = window.overlayLayer();
         // While the card still fades in, a click does nothing.
         QTest::mouseClick(layer, Qt::LeftButton, {}, point);
@@ -338,7 +338,7 @@ private slots:
         window.resize(800, 600);
         window.show();
         auto* first = new ProbeDialog;
-        window.showDialog(first, true, false);
+        window.showDialog(first, OutsideClick::Closes, OtherDialogs::Kept);
         m_clock.settle();
         first->finish();
         m_clock.tick(10);
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(layer->fadeState(), int(OverlayLayer::FadingOut));
         auto* second = new ProbeDialog;
         QPointer<ProbeDialog> alive(second);
-        window.showDialog(second, true, false);
+        window.showDialog(second, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(layer->fadeState(), int(OverlayLayer::FadingIn));
         m_clock.settle();
         QVERIFY(alive);
@@ -364,7 +364,7 @@ private slots:
         window.show();
         auto* content = new ProbeDialog(QStringLiteral("dlg_autoupdate_install"));
         QPointer<ProbeDialog> alive(content);
-        window.showDialog(content, false, false);
+        window.showDialog(content, OutsideClick::Ignored, OtherDialogs::Kept);
         m_clock.settle();
         window.hide();
         m_clock.settle();
@@ -384,7 +384,7 @@ private slots:
         QApplication::setActiveWindow(&window);
         auto* outside = new QLineEdit(&window);
         outside->show();
-        window.showDialog(new ProbeDialog, true, false);
+        window.showDialog(new ProbeDialog, OutsideClick::Closes, OtherDialogs::Kept);
         m_clock.settle();
         DialogHolder* holder = window.overlayLayer()->openHolder();
         outside->setFocus(Qt::OtherFocusReason);
@@ -397,9 +397,9 @@ private slots:
         MainWindow window;
         window.resize(800, 600);
         window.show();
-        window.showDialog(new ProbeDialog, true, false);
+        window.showDialog(new ProbeDialog, OutsideClick::Closes, OtherDialogs::Kept);
         auto* second = new ProbeDialog;
-        window.showDialog(second, true, false);
+        window.showDialog(second, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(second->shown, 1);
         QCOMPARE(window.overlayLayer()->openHolder()->dialog(), second);
         QCOMPARE(window.overlayLayer()->waitingCount(), 1);
@@ -432,7 +432,7 @@ private slots:
         MainWindow window;
         window.resize(400, 300);
         window.show();
-        window.showDialog(new ProbeDialog, true, false);
+        window.showDialog(new ProbeDialog, OutsideClick::Closes, OtherDialogs::Kept);
         OverlayLayer* layer = window.overlayLayer();
         m_clock.settle();
         QImage image(layer->size(), QImage::Format_ARGB32_Premultiplied);
@@ -452,7 +452,7 @@ private slots:
         UiFacade* facade = UiFacade::instance();
         facade->setMainWindow(nullptr);
         ProbeDialog dialog;
-        facade->showDialog(&dialog, 1, 0);
+        facade->showDialog(&dialog, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(dialog.holder(), nullptr);
         QCOMPARE(dialog.shown, 0);
         QCOMPARE(facade->screen(), nullptr);
@@ -469,7 +469,7 @@ private slots:
         QVERIFY(facade->screen());
 
         auto* content = new ProbeDialog;
-        facade->showDialog(content, 1, 0);
+        facade->showDialog(content, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(content->shown, 1);
         QVERIFY(content->holder());
 

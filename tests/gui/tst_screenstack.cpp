@@ -404,7 +404,7 @@ private slots:
     {
         QVERIFY(UiFacade::instance()->mainWindow() == nullptr);
         QPointer<MessageBox> box = new MessageBox(QStringLiteral("Nowhere"), MessageBox::Ok, false);
-        UiFacade::instance()->showDialog(box, 1, 0);
+        UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
         QVERIFY(box && box->isHidden());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(box.isNull());

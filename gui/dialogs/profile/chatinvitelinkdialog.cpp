@@ -110,7 +110,7 @@ void ChatInviteLinkDialog::askToRevoke()
     auto* box = new MessageBox(tr("Current link will be deactivated, and a new one will be generated"),
                                tr("Revoke"), tr("Cancel"), false);
     connect(box, &MessageBox::confirmed, this, &ChatInviteLinkDialog::requestToken);
-    UiFacade::instance()->showDialog(box, 1, 0);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 int ChatInviteLinkDialog::minimumContentHeight(int width, int) const

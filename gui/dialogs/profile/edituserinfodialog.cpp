@@ -44,7 +44,7 @@ EditUserInfoDialog::Content::Content(EditUserInfoDialog* dialog)
     connect(m_genderButton, &AbstractButton::clicked, this, [this] {
         auto* chooser = new UserGenderDialog(m_gender);
         connect(chooser, &UserGenderDialog::selected, this, [this](int gender) { setGender(gender); });
-        UiFacade::instance()->showDialog(chooser, 1, 0);
+        UiFacade::instance()->showDialog(chooser, OutsideClick::Closes, OtherDialogs::Kept);
     });
     m_country = makeDialogInput(this, EditUserInfoDialog::tr("Country"), false, limits.maxCountryLength);
     m_organization =

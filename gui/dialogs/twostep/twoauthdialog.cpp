@@ -43,14 +43,14 @@ TwoAuthDialog::TwoAuthDialog(const base::AccountPasswordSettings& settings, cons
                 new TwoAuthChangePasswordDialog(
                     current,
                     [](const QString&) { UiFacade::instance()->showMessage(tr("Done"), QString()); }),
-                1, 0);
+                OutsideClick::Closes, OtherDialogs::Kept);
             finish();
         });
     });
     connect(m_changeEmail, &AbstractButton::clicked, this, [this, settings] {
         withPassword([this, settings](const QString& current) {
-            UiFacade::instance()->showDialog(new RecoveryEmailDialog(current, settings.obfuscatedEmail()), 1,
-                                             0);
+            UiFacade::instance()->showDialog(new RecoveryEmailDialog(current, settings.obfuscatedEmail()),
+                                             OutsideClick::Closes, OtherDialogs::Kept);
             finish();
         });
     });

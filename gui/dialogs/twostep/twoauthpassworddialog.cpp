@@ -58,7 +58,8 @@ void TwoAuthPasswordDialog::requestRecovery()
     setBusy(true);
     m_api.requestTwoAuthPasswordRecovery(
         [this] {
-            UiFacade::instance()->showDialog(new TwoAuthRecoverPasswordDialog(), 1, 0);
+            UiFacade::instance()->showDialog(new TwoAuthRecoverPasswordDialog(), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
             finish();
         },
         [this](const Error&) {

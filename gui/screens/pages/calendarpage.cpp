@@ -217,7 +217,7 @@ void PageCalendar::confirmCancel(const base::ScheduledCallKey& key)
             current->callsController()->cancelScheduledCall(confirmed);
         }
     });
-    UiFacade::instance()->showDialog(box, true, false);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
     if (UiFacade::instance()->mainWindow() == nullptr) {
         delete box;
     }

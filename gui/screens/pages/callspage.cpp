@@ -59,10 +59,11 @@ PageCalls::PageCalls(MainScreen* screen)
 void PageCalls::pickCallee()
 {
     const auto schedule = [](base::CVUser* user) {
-        UiFacade::instance()->showDialog(new CreateScheduledCallDialog(user), 1, 0);
+        UiFacade::instance()->showDialog(new CreateScheduledCallDialog(user), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
     };
-    UiFacade::instance()->showDialog(new ContactsPickerDialog(context(), tr("Select a user"), schedule), 1,
-                                     0);
+    UiFacade::instance()->showDialog(new ContactsPickerDialog(context(), tr("Select a user"), schedule),
+                                     OutsideClick::Closes, OtherDialogs::Kept);
 }
 
 PageCalls::~PageCalls()
@@ -147,7 +148,7 @@ void PageCalls::confirmCancel(const QModelIndex& index)
             context()->callsController()->cancelScheduledCall(confirmed);
         }
     });
-    UiFacade::instance()->showDialog(box, true, false);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
     if (UiFacade::instance()->mainWindow() == nullptr) {
         delete box;
     }

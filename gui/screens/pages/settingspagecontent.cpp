@@ -210,7 +210,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     });
     connect(m_qr, &AbstractButton::clicked, this, [this] {
         if (base::CVUser* user = ownUser(); user != nullptr && !user->publicLink().isEmpty()) {
-            UiFacade::instance()->showDialog(new ScanPeerLinkQrDialog(user), 1, 0);
+            UiFacade::instance()->showDialog(new ScanPeerLinkQrDialog(user), OutsideClick::Closes,
+                                             OtherDialogs::Kept);
         }
     });
     connect(m_autostart, &AbstractButton::toggled, this, [](bool on) { platform::setAutorunEnabled(on); });
@@ -275,7 +276,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     connect(m_deleteAccount, &AbstractButton::clicked, this,
             [] { UiFacade::instance()->confirmDeleteAccount(false, QString()); });
     connect(m_sendLog, &AbstractButton::clicked, this, [] { UiFacade::instance()->confirmSendLog(); });
-    connect(m_about, &AbstractButton::clicked, this, [] { UiFacade::instance()->showAbout(false); });
+    connect(m_about, &AbstractButton::clicked, this,
+            [] { UiFacade::instance()->showAbout(OutsideClick::Ignored); });
     connect(m_callsSettings, &AbstractButton::clicked, this,
             [] { UiFacade::instance()->showCallsSettingsDialog({}); });
     connect(UiFacade::instance(), &UiFacade::languageChanged, this, [this] {
@@ -420,7 +422,7 @@ void PageSettingsContent::onScaleSelected(int id)
         }
     });
     connect(box, &MessageBox::canceled, this, [this] { m_scale->revertSelection(); });
-    UiFacade::instance()->showDialog(box, true, false);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
     if (UiFacade::instance()->mainWindow() == nullptr) {
         delete box;
     }
@@ -433,7 +435,8 @@ void PageSettingsContent::onUpgradeClicked()
         return;
     }
     if (!account->asPersistent()->isBusinessProfileActive()) {
-        UiFacade::instance()->showDialog(new AccountUpgradeDialog(account->asPersistent()), 1, 0);
+        UiFacade::instance()->showDialog(new AccountUpgradeDialog(account->asPersistent()),
+                                         OutsideClick::Closes, OtherDialogs::Kept);
         return;
     }
     // Leaving the business account drops its profile: the user confirms first.
@@ -444,7 +447,7 @@ void PageSettingsContent::onUpgradeClicked()
             accounts->downgradeFromBusiness();
         }
     });
-    UiFacade::instance()->showDialog(box, true, false);
+    UiFacade::instance()->showDialog(box, OutsideClick::Closes, OtherDialogs::Kept);
     if (UiFacade::instance()->mainWindow() == nullptr) {
         delete box;
     }

@@ -276,7 +276,7 @@ private slots:
             m_rig.account()->setBusinessProfileActive(true);
         }
         auto* dialog = new BusinessProfileEditDialog(m_rig.account());
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         fillForm(dialog->content(), clock, QStringLiteral("Dentistry"));
         dialog->content()->websiteInput()->setText(QStringLiteral("clinic.example.org"));
@@ -311,7 +311,7 @@ private slots:
         UiFacade::instance()->mainWindow()->show();
         LogCapture log;
         auto* dialog = new BusinessProfileEditDialog(m_rig.account());
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         fillForm(dialog->content(), clock, QStringLiteral("Pediatrics"));
         const int mark = m_rig.rig.mark();
@@ -334,7 +334,7 @@ private slots:
     {
         AnimationClock clock;
         auto* dialog = new BusinessProfileEditDialog(m_rig.account());
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         QPointer<BusinessProfileEditDialog> watched(dialog);
         dialog->content()->nameInput()->setText(QStringLiteral("Half typed"));
@@ -383,7 +383,7 @@ private slots:
     {
         AnimationClock clock;
         auto* offer = new AccountUpgradeDialog(m_rig.account());
-        UiFacade::instance()->showDialog(offer, 1, 0);
+        UiFacade::instance()->showDialog(offer, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         QVERIFY(BusinessRig::shownDialog() == offer);
         m_rig.account()->notifyAccountUpdated();

@@ -236,7 +236,7 @@ private slots:
             under = editor->content();
         }
         if (BusinessRig::shownDialog() != dialog) {
-            UiFacade::instance()->showDialog(dialog, 1, 0);
+            UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
             clock.settle();
         }
         QVERIFY(dialog->contentHeight() > dialog->height());
@@ -350,7 +350,7 @@ private slots:
         m_rig.store->add(BusinessRig::SelfId,
                          BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
         auto* dialog = new BusinessHoursEditDialog(m_rig.self());
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         BusinessHoursEditDialog::Content* content = dialog->content();
         BusinessHoursInput* days =
@@ -431,7 +431,7 @@ private slots:
         } else {
             dialog = new BusinessPrivacyDialog(m_rig.self());
         }
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         const int mark = m_rig.rig.mark();
         click(dialog->holder()->acceptButton());
@@ -472,7 +472,7 @@ private slots:
         QSignalSpy connected(&m_rig.rig.server, &devserver::DevServer::clientConnected);
         QSignalSpy unwritten(&m_rig.rig.server, &devserver::DevServer::answerUnwritable);
         auto* dialog = new BusinessProfilePhotosEditDialog();
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         const int mark = m_rig.rig.mark();
         emit dialog->gallery()->itemClosed(999);
@@ -503,7 +503,7 @@ private slots:
         base::CVBusinessAvailability undefined;
         m_rig.self()->businessProfile()->setAvailability(undefined);
         auto* dialog = new BusinessAvailabilityDialog();
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         QCOMPARE(dialog->group()->checkedId(), -1);
         QVERIFY(!dialog->holder()->acceptButton()->isActive());
@@ -531,7 +531,7 @@ private slots:
                          BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
         QVERIFY(m_rig.load(m_rig.self()));
         auto* dialog = new BusinessPrivacyDialog(m_rig.self());
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         clock.settle();
         QVERIFY(dialog->searchable()->isChecked());
         QVERIFY(!dialog->scheduledCalls()->isChecked());

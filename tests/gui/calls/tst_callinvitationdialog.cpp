@@ -76,7 +76,8 @@ private:
 
     CallInvitationDialog* open()
     {
-        UiFacade::instance()->showDialog(new CallInvitationDialog(m_call), 1, 0);
+        UiFacade::instance()->showDialog(new CallInvitationDialog(m_call), cvd::gui::OutsideClick::Closes,
+                                         cvd::gui::OtherDialogs::Kept);
         return qobject_cast<CallInvitationDialog*>(shownDialog());
     }
 

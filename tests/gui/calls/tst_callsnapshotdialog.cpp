@@ -61,7 +61,7 @@ private:
     {
         UiFacade::instance()->showDialog(new CallSnapshotDialog(base::PeerId(base::PeerId::Chat, 2), 99,
                                                                 base::CallParticipantId::forUser(10), Slot),
-                                         0, 0);
+                                         cvd::gui::OutsideClick::Ignored, cvd::gui::OtherDialogs::Kept);
         return qobject_cast<CallSnapshotDialog*>(shownDialog());
     }
 

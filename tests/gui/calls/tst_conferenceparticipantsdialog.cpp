@@ -64,7 +64,8 @@ private:
         auto* dialog =
             new ConferenceParticipantsDialog(m_conference, QStringLiteral("Pick"), QStringLiteral("Select"),
                                              QStringLiteral("All"), excludeSelf, videoOnly);
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, cvd::gui::OutsideClick::Closes,
+                                         cvd::gui::OtherDialogs::Kept);
         return dialog;
     }
 

@@ -69,7 +69,8 @@ private:
     ScreenSharingDialog* showDialog(const DesktopCaptureSourceList& sources)
     {
         auto* dialog = new ScreenSharingDialog();
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, cvd::gui::OutsideClick::Closes,
+                                         cvd::gui::OtherDialogs::Kept);
         dialog->content()->setSources(sources);
         dialog->layoutContent();
         return dialog;

@@ -157,7 +157,8 @@ private:
     // A new community's dialog from the list's "New Community", its categories loaded.
     CreateOrganizationDialog* openCreation()
     {
-        UiFacade::instance()->showDialog(new OrganizationsDialog(m_account.get()), 1, 0);
+        UiFacade::instance()->showDialog(new OrganizationsDialog(m_account.get()), OutsideClick::Closes,
+                                         OtherDialogs::Kept);
         auto* list = waitForDialog<OrganizationsDialog>();
         if (list == nullptr) {
             return nullptr;
@@ -247,7 +248,7 @@ private slots:
         QFETCH(QString, outcome);
         const QList<qint32>& ids = m_ids;
         auto* dialog = new OrganizationsDialog(m_account.get());
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(openDialog(), dialog);
         QCOMPARE(dialog->title(), QStringLiteral("Select a Community"));
         QVERIFY(dialog->acceptText().isEmpty() && dialog->cancelText().isEmpty());
@@ -301,7 +302,7 @@ private slots:
             m_rig.fixtures->answer(tl::auth::TLPRegisterUser::TypeId, authorization());
         }
         auto* dialog = new RegisterInOrganizationDialog(ApiRig::OtherId, QStringLiteral("Alpha <Care>"));
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         QPointer<RegisterInOrganizationDialog> alive(dialog);
         QVERIFY(!dialog->holder()->acceptButton()->isActive());
         QTest::keyClicks(dialog->lastNameInput(), QStringLiteral("Lane"));
@@ -337,14 +338,14 @@ private slots:
     {
         int accepted = 0;
         auto* withAction = new InvitationDialog(40, QStringLiteral("Gamma"), [&accepted] { ++accepted; });
-        UiFacade::instance()->showDialog(withAction, 1, 0);
+        UiFacade::instance()->showDialog(withAction, OutsideClick::Closes, OtherDialogs::Kept);
         QPointer<InvitationDialog> first(withAction);
         click(withAction->acceptButton());
         QCOMPARE(accepted, 1);
         QTRY_VERIFY(first.isNull() || first->holder()->isFinished());
 
         auto* without = new InvitationDialog(40, QStringLiteral("Gamma"), {});
-        UiFacade::instance()->showDialog(without, 1, 0);
+        UiFacade::instance()->showDialog(without, OutsideClick::Closes, OtherDialogs::Kept);
         QPointer<InvitationDialog> second(without);
         QTest::keyClick(without->holder(), Qt::Key_Return);
         QTRY_VERIFY(second.isNull() || second->holder()->isFinished());
@@ -354,7 +355,7 @@ private slots:
                                         fixtures::codeOf(tl::TL_errorBadRequest::TypeId))),
                                     devserver::DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create())});
         auto* declining = new InvitationDialog(40, QStringLiteral("Gamma"), [&accepted] { ++accepted; });
-        UiFacade::instance()->showDialog(declining, 1, 0);
+        UiFacade::instance()->showDialog(declining, OutsideClick::Closes, OtherDialogs::Kept);
         QPointer<InvitationDialog> third(declining);
         LogCapture log;
         const int mark = m_rig.mark();
@@ -384,7 +385,7 @@ private slots:
         m_rig.fixtures->setReplies(tl::invites::TLPDeclineInvitation::TypeId,
                                    {devserver::DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create())});
         auto* dialog = new InvitationDialog(41, QStringLiteral("Delta"), {});
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         QPointer<InvitationDialog> alive(dialog);
         const int mark = m_rig.mark();
         click(dialog->declineButton());
@@ -566,7 +567,7 @@ private slots:
         LogCapture log;
         const int mark = m_rig.mark();
         auto* dialog = new CreateOrganizationDialog();
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         QVERIFY(m_rig.waitFor(tl::categories::TLPGetOrganizationCategories::TypeId, 1, mark));
         QTRY_VERIFY(
             log.lines().filter(QStringLiteral("ERROR - api - TLPGetOrganizationCategories Error::")).size() ==
@@ -577,7 +578,7 @@ private slots:
         dialog->finish();
 
         auto* picker = new OrgCategoriesDialog({});
-        UiFacade::instance()->showDialog(picker, 1, 0);
+        UiFacade::instance()->showDialog(picker, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(picker->contentHeight(), picker->list()->heightForRows(4));
     }
 };

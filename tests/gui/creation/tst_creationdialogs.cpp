@@ -207,7 +207,7 @@ private:
 
     void show(Dialog* dialog)
     {
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(openDialog(), dialog);
     }
 

@@ -429,7 +429,7 @@ private slots:
         base::CVPeerData* user = m_rig->model()->user(41);
         QVERIFY(user != nullptr);
         auto* dialog = new CreateScheduledCallDialog(user);
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         QVERIFY(!dialog->validate());
         dialog->titleInput()->setText(QStringLiteral("Review"));
         QVERIFY(dialog->validate());
@@ -503,7 +503,7 @@ private slots:
         auto* dialog = new JoinQuickCallDialog(info, m_rig->context());
         QCOMPARE(dialog->text(), QStringLiteral("Do you want to join meeting 'R&D #1'?"));
         QPointer<JoinQuickCallDialog> watched = dialog;
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         QVERIFY(!dialog->apply());
         QCOMPARE(m_calls->calls.value(0), QStringLiteral("drop call 1"));
         QVERIFY(!dialog->isEnabled());
@@ -534,7 +534,7 @@ private slots:
         QStringList names;
         connect(dialog, &JoinMeetingCallDialog::finished, this,
                 [&names](const QString& name) { names.append(name); });
-        UiFacade::instance()->showDialog(dialog, 0, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Ignored, OtherDialogs::Kept);
         QVERIFY(!dialog->validate());
         dialog->nameInput()->setText(QString(300, QLatin1Char('a')));
         QCOMPARE(dialog->nameInput()->text().size(), 255);
@@ -692,7 +692,7 @@ private slots:
                 announced.append({account, update(9)});
             });
         auto* dialog = new CreateScheduledCallDialog(m_rig->model()->user(41));
-        UiFacade::instance()->showDialog(dialog, 1, 0);
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         dialog->titleInput()->setText(QStringLiteral("R&D #1"));
         const QDateTime start = QDateTime::currentDateTime().addDays(2);
         setStart(dialog->dateInput(), dialog->timeInput(), start);
