@@ -199,10 +199,9 @@ void StartupEmailPage::onAnimationFinished(int kind)
 
 qint32 StartupEmailPage::onAppLink(const AppLink& link)
 {
-    constexpr qint32 ConfirmationLink = 5;
-    constexpr qint32 RecoveryLink = 6;
-    const bool matches = (m_current == SignupVerification && link.kind() == ConfirmationLink) ||
-                         (m_current == RecoveryVerification && link.kind() == RecoveryLink);
+    const bool matches =
+        (m_current == SignupVerification && link.kind() == AppLink::ConfirmAuthEmail) ||
+        (m_current == RecoveryVerification && link.kind() == AppLink::AuthEmailPasswordRecovery);
     if (!matches) {
         return NotHandled;
     }
