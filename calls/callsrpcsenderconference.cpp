@@ -48,10 +48,10 @@ bool isCode(const Error& error, quint32 typeId)
     return error.code() == errorCodeForTypeId(typeId);
 }
 
-tl::Ptr<conference::TLInputVideoSubstreamParams> substream(qint32 spatialLayer)
+tl::Ptr<conference::TLInputVideoSubstreamParams> substream(CallVideoSubstream layer)
 {
     auto params = tl::Ptr<conference::TL_inputVideoSubstreamParamsSVC>::create();
-    params->spatialLayer = spatialLayer;
+    params->spatialLayer = qint32(layer);
     params->temporalLayer = 2;
     return params;
 }
@@ -325,7 +325,7 @@ void CallsRpcSender::sendSubscribeAttempt(const base::CallParticipantId& partici
     request->peer = peer;
     request->callId = m_call->callId();
     request->participant = participant.toInputParticipant();
-    request->substream = substream(0);
+    request->substream = substream(CallVideoSubstream::Low);
     const CallKey key = m_call->key();
     send(request,
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
@@ -603,7 +603,7 @@ void CallsRpcSender::sendGroupCallSwitchVideoSubstream(tsubscriptionid subscript
     request->peer = peer;
     request->callId = m_call->callId();
     request->subscriptionId = subscriptionId;
-    request->substream = substream(int(layer));
+    request->substream = substream(layer);
     send(request, errorOnly("TLPGroupCallSwitchVideoSubstream"), Options, 0);
 }
 

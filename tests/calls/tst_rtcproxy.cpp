@@ -8,6 +8,7 @@
 #include <QtTest>
 
 using cvd::CallRtc;
+using cvd::CallTypes;
 using cvd::calls::CallEntity;
 using cvd::calls::RtcProxy;
 
@@ -24,24 +25,30 @@ private slots:
         QTest::addColumn<int>("rtc");
         QTest::addColumn<bool>("multiparty");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("callType");
+        QTest::addColumn<CallTypes>("callType");
         QTest::addColumn<int>("role");
         QTest::addColumn<bool>("camera");
         QTest::addColumn<int>("flags");
-        QTest::newRow("one-to-one video") << 0 << false << 0 << 0 << 2 << true << 7;
-        QTest::newRow("one-to-one without a camera") << 0 << false << 0 << 0 << 2 << false << 5;
-        QTest::newRow("one-to-one audio") << 0 << false << 0 << 1 << 2 << true << 23;
-        QTest::newRow("one-to-one screen") << 0 << false << 0 << 2 << 2 << false << 37;
-        QTest::newRow("audio room") << 1 << true << 0 << 0 << 2 << true << 321;
-        QTest::newRow("audio room of an audio conference") << 1 << true << 0 << 1 << 2 << true << 337;
-        QTest::newRow("audio room of a one-to-one call") << 1 << false << 0 << 0 << 2 << true << 0;
-        QTest::newRow("video publication") << 2 << true << 0 << 0 << 2 << true << 454;
-        QTest::newRow("broadcast publication") << 2 << true << 2 << 0 << 0 << true << 455;
-        QTest::newRow("audio conference publication: no video") << 2 << true << 0 << 1 << 2 << true << 448;
-        QTest::newRow("viewer's publication") << 2 << true << 2 << 0 << 1 << true << 449;
-        QTest::newRow("subscription") << 3 << true << 0 << 0 << 2 << true << 256;
-        QTest::newRow("subscription, screen sharing") << 3 << true << 0 << 2 << 2 << true << 288;
-        QTest::newRow("subscription of a one-to-one call") << 3 << false << 0 << 0 << 2 << true << 0;
+        QTest::newRow("one-to-one video") << 0 << false << 0 << CallTypes::Video << 2 << true << 7;
+        QTest::newRow("one-to-one without a camera")
+            << 0 << false << 0 << CallTypes::Video << 2 << false << 5;
+        QTest::newRow("one-to-one audio") << 0 << false << 0 << CallTypes::Audio << 2 << true << 23;
+        QTest::newRow("one-to-one screen") << 0 << false << 0 << CallTypes::ScreenSharing << 2 << false << 37;
+        QTest::newRow("audio room") << 1 << true << 0 << CallTypes::Video << 2 << true << 321;
+        QTest::newRow("audio room of an audio conference")
+            << 1 << true << 0 << CallTypes::Audio << 2 << true << 337;
+        QTest::newRow("audio room of a one-to-one call")
+            << 1 << false << 0 << CallTypes::Video << 2 << true << 0;
+        QTest::newRow("video publication") << 2 << true << 0 << CallTypes::Video << 2 << true << 454;
+        QTest::newRow("broadcast publication") << 2 << true << 2 << CallTypes::Video << 0 << true << 455;
+        QTest::newRow("audio conference publication: no video")
+            << 2 << true << 0 << CallTypes::Audio << 2 << true << 448;
+        QTest::newRow("viewer's publication") << 2 << true << 2 << CallTypes::Video << 1 << true << 449;
+        QTest::newRow("subscription") << 3 << true << 0 << CallTypes::Video << 2 << true << 256;
+        QTest::newRow("subscription, screen sharing")
+            << 3 << true << 0 << CallTypes::ScreenSharing << 2 << true << 288;
+        QTest::newRow("subscription of a one-to-one call")
+            << 3 << false << 0 << CallTypes::Video << 2 << true << 0;
     }
 
     void mediaFlags()
@@ -49,7 +56,7 @@ private slots:
         QFETCH(int, rtc);
         QFETCH(bool, multiparty);
         QFETCH(int, kind);
-        QFETCH(int, callType);
+        QFETCH(CallTypes, callType);
         QFETCH(int, role);
         QFETCH(bool, camera);
         QFETCH(int, flags);
@@ -59,7 +66,7 @@ private slots:
         cvd::base::ConferenceCallParams params;
         params.type.kind = kind;
         call.setConferenceParams(params);
-        call.setCallType(cvd::CallTypes(callType));
+        call.setCallType(callType);
         call.setMediaRole(role);
         QCOMPARE(RtcProxy::mediaFlags(CallRtc(rtc), call), flags);
     }

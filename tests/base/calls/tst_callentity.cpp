@@ -8,6 +8,7 @@
 
 using cvd::CallRtc;
 using cvd::CallStates;
+using cvd::CallTypes;
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
@@ -114,23 +115,23 @@ private slots:
         QTest::addColumn<quint32>("flags");
         QTest::addColumn<bool>("multiparty");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("callType");
+        QTest::addColumn<CallTypes>("callType");
         QTest::addColumn<int>("role");
         QTest::addColumn<bool>("camera");
         QTest::addColumn<QString>("expected");
         // initiator, canSpeak, pendingSpeak, publishVideo, useCamera, oneToOneMeeting, broadcast, moderated
         QTest::newRow("outgoing one-to-one, camera")
-            << 0u << false << 0 << 0 << 2 << true << "initiator speak publish camera";
+            << 0u << false << 0 << CallTypes::Video << 2 << true << "initiator speak publish camera";
         QTest::newRow("incoming one-to-one, no camera")
-            << quint32(CallEntity::Incoming) << false << 0 << 1 << 2 << false << "publish";
+            << quint32(CallEntity::Incoming) << false << 0 << CallTypes::Audio << 2 << false << "publish";
         QTest::newRow("one-to-one meeting asking to speak")
             << quint32(CallEntity::Meeting | CallEntity::Incoming | CallEntity::RequestedToSpeak) << false
-            << 0 << 0 << 2 << true << "pending publish camera meeting";
+            << 0 << CallTypes::Video << 2 << true << "pending publish camera meeting";
         QTest::newRow("audio conference without its record")
-            << quint32(CallEntity::AllowedToSpeak) << true << 1 << 1 << 2 << true
+            << quint32(CallEntity::AllowedToSpeak) << true << 1 << CallTypes::Audio << 2 << true
             << "initiator speak moderated";
         QTest::newRow("broadcast viewer")
-            << quint32(CallEntity::Incoming) << true << 2 << 0 << 1 << true << "broadcast";
+            << quint32(CallEntity::Incoming) << true << 2 << CallTypes::Video << 1 << true << "broadcast";
     }
 
     void predicates()
@@ -138,7 +139,7 @@ private slots:
         QFETCH(quint32, flags);
         QFETCH(bool, multiparty);
         QFETCH(int, kind);
-        QFETCH(int, callType);
+        QFETCH(CallTypes, callType);
         QFETCH(int, role);
         QFETCH(bool, camera);
         QFETCH(QString, expected);
@@ -149,7 +150,7 @@ private slots:
         cvd::base::ConferenceCallParams params;
         params.type.kind = kind;
         call.setConferenceParams(params);
-        call.setCallType(cvd::CallTypes(callType));
+        call.setCallType(callType);
         call.setMediaRole(role);
         QStringList seen;
         const QList<std::pair<const char*, bool>> checks{
@@ -173,25 +174,26 @@ private slots:
     void validity_data()
     {
         QTest::addColumn<CallKey>("key");
-        QTest::addColumn<int>("callType");
+        QTest::addColumn<CallTypes>("callType");
         QTest::addColumn<int>("role");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("pending key") << CallKey(1, PeerId(PeerId::User, 2), 0) << 0 << 2 << true;
-        QTest::newRow("server id alone") << CallKey(0, PeerId(), 5) << 1 << 2 << true;
-        QTest::newRow("null key") << CallKey(0, PeerId(PeerId::User, 2), 0) << 0 << 2 << false;
-        QTest::newRow("no type") << CallKey(1, PeerId(PeerId::User, 2), 5) << -1 << 2 << false;
-        QTest::newRow("no role") << CallKey(1, PeerId(PeerId::User, 2), 5) << 0 << -1 << false;
+        QTest::newRow("pending key") << CallKey(1, PeerId(PeerId::User, 2), 0) << CallTypes::Video << 2
+                                     << true;
+        QTest::newRow("server id alone") << CallKey(0, PeerId(), 5) << CallTypes::Audio << 2 << true;
+        QTest::newRow("null key") << CallKey(0, PeerId(PeerId::User, 2), 0) << CallTypes::Video << 2 << false;
+        QTest::newRow("no type") << CallKey(1, PeerId(PeerId::User, 2), 5) << CallTypes::None << 2 << false;
+        QTest::newRow("no role") << CallKey(1, PeerId(PeerId::User, 2), 5) << CallTypes::Video << -1 << false;
     }
 
     void validity()
     {
         QFETCH(CallKey, key);
-        QFETCH(int, callType);
+        QFETCH(CallTypes, callType);
         QFETCH(int, role);
         QFETCH(bool, valid);
         CallEntity call;
         call.setKey(key);
-        call.setCallType(cvd::CallTypes(callType));
+        call.setCallType(callType);
         call.setMediaRole(role);
         QCOMPARE(call.isValid(), valid);
     }
