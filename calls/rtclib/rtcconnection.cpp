@@ -290,6 +290,27 @@ void unpaceInput(GstBin*, GstBin*, GstElement* element, gpointer)
     }
 }
 
+// A transceiver webrtcbin makes for a media line of the peer's offer speaks the codec of this
+// side's own, as a receive-only one added here does. Without it webrtcbin takes the codec from
+// what reads the line's stream once it arrives, which names none: it could not offer that line
+// again, and this side's next offer would fail.
+void preferOwnCodec(GstElement*, GstWebRTCRTPTransceiver* transceiver, gpointer)
+{
+    GstCaps* preferred = nullptr;
+    GstWebRTCKind kind = GST_WEBRTC_KIND_UNKNOWN;
+    g_object_get(transceiver, "codec-preferences", &preferred, "kind", &kind, nullptr);
+    if (preferred) {
+        gst_caps_unref(preferred);
+        return;
+    }
+    if (kind == GST_WEBRTC_KIND_UNKNOWN) {
+        return;
+    }
+    GstCaps* caps = rtpCaps(kind == GST_WEBRTC_KIND_AUDIO ? "audio" : "video");
+    g_object_set(transceiver, "codec-preferences", caps, nullptr);
+    gst_caps_unref(caps);
+}
+
 } // namespace
 
 RtcConnection::RtcConnection(IRtcConnectionEvents* events, const ConnectionOptions& options,
@@ -362,6 +383,7 @@ void RtcConnection::setup(int32_t mediaFlags)
         g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&RtcConnection::onConnectionState),
                          this);
         g_signal_connect(m_webrtc, "deep-element-added", G_CALLBACK(&unpaceInput), nullptr);
+        g_signal_connect(m_webrtc, "on-new-transceiver", G_CALLBACK(&preferOwnCodec), nullptr);
     }
     if (audio && m_webrtc && !sendOnly) {
         m_audio.buildPlayback();

@@ -816,6 +816,66 @@ private slots:
         QCOMPARE(offers(), sent);
         QVERIFY(endsCall());
     }
+
+    // Ann shared her screen earlier in the call: the client's whiteboard then renegotiates the call
+    // with the line of her screen in it, and the call stays up on both sides.
+    void whiteboardAfterThePeersScreen()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP(
+                "the whiteboard is shared as an X window; tst_callwhiteboard runs this case under xvfb-run");
+        }
+        WhiteSheet sheet;
+        sheet.resize(200, 150);
+        cvd::calls::CallsEngine::setWhiteboard({[&sheet] { sheet.show(); }, [&sheet] { sheet.hide(); },
+                                                [&sheet] { return qint64(sheet.winId()); }});
+        const auto unset = qScopeGuard([] { cvd::calls::CallsEngine::setWhiteboard({}); });
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const auto sent = [&](const char* what) {
+            return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
+        };
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
+        RemotePeer remote;
+        const auto release = qScopeGuard([&] { remote.release(); });
+        QVERIFY(answerAsAnn(remote, callId, sent("offer").last()));
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
+
+        // Ann's screen reaches the client through her renegotiation, which the client answers.
+        const qsizetype answers = sent("answer").size();
+        remote.connection->startDesktopCapture(rtclib::DesktopCaptureSourceId{0, 0}, 0);
+        remote.connection->createOffer(rtclib::OfferOptions());
+        QVERIFY(QTest::qWaitFor([&] { return !remote.offer.isEmpty(); }, MediaTimeoutMs));
+        m_rig.relay->renegotiate(callId, CallsRig::PeerUser, payload::description(remote.offer, true));
+        QVERIFY(QTest::qWaitFor([&] { return sent("answer").size() > answers; }, MediaTimeoutMs));
+        remote.connection->setRemoteDescription(payload::sdpOf(sent("answer").last()).toStdString(), false);
+        FrameProbe peersScreen;
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (const rtclib::VideoRendererPtr shown = engine->renderer(rtclib::RemoteScreenRenderer)) {
+                    shown->setSink(&peersScreen);
+                }
+                return peersScreen.frames() > 0;
+            },
+            MediaTimeoutMs));
+        engine->renderer(rtclib::RemoteScreenRenderer)->setSink(nullptr);
+        cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
+        QVERIFY(
+            QTest::qWaitFor([&] { return rtc.state() == cvd::calls::RtcProxy::Connected; }, MediaTimeoutMs));
+
+        // The client's whiteboard adds its own screen track: its offer goes out and Ann sees it.
+        remote.connection->startDesktopCapture(rtclib::DesktopCaptureSourceId{}, 0);
+        const qsizetype offers = sent("offer").size();
+        engine->enableWhiteboard();
+        QVERIFY2(answerRenegotiation(remote, callId, offers),
+                 qPrintable(QStringLiteral("call state %1").arg(int(m_rig.call().state()))));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !remote.remoteScreen.isBlack() && remote.remoteScreen.frames() > 10; },
+            MediaTimeoutMs));
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        QVERIFY(endsCall());
+    }
 };
 
 QTEST_MAIN(TestCallEndToEnd)
