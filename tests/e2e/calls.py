@@ -78,6 +78,12 @@ def shows_peer_screen(program, shown):
                  look)
 
 
+def share_screen(program):
+    """Screencast, and the screen chosen in the list of what to share."""
+    e2e.press(program, "push button", "Screencast")
+    e2e.click(e2e.find(program, "list item", "Screen 1"))
+
+
 def stays_active(programs, seconds):
     """Neither program's call leaves ACTIVE for the seconds given."""
     marks = [len(program.log()) for program in programs]
@@ -93,6 +99,13 @@ def last_state(program, after):
     states = [line.split("call state: ")[1].strip() for line in program.log()[after:].splitlines()
               if "call state: " in line]
     return states[-1] if states else None
+
+
+def stayed_active(programs, marks):
+    """Neither program's call left ACTIVE since its mark in its log."""
+    for program, mark in zip(programs, marks):
+        if last_state(program, mark) not in (None, "ACTIVE"):
+            raise e2e.Failure("the call of program %d left ACTIVE: %s" % (program.pid, last_state(program, mark)))
 
 
 def lose_and_restore(caller, callee):
@@ -172,8 +185,7 @@ def call_from_the_chat(back_end, caller, callee):
 
     # The demo user shares the screen: the colleague sees it, and the call stays up; stopped, the
     # demo user's camera is back.
-    e2e.press(caller, "push button", "Screencast")
-    e2e.click(e2e.find(caller, "list item", "Screen 1"))
+    share_screen(caller)
     shows_peer_screen(callee, True)
     if os.environ.get("CVD_SCREENSHOTS"):
         e2e.screenshot(os.path.join(os.environ["CVD_SCREENSHOTS"], "call-screen-shared.png"))

@@ -55,6 +55,17 @@ def press_accessible(accessible):
     action.doAction(names.index("Press") if "Press" in names else 0)
 
 
+def back_to_the_call_screen(program):
+    """The floating call window's "Back" (in its "More..." menu): the call returns to the main
+    window's call screen."""
+    press_accessible(call_window_button(program, "More..."))
+    if not insidecall.press_menu_item(program, "Back", 10):
+        raise e2e.Failure("no Back in the floating window's menu")
+    e2e.find(program, "push button", "End call")
+    e2e.wait_for("the floating call window to go", lambda: not any(
+        e2e.showing(window) and window.name == "Call window" for window in e2e.children(program.application())))
+
+
 def record_and_close_full_screen(back_end, demo, colleague):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
@@ -100,9 +111,7 @@ def record_and_close_full_screen(back_end, demo, colleague):
     press_accessible(call_window_button(demo, "Close"))
     e2e.find(demo, "list", "Chats")
     call_window_button(demo, "More...")
-    for program, mark in zip((demo, colleague), marks):
-        if calls.last_state(program, mark) not in (None, "ACTIVE"):
-            raise e2e.Failure("the call of program %d left ACTIVE" % program.pid)
+    calls.stayed_active((demo, colleague), marks)
     e2e.census(demo, "the floating call window")
     # The floating window's narrow row keeps its slots in "More...".
     press_accessible(call_window_button(demo, "More..."))

@@ -275,10 +275,7 @@ def two_users_chat(back_end, demo, colleague):
     # has its answer, and neither program logs an error.
     open_chat(demo, TEAM)
     shows_message(demo, TEAM_MESSAGE)
-    for program in (demo, colleague):
-        errors = [line for line in program.log().splitlines() if " ERROR " in line]
-        if errors:
-            raise e2e.Failure("errors in a program's log: %s" % "; ".join(errors))
+    e2e.no_errors_logged((demo, colleague))
 
     shots = os.environ.get("CVD_SCREENSHOTS")
     if shots:

@@ -88,11 +88,16 @@ def screenshot_to_the_chat(back_end, demo, colleague):
     e2e.wait_for("the demo user's window back", lambda: chat.shows_colour(demo, MAGENTA, least=60, tolerance=64))
 
 
+def whiteboard_windows():
+    """The ids of the whiteboard windows that show on the display."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", " - whiteboard$"],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
 def whiteboard_window():
     def look():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", " - whiteboard$"],
-                               capture_output=True, text=True)
-        ids = found.stdout.split()
+        ids = whiteboard_windows()
         return ids[0] if len(ids) == 1 else None
     return e2e.wait_for("the whiteboard window", look)
 

@@ -251,6 +251,14 @@ class Program:
             return out.read()
 
 
+def no_errors_logged(programs):
+    """Fails with the ERROR lines the programs' logs hold, if any."""
+    found = ["program %d: %s" % (program.pid, line) for program in programs
+             for line in program.log().splitlines() if " ERROR " in line]
+    if found:
+        raise Failure("errors in the programs' logs: %s" % "; ".join(found))
+
+
 def showing(accessible):
     try:
         return accessible.getState().contains(pyatspi.STATE_SHOWING)
