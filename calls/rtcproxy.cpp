@@ -272,9 +272,15 @@ void RtcProxy::close()
     emit closed();
     m_state = None;
     m_remoteSdpSet = false;
-    m_recordMode = -1;
+    stopRecording();
     m_recordLocation.clear();
     resetRecorders(false);
+}
+
+void RtcProxy::stopRecording()
+{
+    const std::lock_guard<std::mutex> lock(m_recordingMutex);
+    m_recordMode = -1;
 }
 
 void RtcProxy::resetRecorders(bool alsoUnowned)
@@ -293,6 +299,8 @@ bool RtcProxy::setRecordMode(qint32 mode, bool encoded, const QString& location)
     if (!isUsable() || m_state.load() != Connected || mode == m_recordMode.load()) {
         return false;
     }
+    m_connection->setRecordMode(-1, encoded);
+    stopRecording();
     resetRecorders(true);
     if (mode != -1) {
         struct Start
@@ -440,6 +448,7 @@ void RtcProxy::onStatsReport(const std::string& report)
 // The media records go to the call recorders while a record mode is set.
 void RtcProxy::onRecordEvent(rtclib::VideoRecordPtr record)
 {
+    const std::lock_guard<std::mutex> lock(m_recordingMutex);
     if (!record || m_recordMode.load() == -1 || !hasConnection()) {
         return;
     }
@@ -459,6 +468,7 @@ void RtcProxy::onRecordEvent(rtclib::VideoRecordPtr record)
 
 void RtcProxy::onVideoFrame(rtclib::VideoFramePtr frame)
 {
+    const std::lock_guard<std::mutex> lock(m_recordingMutex);
     if (!frame || m_recordMode.load() == -1 || !hasConnection() || frame->width < 1 || frame->height < 1 ||
         frame->stride < frame->width * 4 ||
         frame->data.size() < size_t(frame->stride) * size_t(frame->height)) {
@@ -474,12 +484,12 @@ void RtcProxy::onVideoFrame(rtclib::VideoFramePtr frame)
 
 void RtcProxy::onAudioData(rtclib::AudioDataPtr data)
 {
+    const std::lock_guard<std::mutex> lock(m_recordingMutex);
     if (!data || data->samples.empty() || data->channels < 1 || data->sampleRate < 100 ||
         (data->source != 0 && data->source != 1) || m_recordMode.load() == -1 || !hasConnection()) {
         return;
     }
     PendingAudio& pending = m_pendingAudio[data->source];
-    std::lock_guard<std::mutex> lock(pending.mutex);
     if (pending.sampleRate != data->sampleRate || pending.channels != data->channels) {
         pending.samples.clear();
         pending.sampleRate = data->sampleRate;

@@ -123,6 +123,8 @@ private:
     void renegotiationTick();
     // Resets every recorder that records this connection, or no particular one as well.
     void resetRecorders(bool alsoUnowned);
+    // Hands the recorders no more media; returns once none is on its way to them.
+    void stopRecording();
 
     const CallRtc m_rtcType;
     const tsubscriptionid m_subscriptionId;
@@ -132,12 +134,14 @@ private:
     QTimer* m_renegotiationTimer = nullptr;
     // Read on the library's threads.
     std::atomic<qint32> m_recordMode{-1};
+    // Held while media goes to the recorders (the pending audio with it) and while the recording
+    // stops: a recorder is not reset under media on its way to it.
+    std::mutex m_recordingMutex;
     QString m_recordLocation;
     // Each audio source's samples not yet handed on: the recorders mix 10 ms blocks of both
     // sources, whatever sizes the library delivers.
     struct PendingAudio
     {
-        std::mutex mutex;
         std::vector<int16_t> samples;
         int32_t sampleRate = 0;
         int32_t channels = 0;

@@ -8,6 +8,7 @@
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
+#include "core/applog.h"
 #include "devserver/calls/recentcallstore.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using cvd::CallStates;
 using cvd::base::PeerId;
@@ -874,6 +877,63 @@ private slots:
             [&] { return !remote.remoteScreen.isBlack() && remote.remoteScreen.frames() > 10; },
             MediaTimeoutMs));
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        QVERIFY(endsCall());
+    }
+
+    // The recording switched on and off while the library's thread hands the client pictures and
+    // sound: each reaches a recorder while it records, and none one that is being reset (which logs
+    // an error).
+    void recordingSwitchedUnderMedia()
+    {
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
+        RemotePeer remote;
+        const auto release = qScopeGuard([&] { remote.release(); });
+        QVERIFY(answerAsAnn(remote, callId,
+                            m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
+        cvd::calls::RtcProxy& rtc = m_rig.engine()->oneToOneRtc();
+        QVERIFY(
+            QTest::qWaitFor([&] { return rtc.state() == cvd::calls::RtcProxy::Connected; }, MediaTimeoutMs));
+
+        std::atomic<int> refused{0};
+        const QMetaObject::Connection counting = QObject::connect(
+            cvd::AppLog::instance(), &cvd::AppLog::newMessage, [&refused](const QString& line) {
+                if (line.contains(QLatin1String("recorder is not initialized"))) {
+                    ++refused;
+                }
+            });
+        const auto uncount = qScopeGuard([&] { QObject::disconnect(counting); });
+        std::atomic<bool> feeding{true};
+        std::thread library([&] {
+            auto picture = std::make_shared<rtclib::VideoFrame>();
+            picture->width = 640;
+            picture->height = 480;
+            picture->stride = 640 * 4;
+            picture->data.assign(size_t(picture->stride) * 480, 0x80);
+            auto sound = std::make_shared<rtclib::AudioData>();
+            sound->samples.assign(480, 0);
+            for (int64_t at = 0; feeding; at += 10000) {
+                picture->timestampUs = at;
+                sound->timestampUs = at;
+                rtc.onVideoFrame(picture);
+                rtc.onAudioData(sound);
+            }
+        });
+        const auto stop = qScopeGuard([&] {
+            feeding = false;
+            library.join();
+        });
+        const QString records = m_folder.filePath(QStringLiteral("Switched records"));
+        const QueuedRecords queued;
+        for (int round = 0; round < 20; ++round) {
+            const int sounds = queued.count(0);
+            const int pictures = queued.count(1);
+            QVERIFY(rtc.setRecordMode(1, false, records));
+            QVERIFY(QTest::qWaitFor([&] { return queued.count(0) > sounds && queued.count(1) > pictures; },
+                                    MediaTimeoutMs));
+            QVERIFY(rtc.setRecordMode(-1, false, QString()));
+        }
+        QCOMPARE(refused.load(), 0);
         QVERIFY(endsCall());
     }
 };
