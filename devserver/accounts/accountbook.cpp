@@ -2,7 +2,6 @@
 
 #include "core/crypto.h"
 #include "core/randomutils.h"
-#include "devserver/demo/demoaccount.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -96,8 +95,9 @@ int deliveryIndex(const tl::auth::TLAuthCodeDeliveryType* type)
 
 } // namespace
 
-AccountBook::AccountBook(DevServer* server, FixtureTable* table)
+AccountBook::AccountBook(DevServer* server, FixtureTable* table, Organizations organizations)
     : m_server(server)
+    , m_organizations(std::move(organizations))
 {
     install(table);
     installSessions(table);
@@ -187,7 +187,7 @@ tl::Ptr<tl::TL_account> AccountBook::accountObject(qint32 id) const
     result->email = source->email;
     for (const Membership& membership : source->organizations) {
         auto organization =
-            DemoAccount::organization(membership.organizationId, membership.name, membership.registered);
+            m_organizations.describe(membership.organizationId, membership.name, membership.registered);
         if (!membership.registered && membership.invited) {
             organization->registrationState =
                 tl::Ptr<tl::organization::TL_registrationStateRegistrationInvited>::create();
@@ -599,7 +599,7 @@ void AccountBook::install(FixtureTable* table)
             }
         }
         if (!found) {
-            const auto open = DemoAccount::publicOrganizations() + DemoAccount::unlistedOrganizations();
+            const auto& open = m_organizations.open;
             const auto it = std::find_if(open.begin(), open.end(), [&](const auto& entry) {
                 return entry->id == request.organizationId;
             });

@@ -21,6 +21,9 @@ class TL_accountRole;
 namespace tl::auth {
 class TL_authorization;
 }
+namespace tl::organization {
+class TL_organization;
+}
 
 namespace cvd::devserver {
 
@@ -63,6 +66,16 @@ public:
         QList<Membership> organizations;
     };
 
+    // The organizations the accounts know: each as an account's lists carry it, and those anybody
+    // may sign up to.
+    struct Organizations
+    {
+        std::function<tl::Ptr<tl::organization::TL_organization>(qint32 id, const QString& name,
+                                                                 bool registered)>
+            describe;
+        QList<tl::Ptr<tl::organization::TL_organization>> open;
+    };
+
     // How long codes live and how many wrong ones a pending code takes.
     static constexpr qint32 CodeLifetimeSeconds = 300;
     static constexpr qint32 RetryTimeoutSeconds = 30;
@@ -70,7 +83,7 @@ public:
     static constexpr int MaxCodeRequests = 5;
     static constexpr qint32 AuthorizationSeconds = 365 * 24 * 3600;
 
-    AccountBook(DevServer* server, FixtureTable* table);
+    AccountBook(DevServer* server, FixtureTable* table, Organizations organizations);
 
     // The account's id; the passwords are hashed here.
     qint32 addAccount(const QString& phone, const QString& email, const QString& password,
@@ -159,6 +172,7 @@ private:
     qint64 now() const;
 
     DevServer* m_server;
+    Organizations m_organizations;
     QList<Account> m_accounts;
     qint32 m_nextAccountId = 1001;
     QHash<quint64, qint32> m_bindings;

@@ -1,7 +1,7 @@
 #include "devserver/accounts/accountsettingsstore.h"
 
 #include "devserver/accounts/accountbook.h"
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/accounts/userstreams.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -42,11 +42,11 @@ tl::Ptr<tl::updates::TL_accountState> accountState(qint32 seq)
 } // namespace
 
 AccountSettingsStore::AccountSettingsStore(DevServer* server, FixtureTable* table, AccountBook* accounts,
-                                           AccountDialogs* dialogs)
+                                           UserStreams* streams)
     : m_server(server)
     , m_table(table)
     , m_accounts(accounts)
-    , m_dialogs(dialogs)
+    , m_streams(streams)
 {
     namespace account = tl::account;
     namespace users = tl::users;
@@ -119,8 +119,8 @@ AccountSettingsStore::AccountSettingsStore(DevServer* server, FixtureTable* tabl
         const QString peer = request.peer->toString();
         kept.removeIf([&peer](const auto& entry) { return entry->peer->toString() == peer; });
         kept.append(settings);
-        if (organizationId == m_dialogs->organizationId()) {
-            m_dialogs->announce(accountId, [&settings, organizationId](qint32 seq) {
+        if (organizationId == m_streams->organizationId()) {
+            m_streams->announce(accountId, [&settings, organizationId](qint32 seq) {
                 auto update = tl::Ptr<updates::TL_userUpdateNotifySettings>::create();
                 update->organizationId = organizationId;
                 update->notifySettings = settings;
@@ -137,8 +137,8 @@ AccountSettingsStore::AccountSettingsStore(DevServer* server, FixtureTable* tabl
             return unauthorized();
         }
         m_userSettings.remove({accountId, organizationId});
-        if (organizationId == m_dialogs->organizationId()) {
-            m_dialogs->announce(accountId, [organizationId](qint32 seq) {
+        if (organizationId == m_streams->organizationId()) {
+            m_streams->announce(accountId, [organizationId](qint32 seq) {
                 auto update = tl::Ptr<updates::TL_userUpdateResetNotifySettings>::create();
                 update->organizationId = organizationId;
                 update->seq = seq;
@@ -177,8 +177,8 @@ AccountSettingsStore::AccountSettingsStore(DevServer* server, FixtureTable* tabl
 void AccountSettingsStore::setStatusPrivacy(qint32 account, qint32 organizationId, qint32 privacy)
 {
     m_statusPrivacy.insert({account, organizationId}, privacy);
-    if (organizationId == m_dialogs->organizationId()) {
-        m_dialogs->announce(account, [this, account, organizationId](qint32 seq) {
+    if (organizationId == m_streams->organizationId()) {
+        m_streams->announce(account, [this, account, organizationId](qint32 seq) {
             auto update = tl::Ptr<tl::updates::TL_userUpdateStatusPrivacyChanged>::create();
             update->organizationId = organizationId;
             update->statusPrivacy = statusPrivacyObject(account, organizationId);

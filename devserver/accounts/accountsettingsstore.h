@@ -28,13 +28,13 @@ class TLAccountUpdate;
 namespace cvd::devserver {
 
 class AccountBook;
-class AccountDialogs;
+class UserStreams;
 class FixtureTable;
 
 // What each account chose of its notifications, for the whole account and for its user in an
 // organization, and who may see its online status there. Each change goes back to the account's
 // sessions as the update a server sends: the account's own stream is kept here, one per account;
-// the user's through the dialogs of the organization they keep (other organizations keep the
+// the user's through the user streams of the organization they keep (other organizations keep the
 // choice and tell nobody). The status each account reports is kept too, and those who follow it
 // hear of every change they may see.
 class AccountSettingsStore
@@ -45,8 +45,7 @@ public:
     using Followers = std::function<QList<QPair<qint32, bool>>(qint32 account, qint32 organizationId)>;
     using Deliver = std::function<void(qint32 toAccount, const tl::Ptr<tl::core::CVLObject>& update)>;
 
-    AccountSettingsStore(DevServer* server, FixtureTable* table, AccountBook* accounts,
-                         AccountDialogs* dialogs);
+    AccountSettingsStore(DevServer* server, FixtureTable* table, AccountBook* accounts, UserStreams* streams);
 
     // 0 everybody, 1 the contacts, 2 nobody.
     qint32 statusPrivacy(qint32 account, qint32 organizationId) const;
@@ -75,7 +74,7 @@ private:
     DevServer* m_server;
     FixtureTable* m_table;
     AccountBook* m_accounts;
-    AccountDialogs* m_dialogs;
+    UserStreams* m_streams;
     // By account, by the settings' type.
     QHash<qint32, QHash<quint32, tl::Ptr<tl::TLAccountNotifySettings>>> m_accountSettings;
     // By account and organization.

@@ -1,7 +1,7 @@
 #include "devserver/accounts/contactbook.h"
 
 #include "devserver/accounts/accountbook.h"
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/accounts/userstreams.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -26,10 +26,10 @@ QString digitsOf(const QString& phone)
 
 } // namespace
 
-ContactBook::ContactBook(FixtureTable* table, AccountBook* accounts, AccountDialogs* dialogs,
-                         Describe describe, Find find)
+ContactBook::ContactBook(FixtureTable* table, AccountBook* accounts, UserStreams* streams, Describe describe,
+                         Find find)
     : m_accounts(accounts)
-    , m_dialogs(dialogs)
+    , m_streams(streams)
     , m_describe(std::move(describe))
     , m_find(std::move(find))
 {
@@ -106,7 +106,7 @@ DevServer::Reply ContactBook::edit(const DevServer::Call& call)
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     m_names[account].insert(user, {firstName, request.lastName.toQString()});
-    m_dialogs->announceUpdate(account, [&](qint32 organizationId, qint32 seq) {
+    m_streams->announceUpdate(account, [&](qint32 organizationId, qint32 seq) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateEditContact>::create();
         update->organizationId = organizationId;
         update->userId = user;
@@ -174,7 +174,7 @@ void ContactBook::take(qint32 account, qint32 userId, const QString& firstName, 
     m_added[account].insert(userId);
     if (!firstName.trimmed().isEmpty()) {
         m_names[account].insert(userId, {firstName, lastName});
-        m_dialogs->announceUpdate(account, [&](qint32 organizationId, qint32 seq) {
+        m_streams->announceUpdate(account, [&](qint32 organizationId, qint32 seq) {
             auto update = tl::Ptr<tl::updates::TL_userUpdateEditContact>::create();
             update->organizationId = organizationId;
             update->userId = userId;
@@ -189,7 +189,7 @@ void ContactBook::take(qint32 account, qint32 userId, const QString& firstName, 
 
 void ContactBook::tellLink(qint32 account, qint32 userId, bool contact)
 {
-    m_dialogs->announceUpdate(account, [&](qint32 organizationId, qint32 seq) {
+    m_streams->announceUpdate(account, [&](qint32 organizationId, qint32 seq) {
         auto link = tl::Ptr<tl::contacts::TL_link>::create();
         link->myContact = contact;
         auto update = tl::Ptr<tl::updates::TL_userUpdateContactLink>::create();

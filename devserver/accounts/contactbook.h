@@ -20,7 +20,7 @@ class TL_contacts;
 namespace cvd::devserver {
 
 class AccountBook;
-class AccountDialogs;
+class UserStreams;
 class FixtureTable;
 
 // What each account changed of its contacts: the names it gave them, the users it added (known
@@ -35,7 +35,7 @@ public:
     // The user with the phone (digits only) or the e-mail; 0 when there is none.
     using Find = std::function<qint32(const QString& phoneDigits, const QString& email)>;
 
-    ContactBook(FixtureTable* table, AccountBook* accounts, AccountDialogs* dialogs, Describe describe,
+    ContactBook(FixtureTable* table, AccountBook* accounts, UserStreams* streams, Describe describe,
                 Find find);
 
     // The account's contacts as the list gives them, with its own changes applied.
@@ -57,7 +57,7 @@ private:
     void tellLink(qint32 account, qint32 userId, bool contact);
 
     AccountBook* m_accounts;
-    AccountDialogs* m_dialogs;
+    UserStreams* m_streams;
     Describe m_describe;
     Find m_find;
     QHash<qint32, QHash<qint32, Names>> m_names;

@@ -8,6 +8,7 @@
 #include "devserver/dialogs/conversationentry.h"
 #include "devserver/dialogs/groupchatcreation.h"
 #include "devserver/dialogs/groupchatroles.h"
+#include "devserver/dialogs/shownmessage.h"
 #include "devserver/files/demophotos.h"
 #include "devserver/files/demorecordings.h"
 #include "devserver/readrequest.h"
@@ -413,19 +414,19 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         }
     }
     const QList<qint32> groups =
-        organizationId == DemoAccount::ClinicId ? dialogs->groupChatsOf(accountId) : QList<qint32>();
+        organizationId == DemoAccount::ClinicId ? dialogs->groupChats()->chatsOf(accountId) : QList<qint32>();
     for (const qint32 chatId : groups) {
-        const tl::Ptr<tl::TLMessage> newest = dialogs->newestIn(chatId, accountId);
+        const tl::Ptr<tl::TLMessage> newest = dialogs->groupChats()->newestIn(chatId, accountId);
         if (newest == nullptr) {
             continue;
         }
         auto chat = tl::Ptr<tl::TL_peerChat>::create();
         chat->chatId = chatId;
         answer->conversations.append(
-            conversationEntry(chat, newest, dialogs->unreadIn(chatId, accountId),
+            conversationEntry(chat, newest, dialogs->groupChats()->unreadIn(chatId, accountId),
                               dialogs->drafts()->draftOf(organizationId, accountId, *chat)));
         answer->messages.append(newest);
-        peers->chats.append(dialogs->groupChatFor(chatId, accountId));
+        peers->chats.append(dialogs->groupChats()->chatFor(chatId, accountId));
     }
     qint32 messageId = 0;
     for (const DemoPerson& person : People) {
@@ -623,24 +624,24 @@ void addForumArchive(AccountDialogs* dialogs)
         const QString text = i == ForumVaccinationPost
                                  ? QStringLiteral("Flu vaccinations are given on Tuesdays in room 4.")
                                  : QStringLiteral("Question %1 of the forum's archive, answered.").arg(i + 1);
-        newest = dialogs->postEarlier(DemoAccount::ForumChatId,
-                                      i % 2 == 0 ? DemoAccount::NurseId : DemoAccount::ColleagueId, text,
-                                      today - daysAgo * day);
+        newest = dialogs->groupChats()->postEarlier(
+            DemoAccount::ForumChatId, i % 2 == 0 ? DemoAccount::NurseId : DemoAccount::ColleagueId, text,
+            today - daysAgo * day);
     }
-    for (const qint32 member : dialogs->membersOf(DemoAccount::ForumChatId)) {
-        dialogs->readIn(DemoAccount::ForumChatId, member, newest);
+    for (const qint32 member : dialogs->groupChats()->membersOf(DemoAccount::ForumChatId)) {
+        dialogs->groupChats()->readIn(DemoAccount::ForumChatId, member, newest);
     }
 }
 
 } // namespace
 
 DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
-    : m_accounts(server, table)
+    : m_accounts(server, table, {&DemoAccount::organization, publicOrganizations() + unlistedOrganizations()})
     , m_streams(server, table, ClinicId)
     , m_dialogs(server, table, &m_accounts, ClinicId)
-    , m_settings(server, table, &m_accounts, &m_dialogs)
+    , m_settings(server, table, &m_accounts, m_dialogs.streams())
     , m_contacts(
-          table, &m_accounts, &m_dialogs,
+          table, &m_accounts, m_dialogs.streams(),
           [this](qint32 account, qint32 userId) { return describeUser(account, userId); },
           [](const QString& phoneDigits, const QString& email) { return findUser(phoneDigits, email); })
     , m_calls(server, table, ClinicId)
@@ -709,9 +710,10 @@ void DemoAccount::connectStores()
             for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
                 const qint32 other = identity->id;
                 const bool contact = m_dialogs.partnersOf(other).contains(account);
-                const bool together = std::ranges::any_of(m_dialogs.groupChatsOf(other), [&](qint32 chatId) {
-                    return m_dialogs.membersOf(chatId).contains(account);
-                });
+                const bool together =
+                    std::ranges::any_of(m_dialogs.groupChats()->chatsOf(other), [&](qint32 chatId) {
+                        return m_dialogs.groupChats()->membersOf(chatId).contains(account);
+                    });
                 if (other != account && (contact || together)) {
                     followers.append({other, contact});
                 }
@@ -811,13 +813,15 @@ qint32 DemoAccount::shareNurseMedia()
 
 void DemoAccount::addGroupChats()
 {
-    m_dialogs.addGroupChat(TeamChatId, QStringLiteral("Clinic team"), {AccountId, ColleagueId, NurseId});
-    m_dialogs.post(TeamChatId, NurseId, QStringLiteral("Shall we go through the week together?"));
-    m_dialogs.addPublicGroupChat(ForumChatId, QStringLiteral("Springfield Health Forum"),
-                                 QString::fromLatin1(ForumAlias), {ColleagueId, NurseId});
+    m_dialogs.groupChats()->add(TeamChatId, QStringLiteral("Clinic team"), {AccountId, ColleagueId, NurseId});
+    m_dialogs.groupChats()->post(TeamChatId, NurseId,
+                                 QStringLiteral("Shall we go through the week together?"));
+    m_dialogs.groupChats()->addPublic(ForumChatId, QStringLiteral("Springfield Health Forum"),
+                                      QString::fromLatin1(ForumAlias), {ColleagueId, NurseId});
     addForumArchive(&m_dialogs);
-    m_dialogs.post(ForumChatId, NurseId,
-                   QStringLiteral("Welcome! Questions about the clinic's services are answered here."));
+    m_dialogs.groupChats()->post(
+        ForumChatId, NurseId,
+        QStringLiteral("Welcome! Questions about the clinic's services are answered here."));
     // The group chat's call link, with its running conference.
     m_callLinks.insert(QString::fromLatin1(TeamCallToken), TeamChatId);
 }
@@ -842,7 +846,7 @@ void DemoAccount::planMeetings()
     m_meetings.setAccounts(
         ClinicId, [this](const DevServer::Call& call) { return askerOf(call); },
         [this](qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update) {
-            m_dialogs.announce(account, update);
+            m_dialogs.streams()->announce(account, update);
         });
     m_meetings.setCalls([this](qint32 chatId) { return runningCall(ConferencePeer::chat(chatId)); });
     // A started meeting's chat reaches its members, then its conference, started by the server.
@@ -856,7 +860,7 @@ void DemoAccount::planMeetings()
     m_scheduledCalls.setAccounts(
         ClinicId, [this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
         [this](qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update) {
-            m_dialogs.announce(account, update);
+            m_dialogs.streams()->announce(account, update);
         });
 }
 
@@ -1059,7 +1063,7 @@ BusinessProfileStore::Hooks DemoAccount::businessHooks()
         });
     };
     hooks.announce = [this](qint32 account, const BusinessProfileStore::UserUpdateMaker& make) {
-        m_dialogs.announceUpdate(account, make);
+        m_dialogs.streams()->announceUpdate(account, make);
     };
     hooks.photoOf = [this](const tl::Ptr<tl::TLInputPhoto>& input) -> tl::Ptr<tl::TLPhoto> {
         const auto* uploaded = input ? input->asInputPhotoUploaded() : nullptr;
@@ -1116,7 +1120,7 @@ DevServer::Reply DemoAccount::callLink(const DevServer::Call& call) const
     chat->chatId = chatId;
     auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
     info->peer = chat;
-    info->chatTitle = m_dialogs.groupChat(chatId)->asChatPrivate()->title;
+    info->chatTitle = m_dialogs.groupChats()->chat(chatId)->asChatPrivate()->title;
     info->callInfo = runningCall(ConferencePeer::chat(chatId));
     return DevServer::Reply::result(info);
 }
@@ -1136,7 +1140,7 @@ DevServer::Reply DemoAccount::createQuickCall(const DevServer::Call& call, qint3
         }
     }
     const qint32 chatId = m_dialogs.groupCreation()->freeGroupChatId();
-    m_dialogs.addGroupChat(chatId, request.topic.toQString(), members);
+    m_dialogs.groupChats()->add(chatId, request.topic.toQString(), members);
     const QString token = QStringLiteral("quick-call-%1").arg(chatId);
     m_callLinks.insert(token, chatId);
     // The server starts the quick call's conference in its creator's name once the answer is out:
@@ -1193,7 +1197,7 @@ DevServer::Reply DemoAccount::runningConferences(const DevServer::Call& call) co
         const auto running = m_conferences->describe(callId);
         const auto* peer = running ? running->peer->asConferencePeerChat() : nullptr;
         const auto* group = running ? running->peer->asConferencePeerAnonymousChat() : nullptr;
-        if ((peer != nullptr && m_dialogs.membersOf(peer->chatId.value).contains(account)) ||
+        if ((peer != nullptr && m_dialogs.groupChats()->membersOf(peer->chatId.value).contains(account)) ||
             (group != nullptr &&
              m_dialogs.anonymousGroups()->userOf(group->anonChatId.value, account) != 0)) {
             answer->calls.append(running);
@@ -1225,11 +1229,11 @@ DevServer::Reply DemoAccount::resolveAlias(const DevServer::Call& call) const
     auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     auto answer = tl::Ptr<tl::alias::TL_resolveAliasResponse>::create();
     answer->mentionedUserEntities = entities;
-    if (const qint32 chatId = m_dialogs.publicGroupChat(alias); chatId != 0) {
+    if (const qint32 chatId = m_dialogs.groupChats()->publicChat(alias); chatId != 0) {
         auto chat = tl::Ptr<tl::TL_peerChat>::create();
         chat->chatId = chatId;
         answer->resolvedPeer = chat;
-        entities->chats.append(m_dialogs.groupChatFor(chatId, account));
+        entities->chats.append(m_dialogs.groupChats()->chatFor(chatId, account));
         return DevServer::Reply::result(answer);
     }
     if (alias == QLatin1String(BotAlias)) {
@@ -1269,12 +1273,12 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
     const auto* chat = request.peer ? request.peer->asInputPeerChat() : nullptr;
     const qint32 account = m_accounts.accountOf(call);
     const QList<qint32> members = chat != nullptr && organizationId == ClinicId
-                                      ? m_dialogs.membersOf(chat->chatId.value)
+                                      ? m_dialogs.groupChats()->membersOf(chat->chatId.value)
                                       : QList<qint32>();
     if (!members.contains(account)) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
-    const tl::Ptr<tl::TLChat> info = m_dialogs.groupChatFor(chat->chatId.value, account);
+    const tl::Ptr<tl::TLChat> info = m_dialogs.groupChats()->chatFor(chat->chatId.value, account);
     auto full = tl::Ptr<tl::conversation::TL_conversationFullChat>::create();
     full->basicInfo = info;
     for (const tl::Ptr<tl::TLChatParticipant>& participant :
@@ -1369,9 +1373,9 @@ DevServer::Reply DemoAccount::foundMessages(const DevServer::Call& call, qint32 
         peopleOf(account, organizationId, statusesSeenBy(account, organizationId), &m_dialogs));
     if (organizationId == ClinicId) {
         peers->users.append(botUser(m_botStarted.contains(account)));
-        const QList<qint32> groups = m_dialogs.groupChatsOf(account);
+        const QList<qint32> groups = m_dialogs.groupChats()->chatsOf(account);
         for (const qint32 chatId : groups) {
-            peers->chats.append(m_dialogs.groupChatFor(chatId, account));
+            peers->chats.append(m_dialogs.groupChats()->chatFor(chatId, account));
         }
     }
     auto answer = tl::Ptr<tl::search::TL_foundMessages>::create();
@@ -1458,7 +1462,7 @@ void DemoAccount::holdConferences(ConferenceService* service)
             auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantId>::create();
             creator->userId = createdBy;
             created->createdBy = creator;
-            m_dialogs.post(peer.chatId, createdBy, created);
+            m_dialogs.groupChats()->post(peer.chatId, createdBy, created);
         });
     QObject::connect(service, &ConferenceService::ended, this,
                      [this](qint64 callId, const ConferencePeer& peer, qint32 endedBy, qint32 durationS) {
@@ -1468,7 +1472,7 @@ void DemoAccount::holdConferences(ConferenceService* service)
                          if (peer.isAnonymous()) {
                              m_dialogs.anonymousGroups()->post(peer.anonymousGroup, endedBy, finished);
                          } else {
-                             m_dialogs.post(peer.chatId, endedBy, finished);
+                             m_dialogs.groupChats()->post(peer.chatId, endedBy, finished);
                          }
                      });
 }

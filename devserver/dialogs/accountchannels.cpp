@@ -1,9 +1,9 @@
 #include "devserver/dialogs/accountchannels.h"
 
-#include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountdrafts.h"
-#include "devserver/dialogs/accountprofiles.h"
+#include "devserver/dialogs/chatcontext.h"
 #include "devserver/dialogs/conversationentry.h"
+#include "devserver/dialogs/shownmessage.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -38,8 +38,9 @@ tl::Ptr<tl::TL_peerChannel> channelPeer(qint32 id)
 
 } // namespace
 
-AccountChannels::AccountChannels(AccountDialogs* dialogs)
-    : m_dialogs(dialogs)
+AccountChannels::AccountChannels(ChatContext* context, const AccountDrafts* drafts)
+    : m_context(context)
+    , m_drafts(drafts)
 {}
 
 void AccountChannels::handle(FixtureTable* fixtures)
@@ -51,13 +52,13 @@ void AccountChannels::handle(FixtureTable* fixtures)
 DevServer::Reply AccountChannels::create(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPCreateChannel>(call);
-    const qint32 creator = m_dialogs->m_accounts->accountOf(call);
+    const qint32 creator = m_context->accountOf(call);
     const QString alias = request.alias.toQString();
     const QString title = request.title.toQString();
-    if (!m_dialogs->isOwn() || creator == 0 || title.trimmed().isEmpty()) {
+    if (!m_context->isOwn() || creator == 0 || title.trimmed().isEmpty()) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    if (!alias.isEmpty() && m_dialogs->m_profiles->aliasTaken(alias, 0)) {
+    if (!alias.isEmpty() && m_context->aliasTaken(alias, 0)) {
         return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
     }
     const qint32 id = m_channels.isEmpty() ? FirstChannelId : m_channels.lastKey() + 1;
@@ -86,10 +87,10 @@ AccountChannels::Channel* AccountChannels::find(const DevServer::Call& call, tl:
                                                 qint32* account, qint32* id)
 {
     const auto* input = peer != nullptr ? peer->asInputPeerChannel() : nullptr;
-    if (input == nullptr || !m_dialogs->isOwn()) {
+    if (input == nullptr || !m_context->isOwn()) {
         return nullptr;
     }
-    *account = m_dialogs->m_accounts->accountOf(call);
+    *account = m_context->accountOf(call);
     *id = input->channelId.value;
     const auto found = m_channels.find(*id);
     return found != m_channels.end() && input->accessHash.value == accessHashOf(*id) &&
@@ -153,7 +154,7 @@ tl::Ptr<tl::TLMessage> AccountChannels::messageIn(qint32 id, qint32 account, qin
         service->action = stored.action;
         return service;
     }
-    return AccountDialogs::userMessage(stored, messageId, account, channelPeer(id), unread);
+    return userMessage(stored, messageId, account, channelPeer(id), unread);
 }
 
 qint32 AccountChannels::post(qint32 id, const StoredMessage& message, qint64 randomId)
@@ -166,11 +167,11 @@ qint32 AccountChannels::post(qint32 id, const StoredMessage& message, qint64 ran
     found->dialog.messages.insert(messageId, message);
     for (const qint32 member : std::as_const(found->members)) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-        update->organizationId = m_dialogs->m_organizationId;
+        update->organizationId = m_context->organizationId();
         update->message = messageIn(id, member, messageId);
         update->randomId = member == message.from ? randomId : 0;
-        update->seq = m_dialogs->seq(member) + 1;
-        m_dialogs->deliver(member, update->seq.value, update, entities(id, member));
+        update->seq = m_context->streams()->seq(member) + 1;
+        m_context->streams()->deliver(member, update->seq.value, update, entities(id, member));
     }
     return messageId;
 }
@@ -191,7 +192,7 @@ void AccountChannels::read(qint32 id, qint32 account, qint32 maxId)
     }
     const qint32 read = found->dialog.markRead(account, maxId);
     if (read > 0) {
-        m_dialogs->announceRead(account, channelPeer(id), maxId, read);
+        m_context->announceRead(account, channelPeer(id), maxId, read);
     }
 }
 
@@ -202,7 +203,7 @@ qint32 AccountChannels::unreadIn(qint32 id, qint32 account) const
 
 void AccountChannels::addConversations(qint32 account, tl::conversation::TL_conversations* answer) const
 {
-    if (!m_dialogs->isOwn()) {
+    if (!m_context->isOwn()) {
         return;
     }
     for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
@@ -214,7 +215,7 @@ void AccountChannels::addConversations(qint32 account, tl::conversation::TL_conv
         const auto peer = channelPeer(it.key());
         answer->conversations.append(
             conversationEntry(peer, message, unreadIn(it.key(), account),
-                              m_dialogs->drafts()->draftOf(m_dialogs->organizationId(), account, *peer)));
+                              m_drafts->draftOf(m_context->organizationId(), account, *peer)));
         answer->messages.append(message);
         answer->mentionedUserEntities->channels.append(channelFor(it.key(), account));
     }
@@ -224,8 +225,8 @@ DevServer::Reply AccountChannels::full(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
     const auto* peer = request.peer ? request.peer->asInputPeerChannel() : nullptr;
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
-    const qint32 id = peer != nullptr && m_dialogs->isOwn() ? peer->channelId.value : 0;
+    const qint32 account = m_context->accountOf(call);
+    const qint32 id = peer != nullptr && m_context->isOwn() ? peer->channelId.value : 0;
     const auto channel = m_channels.constFind(id);
     if (channel == m_channels.cend() || !channel->members.contains(account) ||
         peer->accessHash.value != accessHashOf(id)) {
@@ -245,8 +246,7 @@ DevServer::Reply AccountChannels::full(const DevServer::Call& call) const
             regular->date = channel->createdAt;
             full->participants.append(regular);
         }
-        if (tl::Ptr<tl::TLUser> user =
-                m_dialogs->m_describeUser ? m_dialogs->m_describeUser(account, member) : nullptr) {
+        if (tl::Ptr<tl::TLUser> user = m_context->describeUser(account, member)) {
             full->users.append(user);
         }
     }
@@ -267,7 +267,7 @@ DevServer::Reply AccountChannels::addMembers(const DevServer::Call& call)
     for (const auto& user : request.users) {
         const auto* plain = user ? user->asInputUser() : nullptr;
         const qint32 member = plain != nullptr ? plain->userId.value : 0;
-        if (member == 0 || channel->members.contains(member) || !m_dialogs->isMemberHere(member)) {
+        if (member == 0 || channel->members.contains(member) || !m_context->isMemberHere(member)) {
             continue;
         }
         channel->members.append(member);

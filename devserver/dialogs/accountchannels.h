@@ -1,17 +1,32 @@
 #pragma once
 
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/devserver.h"
 #include "devserver/dialogs/storeddialog.h"
+#include "tl/core/tlptr.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
 
 namespace tl {
+class TL_mentionedUserEntities;
 class TLChannel;
+class TLInputPeer;
+class TLMessage;
+} // namespace tl
+namespace tl::conversation {
+class TL_conversations;
 }
 
 namespace cvd::devserver {
 
+class AccountDrafts;
+class ChatContext;
+class FixtureTable;
+
 // The channels of one organization's accounts: their creator writes and adds members, every member
 // reads; a member finds a channel among its chats with the message that made it or added it there.
-// The messages go into the members' user streams of the AccountDialogs that owns them.
+// The messages go into the members' user streams, the drafts kept for a channel come with it.
 class AccountChannels
 {
 public:
@@ -28,7 +43,7 @@ public:
         StoredDialog dialog;
     };
 
-    explicit AccountChannels(AccountDialogs* dialogs);
+    AccountChannels(ChatContext* context, const AccountDrafts* drafts);
 
     // Creating channels.
     void handle(FixtureTable* fixtures);
@@ -60,7 +75,8 @@ private:
     tl::Ptr<tl::TLChannel> channelFor(qint32 id, qint32 account) const;
     qint32 unreadIn(qint32 id, qint32 account) const;
 
-    AccountDialogs* m_dialogs;
+    ChatContext* m_context;
+    const AccountDrafts* m_drafts;
     QMap<qint32, Channel> m_channels;
 };
 

@@ -1,6 +1,6 @@
 #include "devserver/dialogs/accountdialogs.h"
 
-#include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/shownmessage.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -17,7 +17,7 @@ void AccountDialogs::relayTyping(
 {
     m_fixtures->setHandler(tl::messages::TLPSetTyping::TypeId, [this, deliver](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPSetTyping>(call);
-        const Place place = placeOf(call, request.peer.get());
+        const ChatPlace place = placeOf(call, request.peer.get());
         if (place.dialog != nullptr && request.action) {
             const QList<qint32> members = membersOf(place);
             for (const qint32 member : members) {
@@ -25,9 +25,9 @@ void AccountDialogs::relayTyping(
                     continue;
                 }
                 auto typing = tl::Ptr<tl::updates::TL_transientUpdateTyping>::create();
-                typing->organizationId = m_organizationId;
+                typing->organizationId = m_context.organizationId();
                 typing->userId = userSender(place.account);
-                typing->peer = peerOf(place, member);
+                typing->peer = place.peerFor(member);
                 typing->action = request.action;
                 typing->date = request.date;
                 deliver(member, typing);
@@ -40,24 +40,24 @@ void AccountDialogs::relayTyping(
 QList<tl::Ptr<tl::TLMessage>> AccountDialogs::find(const DevServer::Call& call, const QString& query,
                                                    tl::TLInputPeer* peer)
 {
-    QList<Place> places;
+    QList<ChatPlace> places;
     if (peer != nullptr) {
-        if (const Place named = placeOf(call, peer); named.dialog != nullptr) {
+        if (const ChatPlace named = placeOf(call, peer); named.dialog != nullptr) {
             places.append(named);
         }
-    } else if (isOwn()) {
-        const qint32 account = m_accounts->accountOf(call);
+    } else if (m_context.isOwn()) {
+        const qint32 account = m_context.accountOf(call);
         const QList<qint32> partners = partnersOf(account);
         for (const qint32 partner : partners) {
             places.append({&m_dialogs[pairOf(account, partner)], account, partner, false});
         }
-        const QList<qint32> groups = groupChatsOf(account);
+        const QList<qint32> groups = m_groups.chatsOf(account);
         for (const qint32 chatId : groups) {
-            places.append({&m_groups[chatId].dialog, account, chatId, true});
+            places.append({&m_groups.group(chatId)->dialog, account, chatId, true});
         }
     }
     QList<QPair<qint32, tl::Ptr<tl::TLMessage>>> found;
-    for (const Place& place : std::as_const(places)) {
+    for (const ChatPlace& place : std::as_const(places)) {
         const QSet<qint32> hidden = place.dialog->hidden.value(place.account);
         for (auto it = place.dialog->messages.cbegin(); it != place.dialog->messages.cend(); ++it) {
             if (!it->action && !hidden.contains(it.key()) && !query.isEmpty() &&

@@ -1,7 +1,6 @@
 #include "devserver/dialogs/accountdialogs.h"
 #include "devserver/dialogs/anonymousgroups.h"
 
-#include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/accountdrafts.h"
 #include "devserver/dialogs/accountprofiles.h"
@@ -9,24 +8,20 @@
 #include "devserver/dialogs/groupchatroles.h"
 #include "devserver/dialogs/messagechanges.h"
 #include "devserver/dialogs/messagesreply.h"
-#include "devserver/dialogs/schemarole.h"
 #include "devserver/dialogs/sharedmediakinds.h"
+#include "devserver/dialogs/shownmessage.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
-#include "tl/generated/calls.h"
 #include "tl/generated/calls_recent.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
-#include "tl/generated/reactions.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
 #include <QDateTime>
-
-#include <algorithm>
 
 namespace cvd::devserver {
 
@@ -41,31 +36,22 @@ tl::Ptr<tl::updates::TL_userState> userState(qint32 seq)
 
 } // namespace
 
-tl::Ptr<tl::TLSenderId> userSender(qint32 userId)
-{
-    auto quenmark = tl::Ptr<tl::TL_quenmarkUserId>::create();
-    quenmark->id = userId;
-    auto composite = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
-    composite->id = quenmark;
-    auto sender = tl::Ptr<tl::TL_senderIdUser>::create();
-    sender->userId = composite;
-    return sender;
-}
-
 AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, AccountBook* accounts,
                                qint32 organizationId)
-    : m_server(server)
-    , m_fixtures(fixtures)
-    , m_accounts(accounts)
-    , m_organizationId(organizationId)
-    , m_channels(std::make_unique<AccountChannels>(this))
-    , m_anonymous(std::make_unique<AnonymousGroups>(this))
-    , m_profiles(std::make_unique<AccountProfiles>(this))
-    , m_drafts(std::make_unique<AccountDrafts>(this))
-    , m_roles(std::make_unique<GroupChatRoles>(this))
-    , m_creation(std::make_unique<GroupChatCreation>(this))
-    , m_changes(std::make_unique<MessageChanges>(this))
+    : m_fixtures(fixtures)
+    , m_context(server, fixtures, accounts, organizationId)
+    , m_groups(&m_context)
+    , m_drafts(std::make_unique<AccountDrafts>(&m_context, places()))
+    , m_channels(std::make_unique<AccountChannels>(&m_context, m_drafts.get()))
+    , m_anonymous(std::make_unique<AnonymousGroups>(&m_context, m_drafts.get()))
+    , m_profiles(std::make_unique<AccountProfiles>(&m_context, places(), &m_groups, m_channels.get(),
+                                                   m_anonymous.get()))
+    , m_roles(std::make_unique<GroupChatRoles>(&m_context, &m_groups, m_channels.get(), m_anonymous.get()))
+    , m_creation(std::make_unique<GroupChatCreation>(&m_context, &m_groups))
+    , m_changes(std::make_unique<MessageChanges>(&m_context, places()))
 {
+    m_context.checkAliasesWith(
+        [this](const QString& alias, qint32 owner) { return m_profiles->aliasTaken(alias, owner); });
     fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
         return answerIn(call, request.peer.get(),
@@ -98,9 +84,10 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         const auto request = readRequest<tl::conversation::TLPGetMedia>(call);
         qint32 account = 0;
         qint32 other = 0;
-        if (const Group* group = groupOf(call, request.peer.get(), &account, &other, true)) {
+        if (const GroupChats::Group* group =
+                m_groups.find(call, request.peer.get(), &account, &other, true)) {
             return media(group->dialog, account, call, [this, chatId = other, account](qint32 id) {
-                return messageIn(chatId, account, id);
+                return m_groups.messageIn(chatId, account, id);
             });
         }
         const StoredDialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
@@ -121,8 +108,8 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         qint32 account = 0;
         qint32 other = 0;
         qint64 anonymous = 0;
-        if (groupOf(call, request.peer.get(), &account, &other) != nullptr) {
-            readIn(other, account, request.maxId.value);
+        if (m_groups.find(call, request.peer.get(), &account, &other) != nullptr) {
+            m_groups.readIn(other, account, request.maxId.value);
         } else if (m_channels->find(call, request.peer.get(), &account, &other) != nullptr) {
             m_channels->read(other, account, request.maxId.value);
         } else if (m_anonymous->find(call, request.peer.get(), &account, &anonymous) != nullptr) {
@@ -173,8 +160,9 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     if (channel != nullptr && account != channel->creator) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    Group* group =
-        request.content && channel == nullptr ? groupOf(call, request.peer.get(), &account, &other) : nullptr;
+    GroupChats::Group* group = request.content && channel == nullptr
+                                   ? m_groups.find(call, request.peer.get(), &account, &other)
+                                   : nullptr;
     AnonymousGroups::Group* anonymousGroup =
         request.content && channel == nullptr && group == nullptr
             ? m_anonymous->find(call, request.peer.get(), &account, &anonymous)
@@ -185,7 +173,8 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
             : nullptr;
     // A first message to another account of the organization opens their dialog.
     if (request.content && channel == nullptr && group == nullptr && anonymousGroup == nullptr &&
-        dialog == nullptr && replyTo == 0 && account != 0 && other != account && isMemberHere(other)) {
+        dialog == nullptr && replyTo == 0 && account != 0 && other != account &&
+        m_context.isMemberHere(other)) {
         addDialog(account, other);
         dialog = dialogOf(call, request.peer.get(), &account, &other);
     }
@@ -202,10 +191,10 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     if (auto* text = request.content ? request.content->asInputMessageContentText() : nullptr) {
         written = text->text;
     } else if (auto* withMedia = request.content ? request.content->asInputMessageContentMedia() : nullptr) {
-        if (m_media == nullptr) {
+        if (m_context.media() == nullptr) {
             return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
         }
-        if (DevServer::Reply verdict = m_media->keep(withMedia->media, date, &media);
+        if (DevServer::Reply verdict = m_context.media()->keep(withMedia->media, date, &media);
             verdict.kind != DevServer::Reply::Result) {
             return verdict;
         }
@@ -217,7 +206,7 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
         m_channels->post(other, StoredMessage::written(account, 0, text, media, replyTo),
                          request.randomId.value);
     } else if (group != nullptr) {
-        post(other, account, text, request.randomId.value, media, replyTo);
+        m_groups.post(other, account, text, request.randomId.value, media, replyTo);
     } else if (anonymousGroup != nullptr) {
         m_anonymous->post(anonymous, StoredMessage::written(account, 0, text, media, replyTo),
                           request.randomId.value);
@@ -245,38 +234,9 @@ void AccountDialogs::read(qint32 account, qint32 other, qint32 maxId)
     auto writer = tl::Ptr<tl::TL_peerUser>::create();
     writer->userId = other;
     if (read > 0) {
-        announceRead(account, writer, maxId, read);
+        m_context.announceRead(account, writer, maxId, read);
     }
-    announceRead(other, reader, maxId, 0);
-}
-
-void AccountDialogs::readIn(qint32 chatId, qint32 account, qint32 maxId)
-{
-    const auto found = m_groups.find(chatId);
-    if (found == m_groups.end()) {
-        return;
-    }
-    const qint32 read = found->dialog.markRead(account, maxId);
-    if (read < 0) {
-        return;
-    }
-    auto chat = tl::Ptr<tl::TL_peerChat>::create();
-    chat->chatId = chatId;
-    for (const qint32 member : std::as_const(found->members)) {
-        if (member != account || read > 0) {
-            announceRead(member, chat, maxId, member == account ? read : 0);
-        }
-    }
-}
-
-void AccountDialogs::announceRead(qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 readUntil,
-                                  qint32 read)
-{
-    auto update = tl::Ptr<tl::updates::TL_userUpdateReadHistory>::create();
-    update->peer = peer;
-    update->readUntil = readUntil;
-    update->unreadDelta = -read;
-    deliverNext(account, update);
+    m_context.announceRead(other, reader, maxId, 0);
 }
 
 AccountDialogs::Pair AccountDialogs::pairOf(qint32 account, qint32 other)
@@ -296,203 +256,14 @@ QList<qint32> AccountDialogs::partnersOf(qint32 account) const
     return m_partners.value(account);
 }
 
-void AccountDialogs::addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members)
-{
-    Group& group = m_groups[chatId];
-    group.title = title;
-    group.members = members;
-    group.creator = members.isEmpty() ? 0 : members.first();
-    group.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
-}
-
-void AccountDialogs::addPublicGroupChat(qint32 chatId, const QString& title, const QString& alias,
-                                        const QList<qint32>& members)
-{
-    addGroupChat(chatId, title, members);
-    m_groups[chatId].open = true;
-    m_groups[chatId].alias = alias;
-}
-
-qint32 AccountDialogs::publicGroupChat(const QString& alias) const
-{
-    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
-        if (it->open && it->alias == alias) {
-            return it.key();
-        }
-    }
-    return 0;
-}
-
-QList<qint32> AccountDialogs::groupChatsOf(qint32 account) const
-{
-    QList<qint32> chats;
-    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
-        if (it->members.contains(account)) {
-            chats.append(it.key());
-        }
-    }
-    return chats;
-}
-
-qint32 AccountDialogs::roleIn(const Group& group, qint32 account)
-{
-    if (!group.members.contains(account)) {
-        return 0;
-    }
-    if (account == group.creator) {
-        return 6;
-    }
-    return group.admins.contains(account) ? 2 : 1;
-}
-
-tl::Ptr<tl::TLChat> AccountDialogs::groupChat(qint32 chatId) const
-{
-    return groupChatFor(chatId, m_groups.value(chatId).members.value(0));
-}
-
-tl::Ptr<tl::TLChat> AccountDialogs::groupChatFor(qint32 chatId, qint32 account) const
-{
-    const Group group = m_groups.value(chatId);
-    const qint32 role = roleIn(group, account);
-    // What an open and a closed group chat both tell.
-    const auto described = [&](auto chat) {
-        chat->id = chatId;
-        chat->title = group.title;
-        chat->role = schemaRole(role);
-        chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
-        chat->participantsCount = qint32(group.members.size());
-        chat->version = group.version;
-        chat->createdAt = group.createdAt;
-        chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
-        chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-        return chat;
-    };
-    if (group.open) {
-        auto chat = described(tl::Ptr<tl::TL_chatPublic>::create());
-        chat->alias = group.alias;
-        return chat;
-    }
-    auto chat = described(tl::Ptr<tl::TL_chatPrivate>::create());
-    chat->democracy = group.democracy;
-    chat->historyVisibility = true;
-    if (role >= 2) {
-        chat->token = group.token;
-    }
-    return chat;
-}
-
-AccountDialogs::Group* AccountDialogs::groupOf(const DevServer::Call& call, tl::TLInputPeer* peer,
-                                               qint32* account, qint32* chatId, bool reading)
-{
-    const auto* chat = peer != nullptr ? peer->asInputPeerChat() : nullptr;
-    if (chat == nullptr || !isOwn()) {
-        return nullptr;
-    }
-    *account = m_accounts->accountOf(call);
-    *chatId = chat->chatId.value;
-    const auto found = m_groups.find(*chatId);
-    return found != m_groups.end() && (found->members.contains(*account) || (reading && found->open))
-               ? &*found
-               : nullptr;
-}
-
-qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QString& text, qint64 randomId,
-                            const tl::Ptr<tl::TLMessageMedia>& media, qint32 replyTo)
-{
-    return postMessage(chatId, StoredMessage::written(from, 0, text, media, replyTo), randomId);
-}
-
-qint32 AccountDialogs::post(qint32 chatId, qint32 from, const tl::Ptr<tl::TLMessageAction>& action)
-{
-    StoredMessage event = StoredMessage::written(from, 0, QString(), nullptr, 0);
-    event.action = action;
-    return postMessage(chatId, event, 0);
-}
-
-qint32 AccountDialogs::postEarlier(qint32 chatId, qint32 from, const QString& text, qint32 date)
-{
-    const auto found = m_groups.find(chatId);
-    if (found == m_groups.end()) {
-        return 0;
-    }
-    StoredMessage message = StoredMessage::written(from, 0, text, nullptr, 0);
-    message.date = date;
-    StoredDialog& dialog = found->dialog;
-    const qint32 id = ++dialog.lastId;
-    dialog.messages.insert(id, message);
-    return id;
-}
-
-qint32 AccountDialogs::postMessage(qint32 chatId, const StoredMessage& message, qint64 randomId)
-{
-    const auto found = m_groups.find(chatId);
-    if (found == m_groups.end()) {
-        return 0;
-    }
-    StoredDialog& dialog = found->dialog;
-    const qint32 id = ++dialog.lastId;
-    dialog.messages.insert(id, message);
-    for (const qint32 member : std::as_const(found->members)) {
-        deliver(member, messageIn(chatId, member, id), member == message.from ? randomId : 0);
-    }
-    return id;
-}
-
-tl::Ptr<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 account, qint32 id) const
-{
-    const StoredDialog& dialog = m_groups[chatId].dialog;
-    const StoredMessage& stored = dialog.messages[id];
-    auto to = tl::Ptr<tl::TL_peerChat>::create();
-    to->chatId = chatId;
-    const bool unread = dialog.shownUnread(stored, id, account);
-    if (stored.action) {
-        auto service = tl::Ptr<tl::TL_messageService>::create();
-        service->id = id;
-        service->isOutgoing = stored.from == account;
-        service->isUnread = unread;
-        service->fromId = userSender(stored.from);
-        service->toId = to;
-        service->date = stored.date;
-        service->action = stored.action;
-        return service;
-    }
-    return userMessage(stored, id, account, to, unread);
-}
-
-tl::Ptr<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) const
-{
-    const auto found = m_groups.constFind(chatId);
-    const qint32 id = found != m_groups.cend() ? found->dialog.newestShown(account) : 0;
-    return id != 0 ? messageIn(chatId, account, id) : nullptr;
-}
-
-qint32 AccountDialogs::unreadIn(qint32 chatId, qint32 account) const
-{
-    return m_groups.value(chatId).dialog.unreadBy(account);
-}
-
-bool AccountDialogs::isOwn() const
-{
-    return m_fixtures->received().last().organizationId == m_organizationId;
-}
-
-bool AccountDialogs::isMemberHere(qint32 account) const
-{
-    const AccountBook::Account* found = m_accounts->account(account);
-    return found != nullptr && std::ranges::any_of(found->organizations, [this](const auto& membership) {
-               return membership.organizationId == m_organizationId && membership.registered &&
-                      !membership.invited;
-           });
-}
-
 StoredDialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account,
                                        qint32* other)
 {
     const auto* user = peer != nullptr ? peer->asInputPeerUser() : nullptr;
-    if (user == nullptr || !isOwn()) {
+    if (user == nullptr || !m_context.isOwn()) {
         return nullptr;
     }
-    *account = m_accounts->accountOf(call);
+    *account = m_context.accountOf(call);
     *other = user->userId.value;
     const auto found = m_dialogs.find(pairOf(*account, *other));
     return found != m_dialogs.end() ? &*found : nullptr;
@@ -501,7 +272,7 @@ StoredDialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl::TLInputP
 qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 randomId,
                             const tl::Ptr<tl::TLMessageMedia>& media, qint32 replyTo)
 {
-    Place place;
+    ChatPlace place;
     place.dialog = &m_dialogs[pairOf(from, to)];
     place.account = from;
     place.other = to;
@@ -523,7 +294,7 @@ void AccountDialogs::announceBotStarted(qint32 account, qint32 botId)
 {
     auto update = tl::Ptr<tl::updates::TL_userUpdateBotStarted>::create();
     update->botId = botId;
-    deliverNext(account, update);
+    m_context.streams()->deliverNext(account, update);
 }
 
 tl::Ptr<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id, const StoredDialog& dialog) const
@@ -532,63 +303,6 @@ tl::Ptr<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id, con
     auto to = tl::Ptr<tl::TL_peerUser>::create();
     to->userId = stored.to;
     return userMessage(stored, id, account, to, id > dialog.readMarks.value(stored.to));
-}
-
-namespace {
-
-// A user's message, or a reply when it answers another, with what every such message carries.
-template <typename StoredMessage>
-tl::Ptr<StoredMessage> filled(qint32 id, bool outgoing, bool unread, const tl::Ptr<tl::TLSenderId>& from,
-                              const tl::Ptr<tl::TLPeer>& to, qint32 date, const QString& written,
-                              const tl::Ptr<tl::TLMessageMedia>& media,
-                              const tl::Ptr<tl::reactions::TL_messageReactions>& reactions)
-{
-    auto text = tl::Ptr<tl::messages::TL_richText>::create();
-    text->text = written;
-    auto message = tl::Ptr<StoredMessage>::create();
-    message->id = id;
-    message->isOutgoing = outgoing;
-    message->isUnread = unread;
-    message->fromId = from;
-    message->toId = to;
-    message->date = date;
-    message->message = text;
-    if (media) {
-        message->media = media;
-    } else {
-        message->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
-    }
-    message->reactions = reactions;
-    return message;
-}
-
-} // namespace
-
-tl::Ptr<tl::TLMessage> AccountDialogs::userMessage(const StoredMessage& stored, qint32 id, qint32 account,
-                                                   const tl::Ptr<tl::TLPeer>& to, bool unread,
-                                                   const tl::Ptr<tl::TLSenderId>& sender)
-{
-    const bool outgoing = stored.from == account;
-    const auto reactions = reactionsFor(stored, account);
-    const tl::Ptr<tl::TLSenderId> from = sender ? sender : userSender(stored.from);
-    if (stored.originalFrom != 0) {
-        auto copy = filled<tl::TL_messageForwarded>(id, outgoing, unread, from, to, stored.date, stored.text,
-                                                    stored.media, reactions);
-        copy->originalFrom = userSender(stored.originalFrom);
-        copy->originalDate = stored.originalDate;
-        return copy;
-    }
-    if (stored.replyTo != 0) {
-        auto reply = filled<tl::TL_messageReply>(id, outgoing, unread, from, to, stored.date, stored.text,
-                                                 stored.media, reactions);
-        reply->replyTo = stored.replyTo;
-        reply->isEdited = stored.edited;
-        return reply;
-    }
-    auto message = filled<tl::TL_message>(id, outgoing, unread, from, to, stored.date, stored.text,
-                                          stored.media, reactions);
-    message->isEdited = stored.edited;
-    return message;
 }
 
 tl::Ptr<tl::TLMessage> AccountDialogs::newestFor(qint32 account, qint32 other) const
@@ -619,10 +333,11 @@ DevServer::Reply AccountDialogs::answerIn(const DevServer::Call& call, tl::TLInp
 {
     qint32 account = 0;
     qint32 other = 0;
-    if (const Group* group = groupOf(call, peer, &account, &other, true)) {
-        return answer(group->dialog, account,
-                      [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); },
-                      {});
+    if (const GroupChats::Group* group = m_groups.find(call, peer, &account, &other, true)) {
+        return answer(
+            group->dialog, account,
+            [this, chatId = other, account](qint32 id) { return m_groups.messageIn(chatId, account, id); },
+            {});
     }
     if (const AccountChannels::Channel* channel = m_channels->find(call, peer, &account, &other)) {
         return answer(
@@ -722,18 +437,9 @@ AccountDialogs::media(const StoredDialog& dialog, qint32 account, const DevServe
     return messagesReply(page, more, qint32(page.size()));
 }
 
-void AccountDialogs::deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId,
-                             const tl::Ptr<tl::TL_mentionedUserEntities>& entities)
-{
-    auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-    update->message = message;
-    update->randomId = randomId;
-    deliverNext(account, update, entities);
-}
-
 tl::Ptr<tl::TL_mentionedUserEntities> AccountDialogs::introduce(qint32 account, qint32 partner) const
 {
-    tl::Ptr<tl::TLUser> user = m_describeUser ? m_describeUser(account, partner) : nullptr;
+    tl::Ptr<tl::TLUser> user = m_context.describeUser(account, partner);
     if (!user) {
         return {};
     }
@@ -746,67 +452,26 @@ void AccountDialogs::announceRecentCall(qint32 account, const tl::Ptr<tl::calls:
 {
     auto update = tl::Ptr<tl::updates::TL_userUpdateNewRecentCall>::create();
     update->recentCall = call;
-    deliverNext(account, update);
-}
-
-void AccountDialogs::announceUpdate(
-    qint32 account,
-    const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 organizationId, qint32 seq)>& make)
-{
-    const qint32 seq = m_streams[account].seq + 1;
-    deliver(account, seq, make(m_organizationId, seq));
-}
-
-void AccountDialogs::announce(qint32 account,
-                              const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& make)
-{
-    const qint32 seq = m_streams[account].seq + 1;
-    deliver(account, seq, make(seq));
-}
-
-void AccountDialogs::deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update,
-                             const tl::Ptr<tl::TL_mentionedUserEntities>& entities)
-{
-    Stream& stream = m_streams[account];
-    stream.seq = seq;
-    stream.updates.insert(seq, update);
-    const QHash<qint64, DevServer::SessionInfo> sessions = m_server->sessions();
-    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
-        if (m_accounts->accountOfKey(it->keyId) != account) {
-            continue;
-        }
-        if (entities) {
-            auto container = tl::Ptr<tl::updates::TL_userUpdates>::create();
-            container->organizationId = m_organizationId;
-            container->updates.append(update);
-            container->mentionedUserEntities = entities;
-            m_server->pushUpdateTo(it.key(), container);
-        } else {
-            auto container = tl::Ptr<tl::updates::TL_userUpdatesShort>::create();
-            container->organizationId = m_organizationId;
-            container->update = update;
-            m_server->pushUpdateTo(it.key(), container);
-        }
-    }
+    m_context.streams()->deliverNext(account, update);
 }
 
 DevServer::Reply AccountDialogs::state(const DevServer::Call& call) const
 {
-    const qint32 account = m_accounts->accountOf(call);
-    const qint32 organizationId = m_fixtures->received().last().organizationId;
+    const qint32 account = m_context.accountOf(call);
+    const qint32 organizationId = m_context.askedIn();
     const qint32 elsewhere = m_unreadElsewhere ? m_unreadElsewhere(account, organizationId) : 0;
-    if (!isOwn()) {
+    if (!m_context.isOwn()) {
         tl::Ptr<tl::updates::TL_userState> answer = userState(0);
         answer->dialogsUnreadCount = elsewhere;
         return DevServer::Reply::result(answer);
     }
-    tl::Ptr<tl::updates::TL_userState> answer = userState(seq(account));
+    tl::Ptr<tl::updates::TL_userState> answer = userState(m_context.streams()->seq(account));
     answer->dialogsUnreadCount = elsewhere;
     for (const qint32 other : partnersOf(account)) {
         answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + unreadFor(account, other);
     }
-    for (const qint32 chatId : groupChatsOf(account)) {
-        answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + unreadIn(chatId, account);
+    for (const qint32 chatId : m_groups.chatsOf(account)) {
+        answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + m_groups.unreadIn(chatId, account);
     }
     for (const qint64 group : m_anonymous->groupsOf(account)) {
         answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + m_anonymous->unreadIn(group, account);
@@ -817,19 +482,19 @@ DevServer::Reply AccountDialogs::state(const DevServer::Call& call) const
 DevServer::Reply AccountDialogs::difference(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::updates::TLPGetUserDifference>(call);
-    const qint32 account = m_accounts->accountOf(call);
-    const Stream stream = m_streams.value(account);
-    if (!isOwn() || request.seq.value >= stream.seq) {
+    const qint32 account = m_context.accountOf(call);
+    const qint32 seq = m_context.streams()->seq(account);
+    if (!m_context.isOwn() || request.seq.value >= seq) {
         return DevServer::Reply::result(tl::Ptr<tl::updates::TL_userDifferenceEmpty>::create());
     }
     auto answer = tl::Ptr<tl::updates::TL_userDifference>::create();
-    for (auto it = stream.updates.upperBound(request.seq.value); it != stream.updates.cend(); ++it) {
-        answer->updates.append(it.value().dynamicCast<tl::updates::TLUserUpdate>());
+    for (const auto& update : m_context.streams()->updatesAfter(account, request.seq.value)) {
+        answer->updates.append(update);
     }
     // A chat made meanwhile comes with its messages.
     auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-    for (const qint32 chatId : groupChatsOf(account)) {
-        entities->chats.append(groupChatFor(chatId, account));
+    for (const qint32 chatId : m_groups.chatsOf(account)) {
+        entities->chats.append(m_groups.chatFor(chatId, account));
     }
     for (const qint64 id : m_anonymous->groupsOf(account)) {
         const auto group = m_anonymous->entities(id, account);
@@ -837,15 +502,8 @@ DevServer::Reply AccountDialogs::difference(const DevServer::Call& call) const
         entities->anonUsers.append(group->anonUsers);
     }
     answer->mentionedUserEntities = entities;
-    answer->state = userState(stream.seq);
+    answer->state = userState(seq);
     return DevServer::Reply::result(answer);
-}
-
-void AccountDialogs::tellLink(const QString& what, const QString& path, const QString& token) const
-{
-    if (m_tellLink) {
-        m_tellLink(what, QStringLiteral("corvani:///org/%1/%2/%3").arg(m_organizationId).arg(path, token));
-    }
 }
 
 } // namespace cvd::devserver

@@ -1,6 +1,7 @@
 #include "devserver/dialogs/accountdrafts.h"
 
-#include "devserver/accounts/accountbook.h"
+#include "devserver/dialogs/chatcontext.h"
+#include "devserver/dialogs/chatplaces.h"
 #include "devserver/dialogs/historystore.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
@@ -37,8 +38,9 @@ QString keyOf(const tl::TLPeer& peer)
 
 } // namespace
 
-AccountDrafts::AccountDrafts(AccountDialogs* dialogs)
-    : m_dialogs(dialogs)
+AccountDrafts::AccountDrafts(ChatContext* context, ChatPlaces* places)
+    : m_context(context)
+    , m_places(places)
 {}
 
 void AccountDrafts::handle(FixtureTable* fixtures)
@@ -90,7 +92,7 @@ DevServer::Reply AccountDrafts::save(const DevServer::Call& call)
 
 QPair<qint32, qint32> AccountDrafts::callerOf(const DevServer::Call& call) const
 {
-    return {m_dialogs->m_fixtures->received().last().organizationId, m_dialogs->m_accounts->accountOf(call)};
+    return {m_context->askedIn(), m_context->accountOf(call)};
 }
 
 tl::Ptr<tl::messages::TLMessageDraft> AccountDrafts::stored(const DevServer::Call& call,
@@ -98,12 +100,12 @@ tl::Ptr<tl::messages::TLMessageDraft> AccountDrafts::stored(const DevServer::Cal
                                                             const tl::messages::TLInputMessageDraft& draft)
 {
     const qint32 now = qint32(QDateTime::currentSecsSinceEpoch());
-    const AccountDialogs::Place place = m_dialogs->placeOf(call, peer);
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const ChatPlace place = m_places->placeOf(call, peer);
+    const qint32 account = m_context->accountOf(call);
     // A message the chat does not hold, or of a chat kept elsewhere, goes as a deleted one.
-    const auto message = [&](const AccountDialogs::Place& in, qint32 id) -> tl::Ptr<tl::TLMessage> {
+    const auto message = [&](const ChatPlace& in, qint32 id) -> tl::Ptr<tl::TLMessage> {
         if (in.dialog != nullptr && in.dialog->messages.contains(id)) {
-            return m_dialogs->messageOf(in, account, id);
+            return m_places->messageOf(in, account, id);
         }
         auto empty = tl::Ptr<tl::TL_messageEmpty>::create();
         empty->id = id;
@@ -139,10 +141,10 @@ tl::Ptr<tl::messages::TLMessageDraft> AccountDrafts::stored(const DevServer::Cal
         saved->text = forward.text;
         saved->source = forward.source ? HistoryStore::peerOf(*forward.source)
                                        : tl::Ptr<tl::TLPeer>(tl::Ptr<tl::TL_peerBookmarks>::create());
-        const AccountDialogs::Place source = m_dialogs->placeOf(call, forward.source.get());
+        const ChatPlace source = m_places->placeOf(call, forward.source.get());
         for (const auto& id : forward.originals) {
             if (source.dialog != nullptr && source.dialog->messages.contains(id.value)) {
-                saved->originals.append(m_dialogs->messageOf(source, account, id.value));
+                saved->originals.append(m_places->messageOf(source, account, id.value));
             }
         }
         saved->date = now;
@@ -157,12 +159,12 @@ void AccountDrafts::announce(qint32 organizationId, qint32 account, const tl::Pt
                              const tl::Ptr<tl::messages::TLMessageDraft>& draft)
 {
     // The streams of other organizations are kept elsewhere.
-    if (organizationId != m_dialogs->organizationId()) {
+    if (organizationId != m_context->organizationId()) {
         return;
     }
-    m_dialogs->announce(account, [this, &peer, &draft](qint32 seq) {
+    m_context->streams()->announce(account, [this, &peer, &draft](qint32 seq) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateDraftChanged>::create();
-        update->organizationId = m_dialogs->organizationId();
+        update->organizationId = m_context->organizationId();
         update->peer = peer;
         update->draft = draft;
         update->seq = seq;

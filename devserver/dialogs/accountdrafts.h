@@ -1,6 +1,7 @@
 #pragma once
 
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/devserver.h"
+#include "tl/core/tlptr.h"
 
 #include <QHash>
 #include <QMap>
@@ -18,13 +19,17 @@ class TLMessageDraft;
 
 namespace cvd::devserver {
 
+class ChatContext;
+class ChatPlaces;
+class FixtureTable;
+
 // What each account is about to send in the chats of each organization: saved by the draft request,
-// listed with the chat, forgotten once the account sends there. In the organization of the
-// AccountDialogs that owns it every change reaches the account's sessions as a draft change.
+// listed with the chat, forgotten once the account sends there. In the organization of its context
+// every change reaches the account's sessions as a draft change.
 class AccountDrafts
 {
 public:
-    explicit AccountDrafts(AccountDialogs* dialogs);
+    AccountDrafts(ChatContext* context, ChatPlaces* places);
 
     void handle(FixtureTable* fixtures);
 
@@ -44,7 +49,8 @@ private:
     // The organization the request being answered was made in, and the caller's account.
     QPair<qint32, qint32> callerOf(const DevServer::Call& call) const;
 
-    AccountDialogs* m_dialogs;
+    ChatContext* m_context;
+    ChatPlaces* m_places;
     // By organization and account, then by chat ("user <id>", "chat <id>", "channel <id>",
     // "anonymous <id>", "bookmarks").
     QHash<QPair<qint32, qint32>, QMap<QString, tl::Ptr<tl::messages::TLMessageDraft>>> m_drafts;

@@ -1,8 +1,10 @@
 #include "devserver/dialogs/accountprofiles.h"
 
-#include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/anonymousgroups.h"
+#include "devserver/dialogs/chatcontext.h"
+#include "devserver/dialogs/chatplaces.h"
+#include "devserver/dialogs/groupchats.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
@@ -27,8 +29,13 @@ const QRegularExpression AliasPattern(QStringLiteral("^[a-zA-Z0-9_]{5,32}$"));
 
 } // namespace
 
-AccountProfiles::AccountProfiles(AccountDialogs* dialogs)
-    : m_dialogs(dialogs)
+AccountProfiles::AccountProfiles(ChatContext* context, const ChatPlaces* places, GroupChats* groups,
+                                 const AccountChannels* channels, const AnonymousGroups* anonymous)
+    : m_context(context)
+    , m_places(places)
+    , m_groups(groups)
+    , m_channels(channels)
+    , m_anonymous(anonymous)
 {}
 
 void AccountProfiles::handle(FixtureTable* fixtures)
@@ -60,18 +67,13 @@ bool AccountProfiles::aliasTaken(const QString& alias, qint32 owner) const
             return true;
         }
     }
-    for (auto it = m_dialogs->m_groups.cbegin(); it != m_dialogs->m_groups.cend(); ++it) {
-        if (-it.key() != owner && !it->alias.isEmpty() && it->alias.toLower() == key) {
-            return true;
-        }
-    }
-    return m_dialogs->m_anonymous->hasAlias(key) || m_dialogs->m_channels->hasAlias(key);
+    return m_groups->hasAlias(key, -owner) || m_anonymous->hasAlias(key) || m_channels->hasAlias(key);
 }
 
 DevServer::Reply AccountProfiles::checkAlias(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::alias::TLPCheckAlias>(call);
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const qint32 account = m_context->accountOf(call);
     const QString alias = request.alias.toQString();
     qint32 owner = account;
     if (const auto* chat = request.aliasType ? request.aliasType->asAliasTypeChat() : nullptr) {
@@ -86,9 +88,9 @@ DevServer::Reply AccountProfiles::checkAlias(const DevServer::Call& call) const
 DevServer::Reply AccountProfiles::updateAlias(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::alias::TLPUpdateAlias>(call);
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const qint32 account = m_context->accountOf(call);
     const QString alias = request.alias.toQString();
-    if (!m_dialogs->isOwn() || account == 0 || !request.aliasType ||
+    if (!m_context->isOwn() || account == 0 || !request.aliasType ||
         (!alias.isEmpty() && !AliasPattern.match(alias).hasMatch())) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -99,40 +101,40 @@ DevServer::Reply AccountProfiles::updateAlias(const DevServer::Call& call)
         m_usernames.insert(account, alias);
         auto self = tl::Ptr<tl::TL_peerUser>::create();
         self->userId = account;
-        QList<qint32> told = m_dialogs->partnersOf(account);
+        QList<qint32> told = m_places->partnersOf(account);
         told.prepend(account);
         for (const qint32 member : std::as_const(told)) {
             auto update = tl::Ptr<tl::updates::TL_userUpdateAlias>::create();
             update->alias = alias;
             update->peer = self;
-            m_dialogs->deliverNext(member, update);
+            m_context->streams()->deliverNext(member, update);
         }
         return done();
     }
     const auto* chatType = request.aliasType->asAliasTypeChat();
-    auto found =
-        chatType != nullptr ? m_dialogs->m_groups.find(chatType->chatId.value) : m_dialogs->m_groups.end();
-    if (found == m_dialogs->m_groups.end() || found->creator != account || !found->open ||
-        (!alias.isEmpty() && aliasTaken(alias, -found.key()))) {
+    const qint32 chatId = chatType != nullptr ? chatType->chatId.value : 0;
+    GroupChats::Group* found = chatType != nullptr ? m_groups->group(chatId) : nullptr;
+    if (found == nullptr || found->creator != account || !found->open ||
+        (!alias.isEmpty() && aliasTaken(alias, -chatId))) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     found->alias = alias;
     const qint32 version = ++found->version;
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
-    chat->chatId = found.key();
+    chat->chatId = chatId;
     for (const qint32 member : std::as_const(found->members)) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateAlias>::create();
         update->alias = alias;
         update->peer = chat;
         update->version = version;
-        m_dialogs->deliverNext(member, update);
+        m_context->streams()->deliverNext(member, update);
     }
     return done();
 }
 
 DevServer::Reply AccountProfiles::setBlocked(const DevServer::Call& call, bool blocked)
 {
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const qint32 account = m_context->accountOf(call);
     qint32 user = 0;
     if (blocked) {
         user = readRequest<tl::account::TLPBlock>(call).userId.value;
@@ -150,17 +152,17 @@ DevServer::Reply AccountProfiles::setBlocked(const DevServer::Call& call, bool b
     auto update = tl::Ptr<tl::updates::TL_userUpdateUserBlocked>::create();
     update->userId = user;
     update->blocked = blocked;
-    m_dialogs->deliverNext(account, update);
+    m_context->streams()->deliverNext(account, update);
     return done();
 }
 
 DevServer::Reply AccountProfiles::blockedOf(const DevServer::Call& call) const
 {
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const qint32 account = m_context->accountOf(call);
     auto answer = tl::Ptr<tl::users::TL_blocked>::create();
     const QMap<qint32, qint32> blocked = m_blocked.value(account);
-    for (auto it = blocked.cbegin(); it != blocked.cend() && m_dialogs->m_describeUser; ++it) {
-        if (tl::Ptr<tl::TLUser> user = m_dialogs->m_describeUser(account, it.key())) {
+    for (auto it = blocked.cbegin(); it != blocked.cend(); ++it) {
+        if (tl::Ptr<tl::TLUser> user = m_context->describeUser(account, it.key())) {
             if (const auto plain = user.dynamicCast<tl::TL_user>()) {
                 plain->blocked = true;
             }
@@ -176,9 +178,9 @@ DevServer::Reply AccountProfiles::blockedOf(const DevServer::Call& call) const
 DevServer::Reply AccountProfiles::editUserInfo(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::users::TLPEditUserInfo>(call);
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const qint32 account = m_context->accountOf(call);
     const tl::TL_inputUserInfo* input = request.info ? request.info->asInputUserInfo() : nullptr;
-    if (!m_dialogs->isOwn() || account == 0 || input == nullptr) {
+    if (!m_context->isOwn() || account == 0 || input == nullptr) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     auto info = tl::Ptr<tl::TL_userInfo>::create();
@@ -195,8 +197,8 @@ DevServer::Reply AccountProfiles::editUserInfo(const DevServer::Call& call)
     auto update = tl::Ptr<tl::updates::TL_userUpdateUserInfo>::create();
     update->userId = account;
     update->info = info;
-    m_dialogs->deliverNext(account, update);
-    QList<qint32> told = m_dialogs->partnersOf(account);
+    m_context->streams()->deliverNext(account, update);
+    QList<qint32> told = m_places->partnersOf(account);
     told.prepend(account);
     for (const qint32 member : std::as_const(told)) {
         if (member != account && m_namesOwn && m_namesOwn(member, account)) {
@@ -206,7 +208,7 @@ DevServer::Reply AccountProfiles::editUserInfo(const DevServer::Call& call)
         named->userId = account;
         named->firstName = info->realFirstName;
         named->lastName = info->realLastName;
-        m_dialogs->deliverNext(member, named);
+        m_context->streams()->deliverNext(member, named);
     }
     return done();
 }
@@ -214,32 +216,32 @@ DevServer::Reply AccountProfiles::editUserInfo(const DevServer::Call& call)
 DevServer::Reply AccountProfiles::editProfilePhoto(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::photos::TLPEditProfilePhoto>(call);
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
-    if (!m_dialogs->isOwn() || account == 0 || !request.photo) {
+    const qint32 account = m_context->accountOf(call);
+    if (!m_context->isOwn() || account == 0 || !request.photo) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     tl::Ptr<tl::TLPhoto> photo;
     if (request.photo->asInputPhotoEmpty() != nullptr) {
         photo = tl::Ptr<tl::TL_photoEmpty>::create();
     } else {
-        if (m_dialogs->m_media == nullptr) {
+        if (m_context->media() == nullptr) {
             return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
         }
-        if (DevServer::Reply verdict = m_dialogs->m_media->keepProfilePhoto(
+        if (DevServer::Reply verdict = m_context->media()->keepProfilePhoto(
                 request.photo, qint32(QDateTime::currentSecsSinceEpoch()), &photo);
             verdict.kind != DevServer::Reply::Result) {
             return verdict;
         }
     }
     m_profilePhotos.insert(account, photo);
-    QList<qint32> told = m_dialogs->partnersOf(account);
+    QList<qint32> told = m_places->partnersOf(account);
     told.prepend(account);
     for (const qint32 member : std::as_const(told)) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateUserPhoto>::create();
         update->userId = account;
         update->photo = photo;
         update->previous = false;
-        m_dialogs->deliverNext(member, update);
+        m_context->streams()->deliverNext(member, update);
     }
     return done();
 }

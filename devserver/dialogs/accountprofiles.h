@@ -1,6 +1,14 @@
 #pragma once
 
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/devserver.h"
+#include "tl/core/tlptr.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <functional>
 
 namespace tl {
 class TLPhoto;
@@ -9,14 +17,23 @@ class TL_userInfo;
 
 namespace cvd::devserver {
 
+class AccountChannels;
+class AnonymousGroups;
+class ChatContext;
+class ChatPlaces;
+class FixtureTable;
+class GroupChats;
+
 // The accounts' own profiles in one organization: their usernames, unique among the accounts, the
 // public groups' aliases and those reserved (a bot's); the personal info and profile photo each
 // saved, which its dialog partners learn of; and whom each blocked. The changes go into the user
-// streams of the AccountDialogs that owns them.
+// streams. A public group's alias is kept with the group, and the channels' and anonymous groups'
+// with theirs.
 class AccountProfiles
 {
 public:
-    explicit AccountProfiles(AccountDialogs* dialogs);
+    AccountProfiles(ChatContext* context, const ChatPlaces* places, GroupChats* groups,
+                    const AccountChannels* channels, const AnonymousGroups* anonymous);
 
     // Aliases, personal info, profile photos and blocking.
     void handle(FixtureTable* fixtures);
@@ -54,7 +71,11 @@ private:
     DevServer::Reply setBlocked(const DevServer::Call& call, bool blocked);
     DevServer::Reply blockedOf(const DevServer::Call& call) const;
 
-    AccountDialogs* m_dialogs;
+    ChatContext* m_context;
+    const ChatPlaces* m_places;
+    GroupChats* m_groups;
+    const AccountChannels* m_channels;
+    const AnonymousGroups* m_anonymous;
     QHash<qint32, QString> m_usernames;
     QSet<QString> m_reserved;
     std::function<bool(qint32, qint32)> m_namesOwn;

@@ -1,10 +1,10 @@
 #include "devserver/dialogs/anonymousgroups.h"
 
 #include "core/randomutils.h"
-#include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountdrafts.h"
-#include "devserver/dialogs/accountprofiles.h"
+#include "devserver/dialogs/chatcontext.h"
 #include "devserver/dialogs/conversationentry.h"
+#include "devserver/dialogs/shownmessage.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -48,8 +48,9 @@ tl::Ptr<tl::TLRole> roleOf(bool member, bool creator)
 
 } // namespace
 
-AnonymousGroups::AnonymousGroups(AccountDialogs* dialogs)
-    : m_dialogs(dialogs)
+AnonymousGroups::AnonymousGroups(ChatContext* context, const AccountDrafts* drafts)
+    : m_context(context)
+    , m_drafts(drafts)
 {}
 
 void AnonymousGroups::handle(FixtureTable* fixtures)
@@ -61,8 +62,8 @@ void AnonymousGroups::handle(FixtureTable* fixtures)
             const auto request = readRequest<tl::anonymous::TLPJoinAnonymousConversationByToken>(call);
             // The call link admits to the group as its invitation does.
             const QString token = request.token.toQString();
-            const qint64 id = m_dialogs->isOwn() ? qMax(groupOfToken(token), groupOfCallToken(token)) : 0;
-            return join(id, m_dialogs->m_accounts->accountOf(call), request.name.toQString())
+            const qint64 id = m_context->isOwn() ? qMax(groupOfToken(token), groupOfCallToken(token)) : 0;
+            return join(id, m_context->accountOf(call), request.name.toQString())
                        ? done()
                        : refused(tl::TL_errorNotFound::TypeId);
         });
@@ -71,7 +72,7 @@ void AnonymousGroups::handle(FixtureTable* fixtures)
             const auto request = readRequest<tl::anonymous::TLPJoinPublicAnonymousConversation>(call);
             const auto found = m_groups.constFind(request.anonChatId.value);
             const bool open = found != m_groups.cend() && found->open;
-            return open && join(request.anonChatId.value, m_dialogs->m_accounts->accountOf(call),
+            return open && join(request.anonChatId.value, m_context->accountOf(call),
                                 request.name.toQString())
                        ? done()
                        : refused(tl::TL_errorNotFound::TypeId);
@@ -132,10 +133,10 @@ AnonymousGroups::Group* AnonymousGroups::find(const DevServer::Call& call, tl::T
                                               qint32* account, qint64* id)
 {
     const auto* group = peer != nullptr ? peer->asInputPeerAnonymousChat() : nullptr;
-    if (group == nullptr || !m_dialogs->isOwn()) {
+    if (group == nullptr || !m_context->isOwn()) {
         return nullptr;
     }
-    *account = m_dialogs->m_accounts->accountOf(call);
+    *account = m_context->accountOf(call);
     *id = group->anonChatId.value;
     const auto found = m_groups.find(*id);
     return found != m_groups.end() && found->members.contains(*account) ? &*found : nullptr;
@@ -207,7 +208,7 @@ tl::Ptr<tl::TLMessage> AnonymousGroups::messageIn(qint64 id, qint32 account, qin
         service->action = stored.action;
         return service;
     }
-    return AccountDialogs::userMessage(stored, messageId, account, to, unread, sender);
+    return userMessage(stored, messageId, account, to, unread, sender);
 }
 
 qint32 AnonymousGroups::post(qint64 id, const StoredMessage& message, qint64 randomId)
@@ -221,11 +222,11 @@ qint32 AnonymousGroups::post(qint64 id, const StoredMessage& message, qint64 ran
     const QList<qint32> members = found->members.keys();
     for (const qint32 member : members) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-        update->organizationId = m_dialogs->m_organizationId;
+        update->organizationId = m_context->organizationId();
         update->message = messageIn(id, member, messageId);
         update->randomId = member == message.from ? randomId : 0;
-        update->seq = m_dialogs->seq(member) + 1;
-        m_dialogs->deliver(member, update->seq.value, update, entities(id, member));
+        update->seq = m_context->streams()->seq(member) + 1;
+        m_context->streams()->deliver(member, update->seq.value, update, entities(id, member));
     }
     return messageId;
 }
@@ -263,7 +264,7 @@ void AnonymousGroups::read(qint64 id, qint32 account, qint32 maxId)
     const QList<qint32> members = found->members.keys();
     for (const qint32 member : members) {
         if (member != account || read > 0) {
-            m_dialogs->announceRead(member, peer, maxId, member == account ? read : 0);
+            m_context->announceRead(member, peer, maxId, member == account ? read : 0);
         }
     }
 }
@@ -275,7 +276,7 @@ qint32 AnonymousGroups::unreadIn(qint64 id, qint32 account) const
 
 void AnonymousGroups::addConversations(qint32 account, tl::conversation::TL_conversations* answer) const
 {
-    if (!m_dialogs->isOwn()) {
+    if (!m_context->isOwn()) {
         return;
     }
     for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
@@ -288,7 +289,7 @@ void AnonymousGroups::addConversations(qint32 account, tl::conversation::TL_conv
         peer->anonChatId = it.key();
         answer->conversations.append(
             conversationEntry(peer, message, unreadIn(it.key(), account),
-                              m_dialogs->drafts()->draftOf(m_dialogs->organizationId(), account, *peer)));
+                              m_drafts->draftOf(m_context->organizationId(), account, *peer)));
         answer->messages.append(message);
         const auto known = entities(it.key(), account);
         answer->mentionedUserEntities->anonChats.append(known->anonChats);
@@ -300,8 +301,8 @@ DevServer::Reply AnonymousGroups::full(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
     const auto* peer = request.peer ? request.peer->asInputPeerAnonymousChat() : nullptr;
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
-    const qint64 id = peer != nullptr && m_dialogs->isOwn() ? peer->anonChatId.value : 0;
+    const qint32 account = m_context->accountOf(call);
+    const qint64 id = peer != nullptr && m_context->isOwn() ? peer->anonChatId.value : 0;
     const auto group = m_groups.constFind(id);
     if (group == m_groups.cend() || !group->members.contains(account)) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
@@ -321,8 +322,8 @@ QList<qint32> AnonymousGroups::membersOf(qint64 id) const
 DevServer::Reply AnonymousGroups::create(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::anonymous::TLPCreateGroupAnonymousChat>(call);
-    const qint32 creator = m_dialogs->m_accounts->accountOf(call);
-    if (!m_dialogs->isOwn() || creator == 0 || !request.chat) {
+    const qint32 creator = m_context->accountOf(call);
+    if (!m_context->isOwn() || creator == 0 || !request.chat) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     Group group;
@@ -332,7 +333,7 @@ DevServer::Reply AnonymousGroups::create(const DevServer::Call& call)
         group.alias = open->alias.toQString();
         group.title = open->title.toQString();
         ownerName = open->ownerName.toQString();
-        if (!group.alias.isEmpty() && m_dialogs->m_profiles->aliasTaken(group.alias, 0)) {
+        if (!group.alias.isEmpty() && m_context->aliasTaken(group.alias, 0)) {
             return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
         }
     } else if (const auto* closed = request.chat->asInputGroupAnonymousChatPrivate()) {
@@ -368,10 +369,10 @@ DevServer::Reply AnonymousGroups::create(const DevServer::Call& call)
     event.action = created;
     post(id, event, 0);
     if (!group.open) {
-        m_dialogs->tellLink(QStringLiteral("invitation link of \"%1\"").arg(group.title),
+        m_context->tellLink(QStringLiteral("invitation link of \"%1\"").arg(group.title),
                             QStringLiteral("joinchat"), group.token);
     }
-    m_dialogs->tellLink(QStringLiteral("call link of \"%1\"").arg(group.title), QStringLiteral("calls"),
+    m_context->tellLink(QStringLiteral("call link of \"%1\"").arg(group.title), QStringLiteral("calls"),
                         group.callToken);
     auto answer = tl::Ptr<tl::anonymous::TL_createGroupAnonymousChatResponse>::create();
     answer->anonChat = groupFor(id, creator);
@@ -398,21 +399,21 @@ bool AnonymousGroups::join(qint64 id, qint32 account, const QString& name)
     const QList<qint32> members = found->members.keys();
     for (const qint32 member : members) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateAnonymousConversationParticipants>::create();
-        update->organizationId = m_dialogs->m_organizationId;
+        update->organizationId = m_context->organizationId();
         update->peer = peer;
         update->participants = participants(id, member);
         update->version = found->version;
-        update->seq = m_dialogs->seq(member) + 1;
-        m_dialogs->deliver(member, update->seq.value, update, entities(id, member));
+        update->seq = m_context->streams()->seq(member) + 1;
+        m_context->streams()->deliver(member, update->seq.value, update, entities(id, member));
     }
     // The newcomer is told of its role there before the join reaches its history, as in a group chat.
     auto role = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
-    role->organizationId = m_dialogs->m_organizationId;
+    role->organizationId = m_context->organizationId();
     role->peer = peer;
     role->role = roleOf(true, false);
     role->version = found->version;
-    role->seq = m_dialogs->seq(account) + 1;
-    m_dialogs->deliver(account, role->seq.value, role);
+    role->seq = m_context->streams()->seq(account) + 1;
+    m_context->streams()->deliver(account, role->seq.value, role);
     // The join stands in the group's history, which brings it into the newcomer's chats.
     auto newcomer = tl::Ptr<tl::anonymous::TL_anonymousConversationParticipant>::create();
     auto someone = tl::Ptr<tl::TL_anonymousParticipantId>::create();

@@ -1,10 +1,25 @@
 #pragma once
 
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/devserver.h"
 #include "devserver/dialogs/storeddialog.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlptrvector.h"
 #include "tl/core/tltypeboxed.h"
 
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace tl {
+class TL_mentionedUserEntities;
+class TLInputPeer;
+class TLMessage;
+class TLMessageAction;
+} // namespace tl
+namespace tl::conversation {
+class TL_conversations;
+}
 namespace tl::anonymous {
 class TLAnonymousChat;
 class TLAnonymousConversationParticipant;
@@ -12,11 +27,15 @@ class TLAnonymousConversationParticipant;
 
 namespace cvd::devserver {
 
+class AccountDrafts;
+class ChatContext;
+class FixtureTable;
+
 // The anonymous groups of one organization's accounts: private with an invitation only members
 // learn, or public with a free alias; every member writes and reads there under an anonymous user
 // of its own, each told which one is itself, and the invitation, the call link or the group's id
-// let an account in under the name it gives. The messages go into the members' user streams of the
-// AccountDialogs that owns them.
+// let an account in under the name it gives. The messages go into the members' user streams, the
+// drafts kept for a group come with it.
 class AnonymousGroups
 {
 public:
@@ -38,7 +57,7 @@ public:
         StoredDialog dialog;
     };
 
-    explicit AnonymousGroups(AccountDialogs* dialogs);
+    AnonymousGroups(ChatContext* context, const AccountDrafts* drafts);
 
     // Creating groups and joining them by invitation, call link or id.
     void handle(FixtureTable* fixtures);
@@ -85,7 +104,8 @@ private:
     tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::anonymous::TLAnonymousConversationParticipant>>
     participants(qint64 id, qint32 account) const;
 
-    AccountDialogs* m_dialogs;
+    ChatContext* m_context;
+    const AccountDrafts* m_drafts;
     QMap<qint64, Group> m_groups;
     qint64 m_nextUserId = FirstUserId;
 };

@@ -1,7 +1,7 @@
 #include "devserver/dialogs/groupchatcreation.h"
 
-#include "devserver/accounts/accountbook.h"
-#include "devserver/dialogs/accountprofiles.h"
+#include "devserver/dialogs/chatcontext.h"
+#include "devserver/dialogs/groupchats.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -45,14 +45,14 @@ tl::Ptr<tl::TLChatParticipant> participantOf(qint32 member, qint32 creator, qint
 
 } // namespace
 
-GroupChatCreation::GroupChatCreation(AccountDialogs* dialogs)
-    : m_dialogs(dialogs)
+GroupChatCreation::GroupChatCreation(ChatContext* context, GroupChats* groups)
+    : m_context(context)
+    , m_groups(groups)
 {}
 
 qint32 GroupChatCreation::freeGroupChatId() const
 {
-    return m_dialogs->m_groups.isEmpty() ? FirstCreatedChatId
-                                         : qMax(FirstCreatedChatId, m_dialogs->m_groups.lastKey() + 1);
+    return qMax(FirstCreatedChatId, m_groups->lastId() + 1);
 }
 
 qint32 GroupChatCreation::createGroupChat(const QString& title, const QList<qint32>& members,
@@ -60,11 +60,11 @@ qint32 GroupChatCreation::createGroupChat(const QString& title, const QList<qint
 {
     const qint32 chatId = freeGroupChatId();
     if (alias.isEmpty()) {
-        m_dialogs->addGroupChat(chatId, title, members);
+        m_groups->add(chatId, title, members);
     } else {
-        m_dialogs->addPublicGroupChat(chatId, title, alias, members);
+        m_groups->addPublic(chatId, title, alias, members);
     }
-    AccountDialogs::Group& group = m_dialogs->m_groups[chatId];
+    GroupChats::Group& group = *m_groups->group(chatId);
     auto created = tl::Ptr<tl::TL_messageActionChatCreate>::create();
     created->title = title;
     created->version = group.version;
@@ -78,10 +78,10 @@ qint32 GroupChatCreation::createGroupChat(const QString& title, const QList<qint
     // Each member learns of the chat with the message that made it.
     for (const qint32 member : std::as_const(members)) {
         auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-        entities->chats.append(m_dialogs->groupChatFor(chatId, member));
+        entities->chats.append(m_groups->chatFor(chatId, member));
         auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-        update->message = m_dialogs->messageIn(chatId, member, id);
-        m_dialogs->deliverNext(member, update, entities);
+        update->message = m_groups->messageIn(chatId, member, id);
+        m_context->streams()->deliverNext(member, update, entities);
     }
     return chatId;
 }
@@ -95,8 +95,8 @@ void GroupChatCreation::handle(FixtureTable* fixtures)
 DevServer::Reply GroupChatCreation::createChat(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPCreateChat>(call);
-    const qint32 creator = m_dialogs->m_accounts->accountOf(call);
-    if (!m_dialogs->isOwn() || creator == 0 || !request.chat) {
+    const qint32 creator = m_context->accountOf(call);
+    if (!m_context->isOwn() || creator == 0 || !request.chat) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     QString alias;
@@ -109,7 +109,7 @@ DevServer::Reply GroupChatCreation::createChat(const DevServer::Call& call)
         if (!isWellFormedAlias(alias)) {
             return refused(tl::TL_errorBadRequest::TypeId);
         }
-        if (m_dialogs->m_profiles->aliasTaken(alias, 0)) {
+        if (m_context->aliasTaken(alias, 0)) {
             return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
         }
     } else if (const auto* closed = request.chat->asInputChatPrivate()) {
@@ -128,8 +128,8 @@ DevServer::Reply GroupChatCreation::createChat(const DevServer::Call& call)
     }
     const qint32 chatId = createGroupChat(title, members, alias);
     auto answer = tl::Ptr<tl::conversation::TL_createChatResponse>::create();
-    answer->chat = m_dialogs->groupChatFor(chatId, creator);
-    const AccountDialogs::Group& group = m_dialogs->m_groups[chatId];
+    answer->chat = m_groups->chatFor(chatId, creator);
+    const GroupChats::Group& group = *m_groups->group(chatId);
     for (const qint32 member : std::as_const(group.members)) {
         answer->participants.append(participantOf(member, group.creator, group.createdAt));
     }

@@ -1,16 +1,23 @@
 #pragma once
 
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/devserver.h"
+
+#include <QList>
+#include <QString>
 
 namespace cvd::devserver {
 
+class ChatContext;
+class FixtureTable;
+class GroupChats;
+
 // The group chats one organization's accounts make, private or public with a free alias, their ids
 // above the demo's own; each member learns of a new chat with the message that made it, in its user
-// stream of the AccountDialogs that keeps the chat.
+// stream.
 class GroupChatCreation
 {
 public:
-    explicit GroupChatCreation(AccountDialogs* dialogs);
+    GroupChatCreation(ChatContext* context, GroupChats* groups);
 
     // Creating group chats.
     void handle(FixtureTable* fixtures);
@@ -25,7 +32,8 @@ private:
     // A group chat the caller makes of itself and the users it names.
     DevServer::Reply createChat(const DevServer::Call& call);
 
-    AccountDialogs* m_dialogs;
+    ChatContext* m_context;
+    GroupChats* m_groups;
 };
 
 } // namespace cvd::devserver

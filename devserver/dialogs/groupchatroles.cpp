@@ -1,8 +1,9 @@
 #include "devserver/dialogs/groupchatroles.h"
 
-#include "devserver/accounts/accountbook.h"
 #include "devserver/dialogs/accountchannels.h"
 #include "devserver/dialogs/anonymousgroups.h"
+#include "devserver/dialogs/chatcontext.h"
+#include "devserver/dialogs/groupchats.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -32,8 +33,12 @@ qint32 userIdOf(const tl::Ptr<tl::TLInputUser>& user)
 
 } // namespace
 
-GroupChatRoles::GroupChatRoles(AccountDialogs* dialogs)
-    : m_dialogs(dialogs)
+GroupChatRoles::GroupChatRoles(ChatContext* context, GroupChats* groups, AccountChannels* channels,
+                               const AnonymousGroups* anonymous)
+    : m_context(context)
+    , m_groups(groups)
+    , m_channels(channels)
+    , m_anonymous(anonymous)
 {}
 
 void GroupChatRoles::handle(FixtureTable* fixtures)
@@ -56,40 +61,29 @@ void GroupChatRoles::handle(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return join(call); });
 }
 
-qint32 GroupChatRoles::groupOfToken(const QString& token) const
-{
-    for (auto it = m_dialogs->m_groups.cbegin(); it != m_dialogs->m_groups.cend(); ++it) {
-        if (!token.isEmpty() && it->token == token) {
-            return it.key();
-        }
-    }
-    return 0;
-}
-
 DevServer::Reply GroupChatRoles::renewToken(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPUpdateChatInvitationToken>(call);
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
-    const auto found = m_dialogs->m_groups.find(request.chatId.value);
-    if (!m_dialogs->isOwn() || found == m_dialogs->m_groups.end() || found->open ||
-        AccountDialogs::roleIn(*found, account) < 2) {
+    const qint32 account = m_context->accountOf(call);
+    GroupChats::Group* found = m_groups->group(request.chatId.value);
+    if (!m_context->isOwn() || found == nullptr || found->open || GroupChats::roleIn(*found, account) < 2) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     found->token = QUuid::createUuid().toString(QUuid::Id128);
     const qint32 version = ++found->version;
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
-    chat->chatId = found.key();
+    chat->chatId = request.chatId.value;
     for (const qint32 member : std::as_const(found->members)) {
-        if (AccountDialogs::roleIn(*found, member) < 2) {
+        if (GroupChats::roleIn(*found, member) < 2) {
             continue;
         }
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationToken>::create();
         update->peer = chat;
         update->newToken = found->token;
         update->version = version;
-        m_dialogs->deliverNext(member, update);
+        m_context->streams()->deliverNext(member, update);
     }
-    m_dialogs->tellLink(QStringLiteral("invitation link of \"%1\"").arg(found->title),
+    m_context->tellLink(QStringLiteral("invitation link of \"%1\"").arg(found->title),
                         QStringLiteral("joinchat"), found->token);
     auto answer = tl::Ptr<tl::conversation::TL_updateChatInvitationTokenResponse>::create();
     answer->token = found->token;
@@ -100,35 +94,35 @@ DevServer::Reply GroupChatRoles::invitationInfo(const DevServer::Call& call) con
 {
     const auto request = readRequest<tl::conversation::TLPGetInvitationInfo>(call);
     const QString token = request.token.toQString();
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
-    const qint32 chatId = m_dialogs->isOwn() ? groupOfToken(token) : 0;
+    const qint32 account = m_context->accountOf(call);
+    const qint32 chatId = m_context->isOwn() ? m_groups->groupOfToken(token) : 0;
     if (chatId == 0) {
         // An anonymous group's invitation, or none.
-        const qint64 anonymous = m_dialogs->isOwn() ? m_dialogs->m_anonymous->groupOfToken(token) : 0;
+        const qint64 anonymous = m_context->isOwn() ? m_anonymous->groupOfToken(token) : 0;
         if (anonymous == 0) {
             return refused(tl::TL_errorNotFound::TypeId);
         }
         auto answer = tl::Ptr<tl::conversation::TL_invitationInfoAnonymousChat>::create();
-        answer->anonChat = m_dialogs->m_anonymous->groupFor(anonymous, account);
+        answer->anonChat = m_anonymous->groupFor(anonymous, account);
         return DevServer::Reply::result(answer);
     }
     if (account == 0) {
         return refused(tl::TL_errorNotFound::TypeId);
     }
     auto answer = tl::Ptr<tl::conversation::TL_invitationInfoChat>::create();
-    answer->chat = m_dialogs->groupChatFor(chatId, account);
+    answer->chat = m_groups->chatFor(chatId, account);
     return DevServer::Reply::result(answer);
 }
 
 DevServer::Reply GroupChatRoles::joinByToken(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPJoinConversation>(call);
-    const qint32 chatId = m_dialogs->isOwn() ? groupOfToken(request.token.toQString()) : 0;
-    const qint32 account = m_dialogs->m_accounts->accountOf(call);
+    const qint32 chatId = m_context->isOwn() ? m_groups->groupOfToken(request.token.toQString()) : 0;
+    const qint32 account = m_context->accountOf(call);
     if (chatId == 0 || account == 0) {
         return refused(tl::TL_errorNotFound::TypeId);
     }
-    AccountDialogs::Group& group = m_dialogs->m_groups[chatId];
+    GroupChats::Group& group = *m_groups->group(chatId);
     if (group.members.contains(account)) {
         return done();
     }
@@ -141,23 +135,24 @@ DevServer::Reply GroupChatRoles::joinByToken(const DevServer::Call& call)
     action->participants.append(joined);
     action->version = ++group.version;
     // Everybody in it, the newcomer too, learns of it.
-    m_dialogs->post(chatId, account, action);
+    m_groups->post(chatId, account, action);
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
     chat->chatId = chatId;
     auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
     update->peer = chat;
     update->role = tl::Ptr<tl::TL_roleRegular>::create();
     update->version = group.version;
-    m_dialogs->deliverNext(account, update);
+    m_context->streams()->deliverNext(account, update);
     return done();
 }
 
 QList<tl::Ptr<tl::TLChatParticipant>> GroupChatRoles::participantsOf(qint32 chatId) const
 {
     QList<tl::Ptr<tl::TLChatParticipant>> participants;
-    const AccountDialogs::Group group = m_dialogs->m_groups.value(chatId);
+    const GroupChats::Group* found = m_groups->group(chatId);
+    const GroupChats::Group group = found != nullptr ? *found : GroupChats::Group();
     for (const qint32 member : group.members) {
-        const qint32 role = AccountDialogs::roleIn(group, member);
+        const qint32 role = GroupChats::roleIn(group, member);
         if (role == 6) {
             auto creator = tl::Ptr<tl::TL_chatParticipantCreator>::create();
             creator->userId = member;
@@ -179,9 +174,9 @@ QList<tl::Ptr<tl::TLChatParticipant>> GroupChatRoles::participantsOf(qint32 chat
     return participants;
 }
 
-bool GroupChatRoles::mayEdit(const AccountDialogs::Group& group, qint32 account)
+bool GroupChatRoles::mayEdit(const GroupChats::Group& group, qint32 account)
 {
-    const qint32 role = AccountDialogs::roleIn(group, account);
+    const qint32 role = GroupChats::roleIn(group, account);
     return role >= 2 || (role == 1 && !group.open && group.democracy);
 }
 
@@ -190,7 +185,7 @@ DevServer::Reply GroupChatRoles::rename(const DevServer::Call& call)
     const auto request = readRequest<tl::conversation::TLPEditConversationTitle>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    AccountDialogs::Group* group = m_dialogs->groupOf(call, request.peer.get(), &account, &chatId);
+    GroupChats::Group* group = m_groups->find(call, request.peer.get(), &account, &chatId);
     const QString title = request.title.toQString();
     if (group == nullptr || title.isEmpty() || !mayEdit(*group, account)) {
         return refused(tl::TL_errorBadRequest::TypeId);
@@ -199,7 +194,7 @@ DevServer::Reply GroupChatRoles::rename(const DevServer::Call& call)
     auto action = tl::Ptr<tl::TL_messageActionConversationEditTitle>::create();
     action->title = title;
     action->version = ++group->version;
-    m_dialogs->post(chatId, account, action);
+    m_groups->post(chatId, account, action);
     return done();
 }
 
@@ -208,7 +203,7 @@ DevServer::Reply GroupChatRoles::setDemocracy(const DevServer::Call& call)
     const auto request = readRequest<tl::conversation::TLPEditChatDemocracy>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    if (m_dialogs->groupOf(call, request.peer.get(), &account, &chatId) == nullptr ||
+    if (m_groups->find(call, request.peer.get(), &account, &chatId) == nullptr ||
         !setDemocracy(chatId, account, request.democracy.value)) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -217,15 +212,15 @@ DevServer::Reply GroupChatRoles::setDemocracy(const DevServer::Call& call)
 
 bool GroupChatRoles::setDemocracy(qint32 chatId, qint32 by, bool democracy)
 {
-    const auto group = m_dialogs->m_groups.find(chatId);
-    if (group == m_dialogs->m_groups.end() || group->open || by != group->creator) {
+    GroupChats::Group* group = m_groups->group(chatId);
+    if (group == nullptr || group->open || by != group->creator) {
         return false;
     }
     group->democracy = democracy;
     auto action = tl::Ptr<tl::TL_messageActionChatEditDemocracy>::create();
     action->democracy = democracy;
     action->version = ++group->version;
-    m_dialogs->post(chatId, by, action);
+    m_groups->post(chatId, by, action);
     return true;
 }
 
@@ -234,7 +229,7 @@ DevServer::Reply GroupChatRoles::setStaff(const DevServer::Call& call)
     const auto request = readRequest<tl::conversation::TLPUpdateConversationStaff>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    if (m_dialogs->groupOf(call, request.peer.get(), &account, &chatId) == nullptr || !request.role) {
+    if (m_groups->find(call, request.peer.get(), &account, &chatId) == nullptr || !request.role) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     QList<qint32> members;
@@ -248,8 +243,8 @@ DevServer::Reply GroupChatRoles::setStaff(const DevServer::Call& call)
 
 bool GroupChatRoles::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& members, bool admin)
 {
-    const auto group = m_dialogs->m_groups.find(chatId);
-    if (group == m_dialogs->m_groups.end() || !group->members.contains(by) || by != group->creator) {
+    GroupChats::Group* group = m_groups->group(chatId);
+    if (group == nullptr || !group->members.contains(by) || by != group->creator) {
         return false;
     }
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
@@ -284,7 +279,7 @@ bool GroupChatRoles::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& me
             update->role = tl::Ptr<tl::TL_roleRegular>::create();
         }
         update->version = group->version;
-        m_dialogs->deliverNext(member, update);
+        m_context->streams()->deliverNext(member, update);
     }
     if (changed.isEmpty()) {
         return true;
@@ -293,7 +288,7 @@ bool GroupChatRoles::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& me
     const auto post = [&](auto action) {
         action->participants.append(changed);
         action->version = ++group->version;
-        m_dialogs->post(chatId, by, action);
+        m_groups->post(chatId, by, action);
     };
     if (admin) {
         post(tl::Ptr<tl::TL_messageActionConversationAddAdmins>::create());
@@ -308,7 +303,7 @@ DevServer::Reply GroupChatRoles::addMembers(const DevServer::Call& call)
     const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    if (m_dialogs->groupOf(call, request.peer.get(), &account, &chatId) == nullptr) {
+    if (m_groups->find(call, request.peer.get(), &account, &chatId) == nullptr) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     QList<qint32> members;
@@ -320,8 +315,8 @@ DevServer::Reply GroupChatRoles::addMembers(const DevServer::Call& call)
 
 bool GroupChatRoles::addMembers(qint32 chatId, qint32 by, const QList<qint32>& members)
 {
-    const auto group = m_dialogs->m_groups.find(chatId);
-    if (group == m_dialogs->m_groups.end() || !mayEdit(*group, by)) {
+    GroupChats::Group* group = m_groups->group(chatId);
+    if (group == nullptr || !mayEdit(*group, by)) {
         return false;
     }
     auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
@@ -329,7 +324,7 @@ bool GroupChatRoles::addMembers(qint32 chatId, qint32 by, const QList<qint32>& m
     const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
     for (const qint32 member : members) {
         if (member == 0 || group->members.contains(member) || added.contains(member) ||
-            !m_dialogs->isMemberHere(member)) {
+            !m_context->isMemberHere(member)) {
             continue;
         }
         auto participant = tl::Ptr<tl::TL_chatParticipant>::create();
@@ -355,16 +350,16 @@ bool GroupChatRoles::addMembers(qint32 chatId, qint32 by, const QList<qint32>& m
         tl::Ptr<tl::TL_mentionedUserEntities> entities;
         if (added.contains(member)) {
             entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-            entities->chats.append(m_dialogs->groupChatFor(chatId, member));
+            entities->chats.append(m_groups->chatFor(chatId, member));
         }
-        m_dialogs->deliver(member, m_dialogs->messageIn(chatId, member, id), 0, entities);
+        m_context->deliver(member, m_groups->messageIn(chatId, member, id), 0, entities);
     }
     for (const qint32 member : std::as_const(added)) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
         update->peer = chat;
         update->role = tl::Ptr<tl::TL_roleRegular>::create();
         update->version = group->version;
-        m_dialogs->deliverNext(member, update);
+        m_context->streams()->deliverNext(member, update);
     }
     return true;
 }
@@ -374,7 +369,7 @@ DevServer::Reply GroupChatRoles::removeMembers(const DevServer::Call& call)
     const auto request = readRequest<tl::conversation::TLPDeleteConversationUsers>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    AccountDialogs::Group* group = m_dialogs->groupOf(call, request.peer.get(), &account, &chatId);
+    GroupChats::Group* group = m_groups->find(call, request.peer.get(), &account, &chatId);
     if (group == nullptr || !mayEdit(*group, account)) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -397,7 +392,7 @@ DevServer::Reply GroupChatRoles::removeMembers(const DevServer::Call& call)
     }
     action->version = ++group->version;
     // Everybody still in it and those removed learn of it.
-    m_dialogs->post(chatId, account, action);
+    m_groups->post(chatId, account, action);
     for (const qint32 member : removed) {
         group->members.removeAll(member);
         group->admins.remove(member);
@@ -407,7 +402,7 @@ DevServer::Reply GroupChatRoles::removeMembers(const DevServer::Call& call)
         update->peer = chat;
         update->role = tl::Ptr<tl::TL_roleOutsider>::create();
         update->version = group->version;
-        m_dialogs->deliverNext(member, update);
+        m_context->streams()->deliverNext(member, update);
     }
     return done();
 }
@@ -416,11 +411,11 @@ DevServer::Reply GroupChatRoles::join(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
     if (request.peer && request.peer->asInputPeerChannel() != nullptr) {
-        return m_dialogs->m_channels->addMembers(call);
+        return m_channels->addMembers(call);
     }
     qint32 account = 0;
     qint32 chatId = 0;
-    AccountDialogs::Group* group = m_dialogs->groupOf(call, request.peer.get(), &account, &chatId, true);
+    GroupChats::Group* group = m_groups->find(call, request.peer.get(), &account, &chatId, true);
     // Only the caller itself joins, and only a public group; a member may add others.
     const bool self = request.users.size() == 1 && request.users.first() &&
                       request.users.first()->asInputUserSelf() != nullptr;
@@ -436,8 +431,8 @@ DevServer::Reply GroupChatRoles::join(const DevServer::Call& call)
 
 bool GroupChatRoles::addMember(qint32 chatId, qint32 account)
 {
-    const auto found = m_dialogs->m_groups.find(chatId);
-    if (found == m_dialogs->m_groups.end()) {
+    GroupChats::Group* found = m_groups->group(chatId);
+    if (found == nullptr) {
         return false;
     }
     if (found->members.contains(account)) {
@@ -451,21 +446,21 @@ bool GroupChatRoles::addMember(qint32 chatId, qint32 account)
     update->peer = chat;
     update->role = tl::Ptr<tl::TL_roleRegular>::create();
     update->version = found->version;
-    m_dialogs->deliverNext(account, update);
+    m_context->streams()->deliverNext(account, update);
     return true;
 }
 
 bool GroupChatRoles::joinByCallLink(qint32 chatId, qint32 account)
 {
-    const auto found = m_dialogs->m_groups.constFind(chatId);
-    if (found == m_dialogs->m_groups.cend() || account == 0) {
+    const GroupChats::Group* found = m_groups->group(chatId);
+    if (found == nullptr || account == 0) {
         return false;
     }
     if (found->members.contains(account)) {
         return true;
     }
     addMember(chatId, account);
-    const AccountDialogs::Group& group = m_dialogs->m_groups[chatId];
+    const GroupChats::Group& group = *m_groups->group(chatId);
     auto joined = tl::Ptr<tl::TL_chatParticipant>::create();
     joined->userId = account;
     joined->inviterId = group.creator;
@@ -473,7 +468,7 @@ bool GroupChatRoles::joinByCallLink(qint32 chatId, qint32 account)
     auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
     action->participants.append(joined);
     action->version = group.version;
-    m_dialogs->post(chatId, account, action);
+    m_groups->post(chatId, account, action);
     return true;
 }
 

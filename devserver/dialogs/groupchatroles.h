@@ -1,19 +1,34 @@
 #pragma once
 
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/devserver.h"
+#include "devserver/dialogs/groupchats.h"
+#include "tl/core/tlptr.h"
+
+#include <QList>
+
+namespace tl {
+class TLChatParticipant;
+}
 
 namespace cvd::devserver {
+
+class AccountChannels;
+class AnonymousGroups;
+class ChatContext;
+class FixtureTable;
 
 // Who is in the group chats of one organization's accounts and what each may do there: the
 // creator, the administrators (every member of a private democracy) and the regular members.
 // Those who may edit a group rename it and add or remove members; its creator makes it a democracy
 // or names the administrators; an administrator renews a private group's invitation token, by which
 // anybody of the organization joins, and anybody joins a public group. Every change is a service
-// message or a role update in the members' user streams of the AccountDialogs that owns the groups.
+// message or a role update in the members' user streams. A channel's new members and an anonymous
+// group's invitation take the same requests and are answered by their stores.
 class GroupChatRoles
 {
 public:
-    explicit GroupChatRoles(AccountDialogs* dialogs);
+    GroupChatRoles(ChatContext* context, GroupChats* groups, AccountChannels* channels,
+                   const AnonymousGroups* anonymous);
 
     // Titles, democracy, administrators, members and invitation tokens.
     void handle(FixtureTable* fixtures);
@@ -42,7 +57,7 @@ public:
 
 private:
     // Administrators, and every member of a private democracy.
-    static bool mayEdit(const AccountDialogs::Group& group, qint32 account);
+    static bool mayEdit(const GroupChats::Group& group, qint32 account);
     DevServer::Reply rename(const DevServer::Call& call);
     DevServer::Reply setDemocracy(const DevServer::Call& call);
     DevServer::Reply setStaff(const DevServer::Call& call);
@@ -55,10 +70,11 @@ private:
     // working), anybody of the organization reads the group a token names and joins by it.
     DevServer::Reply renewToken(const DevServer::Call& call);
     DevServer::Reply invitationInfo(const DevServer::Call& call) const;
-    // The group the token names; 0 when none.
-    qint32 groupOfToken(const QString& token) const;
 
-    AccountDialogs* m_dialogs;
+    ChatContext* m_context;
+    GroupChats* m_groups;
+    AccountChannels* m_channels;
+    const AnonymousGroups* m_anonymous;
 };
 
 } // namespace cvd::devserver

@@ -1,5 +1,8 @@
 #include "devserver/dialogs/messagechanges.h"
 
+#include "devserver/dialogs/chatcontext.h"
+#include "devserver/dialogs/chatplaces.h"
+#include "devserver/dialogs/shownmessage.h"
 #include "devserver/files/sentmedia.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
@@ -14,8 +17,9 @@
 
 namespace cvd::devserver {
 
-MessageChanges::MessageChanges(AccountDialogs* dialogs)
-    : m_dialogs(dialogs)
+MessageChanges::MessageChanges(ChatContext* context, ChatPlaces* places)
+    : m_context(context)
+    , m_places(places)
 {}
 
 void MessageChanges::handle(FixtureTable* fixtures)
@@ -38,19 +42,18 @@ void MessageChanges::handle(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return readStatus(call); });
 }
 
-void MessageChanges::announce(const AccountDialogs::Place& place, const QList<qint32>& accounts,
-                              const UpdateFor& update)
+void MessageChanges::announce(const ChatPlace& place, const QList<qint32>& accounts, const UpdateFor& update)
 {
     for (const qint32 account : accounts) {
-        const qint32 seq = m_dialogs->m_streams[account].seq + 1;
-        m_dialogs->deliver(account, seq, update(account, AccountDialogs::peerOf(place, account), seq));
+        const qint32 seq = m_context->streams()->seq(account) + 1;
+        m_context->streams()->deliver(account, seq, update(account, place.peerFor(account), seq));
     }
 }
 
 DevServer::Reply MessageChanges::edit(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPEditMessage>(call);
-    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
+    const ChatPlace place = m_places->placeOf(call, request.peer.get());
     const auto found = place.dialog != nullptr ? place.dialog->messages.find(request.messageId.value)
                                                : QMap<qint32, StoredMessage>::iterator();
     if (place.dialog == nullptr || found == place.dialog->messages.end() || found->action ||
@@ -68,10 +71,10 @@ DevServer::Reply MessageChanges::edit(const DevServer::Call& call)
     if (auto* text = request.content->asInputMessageContentText()) {
         written = text->text;
     } else if (auto* withMedia = request.content->asInputMessageContentMedia()) {
-        if (m_dialogs->m_media == nullptr) {
+        if (m_context->media() == nullptr) {
             return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
         }
-        if (DevServer::Reply verdict = m_dialogs->m_media->keep(
+        if (DevServer::Reply verdict = m_context->media()->keep(
                 withMedia->media, qint32(QDateTime::currentSecsSinceEpoch()), &media);
             verdict.kind != DevServer::Reply::Result) {
             return verdict;
@@ -83,11 +86,11 @@ DevServer::Reply MessageChanges::edit(const DevServer::Call& call)
     found->media = media;
     found->edited = true;
     const qint32 id = found.key();
-    announce(place, m_dialogs->membersOf(place), [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
+    announce(place, m_places->membersOf(place), [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
         auto text = tl::Ptr<tl::messages::TL_richText>::create();
         text->text = found->text;
         auto update = tl::Ptr<tl::updates::TL_userUpdateEditMessage>::create();
-        update->organizationId = m_dialogs->m_organizationId;
+        update->organizationId = m_context->organizationId();
         update->peer = peer;
         update->messageId = id;
         update->newText = text;
@@ -115,7 +118,7 @@ DevServer::Reply MessageChanges::remove(const DevServer::Call& call, bool forEve
             asked.append(id.value);
         }
     }
-    const AccountDialogs::Place place = m_dialogs->placeOf(call, target.get());
+    const ChatPlace place = m_places->placeOf(call, target.get());
     if (place.dialog == nullptr) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
@@ -141,18 +144,18 @@ DevServer::Reply MessageChanges::remove(const DevServer::Call& call, bool forEve
     }
     if (!removed.isEmpty()) {
         announce(
-            place, forEveryone ? m_dialogs->membersOf(place) : QList<qint32>{place.account},
+            place, forEveryone ? m_places->membersOf(place) : QList<qint32>{place.account},
             [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
                 if (forEveryone) {
                     auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteMessages>::create();
-                    update->organizationId = m_dialogs->m_organizationId;
+                    update->organizationId = m_context->organizationId();
                     update->peer = peer;
                     update->messages = removed;
                     update->seq = seq;
                     return update;
                 }
                 auto update = tl::Ptr<tl::updates::TL_userUpdateHideMessages>::create();
-                update->organizationId = m_dialogs->m_organizationId;
+                update->organizationId = m_context->organizationId();
                 update->peer = peer;
                 update->messages = removed;
                 update->seq = seq;
@@ -168,7 +171,7 @@ DevServer::Reply MessageChanges::remove(const DevServer::Call& call, bool forEve
 DevServer::Reply MessageChanges::clearHistory(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPDeleteHistory>(call);
-    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
+    const ChatPlace place = m_places->placeOf(call, request.peer.get());
     if (place.dialog == nullptr) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
@@ -182,7 +185,7 @@ DevServer::Reply MessageChanges::clearHistory(const DevServer::Call& call)
     const qint32 read = place.dialog->markRead(place.account, until);
     announce(place, {place.account}, [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
         auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteHistory>::create();
-        update->organizationId = m_dialogs->m_organizationId;
+        update->organizationId = m_context->organizationId();
         update->peer = peer;
         update->deletedUntil = until;
         update->unreadDelta = -std::max(read, 0);
@@ -195,7 +198,7 @@ DevServer::Reply MessageChanges::clearHistory(const DevServer::Call& call)
 DevServer::Reply MessageChanges::react(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPSendReaction>(call);
-    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
+    const ChatPlace place = m_places->placeOf(call, request.peer.get());
     const auto found = place.dialog != nullptr ? place.dialog->messages.find(request.messageId.value)
                                                : QMap<qint32, StoredMessage>::iterator();
     if (place.dialog == nullptr || found == place.dialog->messages.end() || found->action) {
@@ -214,13 +217,13 @@ DevServer::Reply MessageChanges::react(const DevServer::Call& call)
     }
     const qint32 id = found.key();
     const StoredMessage stored = *found;
-    announce(place, m_dialogs->membersOf(place),
+    announce(place, m_places->membersOf(place),
              [&](qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
                  auto update = tl::Ptr<tl::updates::TL_userUpdateMessageReactions>::create();
-                 update->organizationId = m_dialogs->m_organizationId;
+                 update->organizationId = m_context->organizationId();
                  update->peer = peer;
                  update->messageId = id;
-                 update->reactions = AccountDialogs::reactionsFor(stored, account);
+                 update->reactions = reactionsFor(stored, account);
                  update->seq = seq;
                  return update;
              });
@@ -230,7 +233,7 @@ DevServer::Reply MessageChanges::react(const DevServer::Call& call)
 DevServer::Reply MessageChanges::reactionsOf(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPGetMessagesReactions>(call);
-    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
+    const ChatPlace place = m_places->placeOf(call, request.peer.get());
     if (place.dialog == nullptr) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
@@ -239,7 +242,7 @@ DevServer::Reply MessageChanges::reactionsOf(const DevServer::Call& call)
     for (const auto& id : request.messages) {
         const auto found = place.dialog->messages.constFind(id.value);
         if (found != place.dialog->messages.cend() && !found->action && !hidden.contains(id.value)) {
-            answer->reactions.insert(id, AccountDialogs::reactionsFor(*found, place.account));
+            answer->reactions.insert(id, reactionsFor(*found, place.account));
         }
     }
     return DevServer::Reply::result(answer);
@@ -248,14 +251,14 @@ DevServer::Reply MessageChanges::reactionsOf(const DevServer::Call& call)
 DevServer::Reply MessageChanges::readStatus(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPGetMessageReadStatus>(call);
-    const AccountDialogs::Place place = m_dialogs->placeOf(call, request.peer.get());
+    const ChatPlace place = m_places->placeOf(call, request.peer.get());
     const auto found = place.dialog != nullptr ? place.dialog->messages.constFind(request.messageId.value)
                                                : QMap<qint32, StoredMessage>::const_iterator();
     if (place.dialog == nullptr || found == place.dialog->messages.cend()) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     auto status = tl::Ptr<tl::messages::TL_messageReadStatus>::create();
-    for (const qint32 member : m_dialogs->membersOf(place)) {
+    for (const qint32 member : m_places->membersOf(place)) {
         if (member != found->from && place.dialog->readMarks.value(member) >= found.key()) {
             auto reader = tl::Ptr<tl::TL_quenmarkUserId>::create();
             reader->id = member;
@@ -270,8 +273,8 @@ DevServer::Reply MessageChanges::readStatus(const DevServer::Call& call)
 DevServer::Reply MessageChanges::forward(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPForwardMessages>(call);
-    const AccountDialogs::Place from = m_dialogs->placeOf(call, request.fromPeer.get());
-    const AccountDialogs::Place to = m_dialogs->placeOf(call, request.peer.get());
+    const ChatPlace from = m_places->placeOf(call, request.fromPeer.get());
+    const ChatPlace to = m_places->placeOf(call, request.peer.get());
     if (from.dialog == nullptr || to.dialog == nullptr) {
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
@@ -296,7 +299,7 @@ DevServer::Reply MessageChanges::forward(const DevServer::Call& call)
         copies.append({copy, forwarded->randomId.value});
     }
     for (const auto& [copy, randomId] : std::as_const(copies)) {
-        m_dialogs->store(to, copy, randomId);
+        m_places->store(to, copy, randomId);
     }
     return done();
 }

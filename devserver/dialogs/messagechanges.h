@@ -1,21 +1,33 @@
 #pragma once
 
-#include "devserver/dialogs/accountdialogs.h"
+#include "devserver/devserver.h"
+#include "tl/core/tlptr.h"
 
+#include <QList>
+
+#include <functional>
+
+namespace tl {
+class TLPeer;
+}
 namespace tl::updates {
 class TLUserUpdate;
 }
 
 namespace cvd::devserver {
 
+class ChatContext;
+class ChatPlaces;
+class FixtureTable;
+struct ChatPlace;
+
 // What happens to the messages already in the dialogs and group chats of one organization's
 // accounts: edits, deletions for everyone, hiding and clearing one's own view, reactions, read
-// status and forwarded copies. The members learn of each change in their user streams of the
-// AccountDialogs that keeps the messages.
+// status and forwarded copies. The members learn of each change in their user streams.
 class MessageChanges
 {
 public:
-    explicit MessageChanges(AccountDialogs* dialogs);
+    MessageChanges(ChatContext* context, ChatPlaces* places);
 
     // Edits, deletions, hiding, reactions, read status and forwarding.
     void handle(FixtureTable* fixtures);
@@ -25,7 +37,7 @@ private:
         qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 seq)>;
 
     // Tells the accounts of a change, each with the update made for the peer as it sees it.
-    void announce(const AccountDialogs::Place& place, const QList<qint32>& accounts, const UpdateFor& update);
+    void announce(const ChatPlace& place, const QList<qint32>& accounts, const UpdateFor& update);
     DevServer::Reply edit(const DevServer::Call& call);
     DevServer::Reply remove(const DevServer::Call& call, bool forEveryone);
     // Clears the caller's own view of a chat up to an id; the other members keep theirs.
@@ -37,7 +49,8 @@ private:
     DevServer::Reply readStatus(const DevServer::Call& call);
     DevServer::Reply forward(const DevServer::Call& call);
 
-    AccountDialogs* m_dialogs;
+    ChatContext* m_context;
+    ChatPlaces* m_places;
 };
 
 } // namespace cvd::devserver

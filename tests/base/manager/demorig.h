@@ -310,7 +310,7 @@ inline cvd::base::History* loadedChat(cvd::base::Context* clinic, const cvd::bas
 inline tl::Ptr<tl::TLMessage> newestSeenBy(const cvd::devserver::AccountDialogs& dialogs, qint32 account,
                                            bool team)
 {
-    return team ? dialogs.newestIn(cvd::devserver::DemoAccount::TeamChatId, account)
+    return team ? dialogs.groupChats()->newestIn(cvd::devserver::DemoAccount::TeamChatId, account)
                 : dialogs.newestFor(account, cvd::devserver::DemoAccount::AccountId);
 }
 
@@ -367,7 +367,7 @@ struct DemoChat : DemoClinic
     void writeFromTheOtherSide(const QString& text)
     {
         if (team) {
-            dialogs()->post(cvd::devserver::DemoAccount::TeamChatId, other, text);
+            dialogs()->groupChats()->post(cvd::devserver::DemoAccount::TeamChatId, other, text);
         } else {
             dialogs()->send(other, cvd::devserver::DemoAccount::AccountId, text);
         }

@@ -120,8 +120,9 @@ private slots:
         for (const qint32 member : {DemoAccount::ColleagueId, DemoAccount::NurseId}) {
             QVERIFY(QTest::qWaitFor(
                 [&] {
-                    const auto seen =
-                        dialogs->newestIn(DemoAccount::TeamChatId, member).dynamicCast<tl::TL_message>();
+                    const auto seen = dialogs->groupChats()
+                                          ->newestIn(DemoAccount::TeamChatId, member)
+                                          .dynamicCast<tl::TL_message>();
                     return seen && !seen->isOutgoing &&
                            seen->message->asRichText()->text.toQString() == "Friday suits me.";
                 },
@@ -140,7 +141,7 @@ private slots:
         created->type = open;
         created->isStartedBySystem = false;
         created->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
-        dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, created);
+        dialogs->groupChats()->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, created);
         QVERIFY(QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) != nullptr; }, WaitMs));
         QCOMPARE(clinic->model()->conferenceCall(team)->callId(), qint64(77));
         QVERIFY(session.host.events.contains(
@@ -149,7 +150,7 @@ private slots:
         auto finished = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();
         finished->callId = 77;
         finished->duration = 60;
-        dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, finished);
+        dialogs->groupChats()->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, finished);
         QVERIFY(QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) == nullptr; }, WaitMs));
     }
 
@@ -361,7 +362,7 @@ private slots:
                     QStringLiteral("showConferenceInvitation %1:%2 1").arg(chat.kind).arg(chat.id));
             },
             WaitMs));
-        QCOMPARE(backEnd.demo.dialogs()->membersOf(qint32(chat.id)),
+        QCOMPARE(backEnd.demo.dialogs()->groupChats()->membersOf(qint32(chat.id)),
                  (QList<qint32>{DemoAccount::ColleagueId, DemoAccount::AccountId}));
     }
 

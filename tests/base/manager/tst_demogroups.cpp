@@ -70,33 +70,35 @@ private slots:
         clinic->controller()->loadConversations(0);
         QVERIFY(QTest::qWaitFor([&] { return clinic->model()->user(DemoAccount::ColleagueId) != nullptr; },
                                 WaitMs));
-        const QList<qint32> before = dialogs->groupChatsOf(DemoAccount::ColleagueId);
+        const QList<qint32> before = dialogs->groupChats()->chatsOf(DemoAccount::ColleagueId);
 
         QVERIFY(made(QStringLiteral("Night shift"), QString()));
-        const QList<qint32> after = dialogs->groupChatsOf(DemoAccount::ColleagueId);
+        const QList<qint32> after = dialogs->groupChats()->chatsOf(DemoAccount::ColleagueId);
         QCOMPARE(after.size(), before.size() + 1);
         const qint32 night = after.last();
-        QCOMPARE(dialogs->membersOf(night),
+        QCOMPARE(dialogs->groupChats()->membersOf(night),
                  (QList<qint32>{DemoAccount::AccountId, DemoAccount::ColleagueId}));
         const cvd::base::PeerId nightPeer(cvd::base::PeerId::Chat, night);
         cvd::base::History* history = loadedHistory(clinic, nightPeer);
         QVERIFY(history != nullptr);
         QVERIFY(history->isInDialogs());
         QCOMPARE(clinic->model()->chat(night)->title(), QStringLiteral("Night shift"));
-        const auto created =
-            dialogs->newestIn(night, DemoAccount::ColleagueId).dynamicCast<tl::TL_messageService>();
+        const auto created = dialogs->groupChats()
+                                 ->newestIn(night, DemoAccount::ColleagueId)
+                                 .dynamicCast<tl::TL_messageService>();
         QVERIFY(created && created->action->asMessageActionChatCreate() != nullptr);
         // Both write in it: the answer after the question has reached the server.
         QVERIFY(clinic->controller()->sendMessage(nightPeer, QStringLiteral("Who takes Monday?"), {}, {}));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const auto plain =
-                    dialogs->newestIn(night, DemoAccount::ColleagueId).dynamicCast<tl::TL_message>();
+                const auto plain = dialogs->groupChats()
+                                       ->newestIn(night, DemoAccount::ColleagueId)
+                                       .dynamicCast<tl::TL_message>();
                 return plain &&
                        plain->message->asRichText()->text.toQString() == QStringLiteral("Who takes Monday?");
             },
             WaitMs));
-        dialogs->post(night, DemoAccount::ColleagueId, QStringLiteral("I do."));
+        dialogs->groupChats()->post(night, DemoAccount::ColleagueId, QStringLiteral("I do."));
         QVERIFY(QTest::qWaitFor([&] { return history->lastMessage()->text() == QStringLiteral("I do."); },
                                 WaitMs));
 
@@ -106,8 +108,8 @@ private slots:
         QVERIFY(free(QStringLiteral("nightdesk")));
         QVERIFY(!made(QStringLiteral("Forum two"), QString::fromLatin1(DemoAccount::ForumAlias)));
         QVERIFY(made(QStringLiteral("Night desk"), QStringLiteral("nightdesk")));
-        QCOMPARE(dialogs->publicGroupChat(QStringLiteral("nightdesk")),
-                 dialogs->groupChatsOf(DemoAccount::AccountId).last());
+        QCOMPARE(dialogs->groupChats()->publicChat(QStringLiteral("nightdesk")),
+                 dialogs->groupChats()->chatsOf(DemoAccount::AccountId).last());
         QVERIFY(!free(QStringLiteral("NightDesk")));
     }
 
@@ -340,7 +342,9 @@ private slots:
         QVERIFY(team != nullptr && colleague != nullptr);
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const auto seenBy = [dialogs](qint32 account) {
-            return dialogs->groupChatFor(DemoAccount::TeamChatId, account).dynamicCast<tl::TL_chatPrivate>();
+            return dialogs->groupChats()
+                ->chatFor(DemoAccount::TeamChatId, account)
+                .dynamicCast<tl::TL_chatPrivate>();
         };
 
         int answered = 0;
@@ -480,8 +484,8 @@ private slots:
         cvd::base::CVUser* nurse = clinic->model()->user(DemoAccount::NurseId);
         QVERIFY(nurse != nullptr);
         clinic->apiWrapper()->deleteConversationUsers(desk, nurse);
-        QVERIFY(QTest::qWaitFor([&] { return !dialogs->membersOf(night).contains(DemoAccount::NurseId); },
-                                WaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !dialogs->groupChats()->membersOf(night).contains(DemoAccount::NurseId); }, WaitMs));
 
         QCOMPARE(roleIn(team, DemoAccount::ColleagueId), qint32(cvd::base::CVChat::Admin));
         ended.reset();
@@ -490,7 +494,8 @@ private slots:
         QVERIFY(*ended);
         QCOMPARE(roleIn(team, DemoAccount::ColleagueId), qint32(cvd::base::CVChat::Regular));
         QCOMPARE(team->memberRole(DemoAccount::ColleagueId), qint32(cvd::base::CVChat::Regular));
-        QCOMPARE(dialogs->groupChatFor(DemoAccount::TeamChatId, DemoAccount::NurseId)
+        QCOMPARE(dialogs->groupChats()
+                     ->chatFor(DemoAccount::TeamChatId, DemoAccount::NurseId)
                      .dynamicCast<tl::TL_chatPrivate>()
                      ->democracy.value,
                  false);
@@ -513,7 +518,8 @@ private slots:
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const qint32 night = dialogs->groupCreation()->createGroupChat(
             QStringLiteral("Night desk"), {DemoAccount::ColleagueId, DemoAccount::NurseId});
-        const qint32 before = dialogs->post(night, DemoAccount::NurseId, QStringLiteral("Handover at six"));
+        const qint32 before =
+            dialogs->groupChats()->post(night, DemoAccount::NurseId, QStringLiteral("Handover at six"));
         const cvd::base::PeerId peer(cvd::base::PeerId::Chat, night);
         QVERIFY(!dialogs->groupRoles()->addMembers(night, DemoAccount::AccountId, {DemoAccount::AccountId}));
 
@@ -535,8 +541,9 @@ private slots:
         QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("On my way."), {}, {}));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const auto seen =
-                    dialogs->newestIn(night, DemoAccount::NurseId).dynamicCast<tl::TL_message>();
+                const auto seen = dialogs->groupChats()
+                                      ->newestIn(night, DemoAccount::NurseId)
+                                      .dynamicCast<tl::TL_message>();
                 return seen && seen->message->asRichText()->text.toQString() == QStringLiteral("On my way.");
             },
             WaitMs));
@@ -582,7 +589,7 @@ private slots:
                                                    [&added](bool ok) { added = ok; });
         QVERIFY(QTest::qWaitFor([&] { return added.has_value(); }, WaitMs));
         QCOMPARE(*added, taken);
-        QCOMPARE(dialogs->membersOf(night).contains(DemoAccount::NurseId), taken);
+        QCOMPARE(dialogs->groupChats()->membersOf(night).contains(DemoAccount::NurseId), taken);
     }
 
     void everyMemberLearnsWhoAdministers_data()

@@ -383,13 +383,13 @@ private slots:
                 clinic->sendUpload(colleague, file);
             }
             const qint32 seenBefore = newestSeen();
-            const qint32 seqBefore = dialogs->seq(DemoAccount::ColleagueId);
+            const qint32 seqBefore = dialogs->streams()->seq(DemoAccount::ColleagueId);
             QVERIFY(QTest::qWaitFor([&] { return history->lastMessage()->isLocal(); }, WaitMs));
             cvd::base::HistoryMessage* refused = history->lastMessage();
             QVERIFY(QTest::qWaitFor([&] { return refused->isFailed(); }, WaitMs));
             QVERIFY(refused->isLocal());
             QCOMPARE(newestSeen(), seenBefore);
-            QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), seqBefore);
+            QCOMPARE(dialogs->streams()->seq(DemoAccount::ColleagueId), seqBefore);
         }
     }
 
@@ -410,7 +410,7 @@ private:
             cvd::net::FilesLoader::install();
             if (chat.history != nullptr) {
                 beforeId = chat.history->lastMessage()->id();
-                beforeSeq = chat.dialogs()->seq(chat.other);
+                beforeSeq = chat.dialogs()->streams()->seq(chat.other);
             }
         }
 
@@ -460,7 +460,7 @@ private:
                 QVERIFY(own != nullptr && own->isOut() && !own->isFailed());
                 QVERIFY(kind == Gallery ? own->galleryPhotos().size() == 2 : own->media() != nullptr);
             }
-            QCOMPARE(chat.dialogs()->seq(chat.other), beforeSeq + messages);
+            QCOMPARE(chat.dialogs()->streams()->seq(chat.other), beforeSeq + messages);
             if (chat.team) {
                 QCOMPARE(seenBy(DemoAccount::ColleagueId)->id.value, last);
             }

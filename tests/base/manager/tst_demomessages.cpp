@@ -203,7 +203,7 @@ private slots:
 
         cvd::devserver::AccountDialogs* dialogs = chat.dialogs();
         if (team) {
-            dialogs->readIn(DemoAccount::TeamChatId, DemoAccount::NurseId, 2);
+            dialogs->groupChats()->readIn(DemoAccount::TeamChatId, DemoAccount::NurseId, 2);
         } else {
             dialogs->read(DemoAccount::ColleagueId, DemoAccount::AccountId, 2);
         }
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(history->serverReadUntil(true) < 1);
         // A program started again reads the mark from the messages it loads.
         const tl::Ptr<tl::TLMessage> loaded =
-            team ? dialogs->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
+            team ? dialogs->groupChats()->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
                  : dialogs->newestFor(DemoAccount::AccountId, DemoAccount::ColleagueId);
         const auto own = loaded.dynamicCast<tl::TL_message>();
         QVERIFY(own && own->isOutgoing);
@@ -242,7 +242,7 @@ private slots:
         cvd::devserver::AccountDialogs* dialogs = chat.dialogs();
         const qint32 other = chat.other;
         const qint32 answered = held ? history->lastMessage()->id() : 99;
-        const qint32 seqBefore = dialogs->seq(other);
+        const qint32 seqBefore = dialogs->streams()->seq(other);
         const qint32 newestBefore = chat.newestSeen()->id.value;
 
         chat.clinic->controller()->sendMessageReply(chat.peer, answered, QStringLiteral("Noted."), {}, {});
@@ -250,7 +250,7 @@ private slots:
         QVERIFY(reply->isLocal() && reply->isReply());
         if (!held) {
             QVERIFY(QTest::qWaitFor([&] { return reply->isFailed(); }, WaitMs));
-            QCOMPARE(dialogs->seq(other), seqBefore);
+            QCOMPARE(dialogs->streams()->seq(other), seqBefore);
             QCOMPARE(chat.newestSeen()->id.value, newestBefore);
             return;
         }
@@ -265,7 +265,8 @@ private slots:
 
         // The other side answers the reply; the program shows the quoted message.
         if (team) {
-            dialogs->post(DemoAccount::TeamChatId, other, QStringLiteral("Thanks."), 0, {}, reply->id());
+            dialogs->groupChats()->post(DemoAccount::TeamChatId, other, QStringLiteral("Thanks."), 0, {},
+                                        reply->id());
         } else {
             dialogs->send(other, DemoAccount::AccountId, QStringLiteral("Thanks."), 0, {}, reply->id());
         }
@@ -314,12 +315,12 @@ private slots:
         QVERIFY(message != nullptr);
         const qint32 id = message->id();
         QCOMPARE(chat.newestSeen()->id.value, id);
-        const qint32 seqBefore = chat.dialogs()->seq(chat.other);
+        const qint32 seqBefore = chat.dialogs()->streams()->seq(chat.other);
 
         chat.clinic->historiesManager()->deleteMessages(chat.history, {message}, forEveryone);
         QVERIFY(QTest::qWaitFor([&] { return message->isDeleted(); }, WaitMs));
         QCOMPARE(chat.newestSeen()->id.value < id, forEveryone);
-        QCOMPARE(chat.dialogs()->seq(chat.other) > seqBefore, forEveryone);
+        QCOMPARE(chat.dialogs()->streams()->seq(chat.other) > seqBefore, forEveryone);
     }
 
     void aReactionReachesTheOtherSide_data() { addChatRows(); }
@@ -331,7 +332,7 @@ private slots:
         cvd::base::HistoryMessage* message = draft(chat, true);
         QVERIFY(message != nullptr);
         QCOMPARE(chat.newestSeen()->id.value, message->id());
-        const qint32 seqBefore = chat.dialogs()->seq(chat.other);
+        const qint32 seqBefore = chat.dialogs()->streams()->seq(chat.other);
 
         chat.clinic->controller()->sendReaction(chat.peer, message->id(), QStringLiteral("\U0001F44D"));
         QVERIFY(QTest::qWaitFor([&] { return message->reactions().size() == 1; }, WaitMs));
@@ -342,7 +343,7 @@ private slots:
             seen->reactions->asMessageReactions()->reactionCounters.first()->asReactionCounter();
         QCOMPARE(counter->count.value, 1);
         QCOMPARE(counter->chosenAt->asRealDateTime()->timestamp.value, 0);
-        QVERIFY(chat.dialogs()->seq(chat.other) > seqBefore);
+        QVERIFY(chat.dialogs()->streams()->seq(chat.other) > seqBefore);
     }
 
     void aForwardReachesTheTeamChat()
@@ -377,7 +378,7 @@ private slots:
         const qint32 id = message->id();
         QCOMPARE(chat.newestSeen()->id.value, id);
 
-        chat.dialogs()->readIn(DemoAccount::TeamChatId, chat.other, id);
+        chat.dialogs()->groupChats()->readIn(DemoAccount::TeamChatId, chat.other, id);
         QList<qint64> readers{-1};
         chat.clinic->apiWrapper()->getMessageReadStatus(chat.history->peer(), id,
                                                         [&](const QList<qint64>& ids) { readers = ids; });
@@ -443,7 +444,7 @@ private slots:
         QVERIFY(history->unreadCount() > 0);
         cvd::base::HistoryMessage* before = history->lastMessage();
         const qint32 top = history->topMessageId();
-        const qint32 seqBefore = chat.dialogs()->seq(chat.other);
+        const qint32 seqBefore = chat.dialogs()->streams()->seq(chat.other);
 
         chat.clinic->apiWrapper()->clearPeerHistory(history->peer());
         QVERIFY(QTest::qWaitFor([&] { return history->clearedUpToId() == top; }, WaitMs));
@@ -454,11 +455,11 @@ private slots:
         QCOMPARE(history->readUntil(), top);
         // The user's own pages no longer hold the chat's messages.
         const tl::Ptr<tl::TLMessage> ownNewest =
-            team ? chat.dialogs()->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
+            team ? chat.dialogs()->groupChats()->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
                  : chat.dialogs()->newestFor(DemoAccount::AccountId, chat.other);
         QVERIFY(ownNewest.isNull());
         QCOMPARE(chat.newestSeen()->id.value, top);
-        QCOMPARE(chat.dialogs()->seq(chat.other), seqBefore);
+        QCOMPARE(chat.dialogs()->streams()->seq(chat.other), seqBefore);
 
         QVERIFY(write(QStringLiteral("After.")));
         QVERIFY(!history->lastMessage()->isHidden());

@@ -52,7 +52,7 @@ private slots:
         const QSharedPointer<cvd::net::FileReader> file =
             preparedFile(writePicture(dir, "me.png", QSize(64, 64)));
         QVERIFY(file);
-        const qint32 toldBefore = dialogs->seq(DemoAccount::ColleagueId);
+        const qint32 toldBefore = dialogs->streams()->seq(DemoAccount::ColleagueId);
 
         clinic->uploadPeerPhoto(self->peerId(), file);
         QVERIFY(QTest::qWaitFor(
@@ -65,14 +65,14 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return self->photoMedia() != nullptr && self->photoMedia()->id() == id; }, WaitMs));
         QCOMPARE(seenByColleague(), id);
-        QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), toldBefore + 1);
+        QCOMPARE(dialogs->streams()->seq(DemoAccount::ColleagueId), toldBefore + 1);
         // The avatar's picture comes down from the file server.
         QVERIFY(QTest::qWaitFor([&] { return !self->photo(0).isNull(); }, WaitMs));
 
         clinic->apiWrapper()->editProfilePhoto(tl::Ptr<tl::TL_inputPhotoEmpty>::create());
         QVERIFY(QTest::qWaitFor([&] { return self->photoMedia() == nullptr; }, WaitMs));
         QCOMPARE(seenByColleague(), qint64(0));
-        QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), toldBefore + 2);
+        QCOMPARE(dialogs->streams()->seq(DemoAccount::ColleagueId), toldBefore + 2);
 
         QImage picture(QSize(300, 200), QImage::Format_RGB32);
         picture.fill(Qt::blue);
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
         cvd::base::CVUser* self = clinic->model()->selfUser();
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
-        const qint32 toldBefore = dialogs->seq(DemoAccount::ColleagueId);
+        const qint32 toldBefore = dialogs->streams()->seq(DemoAccount::ColleagueId);
 
         clinic->apiWrapper()->editUserInfo(cvd::base::CVUserInfo(
             QStringLiteral("Dana"), QStringLiteral("Rivers"), 0, QDate(), QString(), QStringLiteral("Clinic"),
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(seen && seen->asUser() != nullptr);
         QCOMPARE(seen->asUser()->firstName.toQString(), QStringLiteral("Dana"));
         QCOMPARE(seen->asUser()->lastName.toQString(), QStringLiteral("Rivers"));
-        QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), toldBefore + 1);
+        QCOMPARE(dialogs->streams()->seq(DemoAccount::ColleagueId), toldBefore + 1);
     }
 
     // The practitioner's profile comes from the person's business profile, named as the person

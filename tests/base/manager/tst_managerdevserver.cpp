@@ -351,13 +351,16 @@ private slots:
 
         clinic->apiWrapper()->joinConversation(forum);
         QVERIFY(QTest::qWaitFor([&] { return !forum->canJoin() && read->isInDialogs(); }, WaitMs));
-        QVERIFY(backEnd.demo.dialogs()->membersOf(DemoAccount::ForumChatId).contains(DemoAccount::AccountId));
+        QVERIFY(backEnd.demo.dialogs()
+                    ->groupChats()
+                    ->membersOf(DemoAccount::ForumChatId)
+                    .contains(DemoAccount::AccountId));
         // Joined, the user writes to the forum like any member.
         QVERIFY(clinic->controller()->sendMessage(forumPeer, QStringLiteral("Hello, forum."), {}, {}));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const tl::Ptr<tl::TLMessage> seen =
-                    backEnd.demo.dialogs()->newestIn(DemoAccount::ForumChatId, DemoAccount::NurseId);
+                const tl::Ptr<tl::TLMessage> seen = backEnd.demo.dialogs()->groupChats()->newestIn(
+                    DemoAccount::ForumChatId, DemoAccount::NurseId);
                 const auto plain = seen.dynamicCast<tl::TL_message>();
                 return plain &&
                        plain->message->asRichText()->text.toQString() == QStringLiteral("Hello, forum.");
