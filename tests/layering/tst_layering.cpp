@@ -1,7 +1,8 @@
 // The libraries include only what lies below them: core <- tl <- net <- rpc <- base <- calls/mmedia
 // <- search/models <- gui <- app, with platform beside gui. Within gui the screens reach the calls
 // library only through base/calls, and the toolkit (gui/widgets, gui/text) knows no screen. The
-// includes that still break a rule are listed, and the lists only shrink.
+// includes that still break a rule are listed, and the lists only shrink. The loopback back end's
+// rooms include only the rooms below them.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -77,6 +78,64 @@ QStringList includesUnder(const QString& root, const QStringList& folders, const
     return found;
 }
 
+// The rooms of devserver/ in their order: the stand-ins of discovery (a library of their own), the
+// server core (the files at the top), the stores, the stores built on them, the demo over all of
+// them, and the program. Rooms of one rank do not include each other.
+int devserverRankOf(const QString& room)
+{
+    static const QHash<QString, int> ranks{
+        {QStringLiteral("discovery"), 0}, {QStringLiteral("core"), 1},     {QStringLiteral("accounts"), 2},
+        {QStringLiteral("files"), 2},     {QStringLiteral("dialogs"), 3},  {QStringLiteral("calls"), 3},
+        {QStringLiteral("meetings"), 3},  {QStringLiteral("business"), 3}, {QStringLiteral("demo"), 4},
+        {QStringLiteral("program"), 5},
+    };
+    return ranks.value(room, -1);
+}
+
+// The room of a path under devserver/: its folder, or for a file at the top the core, or the program
+// for main.cpp.
+QString devserverRoomOf(const QString& path)
+{
+    const qsizetype slash = path.indexOf(u'/');
+    if (slash >= 0) {
+        return path.left(slash);
+    }
+    return path == QStringLiteral("main.cpp") ? QStringLiteral("program") : QStringLiteral("core");
+}
+
+// "file -> included" for every include of a devserver source that names a room of its rank or above,
+// or a room left out of the order.
+QStringList devserverUpwardIncludes(const QString& root)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"devserver/([^\"]+)\""));
+    const QString top = root + QStringLiteral("/devserver/");
+    QStringList found;
+    QDirIterator files(top, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            continue;
+        }
+        const QString from = devserverRoomOf(path.mid(top.size()));
+        while (!file.atEnd()) {
+            const QRegularExpressionMatch match = include.match(QString::fromUtf8(file.readLine()));
+            if (!match.hasMatch()) {
+                continue;
+            }
+            const QString to = devserverRoomOf(match.captured(1));
+            const int fromRank = devserverRankOf(from);
+            const int toRank = devserverRankOf(to);
+            if (from != to && (fromRank < 0 || toRank < 0 || toRank >= fromRank)) {
+                found.append(QStringLiteral("devserver/") + path.mid(top.size()) +
+                             QStringLiteral(" -> devserver/") + match.captured(1));
+            }
+        }
+    }
+    return found;
+}
+
 // Every include found is known, and every known one is still there.
 void compareWithKnown(const QStringList& found, const QStringList& known)
 {
@@ -107,6 +166,12 @@ private slots:
             QStringLiteral("net/networksetup.cpp -> rpc/rpcservice.h"),
         };
         compareWithKnown(upwardIncludes(QStringLiteral(CVD_SOURCE_DIR)), known);
+    }
+
+    void devserverRoomsPointDown()
+    {
+        const QStringList found = devserverUpwardIncludes(QStringLiteral(CVD_SOURCE_DIR));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
     }
 
     void includesStayOnTheirSide_data()
