@@ -3,6 +3,7 @@
 #include "devserver/dialogs/chatcontext.h"
 #include "devserver/dialogs/chatplaces.h"
 #include "devserver/dialogs/historystore.h"
+#include "devserver/dialogs/keptdraft.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -10,8 +11,6 @@
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
-
-#include <QDateTime>
 
 namespace cvd::devserver {
 
@@ -99,60 +98,16 @@ tl::Ptr<tl::messages::TLMessageDraft> AccountDrafts::stored(const DevServer::Cal
                                                             tl::TLInputPeer* peer,
                                                             const tl::messages::TLInputMessageDraft& draft)
 {
-    const qint32 now = qint32(QDateTime::currentSecsSinceEpoch());
-    const ChatPlace place = m_places->placeOf(call, peer);
     const qint32 account = m_context->accountOf(call);
-    // A message the chat does not hold, or of a chat kept elsewhere, goes as a deleted one.
-    const auto message = [&](const ChatPlace& in, qint32 id) -> tl::Ptr<tl::TLMessage> {
-        if (in.dialog != nullptr && in.dialog->messages.contains(id)) {
-            return m_places->messageOf(in, account, id);
-        }
-        auto empty = tl::Ptr<tl::TL_messageEmpty>::create();
-        empty->id = id;
-        empty->isDeleted = true;
-        return empty;
-    };
-    switch (draft.typeId()) {
-    case tl::messages::TL_inputMessageDraft::TypeId: {
-        auto saved = tl::Ptr<tl::messages::TL_messageDraft>::create();
-        saved->text = static_cast<const tl::messages::TL_inputMessageDraft&>(draft).text;
-        saved->date = now;
-        return saved;
-    }
-    case tl::messages::TL_inputMessageDraftReply::TypeId: {
-        const auto& reply = static_cast<const tl::messages::TL_inputMessageDraftReply&>(draft);
-        auto saved = tl::Ptr<tl::messages::TL_messageDraftReply>::create();
-        saved->text = reply.text;
-        saved->replyTo = message(place, reply.replyTo.value);
-        saved->date = now;
-        return saved;
-    }
-    case tl::messages::TL_inputMessageDraftEdit::TypeId: {
-        const auto& edit = static_cast<const tl::messages::TL_inputMessageDraftEdit&>(draft);
-        auto saved = tl::Ptr<tl::messages::TL_messageDraftEdit>::create();
-        saved->text = edit.text;
-        saved->original = message(place, edit.original.value);
-        saved->date = now;
-        return saved;
-    }
-    case tl::messages::TL_inputMessageDraftForward::TypeId: {
-        const auto& forward = static_cast<const tl::messages::TL_inputMessageDraftForward&>(draft);
-        auto saved = tl::Ptr<tl::messages::TL_messageDraftForward>::create();
-        saved->text = forward.text;
-        saved->source = forward.source ? HistoryStore::peerOf(*forward.source)
-                                       : tl::Ptr<tl::TLPeer>(tl::Ptr<tl::TL_peerBookmarks>::create());
-        const ChatPlace source = m_places->placeOf(call, forward.source.get());
-        for (const auto& id : forward.originals) {
-            if (source.dialog != nullptr && source.dialog->messages.contains(id.value)) {
-                saved->originals.append(m_places->messageOf(source, account, id.value));
-            }
-        }
-        saved->date = now;
-        return saved;
-    }
-    default:
-        return tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
-    }
+    // A message of a chat kept elsewhere is one the chat does not hold.
+    return keptDraft(draft, peer,
+                     [this, &call, account](tl::TLInputPeer* chat, qint32 id) -> tl::Ptr<tl::TLMessage> {
+                         const ChatPlace place = m_places->placeOf(call, chat);
+                         if (place.dialog == nullptr || !place.dialog->messages.contains(id)) {
+                             return {};
+                         }
+                         return m_places->messageOf(place, account, id);
+                     });
 }
 
 void AccountDrafts::announce(qint32 organizationId, qint32 account, const tl::Ptr<tl::TLPeer>& peer,

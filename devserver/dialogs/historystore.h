@@ -17,9 +17,8 @@ namespace conversation {
 class TLInputMediaType;
 }
 namespace messages {
-class TLInputMessageDraft;
 class TLMessageDraft;
-} // namespace messages
+}
 namespace reactions {
 class TLMessageReactions;
 }
@@ -78,8 +77,6 @@ private:
     void setChangeHandlers(FixtureTable* fixtures);
     // The fault set for the chat, written down with the event; a result reply when there is none.
     DevServer::Reply fault(const QString& chat, const QString& event);
-    tl::Ptr<tl::messages::TLMessageDraft> savedDraft(const QString& chat,
-                                                     const tl::messages::TLInputMessageDraft& draft);
     // The message's reactions: those of the other users as stored, with the account's own added.
     tl::Ptr<tl::reactions::TLMessageReactions> reactions(const QString& chat,
                                                          const tl::TLMessage& message) const;

@@ -1,4 +1,5 @@
 #include "devserver/dialogs/historystore.h"
+#include "devserver/dialogs/keptdraft.h"
 #include "devserver/dialogs/updatestreams.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -116,7 +117,11 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         if (!request.draft) {
             return done();
         }
-        const tl::Ptr<tl::messages::TLMessageDraft> saved = savedDraft(chat, *request.draft);
+        const tl::Ptr<tl::messages::TLMessageDraft> saved = keptDraft(
+            *request.draft, request.peer.get(),
+            [this](tl::TLInputPeer* in, qint32 id) -> tl::Ptr<tl::TLMessage> {
+                return in != nullptr ? m_chats.value(chatKey(*in)).value(id) : tl::Ptr<tl::TLMessage>();
+            });
         m_drafts.insert(chat, saved);
         auto update = tl::Ptr<tl::updates::TL_userUpdateDraftChanged>::create();
         update->peer = peerOf(*request.peer);
@@ -284,62 +289,6 @@ tl::Ptr<tl::reactions::TLMessageReactions> HistoryStore::reactions(const QString
         counted->reactionCounters.append(counter);
     }
     return counted;
-}
-
-tl::Ptr<tl::messages::TLMessageDraft> HistoryStore::savedDraft(const QString& chat,
-                                                               const tl::messages::TLInputMessageDraft& draft)
-{
-    const qint32 now = qint32(QDateTime::currentSecsSinceEpoch());
-    const auto& messages = m_chats.value(chat);
-    const auto stored = [&messages](qint32 id) -> tl::Ptr<tl::TLMessage> {
-        if (const auto found = messages.find(id); found != messages.end()) {
-            return *found;
-        }
-        auto empty = tl::Ptr<tl::TL_messageEmpty>::create();
-        empty->id = id;
-        empty->isDeleted = true;
-        return empty;
-    };
-    switch (draft.typeId()) {
-    case tl::messages::TL_inputMessageDraft::TypeId: {
-        auto saved = tl::Ptr<tl::messages::TL_messageDraft>::create();
-        saved->text = static_cast<const tl::messages::TL_inputMessageDraft&>(draft).text;
-        saved->date = now;
-        return saved;
-    }
-    case tl::messages::TL_inputMessageDraftReply::TypeId: {
-        const auto& reply = static_cast<const tl::messages::TL_inputMessageDraftReply&>(draft);
-        auto saved = tl::Ptr<tl::messages::TL_messageDraftReply>::create();
-        saved->text = reply.text;
-        saved->replyTo = stored(reply.replyTo.value);
-        saved->date = now;
-        return saved;
-    }
-    case tl::messages::TL_inputMessageDraftEdit::TypeId: {
-        const auto& edit = static_cast<const tl::messages::TL_inputMessageDraftEdit&>(draft);
-        auto saved = tl::Ptr<tl::messages::TL_messageDraftEdit>::create();
-        saved->text = edit.text;
-        saved->original = stored(edit.original.value);
-        saved->date = now;
-        return saved;
-    }
-    case tl::messages::TL_inputMessageDraftForward::TypeId: {
-        const auto& forward = static_cast<const tl::messages::TL_inputMessageDraftForward&>(draft);
-        auto saved = tl::Ptr<tl::messages::TL_messageDraftForward>::create();
-        saved->text = forward.text;
-        saved->source = forward.source ? peerOf(*forward.source) : tl::Ptr<tl::TLPeer>();
-        const auto sourceMessages = m_chats.value(forward.source ? chatKey(*forward.source) : QString());
-        for (const auto& id : forward.originals) {
-            if (const auto found = sourceMessages.find(id.value); found != sourceMessages.end()) {
-                saved->originals.append(*found);
-            }
-        }
-        saved->date = now;
-        return saved;
-    }
-    default:
-        return tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
-    }
 }
 
 } // namespace cvd::devserver
