@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gui/style/colorslot.h"
 #include "gui/style/dialogstyle.h"
 #include "gui/style/emojimetrics.h"
+#include "gui/style/fontslot.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/iconslot.h"
 #include "gui/style/metrics.h"
 #include "gui/style/palette.h"
@@ -55,9 +58,11 @@ public:
     const EmojiMetrics& emoji() const { return m_emoji; }
     const DialogStyle& dialogStyle(DialogKind kind) const { return m_dialogStyles[size_t(kind)]; }
 
+    const StyleColor& color(ColorSlot slot) const { return m_palette[size_t(slot)]; }
     const StyleColor& color(int index) const { return m_palette[size_t(index)]; }
     const StyleColor& avatarColor(int index) const { return m_avatarColors[size_t(index)]; }
     const StyleColor& darkAvatarColor(int index) const { return m_darkAvatarColors[size_t(index)]; }
+    const StyleFont& font(FontSlot slot) const { return m_fonts.get(int(slot)); }
     const StyleFont& font(int index) const { return m_fonts.get(index); }
     const RichTextStyle& textStyle(int index) const { return m_textStyles.get(index); }
     // Null for a slot that stays empty.
@@ -67,9 +72,9 @@ public:
     const CornerImageSet& cornerImages(int set) const { return m_cornerImages.get(set); }
 
     // Filled by the resource loader.
-    void setColor(int index, const StyleColor& color) { m_palette[size_t(index)] = color; }
+    void setColor(ColorSlot slot, const StyleColor& color) { m_palette[size_t(slot)] = color; }
     void setAvatarColors(int index, const StyleColor& base, const StyleColor& dark);
-    void setFont(int index, const StyleFont& font) { m_fonts.set(index, font); }
+    void setFont(FontSlot slot, const StyleFont& font) { m_fonts.set(int(slot), font); }
     void setTextStyle(int index, const RichTextStyle& style) { m_textStyles.set(index, style); }
     void setIcon(IconSlot slot, const StylePixmap& pixmap);
     // Each fills a slot the first time the slot is asked for; every slot is asked again.
@@ -89,10 +94,10 @@ private:
     EmojiMetrics m_emoji;
     std::array<DialogStyle, DialogKindCount> m_dialogStyles{};
     StyleSlots<RichTextStyle, TextStyleCount> m_textStyles;
-    StyleSlots<StyleFont, StyleFontCount> m_fonts;
+    StyleSlots<StyleFont, FontSlotCount> m_fonts;
     StyleSlots<std::unique_ptr<StylePixmap>, IconCount> m_icons;
     StyleSlots<CornerImageSet, CornerSetCount> m_cornerImages;
-    std::array<StyleColor, PaletteSize> m_palette;
+    std::array<StyleColor, ColorSlotCount> m_palette;
     std::array<StyleColor, AvatarColorCount> m_avatarColors;
     std::array<StyleColor, AvatarColorCount> m_darkAvatarColors;
 };

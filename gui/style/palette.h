@@ -1,22 +1,25 @@
 #pragma once
 
+#include "gui/style/colorslot.h"
+
 #include <QtGlobal>
 
 #include <array>
 
 namespace cvd::gui {
 
-// A palette entry: a colour as 0xAARRGGBB, or the entry it is the same as.
+// A palette entry: a colour as 0xAARRGGBB, and the entry holding it when it is the same as
+// another one (-1 when it holds its own).
 struct PaletteEntry
 {
     quint32 rgba;
     int sameAs;
 };
 
-inline constexpr int PaletteSize = 87;
 inline constexpr int AvatarColorCount = 8;
 
-extern const std::array<PaletteEntry, PaletteSize> PaletteTable;
+// Generated from palette.txt, in slot order.
+extern const std::array<PaletteEntry, ColorSlotCount> PaletteTable;
 extern const std::array<quint32, AvatarColorCount> AvatarColorTable;
 
 // The factor of QColor::darker that makes the dark avatar colours.

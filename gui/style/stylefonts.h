@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/style/fontslot.h"
+
 #include <array>
 
 namespace cvd::gui {
@@ -13,9 +15,9 @@ struct StyleFontDefinition
     int family;
 };
 
-inline constexpr int StyleFontCount = 45;
 inline constexpr int FixedFontFamily = -1;
 
-extern const std::array<StyleFontDefinition, StyleFontCount> StyleFontTable;
+// Generated from fonts.txt, in slot order.
+extern const std::array<StyleFontDefinition, FontSlotCount> StyleFontTable;
 
 } // namespace cvd::gui

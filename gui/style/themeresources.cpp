@@ -30,7 +30,7 @@ StyleColor rowColour(const GuiStyle& style, const IconRow& row)
     if (row.colourMode == IconColourMode::None) {
         return StyleColor();
     }
-    return row.paletteIndex >= 0 ? style.color(row.paletteIndex) : StyleColor(QRgb(row.rgb));
+    return row.paletteIndex >= 0 ? style.color(ColorSlot(row.paletteIndex)) : StyleColor(QRgb(row.rgb));
 }
 
 void loadRaster(const SvgIconLoader& loader, const IconRow& row)
@@ -85,7 +85,8 @@ void loadShadow(const SvgIconLoader& loader, const IconRow& row)
 void loadCutout(GuiStyle& style, const IconRow& row)
 {
     const StylePixmap* source = style.icon(IconSlot(row.sourceSlot));
-    style.setIcon(row.slot, source ? source->cutout(style.color(row.paletteIndex)) : StylePixmap());
+    style.setIcon(row.slot,
+                  source ? source->cutout(style.color(ColorSlot(row.paletteIndex))) : StylePixmap());
 }
 
 void loadRow(const SvgIconLoader& loader, const IconRow& row)
@@ -132,9 +133,16 @@ void registerThemeResources()
 
 void loadStyleColors(GuiStyle& style)
 {
-    for (int i = 0; i < PaletteSize; ++i) {
-        const PaletteEntry& entry = PaletteTable[size_t(i)];
-        style.setColor(i, entry.sameAs >= 0 ? style.color(entry.sameAs) : StyleColor(QRgb(entry.rgba)));
+    // The entries holding a colour first: an entry the same as another takes that one's record.
+    for (int i = 0; i < ColorSlotCount; ++i) {
+        if (PaletteTable[size_t(i)].sameAs < 0) {
+            style.setColor(ColorSlot(i), StyleColor(QRgb(PaletteTable[size_t(i)].rgba)));
+        }
+    }
+    for (int i = 0; i < ColorSlotCount; ++i) {
+        if (const int sameAs = PaletteTable[size_t(i)].sameAs; sameAs >= 0) {
+            style.setColor(ColorSlot(i), style.color(ColorSlot(sameAs)));
+        }
     }
     for (int i = 0; i < AvatarColorCount; ++i) {
         const StyleColor base(QRgb(AvatarColorTable[size_t(i)]));
@@ -176,21 +184,24 @@ void loadStyleFonts(GuiStyle& style)
     style.setFontLoader([&style, scale](int index) {
         const StyleFontDefinition& font = StyleFontTable[size_t(index)];
         const int size = scaledSize(scale, font.baseSize);
-        style.setFont(index, font.family == FixedFontFamily
-                                 ? StyleFont(size, font.flags,
-                                             QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
-                                 : StyleFont(size, font.flags, font.family));
+        style.setFont(
+            FontSlot(index),
+            font.family == FixedFontFamily
+                ? StyleFont(size, font.flags, QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
+                : StyleFont(size, font.flags, font.family));
     });
     style.setTextStyleLoader([&style, scale](int index) {
         const StyleFont regular(scaledSize(scale, 13), 0, 0);
         const StyleFont underlined(scaledSize(scale, 13), StyleFontData::Underline, 0);
         if (index == 0) {
-            style.setTextStyle(0, {regular, underlined, style.color(0), style.color(13), style.color(11),
-                                   style.color(57), style.color(11), 0.0f});
+            style.setTextStyle(0, {regular, underlined, style.color(ColorSlot::Accent),
+                                   style.color(ColorSlot::DarkGreyText), style.color(ColorSlot::GreyText),
+                                   style.color(ColorSlot::TextSelection), style.color(ColorSlot::GreyText),
+                                   0.0f});
         } else {
             const StyleColor white(Qt::white);
-            style.setTextStyle(
-                1, {regular, underlined, white, white, white, style.color(0), style.color(0), 0.0f});
+            style.setTextStyle(1, {regular, underlined, white, white, white, style.color(ColorSlot::Accent),
+                                   style.color(ColorSlot::Accent), 0.0f});
         }
     });
 }
@@ -211,12 +222,12 @@ void loadCornerImages(GuiStyle& style)
             StyleColor fill;
             StyleColor shadow;
         } sets[GuiStyle::CornerSetCount] = {
-            {r9, style.color(48), style.color(49)},
-            {r9, style.color(46), style.color(47)},
-            {r9, style.color(56), none},
-            {r11, style.color(51), none},
-            {r4, style.color(58), none},
-            {r4, style.color(59), none},
+            {r9, style.color(ColorSlot::OutgoingBubble), style.color(ColorSlot::OutgoingBubbleShadow)},
+            {r9, style.color(ColorSlot::IncomingBubble), style.color(ColorSlot::IncomingBubbleShadow)},
+            {r9, style.color(ColorSlot::MessageBlue), none},
+            {r11, style.color(ColorSlot::TranslucentBadge), none},
+            {r4, style.color(ColorSlot::ChoiceItem), none},
+            {r4, style.color(ColorSlot::ChoiceItemAccent), none},
             {r9, white, none},
             {r4, white, none},
         };

@@ -200,13 +200,13 @@ private slots:
                                 .toImage()
                                 .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(hole.size(), source.size());
-        const QRgb bubble = style->color(48).color().rgb();
+        const QRgb bubble = style->color(ColorSlot::OutgoingBubble).color().rgb();
         for (const QPoint p : {QPoint(0, 0), QPoint(source.width() / 2, source.height() / 2)}) {
             QCOMPARE(qAlpha(hole.pixel(p)), 255 - qAlpha(source.pixel(p)));
             QCOMPARE(hole.pixel(p) & RGB_MASK, bubble & RGB_MASK);
         }
         QCOMPARE(style->icon(IconSlot::DocumentMinutes)->pixmap().toImage().pixel(0, 0) & RGB_MASK,
-                 style->color(46).color().rgb() & RGB_MASK);
+                 style->color(ColorSlot::IncomingBubble).color().rgb() & RGB_MASK);
 
         QCOMPARE(style->icon(IconSlot::ShadowLarge)->pixmap().size(), QSize(40, 40));
         QCOMPARE(style->icon(IconSlot::ChatBackground)->pixmap().size(),
@@ -312,11 +312,11 @@ private slots:
     void fontsAndTextStyles()
     {
         const auto style = loadedStyle(2);
-        const StyleFont& dialog = style->font(31);
+        const StyleFont& dialog = style->font(FontSlot::Dialog);
         QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Open Sans")));
         QCOMPARE(dialog->pixelSize, scaledSize(1.25f, 14));
         QCOMPARE(QFontInfo(dialog->font).family(), QStringLiteral("Open Sans"));
-        const StyleFont& semibold = style->font(13);
+        const StyleFont& semibold = style->font(FontSlot::RowTitle);
         QCOMPARE(semibold->familyIndex(), 1);
         const QFontInfo semiboldInfo(semibold->font);
         QVERIFY2(semiboldInfo.family() == QStringLiteral("Open Sans Semibold") ||
@@ -324,18 +324,18 @@ private slots:
                       semiboldInfo.weight() == QFont::DemiBold),
                  qPrintable(semiboldInfo.family()));
         QCOMPARE(semiboldInfo.styleName(), QStringLiteral("Semibold"));
-        QVERIFY(style->font(16)->font.bold());
-        QCOMPARE(style->font(16)->pixelSize, 20);
-        QCOMPARE(style->font(29)->font.family(),
+        QVERIFY(style->font(FontSlot::BoldTitle)->font.bold());
+        QCOMPARE(style->font(FontSlot::BoldTitle)->pixelSize, 20);
+        QCOMPARE(style->font(FontSlot::Fixed)->font.family(),
                  QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-        QCOMPARE(style->font(0).data(), style->font(43).data());
+        QCOMPARE(style->font(FontSlot::Body).data(), style->font(FontSlot::MediaText).data());
 
         const RichTextStyle& text = style->textStyle(0);
         QCOMPARE(text.linkFont->pixelSize, 16);
         QVERIFY(text.linkHoverFont->font.underline());
-        QCOMPARE(text.selectionColor.data(), style->color(57).data());
+        QCOMPARE(text.selectionColor.data(), style->color(ColorSlot::TextSelection).data());
         QCOMPARE(style->textStyle(1).linkColor.color(), QColor(Qt::white));
-        QCOMPARE(style->textStyle(1).extraColor.data(), style->color(0).data());
+        QCOMPARE(style->textStyle(1).extraColor.data(), style->color(ColorSlot::Accent).data());
     }
 
     void fontsFirstAskedFromSeveralThreads()
@@ -344,8 +344,8 @@ private slots:
         using Seen = std::vector<const void*>;
         const auto readAll = [&style] {
             Seen seen;
-            for (int i = StyleFontCount - 1; i >= 0; --i) {
-                seen.push_back(style->font(i).data());
+            for (int i = FontSlotCount - 1; i >= 0; --i) {
+                seen.push_back(style->font(FontSlot(i)).data());
             }
             for (int i = 0; i < GuiStyle::TextStyleCount; ++i) {
                 seen.push_back(style->textStyle(i).linkHoverFont.data());
@@ -368,17 +368,21 @@ private slots:
         for (const Seen& each : seen) {
             QCOMPARE(each, here);
         }
-        QCOMPARE(style->font(0)->metrics.height(), style->font(0)->height);
+        QCOMPARE(style->font(FontSlot::Body)->metrics.height(), style->font(FontSlot::Body)->height);
     }
 
     void paletteAndAvatarColors()
     {
         const auto style = loadedStyle(1);
-        QCOMPARE(style->color(0).color(), QColor(0x2e, 0x7d, 0x6a));
-        QCOMPARE(style->color(4).data(), style->color(0).data());
-        QCOMPARE(style->color(79).data(), style->color(10).data());
-        QCOMPARE(style->color(75).color(), QColor::fromRgba(0x80001b2b));
-        QCOMPARE(style->color(86).color(), QColor(Qt::white));
+        QCOMPARE(style->color(ColorSlot::Accent).color(), QColor(0x2e, 0x7d, 0x6a));
+        QCOMPARE(style->color(ColorSlot::MainMenuButton).data(), style->color(ColorSlot::Accent).data());
+        QCOMPARE(style->color(ColorSlot::DrawingGridMinor).data(),
+                 style->color(ColorSlot::SecondaryText).data());
+        // The same as an entry further down the table.
+        QCOMPARE(style->color(ColorSlot::InputPlaceholder).data(),
+                 style->color(ColorSlot::SecondaryText).data());
+        QCOMPARE(style->color(ColorSlot::OverlayDim).color(), QColor::fromRgba(0x80001b2b));
+        QCOMPARE(style->color(ColorSlot::MessageWhite).color(), QColor(Qt::white));
         QCOMPARE(style->avatarColor(0).color(), QColor::fromRgba(0xff6884bc));
         QCOMPARE(style->darkAvatarColor(7).color(), QColor::fromRgba(0xff68b56c).darker(120));
 
@@ -417,10 +421,10 @@ private slots:
         QVERIFY(!cornerImage(outgoing, -1));
         // The inner corner pixel is the fill, the outer one transparent, the shadow shows below.
         const QImage topLeft = *cornerImage(outgoing, 0);
-        QCOMPARE(topLeft.pixel(r - 1, r - 1), style->color(48).color().rgba());
+        QCOMPARE(topLeft.pixel(r - 1, r - 1), style->color(ColorSlot::OutgoingBubble).color().rgba());
         QCOMPARE(qAlpha(topLeft.pixel(0, 0)), 0);
         const QImage bottomRight = *cornerImage(outgoing, 3);
-        QCOMPARE(bottomRight.pixel(0, r), style->color(49).color().rgba());
+        QCOMPARE(bottomRight.pixel(0, r), style->color(ColorSlot::OutgoingBubbleShadow).color().rgba());
         QCOMPARE(cornerImage(style->cornerImages(3), 0)->width(), scaledSize(1.25f, 11));
         QCOMPARE(cornerImage(style->cornerImages(7), 2)->size(), QSize(5, 5));
     }

@@ -1,9 +1,10 @@
-// Usage: cvd_themegen --icons <table> --theme <icon theme dir> --fonts <Open Sans dir>
-//                     --licenses <doc dir> --out <dir>
-// Writes the artwork, theme.qrc, icontable.cpp and include/gui/style/iconslot.h into the output
-// folder.
+// Usage: cvd_themegen --icons <table> --palette <table> --font-table <table> --theme <icon theme dir>
+//                     --fonts <Open Sans dir> --licenses <doc dir> --out <dir>
+// Writes the artwork, theme.qrc, icontable.cpp, palettetable.cpp, fonttable.cpp and the slot enums
+// include/gui/style/iconslot.h, colorslot.h and fontslot.h into the output folder.
 #include "artwork.h"
 #include "icondata.h"
+#include "styletables.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,14 @@ private:
     QSet<QString> m_aliases;
     QList<QPair<QString, QString>> m_resources;
 };
+
+bool writeText(const QString& outDir, const QString& path, const QString& text)
+{
+    const QString full = QDir(outDir).filePath(path);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+}
 
 QString argument(const QStringList& args, const QString& name)
 {
@@ -163,19 +172,24 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString tablePath = argument(args, QStringLiteral("--icons"));
+    const QString palettePath = argument(args, QStringLiteral("--palette"));
+    const QString fontTablePath = argument(args, QStringLiteral("--font-table"));
     const QString themeDir = argument(args, QStringLiteral("--theme"));
     const QString fontsDir = argument(args, QStringLiteral("--fonts"));
     const QString licensesDir = argument(args, QStringLiteral("--licenses"));
     const QString outDir = argument(args, QStringLiteral("--out"));
-    if (tablePath.isEmpty() || themeDir.isEmpty() || fontsDir.isEmpty() || outDir.isEmpty()) {
-        QTextStream(stderr)
-            << "usage: cvd_themegen --icons <table> --theme <dir> --fonts <dir> --licenses <dir> "
-               "--out <dir>\n";
+    if (tablePath.isEmpty() || palettePath.isEmpty() || fontTablePath.isEmpty() || themeDir.isEmpty() ||
+        fontsDir.isEmpty() || outDir.isEmpty()) {
+        QTextStream(stderr) << "usage: cvd_themegen --icons <table> --palette <table> --font-table <table> "
+                               "--theme <dir> --fonts <dir> --licenses <dir> --out <dir>\n";
         return 2;
     }
     QList<IconRow> rows;
+    QList<SlotTableRow> palette;
+    QList<SlotTableRow> fonts;
     QString error;
-    if (!readIconTable(tablePath, rows, error)) {
+    if (!readIconTable(tablePath, rows, error) || !readPaletteTable(palettePath, palette, error) ||
+        !readFontTable(fontTablePath, fonts, error)) {
         QTextStream(stderr) << "cvd_themegen: " << error << "\n";
         return 1;
     }
@@ -207,18 +221,13 @@ int main(int argc, char* argv[])
         }
     }
 
-    QFile table(QDir(outDir).filePath(QStringLiteral("icontable.cpp")));
-    if (!table.open(QIODevice::WriteOnly) || table.write(iconTableSource(rows).toUtf8()) < 0) {
-        return 1;
-    }
-    QDir().mkpath(QDir(outDir).filePath(QStringLiteral("include/gui/style")));
-    QFile slotHeader(QDir(outDir).filePath(QStringLiteral("include/gui/style/iconslot.h")));
-    if (!slotHeader.open(QIODevice::WriteOnly) || slotHeader.write(iconSlotHeader(rows).toUtf8()) < 0) {
-        return 1;
-    }
-    QFile qrc(QDir(outDir).filePath(QStringLiteral("theme.qrc")));
-    if (!qrc.open(QIODevice::WriteOnly) || qrc.write(out.qrc()) < 0) {
-        return 1;
-    }
-    return out.ok() ? 0 : 1;
+    const bool written =
+        writeText(outDir, QStringLiteral("icontable.cpp"), iconTableSource(rows)) &&
+        writeText(outDir, QStringLiteral("include/gui/style/iconslot.h"), iconSlotHeader(rows)) &&
+        writeText(outDir, QStringLiteral("palettetable.cpp"), paletteTableSource(palette)) &&
+        writeText(outDir, QStringLiteral("include/gui/style/colorslot.h"), colorSlotHeader(palette)) &&
+        writeText(outDir, QStringLiteral("fonttable.cpp"), fontTableSource(fonts)) &&
+        writeText(outDir, QStringLiteral("include/gui/style/fontslot.h"), fontSlotHeader(fonts)) &&
+        writeText(outDir, QStringLiteral("theme.qrc"), QString::fromUtf8(out.qrc()));
+    return written && out.ok() ? 0 : 1;
 }

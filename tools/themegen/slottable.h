@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One row of a table whose rows are slots: the slot's index and name, then its own fields.
+struct SlotTableRow
+{
+    int line = 0;
+    int slot = 0;
+    QString name;
+    QStringList fields;
+};
+
+// Reads a table of rows "index name field...", each with fieldCount fields after the name, the
+// indexes in order from 0 without gaps and the names distinct identifiers; on a malformed line
+// returns false and names it in error.
+bool readSlotTable(const QString& path, int fieldCount, QList<SlotTableRow>& rows, QString& error);
+
+// "path:line: what" for a row's error.
+QString rowError(const QString& path, const SlotTableRow& row, const QString& what);
+
+// The header of a slot enum: one enumerator per row, valued by its index, and the slot count.
+QString slotEnumHeader(const QString& source, const QString& comment, const QString& enumName,
+                       const QList<SlotTableRow>& rows);
