@@ -18,13 +18,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int SpecialAvatarColor = 77;
-constexpr int UnknownAvatarColor = 76;
-constexpr int ClosedOrganizationColor = 11;
-constexpr int InitialsFont = 16;
-constexpr int HitTestNameFont = 13;
-constexpr int HitTestStatusFont = 14;
-
 void fillShape(QPainter& painter, const QRect& rect, int shape)
 {
     switch (AvatarShape(shape)) {
@@ -114,8 +107,8 @@ void paintPeerAvatar(QPainter& painter, base::CVPeerData& peer, const QRect& rec
     const base::CVUser* user = peer.asUser();
     const bool bookmarks = peer.peerId().kind == base::PeerId::Bookmarks;
     if (bookmarks || (user && user->isSystem())) {
-        paintInitialsPlaceholder(painter, rect, style.color(SpecialAvatarColor), QString(), font, borderWidth,
-                                 shape);
+        paintInitialsPlaceholder(painter, rect, style.color(ColorSlot::SavedMessagesAvatar), QString(), font,
+                                 borderWidth, shape);
         drawCentredIcon(painter, rect, style.icon(bookmarks ? IconSlot::Bookmarks : IconSlot::WhiteLogo));
         return;
     }
@@ -158,7 +151,7 @@ void paintOrganizationLogo(QPainter& painter, const base::CVOrganization& organi
     const qint32 state = organization.registrationState();
     const bool open = state >= 1 && state <= 3;
     const StyleColor& fill =
-        open ? *avatarColor(style, organization.id(), true, false) : style.color(ClosedOrganizationColor);
+        open ? *avatarColor(style, organization.id(), true, false) : style.color(ColorSlot::GreyText);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill.brush());
@@ -172,8 +165,8 @@ void paintOrganizationLogo(QPainter& painter, const base::CVOrganization& organi
 
 void paintUnknownAvatar(QPainter& painter, const QRect& rect, const StyleFont& font)
 {
-    paintInitialsPlaceholder(painter, rect, guiStyle().color(UnknownAvatarColor), QStringLiteral("?"), font,
-                             0, int(AvatarShape::Circle));
+    paintInitialsPlaceholder(painter, rect, guiStyle().color(ColorSlot::UnknownAvatar), QStringLiteral("?"),
+                             font, 0, int(AvatarShape::Circle));
 }
 
 QPixmap renderAvatarPixmap(base::AvatarProvider* provider, const QSize& size, int shape,
@@ -243,7 +236,7 @@ void paintNameLine(QPainter& painter, const QString& name, base::AvatarProvider*
         }
     }
     if (withAvatar && provider) {
-        paintAvatar(painter, *provider, avatar, style.font(InitialsFont),
+        paintAvatar(painter, *provider, avatar, style.font(FontSlot::BoldTitle),
                     (flags & NameLineAvatarBorder) ? style.metric(Metric::Spacing3) : 0,
                     int(AvatarShape::Circle));
     }
@@ -293,13 +286,13 @@ NameLinePart nameLineHitTest(const QPoint& point, const QRect& rect, const base:
         left += rect.height() + style.metric(Metric::Spacing12);
     }
     const int bandWidth = rect.right() - left + 1;
-    const StyleFont& nameFont = style.font(HitTestNameFont);
+    const StyleFont& nameFont = style.font(FontSlot::RowTitle);
     const QString name = nameFont->metrics.elidedText(peer.displayName(), Qt::ElideRight, bandWidth);
     if (QRect(left, rect.top(), nameFont->metrics.horizontalAdvance(name), nameFont->ascent)
             .contains(point)) {
         return NameLinePart::Name;
     }
-    const StyleFont& statusFont = style.font(HitTestStatusFont);
+    const StyleFont& statusFont = style.font(FontSlot::InputTitle);
     const QRect statusArea(left, rect.top() + nameFont->ascent + style.metric(Metric::Spacing8),
                            statusFont->metrics.horizontalAdvance(statusText), statusFont->height);
     return statusArea.contains(point) ? NameLinePart::Status : NameLinePart::Nothing;

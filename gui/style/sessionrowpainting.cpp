@@ -8,21 +8,12 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int TitleFont = 13;
-constexpr int TextFont = 14;
-constexpr int CurrentDateColor = 0;
-constexpr int TextColor = 10;
-
-} // namespace
-
 void paintAuthSessionRow(QPainter& painter, const QRect& rect, const QString& title, const QString& details,
                          const QString& date, const QString& location, bool current)
 {
     const GuiStyle& style = guiStyle();
-    const StyleFont& titleFont = style.font(TitleFont);
-    const StyleFont& textFont = style.font(TextFont);
+    const StyleFont& titleFont = style.font(FontSlot::RowTitle);
+    const StyleFont& textFont = style.font(FontSlot::InputTitle);
     const int dateWidth = textFont->metrics.horizontalAdvance(date);
     const int baseline = rect.top() + titleFont->ascent;
 
@@ -31,11 +22,11 @@ void paintAuthSessionRow(QPainter& painter, const QRect& rect, const QString& ti
     painter.setFont(titleFont->font);
     painter.drawText(rect.left(), baseline, titleFont->metrics.elidedText(title, Qt::ElideRight, titleWidth));
 
-    painter.setPen(style.color(current ? CurrentDateColor : TextColor).pen());
+    painter.setPen(style.color(current ? ColorSlot::Accent : ColorSlot::SecondaryText).pen());
     painter.setFont(textFont->font);
     painter.drawText(rect.left() + rect.width() - dateWidth, baseline, date);
 
-    painter.setPen(style.color(TextColor).pen());
+    painter.setPen(style.color(ColorSlot::SecondaryText).pen());
     const int bottom = rect.top() + rect.height();
     const int lineHeight = textFont->height;
     const RichText detailsText(textFont, details, RichTextOptions{});

@@ -130,7 +130,7 @@ void paintSectionDivider(QPainter& painter, const QRect& rect)
         return;
     }
     painter.fillRect(rect, QColor(243, 243, 243));
-    painter.setPen(QColor(240, 240, 240));
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
     painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
     QLinearGradient shadow(rect.topLeft(), rect.bottomLeft());
@@ -182,12 +182,12 @@ void paintLogoSpinner(QPainter& painter, const QRect& rect, int angle)
 void paintListSectionHeader(QPainter& painter, const QRect& rect, const QString& text)
 {
     const GuiStyle& style = guiStyle();
-    painter.fillRect(rect, style.color(2).brush());
-    painter.setPen(style.color(27).pen());
+    painter.fillRect(rect, style.color(ColorSlot::LightGreyBackground).brush());
+    painter.setPen(style.color(ColorSlot::Separator).pen());
     painter.drawLine(rect.topLeft(), rect.topRight());
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-    painter.setPen(style.color(10).pen());
-    painter.setFont(style.font(0)->font);
+    painter.setPen(style.color(ColorSlot::SecondaryText).pen());
+    painter.setFont(style.font(FontSlot::Body)->font);
     painter.drawText(rect.adjusted(0, 0, -2 * style.metric(Metric::Spacing9), 0),
                      Qt::AlignRight | Qt::AlignVCenter, text);
 }
@@ -196,7 +196,7 @@ void paintSettingsSectionBackground(QPainter& painter, const QRect& rect)
 {
     const GuiStyle& style = guiStyle();
     painter.fillRect(rect, QColor(243, 243, 243));
-    painter.setPen(style.color(27).pen());
+    painter.setPen(style.color(ColorSlot::Separator).pen());
     painter.drawLine(rect.topLeft(), rect.topRight());
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     QLinearGradient shade(rect.topLeft(), rect.bottomLeft());
