@@ -7,8 +7,6 @@ namespace cvd::gui {
 namespace {
 
 // Slots of the style's font table holding the semibold and the monospace text fonts.
-constexpr int SemiboldFontSlot = 6;
-constexpr int MonospaceFontSlot = 29;
 
 const RichTextStyle*& currentStyle()
 {
@@ -52,12 +50,12 @@ int linkElideWidth()
 
 StyleFont semiboldFont()
 {
-    return guiStyle().font(SemiboldFontSlot);
+    return guiStyle().font(FontSlot::Semibold);
 }
 
 StyleFont monospaceFont()
 {
-    return guiStyle().font(MonospaceFontSlot);
+    return guiStyle().font(FontSlot::Fixed);
 }
 
 } // namespace cvd::gui

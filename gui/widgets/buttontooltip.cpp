@@ -1,5 +1,6 @@
 #include "gui/widgets/buttontooltip.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -117,7 +118,7 @@ void ButtonTooltip::paintEvent(QPaintEvent*)
         break;
     }
     painter.drawPolygon(QPolygon({first, second, tip}), Qt::OddEvenFill);
-    painter.setPen(QColor(0, 0, 0, 48));
+    painter.setPen(guiStyle().color(ColorSlot::TranslucentBadge).color());
     painter.drawLine(tip + edge, second + edge);
     painter.drawLine(tip + edge, first + edge);
 

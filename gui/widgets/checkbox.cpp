@@ -1,18 +1,11 @@
 #include "gui/widgets/checkbox.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
 
 namespace cvd::gui {
-
-namespace {
-
-constexpr int UncheckedColor = 42;
-constexpr int CheckedColor = 37;
-constexpr int LabelColor = 14;
-
-} // namespace
 
 StyleColor checkControlColor(const AbstractButton& button, const StyleColor& unchecked,
                              const StyleColor& checked)
@@ -21,7 +14,7 @@ StyleColor checkControlColor(const AbstractButton& button, const StyleColor& unc
         return unchecked.lighter(120);
     }
     if (button.isPressed()) {
-        return guiStyle().color(CheckedColor).lighter(120);
+        return guiStyle().color(ColorSlot::ButtonAccent).lighter(120);
     }
     if (button.isHovered()) {
         return button.isChecked() ? checked.lighter(120) : checked;
@@ -34,8 +27,8 @@ Checkbox::Checkbox(QWidget* parent, const QString& text, const StyleFont& font, 
     , m_boxSize(boxSize)
     , m_text(text)
     , m_font(font)
-    , m_uncheckedColor(guiStyle().color(UncheckedColor))
-    , m_checkedColor(guiStyle().color(CheckedColor))
+    , m_uncheckedColor(guiStyle().color(ColorSlot::BlueGrey))
+    , m_checkedColor(guiStyle().color(ColorSlot::ButtonAccent))
     , m_animatedColor([this] { update(); })
 {
     setCheckable(true);
@@ -101,7 +94,7 @@ void Checkbox::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, scale, scale);
     }
-    painter.setPen(guiStyle().color(LabelColor).pen());
+    painter.setPen(guiStyle().color(ColorSlot::DialogText).pen());
     if (!m_font.isNull()) {
         painter.setFont(m_font->font);
     }

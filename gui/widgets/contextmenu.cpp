@@ -1,6 +1,7 @@
 #include "gui/widgets/contextmenu.h"
 
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/scaledpx.h"
@@ -16,7 +17,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int HoverColor = 25;
 constexpr int FadeInMs = 120;
 constexpr int FadeOutMs = 120;
 constexpr int DismissMs = 50;
@@ -202,7 +202,7 @@ void ContextMenu::paintEvent(QPaintEvent* event)
     for (int i = 0; i < m_actions.size(); ++i) {
         const ContextMenuAction* action = m_actions.at(i);
         if (i == m_hoveredRow) {
-            painter.fillRect(row, guiStyle().color(HoverColor).brush());
+            painter.fillRect(row, guiStyle().color(ColorSlot::PlaceholderBackground).brush());
         }
         int start = textLeft;
         const StylePixmap& icon = action->iconPixmap();

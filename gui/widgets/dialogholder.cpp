@@ -16,14 +16,7 @@ namespace cvd::gui {
 namespace {
 
 constexpr double MaxParentWidthShare = 0.85;
-constexpr int TitleFont = 32;
-constexpr int TitleTextFont = 26;
-constexpr int ButtonFont = 8;
 constexpr int CloseIconSize = 22;
-constexpr int AccentColor = 0;
-constexpr int AcceptBackground = 37;
-constexpr int CancelBackground = 38;
-constexpr int CloseIconColor = 42;
 constexpr float CloseTintThreshold = 0.85f;
 
 int scaled(Metric m)
@@ -31,10 +24,10 @@ int scaled(Metric m)
     return guiStyle().metric(m);
 }
 
-FlatButton* makeButton(QWidget* parent, const QString& text, int background)
+FlatButton* makeButton(QWidget* parent, const QString& text, ColorSlot background)
 {
     return new FlatButton(parent, text, guiStyle().color(background), scaled(Metric::DialogMargin20),
-                          scaled(Metric::Spacing9), guiStyle().font(ButtonFont), true);
+                          scaled(Metric::Spacing9), guiStyle().font(FontSlot::DialogButton), true);
 }
 
 } // namespace
@@ -49,20 +42,20 @@ DialogHolder::DialogHolder(Dialog* dialog, QWidget* parent)
     m_dialog->setParent(this);
     m_dialog->show();
 
-    m_titleLabel = new Label(this, QString(), guiStyle().font(TitleFont));
+    m_titleLabel = new Label(this, QString(), guiStyle().font(FontSlot::Header));
     m_titleLabel->setColors(StyleColor(68, 85, 102), StyleColor());
 
-    m_closeButton = new IconButton(this, *guiStyle().icon(IconSlot::CloseDialog),
-                                   scaledSize(guiStyle().scale(), CloseIconSize),
-                                   guiStyle().color(CloseIconColor), 0, guiStyle().color(AccentColor));
+    m_closeButton = new IconButton(
+        this, *guiStyle().icon(IconSlot::CloseDialog), scaledSize(guiStyle().scale(), CloseIconSize),
+        guiStyle().color(ColorSlot::BlueGrey), 0, guiStyle().color(ColorSlot::Accent));
     m_closeButton->setTint(true, StyleColor(), CloseTintThreshold);
     m_closeButton->setAccessibleName(tr("Close"));
     m_closeButton->hide();
     connect(m_closeButton, &AbstractButton::clicked, this, &DialogHolder::cancel);
 
-    m_acceptButton = makeButton(this, m_dialog->acceptText(), AcceptBackground);
+    m_acceptButton = makeButton(this, m_dialog->acceptText(), ColorSlot::ButtonAccent);
     connect(m_acceptButton, &AbstractButton::clicked, this, &DialogHolder::accept);
-    m_cancelButton = makeButton(this, m_dialog->cancelText(), CancelBackground);
+    m_cancelButton = makeButton(this, m_dialog->cancelText(), ColorSlot::ButtonGrey);
     connect(m_cancelButton, &AbstractButton::clicked, this, &DialogHolder::cancel);
 
     applyVisibility();
@@ -86,7 +79,7 @@ void DialogHolder::showChildren()
 
 void DialogHolder::refit()
 {
-    m_titleLabel->setText(m_dialog->title(), guiStyle().font(TitleTextFont));
+    m_titleLabel->setText(m_dialog->title(), guiStyle().font(FontSlot::DialogHolderTitle));
     m_acceptButton->setText(m_dialog->acceptText(), true, true);
     m_cancelButton->setText(m_dialog->cancelText(), true, true);
     m_acceptButton->setActive(m_dialog->validate());

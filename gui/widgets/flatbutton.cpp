@@ -1,5 +1,6 @@
 #include "gui/widgets/flatbutton.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
@@ -8,8 +9,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int AccentColor = 37;
-constexpr int WhiteColor = 39;
 constexpr int LightBackground = 150;
 
 } // namespace
@@ -88,10 +87,11 @@ const StyleColor& FlatButton::currentBackground() const
 void FlatButton::computeTextColor()
 {
     if (currentBackground().color().lightness() > LightBackground) {
-        m_textColor = m_lightTextColor.isNull() ? guiStyle().color(AccentColor) : m_lightTextColor;
+        m_textColor =
+            m_lightTextColor.isNull() ? guiStyle().color(ColorSlot::ButtonAccent) : m_lightTextColor;
         m_light = true;
     } else {
-        m_textColor = guiStyle().color(WhiteColor);
+        m_textColor = guiStyle().color(ColorSlot::ButtonText);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gui/widgets/iconbuttonwithcounter.h"
 
 #include "core/unreadcount.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -10,8 +11,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int BadgeFont = 40;
-constexpr int BadgeColor = 0;
 constexpr int CounterLimit = 100;
 
 } // namespace
@@ -21,7 +20,7 @@ IconButtonWithCounter::IconButtonWithCounter(QWidget* parent, const StylePixmap&
                                              const StyleColor& hoverColor)
     : IconButton(parent, icon, iconSize, color, options, hoverColor)
     , m_anchorMode(anchorMode)
-    , m_badgeColor(guiStyle().color(BadgeColor))
+    , m_badgeColor(guiStyle().color(ColorSlot::Accent))
 {}
 
 void IconButtonWithCounter::setCounter(int n)
@@ -63,8 +62,8 @@ void IconButtonWithCounter::paintEvent(QPaintEvent* event)
     const int size = int(14 * scale);
     const BadgeAnchor kind = m_anchorMode == BelowRightOfIcon ? BadgeAnchor::BottomRight : BadgeAnchor::Left;
     QPainter painter(this);
-    paintCounterBadge(painter, anchor, int(7 * scale), size, size, guiStyle().font(BadgeFont), m_counterText,
-                      int(kind), m_badgeColor, StyleColor(Qt::white), StyleColor());
+    paintCounterBadge(painter, anchor, int(7 * scale), size, size, guiStyle().font(FontSlot::CounterBadge),
+                      m_counterText, int(kind), m_badgeColor, StyleColor(Qt::white), StyleColor());
 }
 
 } // namespace cvd::gui

@@ -1,5 +1,6 @@
 #include "gui/widgets/label.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/text/link.h"
 #include "gui/widgets/contextmenu.h"
 #include "gui/widgets/contextmenuaction.h"
@@ -17,12 +18,7 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CircleColor = 1;
-constexpr int SecondaryColor = 17;
-constexpr int TextColor = 9;
-constexpr int FallbackTextColor = 18;
 constexpr int CopyMenuWidth = 160;
-constexpr int CopyMenuFont = 35;
 // Plain labels and titles; interactive labels also find links, mentions and code.
 constexpr quint32 PlainFlags = 5;
 constexpr quint32 InteractiveFlags = 79;
@@ -40,12 +36,12 @@ Label::Label(QWidget* parent, const QString& text, const StyleFont& font, int al
     , m_flags(flags)
     , m_icon(icon)
     , m_iconPadding(px(10))
-    , m_circleColor(guiStyle().color(CircleColor))
+    , m_circleColor(guiStyle().color(ColorSlot::AccentBackground))
     , m_font(font)
     , m_alignment(alignment)
     , m_title(title)
-    , m_secondaryColor(guiStyle().color(SecondaryColor))
-    , m_textColor(guiStyle().color(TextColor))
+    , m_secondaryColor(guiStyle().color(ColorSlot::InfoLabel))
+    , m_textColor(guiStyle().color(ColorSlot::BlackText))
 {
     installControlsAccessibility();
     setMaximumWidth(clampedMaxWidth(maxWidth));
@@ -251,11 +247,11 @@ void Label::paintEvent(QPaintEvent*)
             painter.drawPixmap(QRect(0, 0, m_icon.width(), m_icon.height()), m_icon.pixmap());
         }
     }
-    const StyleColor& textColor = m_textColor.isNull() ? guiStyle().color(FallbackTextColor) : m_textColor;
+    const StyleColor& textColor = m_textColor.isNull() ? guiStyle().color(ColorSlot::InfoValue) : m_textColor;
     if (m_flags & SingleLine) {
         if (m_flags & Title) {
             const StyleColor& secondary =
-                m_secondaryColor.isNull() ? guiStyle().color(SecondaryColor) : m_secondaryColor;
+                m_secondaryColor.isNull() ? guiStyle().color(ColorSlot::InfoLabel) : m_secondaryColor;
             painter.setPen(secondary.pen());
             m_titleText.paint(painter, m_titleX, 0, titlePart(false));
         }
@@ -319,7 +315,7 @@ void Label::contextMenuEvent(QContextMenuEvent* event)
         m_menu->deleteLater();
     }
     m_menu = new ContextMenu(px(CopyMenuWidth), StyleColor(Qt::white), StyleColor(Qt::black),
-                             guiStyle().font(CopyMenuFont), true);
+                             guiStyle().font(FontSlot::CopyMenu), true);
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     ContextMenuAction* copy = m_menu->addAction(tr("Copy %1").arg(m_title.isEmpty() ? tr("Text") : m_title));
     connect(copy, &QAction::toggled, this, &Label::copyText);

@@ -11,12 +11,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int AccentColor = 0;
-constexpr int LineColor = 5;
-constexpr int ErrorColor = 6;
-constexpr int FocusColor = 7;
-constexpr int GreyColor = 8;
-
 int scaled(Metric m)
 {
     return guiStyle().metric(m);
@@ -64,7 +58,7 @@ LineInput::LineInput(QWidget* parent, const QString& title, int maxLength, const
         setMaxLength(m_maxLength);
     }
     QPalette p = palette();
-    p.setColor(QPalette::All, QPalette::Highlight, guiStyle().color(AccentColor).color());
+    p.setColor(QPalette::All, QPalette::Highlight, guiStyle().color(ColorSlot::Accent).color());
     p.setColor(QPalette::All, QPalette::HighlightedText, Qt::white);
     p.setBrush(QPalette::All, QPalette::Base, QBrush(Qt::transparent));
     p.setColor(QPalette::All, QPalette::WindowText, Qt::black);
@@ -376,15 +370,15 @@ void LineInput::paintUnderline(QPainter& painter)
     const int thick = scaled(Metric::Spacing2);
     const int y = height() - (isFloatingLayout() ? thick + scaled(Metric::Spacing1) : thick);
     const GuiStyle& style = guiStyle();
-    const QColor base = m_errorShown            ? style.color(ErrorColor).color()
+    const QColor base = m_errorShown            ? style.color(ColorSlot::InputError).color()
                         : m_lineColor.isValid() ? m_lineColor
-                                                : style.color(LineColor).color();
+                                                : style.color(ColorSlot::InputFrame).color();
     painter.setPen(QPen(base, 1));
     painter.drawLine(0, y, width(), y);
     if (hasFocus() && !isReadOnly()) {
-        const QColor focus = m_errorShown            ? style.color(ErrorColor).color()
+        const QColor focus = m_errorShown            ? style.color(ColorSlot::InputError).color()
                              : m_lineColor.isValid() ? m_lineColor
-                                                     : style.color(FocusColor).color();
+                                                     : style.color(ColorSlot::InputFocus).color();
         painter.setPen(QPen(focus, thick, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         const int length = m_focusLine.isFinished() ? width() : m_focusLine.value();
         painter.drawLine(0, y, length, y);
@@ -402,7 +396,7 @@ void LineInput::paintPrefix(QPainter& painter)
         h -= scaled(Metric::Spacing2);
     }
     painter.setFont(m_textFont->font);
-    painter.setPen(guiStyle().color(GreyColor).pen());
+    painter.setPen(guiStyle().color(ColorSlot::InputPlaceholder).pen());
     painter.drawText(QRect(0, 0, margins.left(), h), int(Qt::AlignRight | vertical), shown);
 }
 
@@ -411,11 +405,11 @@ void LineInput::paintTitle(QPainter& painter)
     const GuiStyle& style = guiStyle();
     QColor color;
     if (m_errorShown) {
-        color = style.color(ErrorColor).color();
+        color = style.color(ColorSlot::InputError).color();
     } else if (hasFocus()) {
-        color = style.color(FocusColor).color();
+        color = style.color(ColorSlot::InputFocus).color();
     } else {
-        color = m_titleColor.isValid() ? m_titleColor : style.color(GreyColor).color();
+        color = m_titleColor.isValid() ? m_titleColor : style.color(ColorSlot::InputPlaceholder).color();
     }
     StyleFont font = m_titleFont;
     if (isFloatingLayout() && m_titleAnimation.isFinished() && text().isEmpty() && m_prefix.isEmpty() &&

@@ -1,5 +1,6 @@
 #include "gui/widgets/listview.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollbar.h"
 
@@ -13,9 +14,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int LineColor = 27;
-constexpr int EmptyTextFont = 31;
-constexpr int EmptyTextColor = 10;
 constexpr int BarWidth = 8;
 
 } // namespace
@@ -204,7 +202,7 @@ void ListView::paintEvent(QPaintEvent* event)
         QListView::paintEvent(event);
     }
     QPainter painter(viewport());
-    painter.setPen(guiStyle().color(LineColor).pen());
+    painter.setPen(guiStyle().color(ColorSlot::Separator).pen());
     const QScrollBar* bar = verticalScrollBar();
     const int w = viewport()->width();
     const int bottom = viewport()->height() - px(1);
@@ -215,9 +213,9 @@ void ListView::paintEvent(QPaintEvent* event)
         painter.drawLine(0, bottom, w, bottom);
     }
     if (!hasRows() && !m_emptyText.isEmpty()) {
-        const StyleFont& font = guiStyle().font(EmptyTextFont);
+        const StyleFont& font = guiStyle().font(FontSlot::Dialog);
         painter.setFont(font->font);
-        painter.setPen(guiStyle().color(EmptyTextColor).pen());
+        painter.setPen(guiStyle().color(ColorSlot::SecondaryText).pen());
         painter.drawText(px(8), font->ascent + px(8), m_emptyText);
     }
 }

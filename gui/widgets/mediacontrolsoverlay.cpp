@@ -14,8 +14,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int AccentColor = 0;
-
 QPixmap iconPixmap(IconSlot slot)
 {
     const StylePixmap* icon = guiStyle().icon(slot);
@@ -188,7 +186,8 @@ void MediaControlsOverlay::paint(QPainter& painter, const QSharedPointer<mmedia:
     painter.drawRoundedRect(seek.adjusted(0, 0, -rounded(seek.width() * (1.0 - track.progress())), 0), radius,
                             radius);
 
-    const QPen accent(guiStyle().color(AccentColor).brush(), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    const QPen accent(guiStyle().color(ColorSlot::Accent).brush(), 1, Qt::SolidLine, Qt::SquareCap,
+                      Qt::BevelJoin);
     if (seekHovered) {
         painter.setPen(accent);
         painter.drawLine(hx, seek.top(), hx, seek.bottom() + 1);
@@ -234,7 +233,7 @@ void MediaControlsOverlay::paint(QPainter& painter, const QSharedPointer<mmedia:
                 const QString percent = QStringLiteral("%1%").arg(rounded(v * 100));
                 const int half = font->metrics.horizontalAdvance(percent) / 2;
                 const int centre = qMax(vx + half, qMin(knobX, vx + vw - half));
-                painter.setPen(guiStyle().color(AccentColor).pen());
+                painter.setPen(guiStyle().color(ColorSlot::Accent).pen());
                 painter.drawText(centre - half, baseline, percent);
                 painter.setPen(Qt::NoPen);
             }

@@ -8,8 +8,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ItemFont = 31;
-constexpr int ItemColor = 0;
 constexpr int SelectionFadeMs = 50;
 
 } // namespace
@@ -17,8 +15,8 @@ constexpr int SelectionFadeMs = 50;
 MenuToolBox::MenuToolBox(QWidget* parent, const QSize& itemSize)
     : ToolBox(parent)
     , m_itemSize(itemSize)
-    , m_itemFont(guiStyle().font(ItemFont))
-    , m_itemColor(guiStyle().color(ItemColor))
+    , m_itemFont(guiStyle().font(FontSlot::Dialog))
+    , m_itemColor(guiStyle().color(ColorSlot::Accent))
 {
     installControlsAccessibility();
 }

@@ -10,10 +10,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int HoverColor = 23;
-constexpr int BadgeHoverColor = 0;
-constexpr int BadgeColor = 42;
-constexpr int SeparatorColor = 27;
 constexpr int BadgeAnimationMs = 250;
 
 } // namespace
@@ -32,9 +28,9 @@ MenuToolBoxItem::MenuToolBoxItem(MenuToolBox* parent, int id, const QString& tex
     , m_badgeColor([this] { update(); })
 {
     if (badge) {
-        m_hoverIcon = icon.tinted(guiStyle().color(HoverColor));
+        m_hoverIcon = icon.tinted(guiStyle().color(ColorSlot::HoveredRow));
     }
-    m_badgeColor.setColor(guiStyle().color(BadgeColor));
+    m_badgeColor.setColor(guiStyle().color(ColorSlot::BlueGrey));
     setCursor(Qt::PointingHandCursor);
     connect(this, &MenuToolBoxItem::clicked, parent, &MenuToolBox::onItemClicked);
 }
@@ -50,7 +46,7 @@ void MenuToolBoxItem::onStateChanged(uint)
     if (!m_badge) {
         return;
     }
-    const StyleColor& target = guiStyle().color(isHovered() ? BadgeHoverColor : BadgeColor);
+    const StyleColor& target = guiStyle().color(isHovered() ? ColorSlot::Accent : ColorSlot::BlueGrey);
     if (isVisible()) {
         m_badgeColor.start(StyleColor(m_badgeColor.current()), target, BadgeAnimationMs);
     } else {
@@ -63,7 +59,8 @@ void MenuToolBoxItem::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const int h = height();
     const int pressed = isPressed() ? 1 : 0;
-    painter.fillRect(rect(), isHovered() ? guiStyle().color(HoverColor).color() : QColor(Qt::white));
+    painter.fillRect(rect(),
+                     isHovered() ? guiStyle().color(ColorSlot::HoveredRow).color() : QColor(Qt::white));
     int textX = px(16);
     if (!m_icon.isNull()) {
         QRect iconRect = m_icon.rect();
@@ -90,7 +87,7 @@ void MenuToolBoxItem::paintEvent(QPaintEvent*)
     const QString shown = painter.fontMetrics().elidedText(m_text, Qt::ElideRight, width() - textX);
     painter.drawText(rect().adjusted(textX, pressed, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (!m_last) {
-        painter.setPen(guiStyle().color(SeparatorColor).pen());
+        painter.setPen(guiStyle().color(ColorSlot::Separator).pen());
         painter.drawLine(rect().bottomLeft(), rect().bottomRight());
     }
 }

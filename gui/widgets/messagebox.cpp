@@ -9,9 +9,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int TextFont = 19;
-constexpr int TextColor = 14;
-constexpr int AttentionColor = 15;
 constexpr int NoLimit = 16777215;
 constexpr double MaxParentWidthShare = 0.85;
 
@@ -37,7 +34,7 @@ MessageBox::MessageBox(const QString& text, const QString& acceptText, const QSt
                        bool attention)
     : Dialog(acceptText, cancelText, guiStyle().dialogStyle(DialogKind::MessageBox))
     , m_attention(attention)
-    , m_text(guiStyle().font(TextFont), text, textOptions())
+    , m_text(guiStyle().font(FontSlot::MessageBoxText), text, textOptions())
 {
     setAccessibleName(text);
 }
@@ -78,7 +75,7 @@ int MessageBox::contentHeight() const
 
 void MessageBox::paintContent(QPainter& painter)
 {
-    painter.setPen(guiStyle().color(m_attention ? AttentionColor : TextColor).pen());
+    painter.setPen(guiStyle().color(m_attention ? ColorSlot::DialogError : ColorSlot::DialogText).pen());
     m_text.paint(painter, 0, 0, width(), Qt::AlignCenter);
 }
 

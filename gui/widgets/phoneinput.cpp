@@ -14,9 +14,6 @@ namespace {
 constexpr int CodeLength = 4;
 constexpr int NumberLength = 12;
 constexpr int MinCompleteNumber = 6;
-constexpr int LineColor = 5;
-constexpr int FocusColor = 7;
-constexpr int GreyColor = 8;
 
 int gap()
 {
@@ -162,15 +159,16 @@ void PhoneInput::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const bool focused = m_code->hasFocus() && !m_code->isReadOnly();
     if (focused) {
-        painter.setPen(
-            QPen(style.color(FocusColor).color(), thick, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setPen(QPen(style.color(ColorSlot::InputFocus).color(), thick, Qt::SolidLine, Qt::SquareCap,
+                            Qt::BevelJoin));
     } else {
-        painter.setPen(QPen(style.color(LineColor).color(), 1));
+        painter.setPen(QPen(style.color(ColorSlot::InputFrame).color(), 1));
     }
     painter.drawLine(0, y, p, y);
     if (m_code->hasFocus() || !m_code->text().isEmpty()) {
         painter.setFont(m_textFont->font);
-        painter.setPen(m_code->text().isEmpty() ? style.color(GreyColor).color() : QColor(Qt::black));
+        painter.setPen(m_code->text().isEmpty() ? style.color(ColorSlot::InputPlaceholder).color()
+                                                : QColor(Qt::black));
         const int bottom = height() - m_code->textMargins().bottom() - thick;
         painter.drawText(QRect(0, 0, p, bottom),
                          int(Qt::AlignHCenter | (m_code->alignment() & Qt::AlignVertical_Mask)),

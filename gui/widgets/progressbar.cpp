@@ -8,16 +8,10 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int FillColor = 0;
-
-} // namespace
-
 ProgressBar::ProgressBar(QWidget* parent, float minimum, float maximum, int height)
     : CVWidget(parent)
-    , m_trackColor(guiStyle().color(FillColor).withTransparency(0.7f))
-    , m_fillColor(guiStyle().color(FillColor))
+    , m_trackColor(guiStyle().color(ColorSlot::Accent).withTransparency(0.7f))
+    , m_fillColor(guiStyle().color(ColorSlot::Accent))
     , m_minimum(minimum)
     , m_maximum(maximum)
     , m_sweep(easeLinear, [this] { update(); })

@@ -1,5 +1,6 @@
 #include "gui/widgets/radiobutton.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -7,21 +8,13 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int UncheckedColor = 42;
-constexpr int CheckedColor = 37;
-constexpr int LabelColor = 14;
-
-} // namespace
-
 RadioButton::RadioButton(QWidget* parent, int id, const QString& text, const StyleFont& font)
     : AbstractButton(parent)
     , m_font(font)
     , m_id(id)
     , m_text(text)
-    , m_uncheckedColor(guiStyle().color(UncheckedColor))
-    , m_checkedColor(guiStyle().color(CheckedColor))
+    , m_uncheckedColor(guiStyle().color(ColorSlot::BlueGrey))
+    , m_checkedColor(guiStyle().color(ColorSlot::ButtonAccent))
     , m_animatedColor([this] { update(); })
 {
     setCheckable(true);
@@ -55,14 +48,14 @@ void RadioButton::paintEvent(QPaintEvent*)
         painter.setBrush(color);
         painter.drawEllipse(circle);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 255));
+        painter.setBrush(guiStyle().color(ColorSlot::White).color());
         const int inset = px(5);
         painter.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
     } else {
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle);
     }
-    painter.setPen(guiStyle().color(LabelColor).pen());
+    painter.setPen(guiStyle().color(ColorSlot::DialogText).pen());
     if (!m_font.isNull()) {
         painter.setFont(m_font->font);
     }

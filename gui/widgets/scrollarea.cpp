@@ -1,17 +1,12 @@
 #include "gui/widgets/scrollarea.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
 #include <QScrollBar>
 
 namespace cvd::gui {
-
-namespace {
-
-constexpr int SeparatorColor = 27;
-
-} // namespace
 
 ScrollArea::ScrollArea(QWidget* parent, quint32 flags)
     : QScrollArea(parent)
@@ -87,7 +82,7 @@ void ScrollArea::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(viewport());
-    const StyleColor& color = guiStyle().color(SeparatorColor);
+    const StyleColor& color = guiStyle().color(ColorSlot::Separator);
     painter.setPen(color.isNull() ? QPen() : color.pen());
     painter.drawLine(0, 0, width(), px(1));
 }

@@ -20,7 +20,8 @@ SearchableList::SearchableList(search::ISearchable* searcher, int rowHeight, QWi
     , m_searcher(searcher)
     , m_rowHeight(rowHeight)
     , m_searchField(new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black,
-                                    guiStyle().color(8).color(), guiStyle().color(5).color()))
+                                    guiStyle().color(ColorSlot::InputPlaceholder).color(),
+                                    guiStyle().color(ColorSlot::InputFrame).color()))
     , m_listView(
           new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave | ListView::BottomLineUntilEnd))
 {

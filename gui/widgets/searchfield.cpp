@@ -11,11 +11,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int InputFont = 0;
-constexpr int AccentColor = 0;
-constexpr int BackgroundColor = 2;
-constexpr int FocusedBackgroundColor = 20;
-constexpr int ClearIconColor = 42;
 constexpr int FocusMs = 180;
 constexpr float TintThreshold = 0.85f;
 
@@ -30,18 +25,19 @@ SearchField::SearchField(QWidget* parent, const StylePixmap* searchIcon, const Q
                          const QColor& placeholderColor, const QColor& lineColor)
     : CVWidget(parent)
     , m_searchIcon(searchIcon)
-    , m_input(new LineInput(this, tr("Search"), -1, guiStyle().font(InputFont), guiStyle().font(InputFont),
-                            LineInput::Compact | LineInput::NoUnderline, LineInput::AnyText))
-    , m_background(guiStyle().color(BackgroundColor))
-    , m_focusedBackground(guiStyle().color(FocusedBackgroundColor))
-    , m_border(guiStyle().color(BackgroundColor).darker(101))
-    , m_focusedBorder(guiStyle().color(AccentColor).lighter(120))
+    , m_input(new LineInput(this, tr("Search"), -1, guiStyle().font(FontSlot::Body),
+                            guiStyle().font(FontSlot::Body), LineInput::Compact | LineInput::NoUnderline,
+                            LineInput::AnyText))
+    , m_background(guiStyle().color(ColorSlot::LightGreyBackground))
+    , m_focusedBackground(guiStyle().color(ColorSlot::White))
+    , m_border(guiStyle().color(ColorSlot::LightGreyBackground).darker(101))
+    , m_focusedBorder(guiStyle().color(ColorSlot::Accent).lighter(120))
     , m_backgroundAnimation([this] { onBackgroundStep(); })
     , m_borderAnimation([this] { update(); })
 {
     const StylePixmap& clearIcon = *guiStyle().icon(IconSlot::SearchClear);
-    m_clear = new IconButton(this, clearIcon, clearIcon.width(), guiStyle().color(ClearIconColor), 0,
-                             guiStyle().color(AccentColor));
+    m_clear = new IconButton(this, clearIcon, clearIcon.width(), guiStyle().color(ColorSlot::BlueGrey), 0,
+                             guiStyle().color(ColorSlot::Accent));
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->hide();
     m_input->setTextColor(textColor);

@@ -13,8 +13,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int GrooveColor = 0;
-constexpr int OutlineColor = 10;
 constexpr float KeySteps = 20.0f;
 constexpr float PageSteps = 5.0f;
 
@@ -179,13 +177,13 @@ void Slider::paintEvent(QPaintEvent*)
     const int radius = (horizontal ? r.height() : r.width()) / 2;
     // The outline marks the pointer over the slider, and the keyboard in it.
     if (m_hovered || hasFocus()) {
-        painter.setPen(QPen(guiStyle().color(OutlineColor).color(), 0.5 * px(1), Qt::SolidLine, Qt::SquareCap,
-                            Qt::BevelJoin));
+        painter.setPen(QPen(guiStyle().color(ColorSlot::SecondaryText).color(), 0.5 * px(1), Qt::SolidLine,
+                            Qt::SquareCap, Qt::BevelJoin));
         painter.setBrush(Qt::transparent);
         painter.drawRoundedRect(r, radius, radius);
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(guiStyle().color(GrooveColor).brush());
+    painter.setBrush(guiStyle().color(ColorSlot::Accent).brush());
     painter.setOpacity(0.3);
     painter.drawRoundedRect(r, radius, radius);
     const float range = m_maximum - m_minimum;

@@ -8,13 +8,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int LineColor = 27;
-constexpr int HoverLineColor = 28;
-
-} // namespace
-
 Splitter::Splitter(QWidget* parent, int orientation, QWidget* first, QWidget* second, int thickness,
                    int offset)
     : CVWidget(parent)
@@ -193,7 +186,7 @@ void Splitter::paintEvent(QPaintEvent*)
     const bool hovered = testAttribute(Qt::WA_UnderMouse);
     StyleColor color = hovered ? m_hoverLineColor : m_lineColor;
     if (color.isNull()) {
-        color = guiStyle().color(hovered ? HoverLineColor : LineColor);
+        color = guiStyle().color(hovered ? ColorSlot::SplitterHandle : ColorSlot::Separator);
     }
     QPainter painter(this);
     painter.setPen(color.pen());

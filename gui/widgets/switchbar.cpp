@@ -11,8 +11,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int UnderlineColor = 0;
-constexpr int TrackColor = 27;
 constexpr int SlideMs = 150;
 
 } // namespace
@@ -120,9 +118,9 @@ void SwitchBar::paintEvent(QPaintEvent*)
     const int w = m_itemSize.width();
     const int bottom = height() - 1;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(guiStyle().color(TrackColor).brush());
+    painter.setBrush(guiStyle().color(ColorSlot::Separator).brush());
     painter.drawRect(t, height() - t, width() - 2 * t, t);
-    painter.setBrush(guiStyle().color(UnderlineColor).brush());
+    painter.setBrush(guiStyle().color(ColorSlot::Accent).brush());
     painter.drawRect(t + m_underline.value(), bottom - t, w - 2 * t, t);
     painter.setBrush(Qt::white);
     for (int i = 1; i < m_items.size(); ++i) {

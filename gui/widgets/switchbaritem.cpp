@@ -8,7 +8,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CheckedColor = 0;
 constexpr int ColorAnimationMs = 200;
 
 } // namespace
@@ -29,7 +28,7 @@ void SwitchBarItem::onStateChanged(uint)
 {
     StyleColor target = m_color;
     if (isChecked()) {
-        target = guiStyle().color(CheckedColor);
+        target = guiStyle().color(ColorSlot::Accent);
     } else if (isHovered()) {
         target = m_color.darker(150);
     }

@@ -11,8 +11,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int UnderlineColor = 0;
-constexpr int LineColor = 27;
 constexpr int SlideMs = 120;
 
 } // namespace
@@ -78,9 +76,9 @@ void TabBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const int bottom = rect().bottom();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(guiStyle().color(UnderlineColor).brush());
+    painter.setBrush(guiStyle().color(ColorSlot::Accent).brush());
     painter.drawRect(m_underline.value(), bottom - px(3), m_itemSize.width(), px(3));
-    painter.setPen(guiStyle().color(LineColor).pen());
+    painter.setPen(guiStyle().color(ColorSlot::Separator).pen());
     painter.drawLine(rect().bottomLeft(), rect().bottomRight());
 }
 

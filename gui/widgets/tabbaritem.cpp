@@ -9,10 +9,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int HoverColor = 0;
-constexpr int TextColor = 10;
-constexpr int SeparatorColor = 27;
-constexpr int TextFont = 33;
 constexpr int ColorAnimationMs = 200;
 
 } // namespace
@@ -23,7 +19,7 @@ TabBarItem::TabBarItem(QWidget* parent, int id, const QString& text)
     , m_text(text.toUpper())
     , m_textColor([this] { update(); })
 {
-    m_textColor.setColor(guiStyle().color(TextColor));
+    m_textColor.setColor(guiStyle().color(ColorSlot::SecondaryText));
 }
 
 void TabBarItem::setLast(bool last)
@@ -34,7 +30,7 @@ void TabBarItem::setLast(bool last)
 
 void TabBarItem::onStateChanged(uint)
 {
-    const StyleColor& target = guiStyle().color(isHovered() ? HoverColor : TextColor);
+    const StyleColor& target = guiStyle().color(isHovered() ? ColorSlot::Accent : ColorSlot::SecondaryText);
     if (isVisible()) {
         m_textColor.start(StyleColor(m_textColor.current()), target, ColorAnimationMs);
     } else {
@@ -47,7 +43,7 @@ void TabBarItem::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     if (!m_text.isEmpty()) {
-        const StyleFont& font = guiStyle().font(TextFont);
+        const StyleFont& font = guiStyle().font(FontSlot::TabBarItem);
         const int inset = px(5);
         if (!font.isNull()) {
             painter.setFont(font->font);
@@ -58,7 +54,7 @@ void TabBarItem::paintEvent(QPaintEvent*)
                          Qt::AlignHCenter | Qt::AlignVCenter, shown);
     }
     if (!m_last) {
-        painter.setPen(guiStyle().color(SeparatorColor).pen());
+        painter.setPen(guiStyle().color(ColorSlot::Separator).pen());
         painter.drawLine(rect().topRight(), rect().bottomRight());
     }
 }

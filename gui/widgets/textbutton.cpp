@@ -1,5 +1,6 @@
 #include "gui/widgets/textbutton.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/contextmenu.h"
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/scaledpx.h"
@@ -14,7 +15,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int CopyMenuWidth = 160;
-constexpr int CopyMenuFont = 35;
 constexpr int HoverAlpha = 30;
 
 } // namespace
@@ -184,7 +184,7 @@ void TextButton::contextMenuEvent(QContextMenuEvent* event)
         m_menu->deleteLater();
     }
     m_menu = new ContextMenu(px(CopyMenuWidth), StyleColor(Qt::white), StyleColor(Qt::black),
-                             guiStyle().font(CopyMenuFont), true);
+                             guiStyle().font(FontSlot::CopyMenu), true);
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     ContextMenuAction* copy = m_menu->addAction(tr("Copy Text"));
     connect(copy, &QAction::toggled, this, &TextButton::copyText);

@@ -1,18 +1,12 @@
 #include "gui/widgets/textbuttonwithcounter.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
 
 namespace cvd::gui {
-
-namespace {
-
-constexpr int BadgeFont = 40;
-constexpr int BadgeColor = 37;
-
-} // namespace
 
 void TextButtonWithCounter::setCounterText(const QString& text)
 {
@@ -35,8 +29,8 @@ void TextButtonWithCounter::paintEvent(QPaintEvent* event)
     const QRect text = textRect();
     QPainter painter(this);
     paintCounterBadge(painter, QPoint(text.x() + text.width() + px(2), text.top() + px(4)), radius, size,
-                      size, style.font(BadgeFont), m_counterText, int(BadgeAnchor::Left),
-                      style.color(BadgeColor), StyleColor(Qt::white), StyleColor());
+                      size, style.font(FontSlot::CounterBadge), m_counterText, int(BadgeAnchor::Left),
+                      style.color(ColorSlot::ButtonAccent), StyleColor(Qt::white), StyleColor());
 }
 
 } // namespace cvd::gui

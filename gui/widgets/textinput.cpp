@@ -19,21 +19,11 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int AccentColor = 0;
-constexpr int LineColor = 5;
-constexpr int ErrorColor = 6;
-constexpr int FocusColor = 7;
-constexpr int PlaceholderColor = 8;
 constexpr int TextEmojiSize = 0;
 
 int scaled(Metric m)
 {
     return guiStyle().metric(m);
-}
-
-const StyleColor& paletteColor(int index)
-{
-    return guiStyle().color(index);
 }
 
 Qt::KeyboardModifier newLineModifier()
@@ -60,7 +50,7 @@ TextInput::TextInput(QWidget* parent, const StyleColor& textColor, const StyleCo
     , m_inputFont(inputFont)
     , m_labelFont(labelFont)
     , m_options(options)
-    , m_labelColor(paletteColor(PlaceholderColor))
+    , m_labelColor(guiStyle().color(ColorSlot::InputPlaceholder))
     , m_minHeight(inputFont->height + scaled(Metric::Spacing8))
     , m_maxHeight(maximumHeight())
     , m_lineWidth(scaled(Metric::Spacing1))
@@ -81,7 +71,7 @@ TextInput::TextInput(QWidget* parent, const StyleColor& textColor, const StyleCo
     connect(document(), &QTextDocument::contentsChanged, this, &TextInput::onDocumentContentsChanged);
 
     QPalette p = palette();
-    p.setColor(QPalette::All, QPalette::Highlight, paletteColor(AccentColor).color());
+    p.setColor(QPalette::All, QPalette::Highlight, guiStyle().color(ColorSlot::Accent).color());
     p.setColor(QPalette::All, QPalette::HighlightedText, Qt::white);
     p.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::transparent));
     p.setColor(QPalette::All, QPalette::WindowText, textColor.color());
@@ -143,10 +133,11 @@ void TextInput::setError(bool error, const QString& text)
                 m_label + (m_mandatory && plainText().isEmpty() ? tr(" is mandatory") : tr(" is incorrect"));
         }
         showLabelText(message);
-        m_labelWidget->setColors(paletteColor(ErrorColor), StyleColor());
+        m_labelWidget->setColors(guiStyle().color(ColorSlot::InputError), StyleColor());
     } else {
         m_labelWidget->setText(m_label);
-        m_labelWidget->setColors(hasFocus() ? paletteColor(FocusColor) : m_labelColor, StyleColor());
+        m_labelWidget->setColors(hasFocus() ? guiStyle().color(ColorSlot::InputFocus) : m_labelColor,
+                                 StyleColor());
     }
     viewport()->update();
 }
@@ -193,7 +184,8 @@ void TextInput::focusInEvent(QFocusEvent* event)
         const int current = m_underline.value();
         const int ms = sweepMs(width() - current);
         m_labelWidget->setTextFont(m_labelFont);
-        m_labelWidget->setColors(paletteColor(m_error ? ErrorColor : FocusColor), StyleColor());
+        m_labelWidget->setColors(guiStyle().color(m_error ? ColorSlot::InputError : ColorSlot::InputFocus),
+                                 StyleColor());
         m_underline.animate(current, width(), ms);
         m_labelOffset.animate(m_labelOffset.value(), m_floatOffset, ms);
     }
@@ -205,7 +197,8 @@ void TextInput::focusOutEvent(QFocusEvent* event)
     if (animatesLabel()) {
         const int current = m_underline.value();
         const int ms = sweepMs(current);
-        m_labelWidget->setColors(m_error ? paletteColor(ErrorColor) : m_labelColor, StyleColor());
+        m_labelWidget->setColors(m_error ? guiStyle().color(ColorSlot::InputError) : m_labelColor,
+                                 StyleColor());
         m_underline.animate(current, 0, ms);
         if (plainText().isEmpty() && !(m_options & FloatedLabel)) {
             m_labelOffset.animate(m_labelOffset.value(), m_restOffset, ms);
@@ -349,11 +342,11 @@ void TextInput::paintEvent(QPaintEvent* event)
     const int d = (m_options & (StillLabel | FloatedLabel)) ? thick : m_lineWidth + thick;
     const int y = r.bottom() - d;
     QPainter painter(viewport());
-    painter.setPen(paletteColor(m_error ? ErrorColor : LineColor).pen());
+    painter.setPen(guiStyle().color(m_error ? ColorSlot::InputError : ColorSlot::InputFrame).pen());
     painter.drawLine(r.left(), y, r.right(), y);
     if (!isReadOnly() && hasFocus()) {
-        painter.setPen(QPen(paletteColor(m_error ? ErrorColor : FocusColor).color(), thick, Qt::SolidLine,
-                            Qt::SquareCap, Qt::BevelJoin));
+        painter.setPen(QPen(guiStyle().color(m_error ? ColorSlot::InputError : ColorSlot::InputFocus).color(),
+                            thick, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         const int length = m_underline.isFinished() ? r.width() : m_underline.value();
         painter.drawLine(r.left(), y, r.left() + length, y);
     }

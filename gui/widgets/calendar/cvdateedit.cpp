@@ -21,7 +21,7 @@ CVDateEdit::CVDateEdit(QWidget* parent)
 QPalette CVDateEdit::editorPalette()
 {
     QPalette palette;
-    palette.setColor(QPalette::All, QPalette::Highlight, guiStyle().color(0).color());
+    palette.setColor(QPalette::All, QPalette::Highlight, guiStyle().color(ColorSlot::Accent).color());
     palette.setColor(QPalette::All, QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::All, QPalette::Window, Qt::transparent);
     palette.setColor(QPalette::All, QPalette::WindowText, Qt::black);

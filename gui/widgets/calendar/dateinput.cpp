@@ -14,16 +14,17 @@ namespace {
 constexpr int FocusMs = 180;
 constexpr float TintThreshold = 0.85f;
 
-const StyleColor& styleColor(int index)
+const StyleColor& styleColor(ColorSlot slot)
 {
-    return guiStyle().color(index);
+    return guiStyle().color(slot);
 }
 
 IconButton* makeClearButton(QWidget* parent)
 {
     const StylePixmap& icon = *guiStyle().icon(IconSlot::CloseSmallAlt);
-    auto* button = new IconButton(parent, icon, int(icon.width() * 1.5), styleColor(42), 0, styleColor(0));
-    button->setTint(true, styleColor(2), TintThreshold);
+    auto* button = new IconButton(parent, icon, int(icon.width() * 1.5), styleColor(ColorSlot::BlueGrey), 0,
+                                  styleColor(ColorSlot::Accent));
+    button->setTint(true, styleColor(ColorSlot::LightGreyBackground), TintThreshold);
     button->setAccessibleName(DateInput::tr("Clear the date"));
     return button;
 }
@@ -40,8 +41,8 @@ DateInput::DateInput(QWidget* parent, const StyleFont& font)
 {
     m_edit->setFont(font->font);
     m_edit->installEventFilter(this);
-    m_fillColor.setColor(styleColor(2));
-    m_borderColor.setColor(styleColor(2).darker(101));
+    m_fillColor.setColor(styleColor(ColorSlot::LightGreyBackground));
+    m_borderColor.setColor(styleColor(ColorSlot::LightGreyBackground).darker(101));
     connect(m_clearButton, &AbstractButton::clicked, this, &DateInput::clear);
     connect(m_edit, &QDateEdit::dateChanged, this, &DateInput::onDateChanged);
     setFocusPolicy(Qt::ClickFocus);
@@ -115,13 +116,16 @@ void DateInput::updateVisibility()
 void DateInput::onEditorFocus(bool in)
 {
     if (in) {
-        m_fillColor.start(StyleColor(m_fillColor.current()), styleColor(20), FocusMs);
-        m_borderColor.start(StyleColor(m_borderColor.current()), styleColor(0).lighter(120), FocusMs);
-        m_clearButton->setTint(true, styleColor(20), TintThreshold);
+        m_fillColor.start(StyleColor(m_fillColor.current()), styleColor(ColorSlot::White), FocusMs);
+        m_borderColor.start(StyleColor(m_borderColor.current()), styleColor(ColorSlot::Accent).lighter(120),
+                            FocusMs);
+        m_clearButton->setTint(true, styleColor(ColorSlot::White), TintThreshold);
     } else {
-        m_fillColor.start(StyleColor(m_fillColor.current()), styleColor(2), FocusMs);
-        m_borderColor.start(StyleColor(m_borderColor.current()), styleColor(2).darker(101), FocusMs);
-        m_clearButton->setTint(true, styleColor(2), TintThreshold);
+        m_fillColor.start(StyleColor(m_fillColor.current()), styleColor(ColorSlot::LightGreyBackground),
+                          FocusMs);
+        m_borderColor.start(StyleColor(m_borderColor.current()),
+                            styleColor(ColorSlot::LightGreyBackground).darker(101), FocusMs);
+        m_clearButton->setTint(true, styleColor(ColorSlot::LightGreyBackground), TintThreshold);
     }
     updateVisibility();
     update();
@@ -158,7 +162,7 @@ void DateInput::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (m_empty && !m_edit->hasFocus()) {
         painter.setFont(m_font->font);
-        painter.setPen(styleColor(8).pen());
+        painter.setPen(styleColor(ColorSlot::InputPlaceholder).pen());
         painter.drawText(rect().adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, tr("Not specified"));
     }
 }

@@ -19,9 +19,9 @@ constexpr int PickerFadeMs = 120;
 constexpr int HideFadeMs = 50;
 constexpr int PickerGridWidth = 320;
 
-const StyleColor& styleColor(int index)
+const StyleColor& styleColor(ColorSlot slot)
 {
-    return guiStyle().color(index);
+    return guiStyle().color(slot);
 }
 
 int roundedMs(double ms)
@@ -163,17 +163,21 @@ void DateTimeInput::paintEvent(QPaintEvent* event)
         if (!(m_options & NoUnderline)) {
             const int h = px(2) + m_lineWidth;
             const int y = rect().bottom() - h;
-            painter.setPen(m_error ? styleColor(6).pen() : styleColor(5).pen());
+            painter.setPen(m_error ? styleColor(ColorSlot::InputError).pen()
+                                   : styleColor(ColorSlot::InputFrame).pen());
             painter.drawLine(rect().left(), y, rect().right(), y);
             if (!isReadOnly() && active) {
                 const int length = m_underline.isFinished() ? width() : m_underline.value();
-                painter.setPen(QPen(m_error ? styleColor(6).color() : styleColor(7).color(), px(2),
-                                    Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+                painter.setPen(QPen(m_error ? styleColor(ColorSlot::InputError).color()
+                                            : styleColor(ColorSlot::InputFocus).color(),
+                                    px(2), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
                 painter.drawLine(rect().left(), y, rect().left() + length, y);
             }
         }
         if (m_options & ShowLabel) {
-            const StyleColor& color = m_error ? styleColor(6) : active ? styleColor(7) : styleColor(8);
+            const StyleColor& color = m_error  ? styleColor(ColorSlot::InputError)
+                                      : active ? styleColor(ColorSlot::InputFocus)
+                                               : styleColor(ColorSlot::InputPlaceholder);
             const QString text = m_error && !m_errorText.isEmpty()
                                      ? m_inputFont->metrics.elidedText(m_errorText, Qt::ElideRight, width())
                                      : m_label;

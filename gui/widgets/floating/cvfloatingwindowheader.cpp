@@ -12,14 +12,12 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ButtonColor = 72;
-constexpr int HeaderColor = 73;
-
 IconButton* makeButton(QWidget* parent, IconSlot iconSlot, const QString& name)
 {
-    auto* button = new IconButton(parent, guiStyle().iconOrEmpty(iconSlot), px(22),
-                                  guiStyle().color(ButtonColor), 0, guiStyle().color(0));
-    button->setTint(true, guiStyle().color(HeaderColor), 0.85f);
+    auto* button =
+        new IconButton(parent, guiStyle().iconOrEmpty(iconSlot), px(22),
+                       guiStyle().color(ColorSlot::TitleBarButton), 0, guiStyle().color(ColorSlot::Accent));
+    button->setTint(true, guiStyle().color(ColorSlot::TitleBarBackground), 0.85f);
     button->setAccessibleName(name);
     return button;
 }
@@ -63,7 +61,7 @@ void CVFloatingWindowHeader::layoutButtons()
 void CVFloatingWindowHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), guiStyle().color(HeaderColor).color());
+    painter.fillRect(rect(), guiStyle().color(ColorSlot::TitleBarBackground).color());
     if (const StylePixmap* logo = guiStyle().icon(IconSlot::TitleBarLogo);
         logo != nullptr && !logo->isNull()) {
         painter.drawPixmap(px(8), (height() - logo->height()) / 2, logo->pixmap());

@@ -15,11 +15,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int EmptyTextFont = 31;
-constexpr int PlaceholderColor = 8;
-constexpr int AccentColor = 0;
-constexpr int CloseBackgroundColor = 42;
-
 int roundHalfAway(double v)
 {
     return int(std::lround(v));
@@ -90,7 +85,7 @@ void TileLayout::setAvailableWidth(int width, bool marginsIncluded)
 void TileLayout::setEmptyText(const QString& text, const StyleColor& color, int flags)
 {
     m_emptyText = text;
-    m_emptyTextColor = color.isNull() ? guiStyle().color(PlaceholderColor) : color;
+    m_emptyTextColor = color.isNull() ? guiStyle().color(ColorSlot::InputPlaceholder) : color;
     m_emptyTextFlags = flags;
 }
 
@@ -402,8 +397,8 @@ void TileLayout::paint(QPainter& painter)
     }
     if (m_rows.isEmpty()) {
         if (!m_emptyText.isEmpty()) {
-            painter.setFont(guiStyle().font(EmptyTextFont)->font);
-            painter.setPen(m_emptyTextColor.isNull() ? guiStyle().color(PlaceholderColor).pen()
+            painter.setFont(guiStyle().font(FontSlot::Dialog)->font);
+            painter.setPen(m_emptyTextColor.isNull() ? guiStyle().color(ColorSlot::InputPlaceholder).pen()
                                                      : m_emptyTextColor.pen());
             painter.drawText(m_rect, m_emptyTextFlags != 0 ? m_emptyTextFlags : int(Qt::AlignCenter),
                              m_emptyText);
@@ -457,7 +452,7 @@ void TileLayout::paintRow(QPainter& painter, const TileRow& row)
             const int f = m_frameWidth;
             if (f > 0) {
                 painter.setBrush(Qt::NoBrush);
-                QPen pen(guiStyle().color(AccentColor).color(), f, Qt::SolidLine, Qt::SquareCap,
+                QPen pen(guiStyle().color(ColorSlot::Accent).color(), f, Qt::SolidLine, Qt::SquareCap,
                          Qt::BevelJoin);
                 painter.setPen(pen);
                 painter.drawRect(g.adjusted(-f, -f, 0, 0));
@@ -472,7 +467,7 @@ void TileLayout::paintRow(QPainter& painter, const TileRow& row)
                 continue;
             }
             if (m_smallCloseButtons) {
-                const StyleColor& back = guiStyle().color(CloseBackgroundColor);
+                const StyleColor& back = guiStyle().color(ColorSlot::BlueGrey);
                 painter.fillRect(close, t->m_closeHovered ? back.darker(115).color() : back.color());
                 painter.drawPixmap(close.topLeft(), icon(IconSlot::CloseSmall)->pixmap());
             } else {
