@@ -21,7 +21,8 @@ constexpr int ListGap = 16;
 CountryCodeDialog::CountryCodeDialog()
     : Dialog(tr("Country Code"), QString(), tr("Close"), makeDialogStyle(guiStyle(), 300, 600, 30, 30))
     , m_search(new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black,
-                               guiStyle().color(8).color(), guiStyle().color(5).color()))
+                               guiStyle().color(ColorSlot::InputPlaceholder).color(),
+                               guiStyle().color(ColorSlot::InputFrame).color()))
     , m_list(new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave))
     , m_proxy(new QSortFilterProxyModel(m_list))
 {

@@ -12,20 +12,12 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int LinkFont = 15;
-constexpr int LinkColor = 37;
-constexpr int InactiveLinkColor = 17;
-
-} // namespace
-
 LoginContent::LoginContent(StartupEmailPage* page, QWidget* parent)
     : StartupEmailPageContent(page, parent)
     , m_email(makeEmailInput())
     , m_password(makePasswordInput(tr("Password")))
-    , m_forgot(new TextButton(this, tr("Forgot Password?"), 0, guiStyle().color(LinkColor),
-                              guiStyle().color(InactiveLinkColor), guiStyle().font(LinkFont)))
+    , m_forgot(new TextButton(this, tr("Forgot Password?"), 0, guiStyle().color(ColorSlot::ButtonAccent),
+                              guiStyle().color(ColorSlot::InfoLabel), guiStyle().font(FontSlot::RowSmall)))
 {
     setFocusProxy(m_email);
     connect(m_forgot, &TextButton::clicked, page, &StartupEmailPage::showRecovery);

@@ -8,8 +8,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ButtonFont = 17;
-constexpr int AccentColor = 37;
 constexpr int ButtonGap = 8;
 
 } // namespace
@@ -19,8 +17,9 @@ SecureCodeResendDialog::SecureCodeResendDialog(const SentCodeInfo& info)
     , m_info(info)
 {
     for (int type = Sms; type <= ServiceMessage; ++type) {
-        auto* button = new FlatButton(this, codeDeliveryTypeName(type), guiStyle().color(AccentColor), px(16),
-                                      px(10), guiStyle().font(ButtonFont));
+        auto* button =
+            new FlatButton(this, codeDeliveryTypeName(type), guiStyle().color(ColorSlot::ButtonAccent),
+                           px(16), px(10), guiStyle().font(FontSlot::Bold));
         button->setVisible(m_info.canDeliverBy(type));
         connect(button, &FlatButton::clicked, this, [this, type] {
             emit resend(type);

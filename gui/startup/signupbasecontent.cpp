@@ -10,15 +10,9 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int LabelFont = 4;
-
-} // namespace
-
 SignupBaseContent::SignupBaseContent(StartupEmailPage* page, QWidget* parent, const QString& labelText)
     : StartupEmailPageContent(page, parent)
-    , m_label(new Label(this, labelText, guiStyle().font(LabelFont)))
+    , m_label(new Label(this, labelText, guiStyle().font(FontSlot::StartupLabel)))
     , m_email(makeEmailInput())
 {
     m_label->setVisible(!labelText.isEmpty());

@@ -26,12 +26,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int TitleFont = 5;
-constexpr int TextFont = 3;
-constexpr int InputTitleFont = 14;
-constexpr int LinkFont = 17;
-constexpr int LinkColor = 37;
-constexpr int InactiveLinkColor = 17;
 constexpr int ResendIntervalMs = 500;
 
 int codeLength()
@@ -48,12 +42,12 @@ QString lastPhone()
 
 StartupCodePage::StartupCodePage(QWidget* parent)
     : StartupPage(parent, NoLogo | NoDoneButton, px(400))
-    , m_code(new LineInput(this, tr("Code"), codeLength(), guiStyle().font(TextFont),
-                           guiStyle().font(InputTitleFont), 0, LineInput::Digits))
-    , m_delivery(new Label(this, tr("We have sent you a verification code"), guiStyle().font(TextFont),
-                           Qt::AlignHCenter))
-    , m_resend(new TextButton(this, QString(), 0, guiStyle().color(LinkColor),
-                              guiStyle().color(InactiveLinkColor), guiStyle().font(LinkFont)))
+    , m_code(new LineInput(this, tr("Code"), codeLength(), guiStyle().font(FontSlot::StartupText),
+                           guiStyle().font(FontSlot::InputTitle), 0, LineInput::Digits))
+    , m_delivery(new Label(this, tr("We have sent you a verification code"),
+                           guiStyle().font(FontSlot::StartupText), Qt::AlignHCenter))
+    , m_resend(new TextButton(this, QString(), 0, guiStyle().color(ColorSlot::ButtonAccent),
+                              guiStyle().color(ColorSlot::InfoLabel), guiStyle().font(FontSlot::Bold)))
     , m_now([] { return Clock::instance().now(); })
 {
     m_resendTimer.setInterval(ResendIntervalMs);
@@ -67,7 +61,7 @@ StartupCodePage::StartupCodePage(QWidget* parent)
 void StartupCodePage::prepare()
 {
     setBusy(false);
-    setTitle(lastPhone(), guiStyle().font(TitleFont));
+    setTitle(lastPhone(), guiStyle().font(FontSlot::StartupTitle));
     StartupScreen* screen = startupScreen();
     const int delivery = screen != nullptr ? screen->deliveryType() : Sms;
     if (delivery == ServiceMessage) {

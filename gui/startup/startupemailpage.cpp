@@ -19,11 +19,6 @@ namespace {
 
 constexpr int SlideMs = 300;
 constexpr int FadeMs = 3000;
-constexpr int TabFont = 17;
-constexpr int ButtonFont = 17;
-constexpr int AccentColor = 37;
-constexpr int LinkColor = 37;
-constexpr int InactiveLinkColor = 17;
 
 int s2()
 {
@@ -34,12 +29,12 @@ int s2()
 
 StartupEmailPage::StartupEmailPage(QWidget* parent)
     : StartupPage(parent, NoDoneButton, px(350))
-    , m_tabs(new SwitchBar(this, QSize(px(175), px(30)), px(3), guiStyle().font(TabFont),
-                           guiStyle().color(AccentColor), false))
-    , m_next(new FlatButton(this, tr("Next"), guiStyle().color(AccentColor), px(30), px(12),
-                            guiStyle().font(ButtonFont)))
-    , m_phone(new TextButton(this, tr("LOGIN BY PHONE"), 0, guiStyle().color(LinkColor),
-                             guiStyle().color(InactiveLinkColor), guiStyle().font(ButtonFont)))
+    , m_tabs(new SwitchBar(this, QSize(px(175), px(30)), px(3), guiStyle().font(FontSlot::Bold),
+                           guiStyle().color(ColorSlot::ButtonAccent), false))
+    , m_next(new FlatButton(this, tr("Next"), guiStyle().color(ColorSlot::ButtonAccent), px(30), px(12),
+                            guiStyle().font(FontSlot::Bold)))
+    , m_phone(new TextButton(this, tr("LOGIN BY PHONE"), 0, guiStyle().color(ColorSlot::ButtonAccent),
+                             guiStyle().color(ColorSlot::InfoLabel), guiStyle().font(FontSlot::Bold)))
 {
     m_tabs->addItem(Login, tr("LOGIN"));
     m_tabs->addItem(Signup, tr("SIGNUP"));

@@ -9,13 +9,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int TextFont = 3;
-constexpr int TitleFont = 14;
-
-} // namespace
-
 StartupEmailPageContent::StartupEmailPageContent(StartupEmailPage* page, QWidget* parent)
     : CVWidget(parent)
     , m_page(page)
@@ -24,8 +17,8 @@ StartupEmailPageContent::StartupEmailPageContent(StartupEmailPage* page, QWidget
 
 LineInput* StartupEmailPageContent::makeInput(const QString& title)
 {
-    auto* input = new LineInput(this, title, 0, guiStyle().font(TextFont), guiStyle().font(TitleFont), 0,
-                                LineInput::AnyText);
+    auto* input = new LineInput(this, title, 0, guiStyle().font(FontSlot::StartupText),
+                                guiStyle().font(FontSlot::InputTitle), 0, LineInput::AnyText);
     input->setMandatory(true);
     connect(input, SIGNAL(textChanged(QString)), m_page, SLOT(validate()));
     return input;

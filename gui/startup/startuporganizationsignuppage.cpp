@@ -15,22 +15,14 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int TitleFont = 5;
-constexpr int TextFont = 3;
-constexpr int InputTitleFont = 14;
-
-} // namespace
-
 StartupOrganizationSignupPage::StartupOrganizationSignupPage(QWidget* parent)
     : StartupPage(parent, 0, px(300))
-    , m_name(new LineInput(this, tr("Name"), 0, guiStyle().font(TextFont), guiStyle().font(InputTitleFont), 0,
-                           LineInput::AnyText))
-    , m_lastName(new LineInput(this, tr("Last Name"), 0, guiStyle().font(TextFont),
-                               guiStyle().font(InputTitleFont), 0, LineInput::AnyText))
+    , m_name(new LineInput(this, tr("Name"), 0, guiStyle().font(FontSlot::StartupText),
+                           guiStyle().font(FontSlot::InputTitle), 0, LineInput::AnyText))
+    , m_lastName(new LineInput(this, tr("Last Name"), 0, guiStyle().font(FontSlot::StartupText),
+                               guiStyle().font(FontSlot::InputTitle), 0, LineInput::AnyText))
 {
-    setTitle(tr("Registration"), guiStyle().font(TitleFont));
+    setTitle(tr("Registration"), guiStyle().font(FontSlot::StartupTitle));
     setFocusProxy(m_name);
     connect(m_name, &QLineEdit::textChanged, this,
             [this](const QString& text) { setDoneActive(!text.isEmpty()); });

@@ -19,12 +19,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int TitleFont = 5;
-constexpr int SubtitleFont = 3;
-constexpr int ButtonFont = 17;
-constexpr int LogoFont = 32;
-constexpr int AccentColor = 37;
-
 int s1()
 {
     return px(16);
@@ -41,11 +35,11 @@ StartupPage::StartupPage(QWidget* parent, int flags, int contentWidth)
     : CVAnimatedWidget(parent)
     , m_flags(flags)
     , m_contentWidth(contentWidth)
-    , m_title(new Label(this, QString(), guiStyle().font(TitleFont), Qt::AlignHCenter))
-    , m_subtitle(new Label(this, QString(), guiStyle().font(SubtitleFont), Qt::AlignHCenter))
+    , m_title(new Label(this, QString(), guiStyle().font(FontSlot::StartupTitle), Qt::AlignHCenter))
+    , m_subtitle(new Label(this, QString(), guiStyle().font(FontSlot::StartupText), Qt::AlignHCenter))
     , m_back(new IconButton(this, *guiStyle().icon(IconSlot::Back), px(30), StyleColor(Qt::transparent)))
-    , m_done(new FlatButton(this, tr("Done"), guiStyle().color(AccentColor), px(30), px(12),
-                            guiStyle().font(ButtonFont)))
+    , m_done(new FlatButton(this, tr("Done"), guiStyle().color(ColorSlot::ButtonAccent), px(30), px(12),
+                            guiStyle().font(FontSlot::Bold)))
 {
     m_title->setColors(StyleColor(68, 85, 102), StyleColor(68, 85, 102));
     m_subtitle->setColors(StyleColor(136, 153, 170), StyleColor(136, 153, 170));
@@ -255,7 +249,7 @@ void StartupPage::paintEvent(QPaintEvent*)
         return;
     }
     if (m_organization != nullptr) {
-        paintOrganizationLogo(painter, *m_organization, m_logoRect, guiStyle().font(LogoFont));
+        paintOrganizationLogo(painter, *m_organization, m_logoRect, guiStyle().font(FontSlot::Header));
         return;
     }
     if (const StylePixmap* logo = guiStyle().icon(IconSlot::AppLogo); logo != nullptr && !logo->isNull()) {

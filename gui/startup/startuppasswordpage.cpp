@@ -14,25 +14,17 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int TitleFont = 5;
-constexpr int TextFont = 3;
-constexpr int InputTitleFont = 14;
-
-} // namespace
-
 StartupPasswordPage::StartupPasswordPage(QWidget* parent)
     : StartupPage(parent, NoLogo, px(250))
-    , m_password(new LineInput(this, tr("Password"), 0, guiStyle().font(TextFont),
-                               guiStyle().font(InputTitleFont), 0, LineInput::AnyText))
+    , m_password(new LineInput(this, tr("Password"), 0, guiStyle().font(FontSlot::StartupText),
+                               guiStyle().font(FontSlot::InputTitle), 0, LineInput::AnyText))
     , m_description(
           new Label(this,
                     tr("Two-Step verification enabled. Your account is protected with an additional "
                        "password."),
-                    guiStyle().font(TextFont), Qt::AlignHCenter))
+                    guiStyle().font(FontSlot::StartupText), Qt::AlignHCenter))
 {
-    setTitle(tr("Your Password"), guiStyle().font(TitleFont));
+    setTitle(tr("Your Password"), guiStyle().font(FontSlot::StartupTitle));
     m_password->setEchoMode(QLineEdit::Password);
     setFocusProxy(m_password);
     setDoneActive(false);

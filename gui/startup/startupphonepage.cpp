@@ -25,31 +25,23 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int TextFont = 3;
-constexpr int TitleFont = 14;
-constexpr int ButtonFont = 17;
-constexpr int LinkFont = 17;
-constexpr int AccentColor = 37;
-constexpr int CountryTextColor = 9;
-constexpr int CountryBackground = 39;
-constexpr int LinkColor = 37;
-constexpr int InactiveLinkColor = 17;
 constexpr int FlagSizeIndex = 2;
 
 } // namespace
 
 StartupPhonePage::StartupPhonePage(QWidget* parent)
     : StartupPage(parent, NoLogo | NoDoneButton, px(280))
-    , m_country(new FlatButton(this, tr("Select Country"), guiStyle().color(CountryBackground), px(30),
-                               px(10), guiStyle().font(ButtonFont)))
-    , m_phone(new PhoneInput(this, guiStyle().font(TextFont), guiStyle().font(TitleFont)))
-    , m_next(new FlatButton(this, tr("Next"), guiStyle().color(AccentColor), px(30), px(12),
-                            guiStyle().font(ButtonFont)))
-    , m_email(new TextButton(this, tr("LOGIN BY EMAIL"), 0, guiStyle().color(LinkColor),
-                             guiStyle().color(InactiveLinkColor), guiStyle().font(LinkFont)))
+    , m_country(new FlatButton(this, tr("Select Country"), guiStyle().color(ColorSlot::ButtonText), px(30),
+                               px(10), guiStyle().font(FontSlot::Bold)))
+    , m_phone(
+          new PhoneInput(this, guiStyle().font(FontSlot::StartupText), guiStyle().font(FontSlot::InputTitle)))
+    , m_next(new FlatButton(this, tr("Next"), guiStyle().color(ColorSlot::ButtonAccent), px(30), px(12),
+                            guiStyle().font(FontSlot::Bold)))
+    , m_email(new TextButton(this, tr("LOGIN BY EMAIL"), 0, guiStyle().color(ColorSlot::ButtonAccent),
+                             guiStyle().color(ColorSlot::InfoLabel), guiStyle().font(FontSlot::Bold)))
 {
     setSubtitle(tr("Please enter your phone"));
-    m_country->setTextColor(guiStyle().color(CountryTextColor));
+    m_country->setTextColor(guiStyle().color(ColorSlot::BlackText));
     connect(m_country, &FlatButton::clicked, this, &StartupPhonePage::onButtonSelectCountryClicked);
     connect(m_phone, &PhoneInput::codeChanged, this, &StartupPhonePage::onCountryCodeChanged);
     connect(m_phone, &PhoneInput::changed, this, [this] { m_next->setActive(isPhoneValid()); });

@@ -24,12 +24,6 @@ namespace {
 constexpr int RevealMs = 1000;
 constexpr int PollMs = 4000;
 constexpr int SpinMs = 750;
-constexpr int TitleFont = 16;
-constexpr int TextFont = 3;
-constexpr int LinkFont = 17;
-constexpr int LinkColor = 37;
-constexpr int InactiveLinkColor = 17;
-constexpr int RingColor = 37;
 
 int s1()
 {
@@ -49,14 +43,14 @@ StartupQrCodeAuthPage::StartupQrCodeAuthPage(QWidget* parent)
     , m_spinner(easeLinear, [this] { update(); })
     , m_title(new Label(
           this, tr("Scan QR code from %0 Mobile").replace(QLatin1String("%0"), QStringLiteral("Corvani")),
-          guiStyle().font(TitleFont)))
-    , m_instructions(new Label(this, QString(), guiStyle().font(TextFont)))
+          guiStyle().font(FontSlot::BoldTitle)))
+    , m_instructions(new Label(this, QString(), guiStyle().font(FontSlot::StartupText)))
     , m_phoneLink(new TextButton(this, tr("Or log in using your phone number"), 0,
-                                 guiStyle().color(LinkColor), guiStyle().color(InactiveLinkColor),
-                                 guiStyle().font(LinkFont)))
+                                 guiStyle().color(ColorSlot::ButtonAccent),
+                                 guiStyle().color(ColorSlot::InfoLabel), guiStyle().font(FontSlot::Bold)))
     , m_retry(new TextButton(this, tr("Failed to get a sign-in code. Try again"), 0,
-                             guiStyle().color(LinkColor), guiStyle().color(InactiveLinkColor),
-                             guiStyle().font(LinkFont)))
+                             guiStyle().color(ColorSlot::ButtonAccent),
+                             guiStyle().color(ColorSlot::InfoLabel), guiStyle().font(FontSlot::Bold)))
 {
     m_instructions->setMarkedText(
         tr("1. Open %0 on your phone\n2. Go to Settings >\n  - <b>Android</b>: Devices > Scan QR code\n  - "
@@ -205,8 +199,9 @@ void StartupQrCodeAuthPage::paintEvent(QPaintEvent* event)
         return;
     }
     const int inset = int(m_qrSize * 0.15);
-    paintProgressRing(painter, qr.adjusted(inset, inset, -inset, -inset), guiStyle().color(RingColor),
-                      StyleColor(Qt::transparent), 0.6f, m_spinner.value() * 360.0f, px(5));
+    paintProgressRing(painter, qr.adjusted(inset, inset, -inset, -inset),
+                      guiStyle().color(ColorSlot::ButtonAccent), StyleColor(Qt::transparent), 0.6f,
+                      m_spinner.value() * 360.0f, px(5));
 }
 
 } // namespace cvd::gui

@@ -15,19 +15,12 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int TitleFont = 4;
-constexpr int SubtitleFont = 3;
-
-} // namespace
-
 VerificationBaseContent::VerificationBaseContent(StartupEmailPage* page, QWidget* parent,
                                                  const QString& passwordTitle,
                                                  const QString& confirmationTitle)
     : StartupEmailPageContent(page, parent)
-    , m_title(new Label(this, QString(), guiStyle().font(TitleFont), Qt::AlignHCenter))
-    , m_subtitle(new Label(this, QString(), guiStyle().font(SubtitleFont), Qt::AlignHCenter))
+    , m_title(new Label(this, QString(), guiStyle().font(FontSlot::StartupLabel), Qt::AlignHCenter))
+    , m_subtitle(new Label(this, QString(), guiStyle().font(FontSlot::StartupText), Qt::AlignHCenter))
     , m_code(makeInput(tr("Verification Code")))
     , m_password(makePasswordInput(passwordTitle))
     , m_confirmation(makeInput(confirmationTitle))
