@@ -5,6 +5,7 @@
 #include "base/objects/cvuser.h"
 #include "gui/delegates/aliasdelegate.h"
 #include "gui/delegates/botcommanddelegate.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelbotcommands.h"
@@ -184,7 +185,7 @@ void AutocompleteList::paintEvent(QPaintEvent*)
         return;
     }
     painter.fillRect(rect(), Qt::white);
-    painter.fillRect(QRect(0, 0, width(), px(1)), QColor(240, 240, 240));
+    painter.fillRect(QRect(0, 0, width(), px(1)), guiStyle().color(ColorSlot::Separator).color());
 }
 
 void AutocompleteList::resizeEvent(QResizeEvent* event)

@@ -131,7 +131,7 @@ void EmojiCollectionWidget::paintEvent(QPaintEvent* event)
     const QRect titleRow(0, 0, width(), c);
     if (titleRow.intersects(area)) {
         painter.setFont(StyleFont(px(14), 0, 1)->font);
-        painter.setPen(QColor(46, 125, 106));
+        painter.setPen(guiStyle().color(ColorSlot::Accent).color());
         painter.drawText(titleRow.adjusted(p / 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     }
     const int rows = (int(m_emojis.size()) + Columns - 1) / Columns;
@@ -149,13 +149,13 @@ void EmojiCollectionWidget::paintEvent(QPaintEvent* event)
             if (index == m_hovered) {
                 painter.setRenderHint(QPainter::Antialiasing);
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(242, 242, 242));
+                painter.setBrush(guiStyle().color(ColorSlot::LightGreyBackground).color());
                 painter.drawRoundedRect(QRect(x, y, c, c), px(4), px(4));
                 painter.setRenderHint(QPainter::Antialiasing, false);
             }
             if (index == m_focused) {
                 painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(QPen(QColor(46, 125, 106), px(2)));
+                painter.setPen(QPen(guiStyle().color(ColorSlot::Accent).color(), px(2)));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRoundedRect(QRect(x, y, c, c).adjusted(px(1), px(1), -px(1), -px(1)), px(4),
                                         px(4));

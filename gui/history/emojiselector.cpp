@@ -68,8 +68,9 @@ EmojiSelector::EmojiSelector(QWidget* parent, base::Context* context, bool popup
     m_content = new EmojiContent(this);
     m_giphyContent = new GiphyBrowserContent(this, context);
     m_giphyContent->hide();
-    m_search = new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black, QColor(153, 153, 153),
-                               QColor(222, 229, 236));
+    m_search = new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black,
+                               guiStyle().color(ColorSlot::SecondaryText).color(),
+                               guiStyle().color(ColorSlot::InputFrame).color());
     m_search->hide();
 
     connect(m_tabBar, &TabBar::itemSelected, this, &EmojiSelector::onTabSelected);
@@ -268,7 +269,7 @@ void EmojiSelector::paintContent(QPainter& painter)
     if (m_currentTab != EmojiTab) {
         return;
     }
-    painter.fillRect(m_stripRect, QColor(247, 247, 247));
+    painter.fillRect(m_stripRect, guiStyle().color(ColorSlot::AudioItemBackground).color());
     const int slotCount = int(m_tabIcons.size());
     const int slotWidth = m_stripRect.width() / slotCount;
     int index = 0;
@@ -280,7 +281,7 @@ void EmojiSelector::paintContent(QPainter& painter)
     }
     if (hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(46, 125, 106), px(2)));
+        painter.setPen(QPen(guiStyle().color(ColorSlot::Accent).color(), px(2)));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(stripSlotRect(m_focusedSlot).adjusted(px(2), px(2), -px(2), -px(2)), px(4),
                                 px(4));

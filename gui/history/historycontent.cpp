@@ -609,7 +609,7 @@ void HistoryContent::paintEvent(QPaintEvent* event)
     if (!m_loadingBar.isFinished()) {
         painter.setOpacity(0.5);
         const int w = int(m_loadingBar.value() / 199.0 * width());
-        painter.fillRect(0, 0, w, px(2), QColor(46, 125, 106));
+        painter.fillRect(0, 0, w, px(2), guiStyle().color(ColorSlot::Accent).color());
         painter.setOpacity(1);
     }
     if (m_history == nullptr) {

@@ -34,12 +34,6 @@ constexpr quint32 SuspendedChange = 0x100000;
 constexpr quint32 CallChanges = 0x101D10;
 constexpr quint32 PresenceChange = 0x40;
 
-const StyleColor& brand()
-{
-    static const StyleColor colour(46, 125, 106);
-    return colour;
-}
-
 } // namespace
 
 HistoryTitleBar::HistoryTitleBar(QWidget* parent, base::Context* context, bool inCallScreen,
@@ -57,7 +51,7 @@ HistoryTitleBar::HistoryTitleBar(QWidget* parent, base::Context* context, bool i
         return new IconButton(this, StylePixmap(), size, colour, 0, hover);
     };
     m_buttons[Back] = new IconButton(this, guiStyle().iconOrEmpty(IconSlot::Back), px(32),
-                                     StyleColor(Qt::white), 0, StyleColor(220, 239, 230));
+                                     StyleColor(Qt::white), 0, guiStyle().color(ColorSlot::AccentBackground));
     m_buttons[Suspend] = iconButton(px(40), clear, clear);
     m_buttons[Suspend]->setIcons(guiStyle().iconOrEmpty(IconSlot::AnonymousChatResume),
                                  guiStyle().iconOrEmpty(IconSlot::AnonymousChatSuspend));
@@ -74,7 +68,8 @@ HistoryTitleBar::HistoryTitleBar(QWidget* parent, base::Context* context, bool i
         m_buttons[std::size_t(index)]->setIcons(guiStyle().iconOrEmpty(slot), guiStyle().iconOrEmpty(slot));
     }
     const StylePixmap close = guiStyle().iconOrEmpty(IconSlot::CloseSmall);
-    m_buttons[Close] = new IconButton(this, close, close.width(), StyleColor(170, 187, 204), 0, brand());
+    m_buttons[Close] = new IconButton(this, close, close.width(), guiStyle().color(ColorSlot::BlueGrey), 0,
+                                      guiStyle().color(ColorSlot::Accent));
     m_buttons[Close]->setTint(true, StyleColor(Qt::white), 0.85f);
 
     const std::array<const char*, ButtonCount> names{
@@ -329,12 +324,12 @@ void HistoryTitleBar::paintEvent(QPaintEvent* event)
     }
     const bool activity = m_history->hasUserActions();
     const NameLineStatus status{shownStatusText(), StyleFont(px(13), 0, 0),
-                                activity ? brand() : StyleColor(m_status.color)};
+                                activity ? guiStyle().color(ColorSlot::Accent) : StyleColor(m_status.color)};
     paintNameLine(painter, shown->displayName(), shown, textRect(), StyleFont(px(13), 0, 1),
                   StyleColor(Qt::black), status,
                   m_avatarShown ? NameLineAvatar | NameLineTwoLines : NameLineTwoLines);
     if (hasFocus()) {
-        painter.setPen(QPen(brand().color(), px(1)));
+        painter.setPen(QPen(guiStyle().color(ColorSlot::Accent).color(), px(1)));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(textRect().adjusted(-px(8), 0, -1, -1));
     }

@@ -52,13 +52,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-const QColor SeparatorColor(240, 240, 240);
-const StyleColor PrimaryColor(46, 125, 106);
-
-} // namespace
-
 QStringList HistoryView::droppedFiles(const QMimeData* data)
 {
     QStringList paths;
@@ -135,15 +128,18 @@ void HistoryView::build()
         m_input = messageInputFactory()(this);
     }
     const StyleFont buttonFont(px(13), 0, 1);
-    m_forward = new FlatButton(this, tr("Forward 99"), PrimaryColor, px(20), px(9), buttonFont, true);
-    m_delete = new FlatButton(this, tr("Delete 99"), PrimaryColor, px(20), px(9), buttonFont, true);
-    m_cancel = new TextButton(this, tr("Cancel"), 0, PrimaryColor, PrimaryColor, StyleFont(px(14), 0, 0));
-    m_cancel->setHoverColor(StyleColor(176, 176, 176));
+    m_forward = new FlatButton(this, tr("Forward 99"), guiStyle().color(ColorSlot::Accent), px(20), px(9),
+                               buttonFont, true);
+    m_delete = new FlatButton(this, tr("Delete 99"), guiStyle().color(ColorSlot::Accent), px(20), px(9),
+                              buttonFont, true);
+    m_cancel = new TextButton(this, tr("Cancel"), 0, guiStyle().color(ColorSlot::Accent),
+                              guiStyle().color(ColorSlot::Accent), StyleFont(px(14), 0, 0));
+    m_cancel->setHoverColor(guiStyle().color(ColorSlot::LightGreyText));
     for (QWidget* button : std::initializer_list<QWidget*>{m_forward, m_delete, m_cancel}) {
         button->hide();
     }
     m_joinButton =
-        new FlatButton(this, QString(), StyleColor(255, 255, 255), px(20), px(9), buttonFont, true);
+        new FlatButton(this, QString(), guiStyle().color(ColorSlot::White), px(20), px(9), buttonFont, true);
     m_joinButton->setSquareSides(FlatButton::SquareLeft | FlatButton::SquareRight);
     m_joinButton->hide();
     connect(m_joinButton, &FlatButton::clicked, this, &HistoryView::joinOrStart);
@@ -816,13 +812,13 @@ void HistoryView::paintEvent(QPaintEvent* event)
     if (const StylePixmap* background = guiStyle().icon(IconSlot::ChatBackground)) {
         painter.drawTiledPixmap(rect(), background->pixmap());
     } else {
-        painter.fillRect(event->rect(), QColor(247, 247, 247));
+        painter.fillRect(event->rect(), guiStyle().color(ColorSlot::AudioItemBackground).color());
     }
     if (m_history == nullptr) {
         return;
     }
     const bool wide = UiFacade::instance()->mainWindowLayoutMode() == 0;
-    painter.setPen(SeparatorColor);
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     if (!m_titleRect.isNull()) {
         const int bottom = m_titleRect.bottom();
         painter.fillRect(0, 0, width(), m_titleRect.height(), Qt::white);

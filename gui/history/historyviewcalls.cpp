@@ -14,6 +14,7 @@
 #include "gui/meetings/conferencecallinitiationdialog.h"
 #include "gui/meetings/createscheduledcalldialog.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -21,8 +22,6 @@ namespace cvd::gui {
 
 namespace {
 
-const StyleColor PrimaryColor(46, 125, 106);
-const StyleColor JoinCallGreen(0, 183, 0);
 const StyleColor BroadcastRed(228, 67, 71);
 constexpr int ConferenceMenuHideMs = 50;
 
@@ -37,10 +36,10 @@ void HistoryView::buildCalls()
     connect(m_conferenceMenu, &ConferenceCallsMenu::itemSelected, this,
             &HistoryView::onMenuConferenceCallsItemSelected);
 
-    m_joinCallBar =
-        new FlatButton(this, QString(), PrimaryColor, px(20), px(9), StyleFont(px(13), 0, 1), true);
+    m_joinCallBar = new FlatButton(this, QString(), guiStyle().color(ColorSlot::Accent), px(20), px(9),
+                                   StyleFont(px(13), 0, 1), true);
     m_joinCallBar->setCentered(false);
-    m_joinCallBar->setTextColor(StyleColor(255, 255, 255));
+    m_joinCallBar->setTextColor(guiStyle().color(ColorSlot::White));
     m_joinCallBar->setSquareSides(FlatButton::SquareLeft | FlatButton::SquareRight);
     m_joinCallBar->hide();
     connect(m_joinCallBar, &FlatButton::clicked, this, &HistoryView::onJoinCall);
@@ -163,11 +162,12 @@ void HistoryView::updateJoinCallBar()
     const bool idle = manager == nullptr || manager->currentCall().state() == CallStates::INACTIVE;
     m_joinCallBar->setVisible((m_peer->canJoinConference() || m_peer->canJoinBroadcast()) && idle &&
                               !UiFacade::instance()->hasConferenceInvitation());
-    m_joinCallBar->setBackgroundColors(conference->isBroadcast() ? BroadcastRed : JoinCallGreen,
-                                       conference->isBroadcast() ? BroadcastRed : JoinCallGreen);
+    m_joinCallBar->setBackgroundColors(
+        conference->isBroadcast() ? BroadcastRed : guiStyle().color(ColorSlot::Online),
+        conference->isBroadcast() ? BroadcastRed : guiStyle().color(ColorSlot::Online));
     m_joinCallBar->setText(conference->isBroadcast() ? tr("Click to join broadcasting")
                                                      : tr("Click to join conference"));
-    m_joinCallBar->setTextColor(StyleColor(255, 255, 255));
+    m_joinCallBar->setTextColor(guiStyle().color(ColorSlot::White));
     adjustLayout();
 }
 

@@ -10,10 +10,11 @@ namespace cvd::gui {
 JumpToBottomButton::JumpToBottomButton(QWidget* parent)
     : CVAnimatedWidget(parent)
     , m_button(new IconButton(this, *guiStyle().icon(IconSlot::ToBottom), px(ButtonSize),
-                              StyleColor(Qt::white), IconButton::CircleBackground, StyleColor(249, 249, 249)))
+                              StyleColor(Qt::white), IconButton::CircleBackground,
+                              guiStyle().color(ColorSlot::PlaceholderBackground)))
     , m_counter(new UnreadCounterWidget(this))
 {
-    m_button->setBorderColor(StyleColor(172, 172, 172));
+    m_button->setBorderColor(guiStyle().color(ColorSlot::UnknownAvatar));
     m_button->setAccessibleName(tr("Jump to the newest message"));
     resize(px(ButtonSize), px(ButtonSize) + px(CounterOverlap));
     m_button->setGeometry(0, px(CounterOverlap), px(ButtonSize), px(ButtonSize));

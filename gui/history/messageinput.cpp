@@ -50,12 +50,6 @@ constexpr int MinInputHeight = 16;
 
 const QString EmojiScheme = QStringLiteral("emoji://i");
 
-const StyleColor& accent()
-{
-    static const StyleColor colour(46, 125, 106);
-    return colour;
-}
-
 StyleFont textFont()
 {
     return StyleFont(px(13), 0, 0);
@@ -210,8 +204,9 @@ IconButton* MessageInput::makeButton(IconSlot iconSlot, IconSlot hoverSlot)
 
 IconButton* MessageInput::makeTintedButton(IconSlot iconSlot)
 {
-    auto* button = new IconButton(this, guiStyle().iconOrEmpty(iconSlot), px(ButtonSize),
-                                  StyleColor(170, 187, 204), 0, accent());
+    auto* button =
+        new IconButton(this, guiStyle().iconOrEmpty(iconSlot), px(ButtonSize),
+                       guiStyle().color(ColorSlot::BlueGrey), 0, guiStyle().color(ColorSlot::Accent));
     button->setTint(true, StyleColor(Qt::white), 0.85f);
     button->resize(px(ButtonSize), px(ButtonSize));
     return button;
@@ -662,12 +657,12 @@ void MessageInput::fillDraftBar(const base::Draft* draft)
     const RichTextOptions options;
     auto senderColour = [](base::CVSender* sender) {
         return sender != nullptr ? guiStyle().avatarColor(sender->avatarProvider()->placeholderColor(0))
-                                 : accent();
+                                 : guiStyle().color(ColorSlot::Accent);
     };
     switch (draft->kind()) {
     case base::Draft::Edit:
         if (base::HistoryMessage* target = draft->target()) {
-            m_bar.titleColour = accent();
+            m_bar.titleColour = guiStyle().color(ColorSlot::Accent);
             m_bar.title.setText(titleFont(), tr("Edit message"), options);
             m_bar.text.setText(textFont(), target->previewText(), options);
             tellBar(tr("Edit message"), target->previewText().simplified());
@@ -692,7 +687,7 @@ void MessageInput::fillDraftBar(const base::Draft* draft)
         }
         base::HistoryMessage* first = messages.first();
         base::CVSender* author = first->isForwarded() ? first->originalSender() : first->sender();
-        m_bar.titleColour = messages.size() == 1 ? senderColour(author) : accent();
+        m_bar.titleColour = messages.size() == 1 ? senderColour(author) : guiStyle().color(ColorSlot::Accent);
         m_bar.title.setText(titleFont(), tr("Forward"), options);
         m_bar.text.setText(textFont(),
                            messages.size() == 1 ? first->previewText().simplified()
@@ -788,7 +783,7 @@ void MessageInput::paintEvent(QPaintEvent*)
             painter.drawPixmap(p, p, m_bar.thumbnail);
         }
         const int left = m_input->x();
-        painter.setPen(QPen(accent().color(), 2));
+        painter.setPen(QPen(guiStyle().color(ColorSlot::Accent).color(), 2));
         painter.drawLine(left - 4, p, left - 4, titleFont()->height + textFont()->height + 2 * p);
         const int textLeft = left + 4;
         const int textWidth = width() - 3 * p - textLeft - m_clearButton->width();

@@ -16,6 +16,7 @@
 #include "gui/history/messageinput.h"
 #include "gui/history/voicerecorder.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/text/entityfinder.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
@@ -186,7 +187,7 @@ void MessageInput::onPeerInfoUpdated(quint64 value)
 void MessageInput::attachmentBarContent()
 {
     const RichTextOptions options;
-    m_bar.titleColour = StyleColor(46, 125, 106);
+    m_bar.titleColour = guiStyle().color(ColorSlot::Accent);
     if (m_attachment.kind == ComposerAttachment::Geo) {
         m_bar.title.setText(barTitleFont(), tr("Geo Location"), options);
         m_bar.text.setText(barTextFont(),

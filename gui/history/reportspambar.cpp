@@ -11,8 +11,8 @@ namespace cvd::gui {
 
 ReportSpamBar::ReportSpamBar(QWidget* parent)
     : CVAnimatedWidget(parent)
-    , m_close(new IconButton(this, *guiStyle().icon(IconSlot::SearchClear), px(40), StyleColor(170, 187, 204),
-                             0, StyleColor(46, 125, 106)))
+    , m_close(new IconButton(this, *guiStyle().icon(IconSlot::SearchClear), px(40),
+                             guiStyle().color(ColorSlot::BlueGrey), 0, guiStyle().color(ColorSlot::Accent)))
 {
     m_close->setTint(true, StyleColor(Qt::white));
     m_close->setAccessibleName(tr("Close"));
@@ -30,7 +30,7 @@ void ReportSpamBar::resizeEvent(QResizeEvent*)
 void ReportSpamBar::enterEvent(QEnterEvent*)
 {
     m_hovered = true;
-    m_close->setTint(true, StyleColor(242, 242, 242));
+    m_close->setTint(true, guiStyle().color(ColorSlot::LightGreyBackground));
     update();
 }
 
@@ -61,11 +61,12 @@ void ReportSpamBar::paintEvent(QPaintEvent*)
     if (paintAnimation(painter)) {
         return;
     }
-    painter.fillRect(rect(), m_hovered ? QColor(242, 242, 242) : QColor(Qt::white));
-    painter.setPen(QColor(240, 240, 240));
+    painter.fillRect(rect(), m_hovered ? guiStyle().color(ColorSlot::LightGreyBackground).color()
+                                       : QColor(Qt::white));
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     painter.drawLine(0, height() - 1, width(), height() - 1);
     painter.setFont(StyleFont(px(15), 0, 0)->font);
-    painter.setPen(QColor(243, 79, 73));
+    painter.setPen(guiStyle().color(ColorSlot::InputError).color());
     painter.drawText(rect(), Qt::AlignCenter, tr("Report Spam"));
 }
 

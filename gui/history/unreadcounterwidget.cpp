@@ -1,6 +1,7 @@
 #include "gui/history/unreadcounterwidget.h"
 
 #include "core/unreadcount.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
@@ -46,8 +47,8 @@ void UnreadCounterWidget::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     paintCounterBadge(painter, rect().center(), height() / 2, height(), height(), counterFont(), m_text,
-                      int(BadgeAnchor::Center), StyleColor(45, 180, 103), StyleColor(Qt::white),
-                      StyleColor());
+                      int(BadgeAnchor::Center), guiStyle().color(ColorSlot::UnreadCounter),
+                      StyleColor(Qt::white), StyleColor());
 }
 
 } // namespace cvd::gui

@@ -4,6 +4,7 @@
 #include "gui/history/items/historyinlinechoice.h"
 #include "gui/history/items/itempainting.h"
 #include "gui/history/items/textoptions.h"
+#include "gui/style/guistyle.h"
 
 #include <QPainter>
 
@@ -63,7 +64,9 @@ void ChoiceLayoutItem::paint(QPainter& painter)
 {
     const QRect rect = geometry();
     const bool highlighted = m_owner->type() == base::InlineChoice::MultiChoice && m_checked;
-    paintRoundedBox(painter, rect, highlighted ? StyleColor(46, 125, 106) : StyleColor(0, 0, 0, 32),
+    paintRoundedBox(painter, rect,
+                    highlighted ? guiStyle().color(ColorSlot::Accent)
+                                : guiStyle().color(ColorSlot::ChoiceItem),
                     StyleColor(), historyPx(4));
     painter.setPen(highlighted ? Qt::white : Qt::black);
     m_labelText.paint(painter, rect.left() + m_padding, rect.top() + m_padding, rect.width() - 2 * m_padding,

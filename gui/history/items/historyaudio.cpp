@@ -6,6 +6,7 @@
 #include "gui/history/items/itempainting.h"
 #include "gui/history/items/mediatrack.h"
 #include "gui/history/items/textoptions.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/text/historyaudiolink.h"
 #include "gui/widgets/mediatexts.h"
@@ -32,12 +33,16 @@ struct AudioColors
 AudioColors audioColors(bool out)
 {
     if (out) {
-        return {StyleColor(120, 198, 127, 255), StyleColor(239, 253, 222, 255), IconSlot::CancelTransferOut,
-                StyleColor(239, 253, 222),      IconSlot::PlayYellow,           IconSlot::PauseYellow};
+        return {StyleColor(120, 198, 127, 255), guiStyle().color(ColorSlot::OutgoingBubble),
+                IconSlot::CancelTransferOut,    guiStyle().color(ColorSlot::OutgoingBubble),
+                IconSlot::PlayYellow,           IconSlot::PauseYellow};
     }
-    return {StyleColor(46, 125, 106, 255), StyleColor(255, 255, 255, 255),
-            IconSlot::CancelTransfer,      StyleColor(Qt::white),
-            IconSlot::PlayWhite,           IconSlot::PauseWhite};
+    return {guiStyle().color(ColorSlot::Accent),
+            guiStyle().color(ColorSlot::White),
+            IconSlot::CancelTransfer,
+            StyleColor(Qt::white),
+            IconSlot::PlayWhite,
+            IconSlot::PauseWhite};
 }
 
 } // namespace
@@ -131,12 +136,12 @@ void HistoryAudio::paint(QPainter& painter, int x, int y)
     }
     const int textLeft = x + historyPx(Gap) + historyPx(Circle);
     const int textWidth = width() - historyPx(Gap) - historyPx(Circle);
-    painter.setPen(QColor(104, 104, 104));
+    painter.setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     m_caption.paintElided(painter, textLeft, y, textWidth, 1, Qt::AlignLeft | Qt::AlignVCenter);
     const StyleFont small = historyFont(11);
     const StyleFont normal = historyFont(13);
     painter.setFont(small->font);
-    painter.setPen(QColor(160, 160, 160));
+    painter.setPen(guiStyle().color(ColorSlot::MediaGrey).color());
     painter.drawText(textLeft, y + normal->height + normal->ascent,
                      small->metrics.elidedText(timeLine(), Qt::ElideRight, textWidth - ownerTimeWidth()));
 }
@@ -165,7 +170,7 @@ void HistoryAudio::paintRow(QPainter& painter, int x, int y, int w, int h, bool 
     if (busy) {
         paintProgressRing(painter, circle, ring, fill, progress(), 0, historyPx(3));
     } else if (track && (track->isPlaying() || track->isPaused())) {
-        painter.fillRect(QRect(x, y, w, h), QColor(247, 247, 247));
+        painter.fillRect(QRect(x, y, w, h), guiStyle().color(ColorSlot::AudioItemBackground).color());
         paintProgressRing(painter, circle, ring, fill, track->progress(), 0, historyPx(3));
     } else {
         paintCircle(painter, circle, fill);
@@ -185,10 +190,10 @@ void HistoryAudio::paintRow(QPainter& painter, int x, int y, int w, int h, bool 
     const int left = circle.left() + side - 1 + historyPx(10);
     const int lineWidth = w - 2 * historyPx(10) - side;
     const int baseline = circle.top() + (side - 2 * font->height - pad) / 2 + font->ascent;
-    painter.setPen(QColor(104, 104, 104));
+    painter.setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     painter.drawText(left, baseline,
                      font->metrics.elidedText(tr("Voice message"), Qt::ElideRight, lineWidth));
-    painter.setPen(QColor(160, 160, 160));
+    painter.setPen(guiStyle().color(ColorSlot::MediaGrey).color());
     painter.drawText(left, baseline + pad + font->ascent,
                      font->metrics.elidedText(timeLine(), Qt::ElideRight, lineWidth));
 }

@@ -81,7 +81,7 @@ void HistoryContact::paintAvatarAndLines(QPainter& painter, const QRect& avatar,
     }
     painter.setPen(Qt::black);
     m_name.paintElided(painter, left, avatar.top(), lineWidth, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    painter.setPen(QColor(104, 104, 104));
+    painter.setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     m_detail.paintElided(painter, left, avatar.top() + m_name.font()->height, lineWidth - detailTrim, 1,
                          Qt::AlignLeft | Qt::AlignVCenter);
 }
@@ -96,7 +96,7 @@ void HistoryContact::paint(QPainter& painter, int x, int y)
 void HistoryContact::paintRow(QPainter& painter, int x, int y, int w, int h, bool selected)
 {
     if (selected) {
-        painter.fillRect(QRect(x, y, w, h), QColor(249, 249, 249));
+        painter.fillRect(QRect(x, y, w, h), guiStyle().color(ColorSlot::PlaceholderBackground).color());
     }
     const int side = historyPx(Avatar);
     const int d = (h - 2 * historyPx(5) - side) / 2;

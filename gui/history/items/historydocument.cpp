@@ -247,9 +247,10 @@ void HistoryDocument::paintRow(QPainter& painter, int x, int y, int w, int h, bo
     const int lineWidth = w - historyPx(20) - side;
     const int top = box.top() + (side - 2 * font->height - historyPx(5)) / 2;
     painter.setFont(font->font);
-    painter.setPen(selected ? QColor(104, 104, 104).darker(135) : QColor(104, 104, 104));
+    painter.setPen(selected ? guiStyle().color(ColorSlot::DarkGreyText).color().darker(135)
+                            : guiStyle().color(ColorSlot::DarkGreyText).color());
     painter.drawText(left, top + font->ascent, font->metrics.elidedText(title, Qt::ElideRight, lineWidth));
-    painter.setPen(QColor(160, 160, 160));
+    painter.setPen(guiStyle().color(ColorSlot::MediaGrey).color());
     painter.drawText(left, top + font->height + historyPx(5) + font->ascent,
                      font->metrics.elidedText(statusText(), Qt::ElideRight, lineWidth));
 }
@@ -267,8 +268,10 @@ void HistoryDocument::paintBox(QPainter& painter, const QRect& box, bool row, bo
     StyleColor ringBackground(0, 0, 0, 128);
     StyleColor ringForeground(Qt::white);
     if (!thumbnail) {
-        ringBackground = selected ? StyleColor(46, 125, 106).darker(110) : StyleColor(46, 125, 106);
-        ringForeground = ownerIsOutgoingBubble() ? StyleColor(239, 253, 222) : StyleColor(255, 255, 255);
+        ringBackground =
+            selected ? guiStyle().color(ColorSlot::Accent).darker(110) : guiStyle().color(ColorSlot::Accent);
+        ringForeground = ownerIsOutgoingBubble() ? guiStyle().color(ColorSlot::OutgoingBubble)
+                                                 : guiStyle().color(ColorSlot::White);
     }
     const QImage frame = active && track->isVideo() ? track->currentFrame() : QImage();
     if (thumbnail && frame.isNull()) {
@@ -277,15 +280,16 @@ void HistoryDocument::paintBox(QPainter& painter, const QRect& box, bool row, bo
             const QPixmap pixmap = thumb->roundedPixmap(box.width(), box.height(), row ? 1 : 0, false);
             const QSize size = pixmap.size() / pixmap.devicePixelRatio();
             if (box.width() - size.width() >= historyPx(5) && box.height() - size.height() >= historyPx(5)) {
-                paintRoundedBox(painter, box, StyleColor(249, 249, 249), StyleColor(),
-                                historyPx(row ? 4 : Radius));
+                paintRoundedBox(painter, box, guiStyle().color(ColorSlot::PlaceholderBackground),
+                                StyleColor(), historyPx(row ? 4 : Radius));
                 painter.drawPixmap(box.x() + (box.width() - size.width()) / 2,
                                    box.y() + (box.height() - size.height()) / 2, pixmap);
             } else {
                 painter.drawPixmap(box.topLeft(), pixmap);
             }
         } else {
-            paintRoundedBox(painter, box, StyleColor(0, 0, 0, 48), StyleColor(), historyPx(row ? 4 : Radius));
+            paintRoundedBox(painter, box, guiStyle().color(ColorSlot::TranslucentBadge), StyleColor(),
+                            historyPx(row ? 4 : Radius));
         }
     }
     const bool busy = isBusy();
@@ -352,10 +356,10 @@ void HistoryDocument::paintBox(QPainter& painter, const QRect& box, bool row, bo
     if (!thumbnail) {
         const int left = box.x() + iconSide + historyPx(IconGap);
         const int textWidth = width() - iconSide - historyPx(IconGap);
-        painter.setPen(QColor(0, 0, 0));
+        painter.setPen(guiStyle().color(ColorSlot::BlackText).color());
         m_nameText.paintElided(painter, left, box.y(), textWidth, 1, Qt::AlignLeft | Qt::AlignVCenter);
         painter.setFont(status->font);
-        painter.setPen(QColor(160, 160, 160));
+        painter.setPen(guiStyle().color(ColorSlot::MediaGrey).color());
         // Below the name's line, so that the two never overlap.
         painter.drawText(
             left, box.y() + m_nameText.font()->height + status->ascent,

@@ -4,6 +4,7 @@
 #include "core/geopoint.h"
 #include "gui/history/items/itempainting.h"
 #include "gui/history/items/textoptions.h"
+#include "gui/style/guistyle.h"
 #include "gui/text/textlink.h"
 
 #include <QPainter>
@@ -50,9 +51,9 @@ void HistoryGeoPoint::paint(QPainter& painter, int x, int y)
 {
     const bool out = ownerIsOutgoingBubble();
     const QRect circle(x, y, historyPx(Circle), historyPx(Circle));
-    paintCircle(painter, circle, out ? StyleColor(152, 210, 146) : StyleColor(46, 125, 106));
+    paintCircle(painter, circle, out ? StyleColor(152, 210, 146) : guiStyle().color(ColorSlot::Accent));
     paintIconCentered(painter, circle, out ? IconSlot::LocationOut : IconSlot::Location);
-    painter.setPen(QColor(104, 104, 104));
+    painter.setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     const int left = x + historyPx(Circle) + historyPx(Gap);
     m_label.paintElided(painter, left, y, width() - historyPx(Circle) - historyPx(Gap), 1,
                         Qt::AlignLeft | Qt::AlignVCenter);
@@ -61,14 +62,14 @@ void HistoryGeoPoint::paint(QPainter& painter, int x, int y)
 void HistoryGeoPoint::paintRow(QPainter& painter, int x, int y, int w, int h, bool selected)
 {
     if (selected) {
-        painter.fillRect(QRect(x, y, w, h), QColor(249, 249, 249));
+        painter.fillRect(QRect(x, y, w, h), guiStyle().color(ColorSlot::PlaceholderBackground).color());
     }
     const int side = historyPx(Circle);
     const int d = (h - 2 * historyPx(5) - side) / 2;
     const QRect circle(x + historyPx(10) + d, y + historyPx(5) + d, side, side);
-    paintCircle(painter, circle, StyleColor(46, 125, 106));
+    paintCircle(painter, circle, guiStyle().color(ColorSlot::Accent));
     paintIconCentered(painter, circle, IconSlot::Location);
-    painter.setPen(QColor(104, 104, 104));
+    painter.setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     const int labelHeight = m_label.font()->height;
     m_label.paintElided(painter, circle.right() + 1 + historyPx(Gap), circle.top() + (side - labelHeight) / 2,
                         w - 2 * historyPx(10) - historyPx(Gap) - side, 1, Qt::AlignLeft | Qt::AlignVCenter);

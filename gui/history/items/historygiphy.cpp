@@ -126,7 +126,8 @@ void HistoryGiphy::paintBox(QPainter& painter, const QRect& box, bool row)
             if (!row && (size.width() < box.width() || size.height() < box.height())) {
                 if (box.width() - size.width() >= historyPx(5) ||
                     box.height() - size.height() >= historyPx(5)) {
-                    paintRoundedBox(painter, box, StyleColor(249, 249, 249), StyleColor(), historyPx(9));
+                    paintRoundedBox(painter, box, guiStyle().color(ColorSlot::PlaceholderBackground),
+                                    StyleColor(), historyPx(9));
                 }
                 painter.drawPixmap(box.x() + (box.width() - size.width()) / 2,
                                    box.y() + (box.height() - size.height()) / 2, pixmap);
@@ -134,9 +135,10 @@ void HistoryGiphy::paintBox(QPainter& painter, const QRect& box, bool row)
                 painter.drawPixmap(box.topLeft(), pixmap);
             }
         } else if (row) {
-            painter.fillRect(box, QColor(0, 0, 0, 48));
+            painter.fillRect(box, guiStyle().color(ColorSlot::TranslucentBadge).color());
         } else {
-            paintRoundedBox(painter, box, StyleColor(0, 0, 0, 48), StyleColor(), historyPx(9));
+            paintRoundedBox(painter, box, guiStyle().color(ColorSlot::TranslucentBadge), StyleColor(),
+                            historyPx(9));
         }
         if (busy) {
             paintProgressRing(painter, ring, StyleColor(Qt::white), StyleColor(0, 0, 0, 128), progress(), 0,
@@ -146,7 +148,7 @@ void HistoryGiphy::paintBox(QPainter& painter, const QRect& box, bool row)
         }
     }
     const bool out = ownerIsOutgoingBubble();
-    const StyleColor arrow = out ? StyleColor(239, 253, 222) : StyleColor(Qt::white);
+    const StyleColor arrow = out ? guiStyle().color(ColorSlot::OutgoingBubble) : StyleColor(Qt::white);
     if (busy) {
         paintIconCentered(painter, ring, out ? IconSlot::CancelTransferOut : IconSlot::CancelTransfer);
     } else if (isDownloaded()) {

@@ -6,6 +6,7 @@
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/itempainting.h"
 #include "gui/history/items/textoptions.h"
+#include "gui/style/guistyle.h"
 #include "gui/text/historylongmessagelink.h"
 
 #include <QPainter>
@@ -57,10 +58,10 @@ int HistoryLongMessage::resizeGetHeight(int availableWidth)
 
 void HistoryLongMessage::paint(QPainter& painter, int x, int y)
 {
-    painter.setPen(QColor(0, 0, 0));
+    painter.setPen(guiStyle().color(ColorSlot::BlackText).color());
     m_text.paint(painter, x, y, width(), Qt::AlignLeft | Qt::AlignVCenter);
     const StyleFont font = historyFont(13, true);
-    painter.setPen(QColor(160, 160, 160));
+    painter.setPen(guiStyle().color(ColorSlot::MediaGrey).color());
     painter.setFont(font->font);
     painter.drawText(x, y + height() - font->descent,
                      font->metrics.elidedText(tr("read more"), Qt::ElideRight, width() - ownerTimeWidth()));

@@ -30,31 +30,30 @@ namespace {
 
 const StyleColor& bubbleFill(bool out)
 {
-    static const StyleColor outgoing(239, 253, 222);
-    static const StyleColor other(255, 255, 255);
-    return out ? outgoing : other;
+    return guiStyle().color(out ? ColorSlot::OutgoingBubble : ColorSlot::IncomingBubble);
 }
 
 const StyleColor& bubbleShadow(bool out)
 {
-    static const StyleColor outgoing(195, 217, 200);
-    static const StyleColor other(203, 212, 220);
-    return out ? outgoing : other;
+    return guiStyle().color(out ? ColorSlot::OutgoingBubbleShadow : ColorSlot::IncomingBubbleShadow);
 }
 
 QColor forwardColor(bool out)
 {
-    return out ? QColor(53, 157, 53) : QColor(34, 153, 221);
+    return out ? guiStyle().color(ColorSlot::LinkPreviewGreen).color()
+               : guiStyle().color(ColorSlot::LinkPreviewBlue).color();
 }
 
 QColor outlineColor(bool out)
 {
-    return out ? QColor(108, 194, 100) : QColor(46, 125, 106);
+    return out ? guiStyle().color(ColorSlot::MessageGreen).color()
+               : guiStyle().color(ColorSlot::Accent).color();
 }
 
 QColor chosenReactionColor(bool out)
 {
-    return out ? QColor(108, 194, 100) : QColor(34, 153, 221);
+    return out ? guiStyle().color(ColorSlot::MessageGreen).color()
+               : guiStyle().color(ColorSlot::LinkPreviewBlue).color();
 }
 
 } // namespace
@@ -233,7 +232,7 @@ void HistoryMessageView::paintTimeAndStatus(QPainter& painter, const QRect& rect
         painter.drawRoundedRect(rect, historyPx(3), historyPx(3));
         painter.setPen(Qt::white);
     } else {
-        painter.setPen(QColor(160, 160, 160));
+        painter.setPen(guiStyle().color(ColorSlot::MediaGrey).color());
     }
     const StyleFont font = historyFont(13);
     painter.setFont(font->font);

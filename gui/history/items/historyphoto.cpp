@@ -7,6 +7,7 @@
 #include "core/geopoint.h"
 #include "core/globalconfig.h"
 #include "gui/history/items/itempainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/text/historyphotolink.h"
 #include "gui/text/textlink.h"
 #include "tl/generated/tl.h"
@@ -109,7 +110,8 @@ void HistoryPhoto::paint(QPainter& painter, int x, int y)
         } else {
             if (box.width() - size.width() >= historyPx(BackgroundExcess) ||
                 box.height() - size.height() >= historyPx(BackgroundExcess)) {
-                paintRoundedBox(painter, box, StyleColor(249, 249, 249), StyleColor(), historyPx(9));
+                paintRoundedBox(painter, box, guiStyle().color(ColorSlot::PlaceholderBackground),
+                                StyleColor(), historyPx(9));
             }
             painter.drawPixmap(box.x() + (box.width() - size.width()) / 2,
                                box.y() + (box.height() - size.height()) / 2, picture.pixmap);

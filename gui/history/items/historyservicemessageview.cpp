@@ -7,6 +7,7 @@
 #include "core/inlinecommands.h"
 #include "gui/history/items/itempainting.h"
 #include "gui/history/items/textoptions.h"
+#include "gui/style/guistyle.h"
 #include "gui/text/photolink.h"
 
 #include <QDateTime>
@@ -113,7 +114,8 @@ void HistoryServiceMessageView::paint(QPainter& painter, int top, quint8, TextRa
     if (m_photo != nullptr) {
         pill.setBottom(pill.bottom() - historyPx(PhotoGap) - historyPx(PhotoSize));
     }
-    paintRoundedBox(painter, pill, StyleColor(0, 0, 0, 48), StyleColor(), historyPx(Radius));
+    paintRoundedBox(painter, pill, guiStyle().color(ColorSlot::TranslucentBadge), StyleColor(),
+                    historyPx(Radius));
     painter.setPen(Qt::white);
     m_text.paint(painter, pill.left() + m_textPad, pill.top() + historyPx(TextPadY),
                  pill.width() - 2 * m_textPad, Qt::AlignHCenter | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "gui/history/items/historyunreadbarcomponent.h"
 
 #include "gui/history/items/itempainting.h"
+#include "gui/style/guistyle.h"
 
 #include <QPainter>
 
@@ -15,11 +16,11 @@ void HistoryUnreadBarComponent::paint(QPainter& painter, int top, int width) con
 {
     const QRect band(0, top, width, height());
     painter.fillRect(band, QColor(255, 255, 255, 172));
-    painter.setPen(QColor(240, 240, 240));
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     painter.drawLine(band.topLeft(), band.topRight());
     painter.drawLine(band.bottomLeft(), band.bottomRight());
     painter.setFont(historyFont(13, true)->font);
-    painter.setPen(QColor(46, 125, 106));
+    painter.setPen(guiStyle().color(ColorSlot::Accent).color());
     painter.drawText(band, Qt::AlignCenter, tr("Unread Messages"));
 }
 

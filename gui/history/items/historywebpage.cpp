@@ -171,7 +171,8 @@ QPixmap HistoryWebpage::imagePixmap(int w, int h, bool avatar) const
 void HistoryWebpage::paint(QPainter& painter, int x, int y)
 {
     requestLoad();
-    painter.setPen(QPen(ownerIsOutgoingBubble() ? QColor(53, 157, 53) : QColor(34, 153, 221),
+    painter.setPen(QPen(ownerIsOutgoingBubble() ? guiStyle().color(ColorSlot::LinkPreviewGreen).color()
+                                                : guiStyle().color(ColorSlot::LinkPreviewBlue).color(),
                         2 * guiStyle().scale(), Qt::SolidLine));
     painter.drawLine(QPointF(x, y), QPointF(x, y + height() - historyPx(Bottom)));
     if (m_imageMode != NoImage && m_page->hasImage()) {
@@ -197,7 +198,7 @@ void HistoryWebpage::paintRow(QPainter& painter, int x, int y, int w, int h, boo
 {
     requestLoad();
     if (selected) {
-        painter.fillRect(QRect(x, y, w, h), QColor(249, 249, 249));
+        painter.fillRect(QRect(x, y, w, h), guiStyle().color(ColorSlot::PlaceholderBackground).color());
     }
     const int side = h - 2 * historyPx(5);
     const QRect square(x + historyPx(10), y + historyPx(5), side, side);
@@ -211,7 +212,7 @@ void HistoryWebpage::paintRow(QPainter& painter, int x, int y, int w, int h, boo
     const int lineWidth = w - 2 * historyPx(10) - historyPx(TextGap) - side;
     painter.setPen(Qt::black);
     m_title.paintElided(painter, left, square.top(), lineWidth, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    painter.setPen(QColor(104, 104, 104));
+    painter.setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     m_description.paintElided(painter, left, square.top() + m_title.font()->height, lineWidth, 1,
                               Qt::AlignLeft | Qt::AlignVCenter);
 }
