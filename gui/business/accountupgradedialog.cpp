@@ -11,12 +11,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-const QColor Accent(46, 125, 106);
-
-} // namespace
-
 AccountUpgradeDialog::AccountUpgradeDialog(base::PersistentAccount* account)
     : Dialog(QString(), QStringLiteral("dlg_accountupgrade"), tr("Upgrade"), QString(),
              makeDialogStyle(guiStyle(), 350, 0, 30, 30))
@@ -53,20 +47,20 @@ void AccountUpgradeDialog::paintContent(QPainter& painter)
     const QRect badge(0, 0, 2 * px(10) + iconWidth, 2 * px(10) + iconWidth);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(220, 239, 230));
+    painter.setBrush(guiStyle().color(ColorSlot::AccentBackground).color());
     painter.drawEllipse(badge);
     if (icon != nullptr) {
-        const StylePixmap tinted = icon->tinted(StyleColor(Accent));
+        const StylePixmap tinted = icon->tinted(StyleColor(guiStyle().color(ColorSlot::Accent).color()));
         painter.drawPixmap(badge.adjusted(px(10), px(10), -px(10), -px(10)), tinted.pixmap());
     }
     const int x = badge.right() + px(24);
     const StyleFont title(px(15), 0, 1);
     painter.setFont(title->font);
-    painter.setPen(Accent);
+    painter.setPen(guiStyle().color(ColorSlot::Accent).color());
     painter.drawText(x, px(24), tr("Business profile gives you more features:"));
     const StyleFont line(px(14), 0, 0);
     painter.setFont(line->font);
-    painter.setPen(QColor(32, 32, 32));
+    painter.setPen(guiStyle().color(ColorSlot::DialogText).color());
     painter.drawText(x, px(72), tr("- Schedule professional calls"));
     painter.drawText(x, px(102), tr("- Make your profile searchable"));
     painter.drawText(x, px(132), tr("- Comprehesive business profile"));

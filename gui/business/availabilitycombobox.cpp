@@ -3,6 +3,7 @@
 #include "gui/business/availabilityicons.h"
 #include "gui/business/availabilitypopupdelegate.h"
 #include "gui/business/availabilitypopuplist.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QAbstractItemModel>
@@ -27,8 +28,8 @@ QString availabilityKindText(int kind)
 }
 
 AvailabilityComboBox::AvailabilityComboBox(QWidget* parent)
-    : ComboBox(parent, StyleColor(46, 125, 106), StyleColor(46, 125, 106), StyleFont(px(12), 0, 0), nullptr,
-               false)
+    : ComboBox(parent, guiStyle().color(ColorSlot::Accent), guiStyle().color(ColorSlot::Accent),
+               StyleFont(px(12), 0, 0), nullptr, false)
 {
     auto* popup = new AvailabilityPopupList();
     setPopup(popup);

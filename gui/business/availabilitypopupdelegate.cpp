@@ -1,6 +1,7 @@
 #include "gui/business/availabilitypopupdelegate.h"
 
 #include "gui/business/availabilityicons.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylecolor.h"
 #include "gui/style/stylefont.h"
 #include "gui/style/stylepixmap.h"
@@ -29,7 +30,7 @@ QColor AvailabilityPopupDelegate::background(int row, bool selected, bool hovere
     if (selected) {
         return hovered ? StyleColor(selection).darker(105).color() : selection;
     }
-    return hovered ? QColor(232, 237, 242) : QColor();
+    return hovered ? guiStyle().color(ColorSlot::HoveredRow).color() : QColor();
 }
 
 void AvailabilityPopupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -48,7 +49,7 @@ void AvailabilityPopupDelegate::paint(QPainter* painter, const QStyleOptionViewI
     }
     const StyleFont font(px(12), 0, 0);
     painter->setFont(font->font);
-    painter->setPen(QColor(32, 32, 32));
+    painter->setPen(guiStyle().color(ColorSlot::DialogText).color());
     const QRect textRect(left, content.top(), content.right() - left, content.height());
     painter->drawText(
         textRect, Qt::AlignLeft | Qt::AlignVCenter,

@@ -4,6 +4,7 @@
 #include "gui/business/availabilitycombobox.h"
 #include "gui/business/availabilityicons.h"
 #include "gui/business/availabilitypopupdelegate.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/flatbutton.h"
@@ -31,7 +32,7 @@ AvailabilityPopupList::AvailabilityPopupList()
         const qint32 hours = 2 * i + 2;
         auto* button = new FlatButton(this, tr("%1h").arg(hours), StyleColor(Qt::white), px(6), px(5),
                                       StyleFont(px(12), 0, 0));
-        button->setTextColor(StyleColor(46, 125, 106));
+        button->setTextColor(guiStyle().color(ColorSlot::Accent));
         button->setBorderColor(StyleColor(53, 200, 107));
         button->adjustSize();
         button->setRadius(button->width() / 2 + px(1));

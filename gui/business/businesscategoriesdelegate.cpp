@@ -1,5 +1,6 @@
 #include "gui/business/businesscategoriesdelegate.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelbusinesscategories.h"
@@ -18,7 +19,7 @@ void BusinessCategoriesDelegate::paint(QPainter* painter, const QStyleOptionView
                                                   Qt::ElideRight, text.width());
     painter->save();
     if (option.state & QStyle::State_MouseOver) {
-        painter->fillRect(option.rect, QColor(232, 237, 242));
+        painter->fillRect(option.rect, guiStyle().color(ColorSlot::HoveredRow).color());
     }
     painter->setFont(font->font);
     painter->setPen(Qt::black);

@@ -1,6 +1,7 @@
 #include "gui/business/businessextendedinfosection.h"
 
 #include "base/objects/cvbusinessextendedprofile.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/switchbar.h"
@@ -23,10 +24,10 @@ BusinessExtendedInfoSection::BusinessExtendedInfoSection(const QString& title, i
     : BaseSection(title, titleIndent, contentIndent, parent)
     , m_tabs(new SwitchBar(this, QSize(px(80), px(24)), px(2),
                            StyleFont(px(13), 0, QStringLiteral("Open Sans Semibold")),
-                           StyleColor(104, 104, 104), false))
+                           guiStyle().color(ColorSlot::DarkGreyText), false))
     , m_text(new Label(this, QString(), StyleFont(px(13), 0, 0)))
 {
-    m_text->setColors(StyleColor(104, 104, 104), StyleColor(104, 104, 104));
+    m_text->setColors(guiStyle().color(ColorSlot::DarkGreyText), guiStyle().color(ColorSlot::DarkGreyText));
     m_tabs->addItem(About, tr("About"));
     m_tabs->addItem(Education, tr("Education"));
     m_tabs->addItem(Languages, tr("Languages"));

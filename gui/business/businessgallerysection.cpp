@@ -1,5 +1,6 @@
 #include "gui/business/businessgallerysection.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/tiles/photogallery.h"
 
@@ -18,7 +19,7 @@ BusinessGallerySection::BusinessGallerySection(const QString& title, int titleIn
 {
     m_gallery->setRowHeight(px(RowHeight));
     setFlags(Divider | ShowTitle);
-    setTitleStyle(StyleColor(104, 104, 104), StyleFont(px(12), 0, 0));
+    setTitleStyle(guiStyle().color(ColorSlot::DarkGreyText), StyleFont(px(12), 0, 0));
     connect(m_gallery, &PhotoGallery::changed, this, &BusinessGallerySection::contentChanged);
 }
 

@@ -111,7 +111,7 @@ BusinessHoursEditDialog::Content::Content(BusinessHoursEditDialog* dialog)
     , m_add(nullptr)
 {
     m_add = new IconButton(this, guiStyle().iconOrEmpty(IconSlot::Plus), px(24), StyleColor(Qt::white), 0,
-                           StyleColor(220, 239, 230));
+                           guiStyle().color(ColorSlot::AccentBackground));
     m_add->setLabel(QStringLiteral("Add another opening time"), StyleColor(Qt::black),
                     StyleFont(px(13), 0, 0), px(8));
     m_add->adjustSize();

@@ -1,6 +1,7 @@
 #include "gui/business/businesshourssection.h"
 
 #include "core/datetimeutils.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -13,7 +14,7 @@ namespace {
 Label* column(QWidget* parent)
 {
     auto* label = new Label(parent, QString(), StyleFont(px(13), 0, 0), Qt::AlignLeft, Label::NoMaxWidth);
-    label->setColors(StyleColor(32, 32, 32), StyleColor(32, 32, 32));
+    label->setColors(guiStyle().color(ColorSlot::DialogText), guiStyle().color(ColorSlot::DialogText));
     return label;
 }
 
@@ -26,7 +27,7 @@ BusinessHoursSection::BusinessHoursSection(const QString& title, int titleIndent
     , m_hours(column(this))
 {
     setFlags(Divider | ShowTitle);
-    setTitleStyle(StyleColor(104, 104, 104), StyleFont(px(12), 0, 0));
+    setTitleStyle(guiStyle().color(ColorSlot::DarkGreyText), StyleFont(px(12), 0, 0));
 }
 
 void BusinessHoursSection::setSchedule(const base::BusinessSchedule::Items& schedule)

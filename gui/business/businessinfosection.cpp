@@ -97,9 +97,9 @@ void BusinessInfoSection::addRow(const QString& caption, int flags, std::functio
 {
     InfoItem item;
     item.caption = new Label(this, caption, StyleFont(px(12), 0, 0));
-    item.value =
-        new TextButton(this, QString(), TextButton::Link, StyleColor(46, 125, 106), StyleColor(10, 10, 10),
-                       StyleFont(px(13), 0, QStringLiteral("Open Sans Semibold")));
+    item.value = new TextButton(this, QString(), TextButton::Link, guiStyle().color(ColorSlot::Accent),
+                                guiStyle().color(ColorSlot::InfoValue),
+                                StyleFont(px(13), 0, QStringLiteral("Open Sans Semibold")));
     const StyleColor grey(229, 229, 229);
     item.copyButton = new IconButton(this, guiStyle().iconOrEmpty(IconSlot::CopyBusinessInfo), px(32), grey,
                                      4, grey.darker(110));
@@ -109,7 +109,7 @@ void BusinessInfoSection::addRow(const QString& caption, int flags, std::functio
     item.text = std::move(text);
     item.onClick = std::move(onClick);
     item.isClickable = [this] { return m_editable; };
-    addItem(item, StyleColor(104, 104, 104), StyleColor(10, 10, 10));
+    addItem(item, guiStyle().color(ColorSlot::DarkGreyText), guiStyle().color(ColorSlot::InfoValue));
 }
 
 void BusinessInfoSection::setProfileOwner(base::CVBusinessProfileOwner* owner, bool editable)

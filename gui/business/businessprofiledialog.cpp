@@ -53,7 +53,7 @@ IconButton* actionButton(QWidget* parent, IconSlot slot, const QString& label = 
 IconButton* editButton(QWidget* parent, const QString& name)
 {
     auto* button = new IconButton(parent, guiStyle().iconOrEmpty(IconSlot::BusinessHoursEdit), px(24),
-                                  StyleColor(Qt::white), 0, StyleColor(220, 239, 230));
+                                  StyleColor(Qt::white), 0, guiStyle().color(ColorSlot::AccentBackground));
     button->setAccessibleName(name);
     button->adjustSize();
     return button;
@@ -167,7 +167,7 @@ BusinessProfileDialog::Content::Content(BusinessProfileDialog* dialog, base::CVU
     m_avatarPhoto->setAccessibleName(tr("Set Photo"));
     m_coverPhoto->setAccessibleName(tr("Cover Photo"));
     m_address->setColors(StyleColor(Qt::black), StyleColor(Qt::black));
-    m_days->setColors(StyleColor(130, 130, 130), StyleColor(130, 130, 130));
+    m_days->setColors(guiStyle().color(ColorSlot::GreyText), guiStyle().color(ColorSlot::GreyText));
     m_name->setActive(isOwn());
     const bool own = isOwn();
     for (QWidget* control :
@@ -380,9 +380,9 @@ QRect BusinessProfileDialog::Content::coverSource(const QSize& picture, int widt
 
 void BusinessProfileDialog::Content::paintBand(QPainter& painter, int top) const
 {
-    painter.fillRect(0, top, width(), px(8), QColor(242, 242, 242));
-    painter.fillRect(0, top, width(), 1, QColor(240, 240, 240));
-    painter.fillRect(0, top + px(8) - 1, width(), 1, QColor(240, 240, 240));
+    painter.fillRect(0, top, width(), px(8), guiStyle().color(ColorSlot::LightGreyBackground).color());
+    painter.fillRect(0, top, width(), 1, guiStyle().color(ColorSlot::Separator).color());
+    painter.fillRect(0, top + px(8) - 1, width(), 1, guiStyle().color(ColorSlot::Separator).color());
 }
 
 void BusinessProfileDialog::Content::paintCover(QPainter& painter) const

@@ -151,8 +151,9 @@ BusinessProfileEditDialog::Content::Content(BusinessProfileEditDialog* dialog, b
     , m_specialization(lineInput(this, tr("Specialization"), 50))
     , m_description(textInput(this, tr("Description"), 160))
     , m_tagsInput(lineInput(this, tr("Tags"), 20))
-    , m_addTag(new IconButton(this, *guiStyle().icon(IconSlot::Plus), px(30), StyleColor(242, 242, 242), 0,
-                              StyleColor(QColor(242, 242, 242).darker(110))))
+    , m_addTag(new IconButton(
+          this, *guiStyle().icon(IconSlot::Plus), px(30), guiStyle().color(ColorSlot::LightGreyBackground), 0,
+          StyleColor(guiStyle().color(ColorSlot::LightGreyBackground).color().darker(110))))
     , m_tags(new TagsBox(this, StyleFont(px(14), 0, 1)))
     , m_contactInfo(textInput(this, tr("Contact Info"), 300))
     , m_email(lineInput(this, tr("Email"), 50))

@@ -53,8 +53,8 @@ constexpr int ButtonGap = 30;
 IconButton* actionButton(QWidget* parent, IconSlot slot, const QString& label)
 {
     auto* button = new IconButton(parent, guiStyle().iconOrEmpty(slot), px(30), StyleColor(Qt::transparent),
-                                  0x12, StyleColor(46, 125, 106));
-    button->setLabel(label, StyleColor(32, 32, 32),
+                                  0x12, guiStyle().color(ColorSlot::Accent));
+    button->setLabel(label, guiStyle().color(ColorSlot::DialogText),
                      StyleFont(px(12), 0, QStringLiteral("Open Sans Semibold")), px(4));
     button->setAccessibleName(label);
     button->adjustSize();
@@ -119,9 +119,9 @@ BusinessProfileView::Content::Content(QWidget* parent, base::Context* peerContex
     , m_specializationsLabel(new Label(this, QString(), StyleFont(px(14), 0, 0), Qt::AlignLeft,
                                        Label::NoMaxWidth, tr("Specialization")))
     , m_availabilityBox(new AvailabilityComboBox(this))
-    , m_rating(new Rating(this, 5, &guiStyle().iconOrEmpty(IconSlot::Star), StyleColor(250, 175, 59),
-                          StyleColor(Qt::white), StyleFont(px(13), 0, 0), px(4), 0,
-                          Rating::ShowCount | Rating::ShowValue))
+    , m_rating(new Rating(this, 5, &guiStyle().iconOrEmpty(IconSlot::Star),
+                          guiStyle().color(ColorSlot::RatingStar), StyleColor(Qt::white),
+                          StyleFont(px(13), 0, 0), px(4), 0, Rating::ShowCount | Rating::ShowValue))
     , m_chatButton(actionButton(this, IconSlot::BusinessChat, tr("Chat")))
     , m_callButton(actionButton(this, IconSlot::BusinessAudioCall, tr("Call")))
     , m_videoButton(actionButton(this, IconSlot::BusinessVideoCall, tr("Video")))
@@ -140,7 +140,8 @@ BusinessProfileView::Content::Content(QWidget* parent, base::Context* peerContex
     , m_sharedMediaSection(
           new PeerButtonsSection(tr("Shared media"), m_sectionTitleIndent, m_sectionContentIndent, this))
 {
-    m_specializationsLabel->setColors(StyleColor(104, 104, 104), StyleColor(104, 104, 104));
+    m_specializationsLabel->setColors(guiStyle().color(ColorSlot::DarkGreyText),
+                                      guiStyle().color(ColorSlot::DarkGreyText));
     m_availabilityBox->setModel(&m_availabilityKinds);
     for (BaseSection* section :
          std::initializer_list<BaseSection*>{m_infoSection, m_socialNetworksSection, m_hoursSection,
@@ -160,7 +161,7 @@ BusinessProfileView::Content::Content(QWidget* parent, base::Context* peerContex
             });
     }
     m_sharedMediaSection->setFlags(BaseSection::Divider | BaseSection::ShowTitle);
-    m_sharedMediaSection->setTitleStyle(StyleColor(104, 104, 104), StyleFont(px(12), 0, 0));
+    m_sharedMediaSection->setTitleStyle(guiStyle().color(ColorSlot::DarkGreyText), StyleFont(px(12), 0, 0));
     for (const SharedMediaKind& entry : SharedMediaKinds) {
         if (entry.needsFeature && !config::hasFeature(config::Feature::MeetingDocuments)) {
             continue;
@@ -177,7 +178,7 @@ BusinessProfileView::Content::Content(QWidget* parent, base::Context* peerContex
                 const base::Context* own = peer != nullptr ? peer->context() : nullptr;
                 return peer->history() != nullptr && own != nullptr && !own->isTemporary();
             },
-            StyleColor(46, 125, 106));
+            guiStyle().color(ColorSlot::Accent));
     }
     connect(m_availabilityBox, &ComboBox::selectionChanged, this, &Content::onAvailabilitySelected);
     connect(m_availabilityBox, &AvailabilityComboBox::hoursClicked, this, &Content::onHoursClicked);

@@ -1,5 +1,6 @@
 #include "gui/business/businesssocialnetworkssection.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/socialnetworkswidget.h"
 
@@ -11,7 +12,7 @@ BusinessSocialNetworksSection::BusinessSocialNetworksSection(const QString& titl
     , m_links(new SocialNetworksWidget(this))
 {
     setFlags(Divider | ShowTitle);
-    setTitleStyle(StyleColor(104, 104, 104), StyleFont(px(12), 0, 0));
+    setTitleStyle(guiStyle().color(ColorSlot::DarkGreyText), StyleFont(px(12), 0, 0));
 }
 
 void BusinessSocialNetworksSection::setLinks(const QStringList& links)

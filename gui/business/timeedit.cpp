@@ -1,5 +1,7 @@
 #include "gui/business/timeedit.h"
 
+#include "gui/style/guistyle.h"
+
 #include <QCommonStyle>
 #include <QLineEdit>
 #include <QLocale>
@@ -28,7 +30,7 @@ QStyle* timeInputStyle()
 QPalette timePalette(QPalette palette)
 {
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Highlight, QColor(46, 125, 106));
+        palette.setColor(group, QPalette::Highlight, guiStyle().color(ColorSlot::Accent).color());
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
         palette.setColor(group, QPalette::Window, Qt::transparent);
         palette.setColor(group, QPalette::WindowText, Qt::black);

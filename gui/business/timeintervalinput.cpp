@@ -8,13 +8,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-const QColor Caption(130, 130, 130);
-const QColor Attention(192, 47, 29);
-
-} // namespace
-
 TimeIntervalInput::TimeIntervalInput(QWidget* parent)
     : CVWidget(parent)
     , m_start(new Label(this, tr("Start"), StyleFont(px(13), 0, 0), Qt::AlignLeft, Label::NoMaxWidth))
@@ -24,8 +17,8 @@ TimeIntervalInput::TimeIntervalInput(QWidget* parent)
     , m_delete(nullptr)
 {
     const StylePixmap icon = guiStyle().iconOrEmpty(IconSlot::CloseSmall);
-    m_delete = new IconButton(this, icon, int(icon.width() * 1.5), StyleColor(170, 187, 204), 0,
-                              StyleColor(Attention));
+    m_delete = new IconButton(this, icon, int(icon.width() * 1.5), guiStyle().color(ColorSlot::BlueGrey), 0,
+                              StyleColor(guiStyle().color(ColorSlot::DialogError).color()));
     m_delete->setTint(true, StyleColor(Qt::white), 0.85f);
     m_delete->setAccessibleName(tr("Delete"));
     m_delete->adjustSize();
@@ -45,7 +38,8 @@ TimeIntervalInput::TimeIntervalInput(QWidget* parent)
 
 void TimeIntervalInput::setRefused(bool refused)
 {
-    const StyleColor colour(refused ? Attention : Caption);
+    const StyleColor colour(refused ? guiStyle().color(ColorSlot::DialogError).color()
+                                    : guiStyle().color(ColorSlot::GreyText).color());
     m_start->setColors(colour, colour);
     m_end->setColors(colour, colour);
 }

@@ -10,6 +10,7 @@
 #include "gui/delegates/anonymoususerdelegate.h"
 #include "gui/profile/chatmemberssection.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
@@ -67,8 +68,9 @@ void AnonymousChatMembersSection::applyPeer(base::CVPeerData* peer)
     if (peer == nullptr || peer != m_chat) {
         return;
     }
-    m_delegate->setAction(m_chat->isAdmin() ? ActionSpec{tr("Remove"), StyleColor(192, 47, 29), -1}
-                                            : ActionSpec{});
+    m_delegate->setAction(m_chat->isAdmin()
+                              ? ActionSpec{tr("Remove"), guiStyle().color(ColorSlot::DialogError), -1}
+                              : ActionSpec{});
     m_list->viewport()->update();
     layoutForWidth(width());
 }

@@ -1,5 +1,6 @@
 #include "gui/profile/basesection.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
@@ -46,7 +47,7 @@ void BaseSection::setTitleStyle(const StyleColor& color, const StyleFont& font)
 
 void BaseSection::setTitleIcon(const StylePixmap& icon)
 {
-    m_titleLabel->setIcon(icon, px(10), StyleColor(220, 239, 230));
+    m_titleLabel->setIcon(icon, px(10), guiStyle().color(ColorSlot::AccentBackground));
 }
 
 void BaseSection::layoutForWidth(int width)

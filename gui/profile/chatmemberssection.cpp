@@ -9,6 +9,7 @@
 #include "gui/delegates/abstractactiondelegate.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
@@ -54,8 +55,9 @@ void ChatMembersSection::applyPeer(base::CVPeerData* peer)
     if (peer == nullptr || peer != m_chat) {
         return;
     }
-    m_list->setRowAction(m_chat->canEdit() ? ActionSpec{tr("Remove"), StyleColor(192, 47, 29), -1}
-                                           : ActionSpec{});
+    m_list->setRowAction(m_chat->canEdit()
+                             ? ActionSpec{tr("Remove"), guiStyle().color(ColorSlot::DialogError), -1}
+                             : ActionSpec{});
     layoutForWidth(width());
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/peerlinks.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
@@ -18,12 +19,12 @@ TextButton* ConversationInfoSection::addRow(const QString& caption, std::functio
     const StyleFont font(px(14), 0, 0);
     InfoItem item;
     item.caption = new Label(this, caption, font);
-    item.value = new TextButton(this, QString(), TextButton::Link, StyleColor(46, 125, 106),
-                                StyleColor(10, 10, 10), font);
+    item.value = new TextButton(this, QString(), TextButton::Link, guiStyle().color(ColorSlot::Accent),
+                                guiStyle().color(ColorSlot::InfoValue), font);
     item.text = std::move(text);
     item.onClick = std::move(onClick);
     item.isClickable = std::move(isClickable);
-    addItem(item, StyleColor(153, 153, 153), StyleColor(10, 10, 10));
+    addItem(item, guiStyle().color(ColorSlot::SecondaryText), guiStyle().color(ColorSlot::InfoValue));
     return item.value;
 }
 

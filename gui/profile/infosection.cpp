@@ -1,6 +1,7 @@
 #include "gui/profile/infosection.h"
 
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
@@ -118,7 +119,7 @@ void InfoSection::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    painter.setPen(QColor(240, 240, 240));
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     for (const InfoItem& item : std::as_const(m_items)) {
         if (item.value->text().isEmpty() || !(item.flags & InfoItem::LineBelow)) {
             continue;

@@ -2,6 +2,7 @@
 
 #include "gui/profile/buttonitem.h"
 #include "gui/profile/checkboxitem.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
@@ -27,8 +28,8 @@ void PeerButtonsSection::addCheckbox(const QString& text, std::function<void()> 
 void PeerButtonsSection::addButton(const QString& text, std::function<void()> onClick, Condition isVisible,
                                    const StyleColor& color)
 {
-    auto* button = new TextButton(this, text, TextButton::NoHover, color, StyleColor(176, 176, 176),
-                                  StyleFont(px(14), 0, 0));
+    auto* button = new TextButton(this, text, TextButton::NoHover, color,
+                                  guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0));
     button->setAccessibleName(text);
     m_items.append(QSharedPointer<ButtonItem>::create(button, std::move(onClick), std::move(isVisible)));
 }
@@ -38,7 +39,7 @@ void PeerButtonsSection::addIconButton(std::function<void()> onClick, Condition 
                                        const StyleColor& color, quint32 flags, const StyleColor& hoverColor)
 {
     auto* button = new IconButton(this, icon, size, color, flags, hoverColor);
-    button->setLabel(text, StyleColor(46, 125, 106), StyleFont(px(14), 0, 0), px(8));
+    button->setLabel(text, guiStyle().color(ColorSlot::Accent), StyleFont(px(14), 0, 0), px(8));
     button->setAccessibleName(text);
     button->adjustSize();
     m_items.append(QSharedPointer<ButtonItem>::create(button, std::move(onClick), std::move(isVisible)));

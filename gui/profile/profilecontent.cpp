@@ -16,6 +16,7 @@
 #include "gui/profile/sharedmediakinds.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
@@ -34,12 +35,6 @@
 namespace cvd::gui {
 
 namespace {
-
-const StyleColor& accent()
-{
-    static const StyleColor colour(46, 125, 106);
-    return colour;
-}
 
 int avatarSize()
 {
@@ -65,12 +60,13 @@ ProfileContent::ProfileContent(ProfileView* view, int titleIndent, int contentIn
     , m_contentIndent(contentIndent)
     , m_nameLabel(new Label(this, QString(), StyleFont(px(22), 0, 0)))
     , m_qrButton(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::QrCode), px(32),
-                                StyleColor(Qt::transparent), 0, accent()))
-    , m_statusButton(new TextButton(this, QString(), TextButton::Link, accent(), StyleColor(176, 176, 176),
-                                    StyleFont(px(14), 0, 0)))
-    , m_primaryButton(new FlatButton(this, QString(), accent(), px(20), px(9), StyleFont(px(13), 0, 1), true))
-    , m_secondaryButton(new FlatButton(this, QString(), StyleColor(242, 242, 242), px(20), px(9),
-                                       StyleFont(px(13), 0, 1), true))
+                                StyleColor(Qt::transparent), 0, guiStyle().color(ColorSlot::Accent)))
+    , m_statusButton(new TextButton(this, QString(), TextButton::Link, guiStyle().color(ColorSlot::Accent),
+                                    guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0)))
+    , m_primaryButton(new FlatButton(this, QString(), guiStyle().color(ColorSlot::Accent), px(20), px(9),
+                                     StyleFont(px(13), 0, 1), true))
+    , m_secondaryButton(new FlatButton(this, QString(), guiStyle().color(ColorSlot::LightGreyBackground),
+                                       px(20), px(9), StyleFont(px(13), 0, 1), true))
     , m_settingsSection(new PeerButtonsSection(tr("SETTINGS"), titleIndent, contentIndent, this))
     , m_mediaSection(new PeerButtonsSection(tr("SHARED FILES AND MEDIA"), titleIndent, contentIndent, this))
 {
@@ -131,7 +127,8 @@ ProfileContent::ProfileContent(ProfileView* view, int titleIndent, int contentIn
         const base::SharedMediaType kind = entry.kind;
         m_mediaSection->addButton(
             QCoreApplication::translate("SharedMediaKinds", entry.text),
-            [this, kind] { UiFacade::instance()->showSharedMedia(kind, m_peer); }, hasKeptChat, accent());
+            [this, kind] { UiFacade::instance()->showSharedMedia(kind, m_peer); }, hasKeptChat,
+            guiStyle().color(ColorSlot::Accent));
     }
 }
 
@@ -175,7 +172,7 @@ void ProfileContent::refreshStatus()
     m_statusColor = StyleColor(status.color);
     m_statusButton->setText(m_statusText);
     if (m_statusAction) {
-        m_statusButton->setColor(accent());
+        m_statusButton->setColor(guiStyle().color(ColorSlot::Accent));
     } else {
         m_statusButton->setInactiveColor(m_statusColor);
     }
@@ -221,7 +218,7 @@ void ProfileContent::setStatusAction(std::function<void()> action)
     m_statusAction = std::move(action);
     m_statusButton->setActive(bool(m_statusAction));
     if (m_statusAction) {
-        m_statusButton->setColor(accent());
+        m_statusButton->setColor(guiStyle().color(ColorSlot::Accent));
     } else {
         m_statusButton->setInactiveColor(m_statusColor);
     }

@@ -1,6 +1,7 @@
 #include "gui/profile/scrolledprofileview.h"
 
 #include "gui/profile/profiletitlebar.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollarea.h"
 
@@ -48,7 +49,7 @@ void ScrolledProfileView::paintEvent(QPaintEvent*)
         return;
     }
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(240, 240, 240));
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     painter.drawLine(0, 0, 0, height() - 1);
 }
 

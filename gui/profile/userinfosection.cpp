@@ -9,6 +9,7 @@
 #include "base/objects/peerlinks.h"
 #include "gui/profile/usernamebutton.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/contextmenu.h"
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/iconbutton.h"
@@ -21,30 +22,14 @@
 
 namespace cvd::gui {
 
-namespace {
-
-const StyleColor& captionColor()
-{
-    static const StyleColor colour(153, 153, 153);
-    return colour;
-}
-
-const StyleColor& valueColor()
-{
-    static const StyleColor colour(10, 10, 10);
-    return colour;
-}
-
-} // namespace
-
 UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* parent)
     : InfoSection(title, indent, indent, parent)
     , m_usernameButton(new UsernameButton(this))
 {
     const StyleFont font(px(14), 0, 0);
     auto value = [this, &font] {
-        return new TextButton(this, QString(), TextButton::Link, StyleColor(46, 125, 106), valueColor(),
-                              font);
+        return new TextButton(this, QString(), TextButton::Link, guiStyle().color(ColorSlot::Accent),
+                              guiStyle().color(ColorSlot::InfoValue), font);
     };
     auto caption = [this, &font](const QString& text) {
         auto* label = new Label(this, text, font);
@@ -55,7 +40,7 @@ UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* pare
     phone.caption = caption(tr("Mobile:"));
     phone.value = value();
     phone.text = [this] { return m_user != nullptr ? base::phoneWithPlus(m_user->phone()) : QString(); };
-    addItem(phone, captionColor(), valueColor());
+    addItem(phone, guiStyle().color(ColorSlot::SecondaryText), guiStyle().color(ColorSlot::InfoValue));
 
     InfoItem username;
     username.caption = caption(tr("Username:"));
@@ -71,7 +56,7 @@ UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* pare
         }
         return m_user->isSelf() ? tr("not set") : QString();
     };
-    addItem(username, captionColor(), valueColor());
+    addItem(username, guiStyle().color(ColorSlot::SecondaryText), guiStyle().color(ColorSlot::InfoValue));
 
     InfoItem country;
     country.caption = caption(tr("Country:"));
@@ -82,7 +67,7 @@ UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* pare
     };
     country.onClick = [] { UiFacade::instance()->editProfile(); };
     country.isClickable = [this] { return mayEditInfo(); };
-    addItem(country, captionColor(), valueColor());
+    addItem(country, guiStyle().color(ColorSlot::SecondaryText), guiStyle().color(ColorSlot::InfoValue));
 
     InfoItem email;
     email.caption = caption(tr("Email:"));
@@ -99,7 +84,7 @@ UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* pare
     };
     email.onClick = [] { UiFacade::instance()->editProfile(); };
     email.isClickable = [this] { return mayEditInfo(); };
-    addItem(email, captionColor(), valueColor());
+    addItem(email, guiStyle().color(ColorSlot::SecondaryText), guiStyle().color(ColorSlot::InfoValue));
 
     InfoItem about;
     about.caption = caption(tr("About:"));
@@ -116,7 +101,7 @@ UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* pare
     };
     about.onClick = [] { UiFacade::instance()->editProfile(); };
     about.isClickable = [this] { return mayEditInfo(); };
-    addItem(about, captionColor(), valueColor());
+    addItem(about, guiStyle().color(ColorSlot::SecondaryText), guiStyle().color(ColorSlot::InfoValue));
 
     m_usernameButton->setCopyEnabled(false);
     m_usernameButton->installEventFilter(this);

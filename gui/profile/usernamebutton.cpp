@@ -1,16 +1,17 @@
 #include "gui/profile/usernamebutton.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
 
 namespace cvd::gui {
 
 UsernameButton::UsernameButton(QWidget* section)
-    : TextButton(section, QString(), TextButton::Link, StyleColor(46, 125, 106), StyleColor(10, 10, 10),
-                 StyleFont(px(14), 0, 0))
+    : TextButton(section, QString(), TextButton::Link, guiStyle().color(ColorSlot::Accent),
+                 guiStyle().color(ColorSlot::InfoValue), StyleFont(px(14), 0, 0))
     , m_copyIcon(new IconButton(section, guiStyle().iconOrEmpty(IconSlot::Copy), px(22),
                                 StyleColor(Qt::transparent), IconButton::LightenOnHover,
-                                StyleColor(46, 125, 106)))
+                                guiStyle().color(ColorSlot::Accent)))
 {
     m_copyIcon->setAccessibleName(tr("Copy Link"));
     m_copyIcon->resize(m_copyIcon->sizeHint());

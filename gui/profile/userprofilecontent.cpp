@@ -54,7 +54,7 @@ UserProfileContent::UserProfileContent(ProfileView* view)
             return profile && !profile->info().name().isEmpty();
         },
         businessIcon, tr("Business Profile"), businessIcon.height() + px(8), StyleColor(Qt::white), 0,
-        StyleColor(220, 239, 230));
+        guiStyle().color(ColorSlot::AccentBackground));
     addSection(m_businessSection);
     addSection(m_infoSection);
     addSection(settingsSection());
