@@ -20,7 +20,6 @@ namespace {
 constexpr int HeaderHeight = 42;
 // The least either part keeps of a shared panel.
 constexpr int MinimumPart = 250;
-const QColor Background(41, 41, 41);
 
 } // namespace
 
@@ -30,7 +29,7 @@ CallChatPanel::CallChatPanel(QWidget* parent, base::Context* context)
     , m_historyTitle(new Label(this, tr("Chat"), StyleFont(px(14), 0, 1), Qt::AlignLeft | Qt::AlignVCenter))
     , m_historyClose(new IconButton(this, *guiStyle().icon(IconSlot::SidePanelClose), px(10),
                                     StyleColor(Qt::transparent), IconButton::LightenOnHover,
-                                    StyleColor(46, 125, 106)))
+                                    guiStyle().color(ColorSlot::Accent)))
     , m_history(new HistoryView(this, context))
     , m_participants(new CallParticipantsList(this))
     , m_splitter(new Splitter(this, Splitter::Stacked, nullptr, nullptr, px(10), 0))
@@ -41,7 +40,7 @@ CallChatPanel::CallChatPanel(QWidget* parent, base::Context* context)
     m_splitter->hide();
     connect(m_splitter, &Splitter::moved, this, &CallChatPanel::relayout);
     setAccessibleName(tr("Call chat"));
-    m_historyTitle->setColors(StyleColor(Qt::white), StyleColor(153, 153, 153));
+    m_historyTitle->setColors(StyleColor(Qt::white), guiStyle().color(ColorSlot::SecondaryText));
     m_historyClose->setAccessibleName(tr("Close chat"));
     m_historyClose->resize(px(HeaderHeight), px(HeaderHeight));
     connect(m_historyClose, &IconButton::clicked, this, &CallChatPanel::historyCloseClicked);
@@ -168,7 +167,7 @@ void CallChatPanel::resizeEvent(QResizeEvent* event)
 void CallChatPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Background);
+    painter.fillRect(rect(), guiStyle().color(ColorSlot::CallPanelButton).color());
 }
 
 } // namespace cvd::gui

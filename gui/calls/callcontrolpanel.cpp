@@ -200,10 +200,10 @@ CallPanelButton* CallControlPanel::makeButton(int id, const QString& text, const
     StyleColor hover(32, 32, 32);
     if (id == Accept) {
         background = StyleColor(0, 153, 51);
-        hover = StyleColor(46, 125, 106);
+        hover = guiStyle().color(ColorSlot::Accent);
     } else if (id == EndCall && compact) {
         background = StyleColor(171, 55, 55);
-        hover = StyleColor(46, 125, 106);
+        hover = guiStyle().color(ColorSlot::Accent);
     }
     int base = compact ? 8 : 56;
     if (ownBackground) {
@@ -254,7 +254,8 @@ void CallControlPanel::createButtons()
     makeButton(DrConsole, tr("Dr. Console"), {}, IconSlot::CallPatientRecord, std::nullopt, checkedLook,
                true);
     makeButton(Settings, tr("Settings"), {}, IconSlot::CallSettings, std::nullopt, 0, false);
-    m_buttons[Record] = new CallPanelRecordButton(this, m_buttonWidth, m_buttonSize, StyleColor(32, 32, 32));
+    m_buttons[Record] =
+        new CallPanelRecordButton(this, m_buttonWidth, m_buttonSize, guiStyle().color(ColorSlot::DialogText));
     makeButton(More, tr("More..."), {}, IconSlot::CallMore, std::nullopt, 0, false);
     // A reader and the Tab key meet the buttons in the order the row shows them, left to right.
     for (CallPanelButton* slot : m_buttons) {
@@ -598,11 +599,12 @@ void CallControlPanel::paintEvent(QPaintEvent*)
         clip.addRoundedRect(rect(), m_cornerRadius, m_cornerRadius);
         p.setClipPath(clip);
     } else {
-        p.fillRect(rect(), QColor(0, 0, 0));
+        p.fillRect(rect(), guiStyle().color(ColorSlot::CallBackground).color());
     }
     const bool compact = isCompactLayout();
     if (compact) {
-        p.fillRect(QRect(width() - buttonsWidth(), 0, buttonsWidth(), height()), QColor(41, 41, 41));
+        p.fillRect(QRect(width() - buttonsWidth(), 0, buttonsWidth(), height()),
+                   guiStyle().color(ColorSlot::CallPanelButton).color());
     }
     base::CVPeerData* peer = shownPeer();
     if (m_peer == nullptr || peer == nullptr) {
@@ -682,14 +684,14 @@ void CallControlPanel::onCallStateChanged(CallStates state)
             break;
         case CallStates::RECONNECTING:
             m_statusText = tr("Weak connection...");
-            colour = StyleColor(243, 79, 73);
+            colour = guiStyle().color(ColorSlot::InputError);
             break;
         case CallStates::UPGRADING:
             m_statusText = tr("Upgrading to conference...");
             break;
         case CallStates::ERROR:
             m_statusText = tr("Connection Failure");
-            colour = StyleColor(243, 79, 73);
+            colour = guiStyle().color(ColorSlot::InputError);
             break;
         case CallStates::DISCONNECTING:
             m_statusText = tr("Call Ended");
@@ -814,7 +816,7 @@ void CallControlPanel::showFirstSpeaker()
                                 : nullptr;
         if (found != nullptr) {
             m_speakingPeer = found;
-            m_statusColor = StyleColor(153, 153, 153);
+            m_statusColor = guiStyle().color(ColorSlot::SecondaryText);
             m_statusText = tr("Speaking now");
         }
     } else {

@@ -13,8 +13,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int FixedFont = 29;
-
 bool hasSelection(const QTextEdit* pane)
 {
     return !pane->textCursor().selectedText().isEmpty();
@@ -44,7 +42,7 @@ CallDiagnosticWidget::CallDiagnosticWidget(CallRtc rtcType, tsubscriptionid subs
     , m_callStatePane(new QTextEdit(m_splitter))
     , m_statsPane(new QTextEdit(m_splitter))
 {
-    const QFont font = guiStyle().font(FixedFont)->font;
+    const QFont font = guiStyle().font(FontSlot::Fixed)->font;
     for (QTextEdit* pane : {m_callStatePane, m_statsPane}) {
         pane->setReadOnly(true);
         pane->setFont(font);

@@ -10,7 +10,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int Spacing = 8;
-const StyleColor Accent(46, 125, 106);
 
 FlatButton* choiceButton(QWidget* parent, const QString& text, const StyleColor& background)
 {
@@ -28,9 +27,9 @@ CallDropDialog::CallDropDialog(bool isMeeting)
              guiStyle().dialogStyle(DialogKind::Default))
 {
     const QString what = isMeeting ? tr("Meeting") : tr("Call");
-    m_endForAll = choiceButton(this, tr("End %1 For All").arg(what), Accent);
-    m_leave = choiceButton(this, tr("Leave %1").arg(what), Accent);
-    m_cancel = choiceButton(this, tr("Cancel"), StyleColor(242, 242, 242));
+    m_endForAll = choiceButton(this, tr("End %1 For All").arg(what), guiStyle().color(ColorSlot::Accent));
+    m_leave = choiceButton(this, tr("Leave %1").arg(what), guiStyle().color(ColorSlot::Accent));
+    m_cancel = choiceButton(this, tr("Cancel"), guiStyle().color(ColorSlot::LightGreyBackground));
     // Enter has no choice to take.
     setFlag(AcceptOnEnter, false);
     connect(m_endForAll, &AbstractButton::clicked, this, [this] { choose(CallDropType::DropForAll); });

@@ -30,7 +30,6 @@ namespace {
 constexpr int CenteredText = 0x84;
 // The own avatar shown while the preview has no video: 0.3 of the join page's 450 px.
 constexpr int PlaceholderBase = 135;
-const StyleColor Accent(46, 125, 106);
 
 StyleFont semibold(int size)
 {
@@ -61,7 +60,7 @@ CallJoinWidget::CallJoinWidget(QWidget* parent)
     : CVWidget(parent)
     , m_camera(std::make_unique<calls::LocalCamera>())
     , m_backButton(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::ArrowBackWhite), px(48),
-                                  StyleColor(Qt::black), 2, Accent))
+                                  StyleColor(Qt::black), 2, guiStyle().color(ColorSlot::Accent)))
     , m_titleLabel(new Label(this, QString(), semibold(18), CenteredText, px(250)))
     , m_preview(new VideoWidget(this, VideoWidget::Local, StyleColor(38, 38, 38), StyleColor(Qt::white)))
     , m_cameraButton(switchButton(this, IconSlot::MuteCamera, IconSlot::UnmuteCamera, tr("Stop video"),
@@ -70,8 +69,8 @@ CallJoinWidget::CallJoinWidget(QWidget* parent)
           switchButton(this, IconSlot::MuteMicrophone, IconSlot::UnmuteMicrophone, tr("Mute"), tr("Unmute")))
     , m_audioSettingsButton(switchButton(this, IconSlot::AudioSettings, IconSlot::AudioSettingsChecked,
                                          tr("Audio settings"), tr("Audio settings")))
-    , m_joinButton(new FlatButton(this, tr("Join"), StyleColor(41, 41, 41), px(40), int(px(9) * 1.5),
-                                  semibold(13), true))
+    , m_joinButton(new FlatButton(this, tr("Join"), guiStyle().color(ColorSlot::CallPanelButton), px(40),
+                                  int(px(9) * 1.5), semibold(13), true))
     , m_devicePanel(new DeviceSetupWidget(this))
 {
     setAccessibleName(tr("Join call"));
@@ -87,7 +86,7 @@ CallJoinWidget::CallJoinWidget(QWidget* parent)
     m_preview->setPreferredSize(QSize(px(250), px(350)), false);
     m_preview->adjustSize(true);
     m_audioSettingsButton->setCheckable(true);
-    m_audioSettingsButton->setCheckedTextColor(Accent);
+    m_audioSettingsButton->setCheckedTextColor(guiStyle().color(ColorSlot::Accent));
     m_joinButton->setBorderColor(StyleColor(183, 183, 183));
     m_joinButton->setAccessibleName(tr("Join"));
     m_joinButton->setCursor(Qt::PointingHandCursor);

@@ -37,7 +37,7 @@ CallMicrophoneMonitor::CallMicrophoneMonitor(QWidget* host)
     m_micCheckTimer.setSingleShot(true);
     m_micCheckTimer.setInterval(config::callsConfig().micProblemNotifySeconds() * 1000);
     m_mutedHint = new IconButton(host, guiStyle().iconOrEmpty(IconSlot::CallAudioOn), px(76),
-                                 StyleColor(171, 55, 55), 10, StyleColor(46, 125, 106));
+                                 StyleColor(171, 55, 55), 10, guiStyle().color(ColorSlot::Accent));
     m_mutedHint->animateColor(StyleColor(171, 55, 55));
     m_mutedHint->setLabel(tr("Are you talking? Your mic is muted. Click to unmute"), StyleColor(Qt::white),
                           StyleFont(px(14), 0, 1), px(16));

@@ -1,5 +1,6 @@
 #include "gui/calls/callpanelbutton.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/buttontooltip.h"
@@ -23,8 +24,9 @@ CallPanelButton::CallPanelButton(QWidget* panel, int width, const QString& text,
             setLabelText(text);
             m_iconButton->setCheckedTextColor(StyleColor(Qt::white));
         } else {
-            m_tooltip = new ButtonTooltip(panel->parentWidget(), text, StyleFont(px(13), 0, 1),
-                                          StyleColor(Qt::white), StyleColor(41, 41, 41));
+            m_tooltip =
+                new ButtonTooltip(panel->parentWidget(), text, StyleFont(px(13), 0, 1), StyleColor(Qt::white),
+                                  guiStyle().color(ColorSlot::CallPanelButton));
             m_tooltip->setArrowSide(ButtonTooltip::ArrowBottom);
             m_tooltip->hide();
         }

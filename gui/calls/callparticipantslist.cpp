@@ -45,13 +45,12 @@ constexpr int Margin = 10;
 constexpr int MenuShownMs = 1500;
 // At this width or less only the rows show.
 constexpr int NarrowWidth = 150;
-const QColor Background(41, 41, 41);
 
 // One of the list's action buttons, hidden until its conditions hold; -1 sets no icon.
 FlatButton* actionButton(QWidget* parent, const QString& text, std::optional<IconSlot> iconSlot)
 {
-    auto* button =
-        new FlatButton(parent, text, StyleColor(41, 41, 41), px(9), px(6), StyleFont(px(11), 0, 0), true);
+    auto* button = new FlatButton(parent, text, guiStyle().color(ColorSlot::CallPanelButton), px(9), px(6),
+                                  StyleFont(px(11), 0, 0), true);
     button->setBorderColor(StyleColor(183, 183, 183));
     button->setCursor(Qt::PointingHandCursor);
     if (!text.isEmpty()) {
@@ -74,7 +73,7 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     , m_title(new Label(this, QString(), StyleFont(px(14), 0, 1), Qt::AlignLeft | Qt::AlignVCenter))
     , m_close(new IconButton(this, *guiStyle().icon(IconSlot::SidePanelClose), px(10),
                              StyleColor(Qt::transparent), IconButton::LightenOnHover,
-                             StyleColor(46, 125, 106)))
+                             guiStyle().color(ColorSlot::Accent)))
     , m_view(new ListView(this))
     , m_search(new SearchField(this, guiStyle().icon(IconSlot::ParticipantsSearch), Qt::white,
                                QColor(183, 183, 183), QColor(183, 183, 183)))
@@ -84,7 +83,7 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     , m_muteAll(actionButton(this, QString(), std::nullopt))
 {
     setAccessibleName(tr("Participants"));
-    m_title->setColors(StyleColor(Qt::white), StyleColor(153, 153, 153));
+    m_title->setColors(StyleColor(Qt::white), guiStyle().color(ColorSlot::SecondaryText));
     m_close->setAccessibleName(tr("Close participants"));
     m_close->resize(px(HeaderHeight), px(HeaderHeight));
     m_close->hide();
@@ -422,7 +421,7 @@ void CallParticipantsList::resizeEvent(QResizeEvent* event)
 void CallParticipantsList::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Background);
+    painter.fillRect(rect(), guiStyle().color(ColorSlot::CallPanelButton).color());
 }
 
 } // namespace cvd::gui

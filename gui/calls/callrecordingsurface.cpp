@@ -9,14 +9,13 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int CallBackgroundColor = 29;
 constexpr int TileSize = 120;
 
 } // namespace
 
 CallRecordingSurface::CallRecordingSurface()
     : m_surface(new CallVideoSurface(nullptr, QSize(px(TileSize), px(TileSize)),
-                                     guiStyle().color(CallBackgroundColor).lighter(115)))
+                                     guiStyle().color(ColorSlot::CallBackground).lighter(115)))
 {
     m_surface->resize(calls::CallsVideoCombiner::Width, calls::CallsVideoCombiner::Height);
     m_surface->hide();

@@ -58,13 +58,14 @@ CallVideoSurface::CallVideoSurface(QWidget* parent, const QSize& minimumVideoSiz
 {
     setAccessibleName(tr("Call video"));
     m_localTile->setPreferredSize(minimumVideoSize, false);
-    m_localTile->setPlaceholderColor(StyleColor(176, 176, 176));
+    m_localTile->setPlaceholderColor(guiStyle().color(ColorSlot::LightGreyText));
     m_localTile->setRoundedCorners(true);
     m_localTile->setCornerRadius(2 * px(5));
     m_localTile->setCameraPaused(false);
     const auto makeButton = [this](IconSlot slot, const QString& name) {
-        auto* button = new IconButton(this, *icon(slot), px(PagingButtonSize), StyleColor(0, 0, 0, 255),
-                                      PagingButtonOption, StyleColor(41, 41, 41, 255));
+        auto* button = new IconButton(this, *icon(slot), px(PagingButtonSize),
+                                      guiStyle().color(ColorSlot::CallBackground), PagingButtonOption,
+                                      guiStyle().color(ColorSlot::CallPanelButton));
         button->setFixedSize(px(PagingButtonSize), px(PagingButtonSize));
         button->setAccessibleName(name);
         button->hide();

@@ -20,6 +20,7 @@
 #include "gui/screens/calleventmanager.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
@@ -290,11 +291,11 @@ void CallWidget::updateStatusText()
         break;
     case CallStates::RECONNECTING:
         m_statusText = tr("Your connection is weak,\nplease wait while we try to fix this");
-        m_statusColor = StyleColor(243, 79, 73);
+        m_statusColor = guiStyle().color(ColorSlot::InputError);
         break;
     case CallStates::ERROR:
         m_statusText = tr("Connection Failure");
-        m_statusColor = StyleColor(243, 79, 73);
+        m_statusColor = guiStyle().color(ColorSlot::InputError);
         break;
     case CallStates::DISCONNECTING:
         m_statusText = tr("Call Ended");
@@ -377,10 +378,10 @@ void CallWidget::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     if (m_mode == CallGuiMode::Window) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0));
+        p.setBrush(guiStyle().color(ColorSlot::CallBackground).color());
         p.drawRoundedRect(rect(), m_cornerRadius, m_cornerRadius);
     } else {
-        p.fillRect(rect(), QColor(0, 0, 0));
+        p.fillRect(rect(), guiStyle().color(ColorSlot::CallBackground).color());
     }
     if (m_peer == nullptr) {
         return;
@@ -419,7 +420,7 @@ void CallWidget::paintEvent(QPaintEvent*)
     const QRect avatarRect(block.left() + (block.width() - avatar) / 2, block.top(), avatar, avatar);
     const int glow = px(16);
     QRadialGradient gradient(avatarRect.center(), glow + avatar / 2);
-    gradient.setColorAt(0, QColor(255, 255, 255));
+    gradient.setColorAt(0, guiStyle().color(ColorSlot::White).color());
     gradient.setColorAt(1, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(gradient);

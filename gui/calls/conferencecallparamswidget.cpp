@@ -1,6 +1,7 @@
 #include "gui/calls/conferencecallparamswidget.h"
 
 #include "base/calls/videocapture.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/buttonsgroup.h"
 #include "gui/widgets/checkbox.h"
@@ -26,7 +27,7 @@ ConferenceCallParamsWidget::ConferenceCallParamsWidget(Dialog* parent, bool show
 {
     const StyleFont font(px(14), 0, 0);
     m_title = new Label(this, tr("Please select your call preferences"), font, 0x81);
-    m_title->setColors(StyleColor(46, 125, 106), StyleColor());
+    m_title->setColors(guiStyle().color(ColorSlot::Accent), StyleColor());
     m_regular = new RadioButton(this, 0, tr("Regular call"), font);
     m_moderated = new RadioButton(this, 1, tr("Moderated call"), font);
     m_typeGroup = new ButtonsGroup(this);

@@ -5,6 +5,7 @@
 #include "base/objects/conferencecallparticipant.h"
 #include "gui/delegates/rowpainting.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelconferenceparticipants.h"
 
@@ -36,9 +37,11 @@ void ConferenceParticipantsDelegate::paint(QPainter* painter, const QStyleOption
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (selected) {
-        painter->fillRect(option.rect, hovered ? rows::Selected.lighter(105) : rows::Selected);
+        painter->fillRect(option.rect,
+                          hovered ? guiStyle().color(ColorSlot::AccentBackground).color().lighter(105)
+                                  : guiStyle().color(ColorSlot::AccentBackground).color());
     } else if (hovered) {
-        painter->fillRect(option.rect, rows::Hover);
+        painter->fillRect(option.rect, guiStyle().color(ColorSlot::HoveredRow).color());
     }
 
     painter->setRenderHint(QPainter::Antialiasing, true);

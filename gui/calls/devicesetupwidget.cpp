@@ -4,6 +4,7 @@
 #include "core/callsconfig.h"
 #include "core/globalconfig.h"
 #include "gui/delegates/phonedevicedelegate.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/popups/combobox.h"
 #include "gui/widgets/popups/popuplist.h"
@@ -82,7 +83,7 @@ DeviceSetupWidget::DeviceSetupWidget(QWidget* parent)
 ComboBox* DeviceSetupWidget::makeBox()
 {
     auto* box =
-        new ComboBox(this, StyleColor(Qt::white), StyleColor(153, 153, 153),
+        new ComboBox(this, StyleColor(Qt::white), guiStyle().color(ColorSlot::SecondaryText),
                      StyleFont(px(13), 0, QStringLiteral("Open Sans")), new PhoneDeviceDelegate(this), true);
     box->setBackgroundColor(StyleColor(48, 48, 48));
     box->setHoverColor(StyleColor(54, 54, 54));

@@ -41,7 +41,7 @@ MeetingWaitingRoomScreen::MeetingWaitingRoomScreen(QWidget* parent, base::Contex
     , base::ContextMember(context)
     , m_backButton(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::ArrowBackWhite), px(48),
                                   StyleColor(Qt::black), IconButton::LightenOnHover,
-                                  StyleColor(46, 125, 106)))
+                                  guiStyle().color(ColorSlot::Accent)))
     , m_titleLabel(whiteLabel(this, StyleFont(px(18), 0, QStringLiteral("Open Sans Semibold"))))
     , m_infoLabel(whiteLabel(this, StyleFont(px(14), 0, QStringLiteral("Open Sans"))))
     , m_countdown(new MeetingCountdownTimer(this, std::move(now)))

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/globalconfig.h"
 #include "gui/calls/videorendererwrapper.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QAccessible>
@@ -508,7 +509,7 @@ void VideoWidget::setSpeaking(bool speaking)
     }
     m_speaking = speaking;
     if (speaking && m_speakingPulse.isFinished()) {
-        m_speakingPulse.start(StyleColor(0, 183, 0, 0), StyleColor(0, 183, 0), PulseLegMs);
+        m_speakingPulse.start(StyleColor(0, 183, 0, 0), guiStyle().color(ColorSlot::Online), PulseLegMs);
     }
 }
 
@@ -524,9 +525,9 @@ void VideoWidget::onPulseStep()
         return;
     }
     if (transparent) {
-        m_speakingPulse.start(StyleColor(0, 183, 0, 0), StyleColor(0, 183, 0), PulseLegMs);
+        m_speakingPulse.start(StyleColor(0, 183, 0, 0), guiStyle().color(ColorSlot::Online), PulseLegMs);
     } else {
-        m_speakingPulse.start(StyleColor(0, 183, 0), StyleColor(0, 183, 0, 0), PulseLegMs);
+        m_speakingPulse.start(guiStyle().color(ColorSlot::Online), StyleColor(0, 183, 0, 0), PulseLegMs);
     }
 }
 
@@ -820,7 +821,7 @@ void VideoWidget::paintPlaceholder(QPainter& p, const QRect& r)
     if (m_state != Active && r.height() > px(60)) {
         font.setPixelSize(px(10));
         p.setFont(font);
-        p.setPen(QColor(176, 176, 176));
+        p.setPen(guiStyle().color(ColorSlot::LightGreyText).color());
         p.drawText(QRect(r.left(), r.bottom() - px(28), r.width(), px(16)), Qt::AlignCenter,
                    statusText().toUpper());
     }

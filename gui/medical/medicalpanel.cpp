@@ -28,7 +28,6 @@ constexpr std::array<IconSlot, MedicalPanel::SectionCount> SectionIconSlots{
     IconSlot::MedicalPrescription};
 constexpr std::array<const char*, MedicalPanel::SectionCount> SectionNames{"notes", "diagnosis", "radiology",
                                                                            "lab-tests", "prescription"};
-const QColor Background(41, 41, 41);
 const QString VisitIdKey = QStringLiteral("visitId");
 const QString TokenKey = QStringLiteral("token");
 
@@ -41,7 +40,7 @@ MedicalPanel::MedicalPanel(QWidget* parent, CallScreen* callScreen)
     , m_buttonsGroup(new ButtonsGroup(this))
     , m_closeButton(new IconButton(this, *guiStyle().icon(IconSlot::SidePanelClose), px(10),
                                    StyleColor(Qt::transparent), IconButton::LightenOnHover,
-                                   StyleColor(46, 125, 106)))
+                                   guiStyle().color(ColorSlot::Accent)))
 {
     setAccessibleName(tr("Medical console"));
     for (int i = 0; i < SectionCount; ++i) {
@@ -80,7 +79,7 @@ bool MedicalPanel::makeWebView()
     // New tabs the console opens send their links to the desktop's browser.
     m_webView->newPage({config::DeploymentSettings::current().pinnedCertificates, true});
     // A blank page in the panel's own colour, not white.
-    m_webView->setBackgroundColor(Background);
+    m_webView->setBackgroundColor(guiStyle().color(ColorSlot::CallPanelButton).color());
     m_webView->setFailureHandler([this] {
         log(nullptr, LogLevel::Error, 0, QStringLiteral("Medical panel failed: the page ended"));
         showFailureBox();
@@ -260,7 +259,7 @@ void MedicalPanel::resizeEvent(QResizeEvent* event)
 void MedicalPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Background);
+    painter.fillRect(rect(), guiStyle().color(ColorSlot::CallPanelButton).color());
 }
 
 } // namespace cvd::gui

@@ -3,6 +3,7 @@
 #include "base/objects/calleruser.h"
 #include "base/objects/scheduledmeetingparticipant.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelmeetingparticipants.h"
@@ -40,9 +41,9 @@ QColor MeetingParticipantsDelegate::statusColor(int status)
     case ScheduledMeetingParticipant::Pending:
         return QColor(68, 85, 102);
     case ScheduledMeetingParticipant::Accepted:
-        return QColor(0, 183, 0);
+        return guiStyle().color(ColorSlot::Online).color();
     case ScheduledMeetingParticipant::Declined:
-        return QColor(192, 47, 29);
+        return guiStyle().color(ColorSlot::DialogError).color();
     default:
         return QColor(Qt::black);
     }

@@ -22,12 +22,12 @@ namespace cvd::gui {
 namespace {
 
 constexpr int RowHeight = 55;
-const QColor HeaderColor(104, 104, 104);
 
 Label* headerLabel(QWidget* parent, const QString& text)
 {
     auto* label = new Label(parent, text, StyleFont(px(14), 0, 0));
-    label->setColors(StyleColor(HeaderColor), StyleColor(HeaderColor));
+    label->setColors(StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()),
+                     StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()));
     label->adjustSize();
     return label;
 }

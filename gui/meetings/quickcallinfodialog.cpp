@@ -49,7 +49,8 @@ QuickCallInfoDialog::QuickCallInfoDialog(base::Context* context, qint64 chatId, 
     , m_copy(linkButton(this, tr("Copy link")))
     , m_share(linkButton(this, tr("Share link by email")))
 {
-    m_noteLabel->setColors(StyleColor(153, 153, 153), StyleColor(153, 153, 153));
+    m_noteLabel->setColors(guiStyle().color(ColorSlot::SecondaryText),
+                           guiStyle().color(ColorSlot::SecondaryText));
     connect(m_copy, &AbstractButton::clicked, this, &QuickCallInfoDialog::copyLink);
     connect(m_share, &AbstractButton::clicked, this, &QuickCallInfoDialog::shareLink);
 }

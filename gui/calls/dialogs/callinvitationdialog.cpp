@@ -40,8 +40,8 @@ CallInvitationDialog::CallInvitationDialog(base::ConferenceCall* call)
     setConferenceCall(call);
     m_input->setMandatory(true);
     m_input->setAccessibleName(tr("Email / Phone"));
-    m_hint->setColors(StyleColor(153, 153, 153), StyleColor(153, 153, 153));
-    m_listLabel->setColors(StyleColor(32, 32, 32), StyleColor(32, 32, 32));
+    m_hint->setColors(guiStyle().color(ColorSlot::SecondaryText), guiStyle().color(ColorSlot::SecondaryText));
+    m_listLabel->setColors(guiStyle().color(ColorSlot::DialogText), guiStyle().color(ColorSlot::DialogText));
     m_addButton->setAccessibleName(tr("Add guest"));
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_guests->setAccessibleName(tr("Guests list"));

@@ -18,8 +18,9 @@ CallRatingDialog::CallRatingDialog()
     : Dialog(QStringLiteral("Call ended"), QStringLiteral("dlg_callrating"), tr("Submit"), tr("Not now"),
              guiStyle().dialogStyle(DialogKind::Default))
     , m_text(new Label(this, QStringLiteral("Please rate the call quality"), StyleFont(px(16), 0, 0)))
-    , m_rating(new Rating(this, Stars, guiStyle().icon(IconSlot::StarLarge), StyleColor(250, 175, 59),
-                          StyleColor(Qt::white), StyleFont(px(14), 0, 0), 0, 0, Rating::Interactive))
+    , m_rating(new Rating(this, Stars, guiStyle().icon(IconSlot::StarLarge),
+                          guiStyle().color(ColorSlot::RatingStar), StyleColor(Qt::white),
+                          StyleFont(px(14), 0, 0), 0, 0, Rating::Interactive))
 {
     setAccessibleName(title());
     m_rating->setAccessibleName(m_text->text());

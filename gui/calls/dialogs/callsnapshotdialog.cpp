@@ -30,7 +30,7 @@ constexpr int ShutterSound = 5;
 IconButton* labelledButton(QWidget* parent, IconSlot icon, const QString& text)
 {
     auto* button = new IconButton(parent, *guiStyle().icon(icon), px(30), StyleColor(Qt::transparent));
-    button->setLabel(text, StyleColor(32, 32, 32), StyleFont(px(13), 0, 1), px(8));
+    button->setLabel(text, guiStyle().color(ColorSlot::DialogText), StyleFont(px(13), 0, 1), px(8));
     button->setAccessibleName(text);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -45,8 +45,8 @@ CallSnapshotDialog::CallSnapshotDialog(const base::PeerId& peer, qint64 callId,
     , m_callId(callId)
     , m_participant(participant)
     , m_videoSlot(videoSlot)
-    , m_liveView(new VideoWidget(this, VideoWidget::Remote, StyleColor(Qt::white), StyleColor(32, 32, 32),
-                                 VideoWidget::FullFrames))
+    , m_liveView(new VideoWidget(this, VideoWidget::Remote, StyleColor(Qt::white),
+                                 guiStyle().color(ColorSlot::DialogText), VideoWidget::FullFrames))
     , m_ownVideo(new VideoRendererWrapper(this))
     , m_description(new LineInput(this, tr("Description"), 0, StyleFont(px(14), 0, 0),
                                   StyleFont(px(13), 0, 0), 0, LineInput::AnyText))
@@ -180,8 +180,8 @@ void CallSnapshotDialog::setState(int state)
     m_liveView->setVisible(state == Live);
     m_description->setVisible(state == Taken);
     m_saveButton->setVisible(state == Taken);
-    m_takeButton->setLabel(state == Taken ? tr("Retake") : tr("Take"), StyleColor(32, 32, 32),
-                           StyleFont(px(13), 0, 1), px(8));
+    m_takeButton->setLabel(state == Taken ? tr("Retake") : tr("Take"),
+                           guiStyle().color(ColorSlot::DialogText), StyleFont(px(13), 0, 1), px(8));
     m_takeButton->setAccessibleName(state == Taken ? tr("Retake") : tr("Take"));
     setFocusProxy(state == Taken ? m_description : nullptr);
     relayout();

@@ -37,11 +37,8 @@ namespace cvd::gui {
 namespace {
 
 constexpr int LevelIntervalMs = 50;
-constexpr int AccentColorSlot = 37;
 constexpr int IntervalRowOf15 = 3;
 const int NoticeSeconds[] = {3, 5, 10, 15, 20, 25, 30};
-const StyleColor TextColor(32, 32, 32);
-const StyleColor InactiveTextColor(153, 153, 153);
 
 StyleFont textFont()
 {
@@ -116,7 +113,8 @@ CallsSettingsContent::CallsSettingsContent(Dialog* dialog)
             m_resolutionButtons[size_t(id)] = button;
         }
         m_resolutionLabel->hide();
-        m_preview = new VideoWidget(this, VideoWidget::Local, StyleColor(Qt::white), StyleColor(TextColor));
+        m_preview = new VideoWidget(this, VideoWidget::Local, StyleColor(Qt::white),
+                                    StyleColor(guiStyle().color(ColorSlot::DialogText)));
         m_preview->setUpscaleAllowed(true);
         m_preview->setRoundedCorners(true);
         m_preview->setHoverEnabled(false);
@@ -144,8 +142,9 @@ CallsSettingsContent::CallsSettingsContent(Dialog* dialog)
         intervals.append(tr("%1 sec.").arg(seconds));
     }
     m_intervals->setStringList(intervals);
-    m_intervalBox =
-        new ComboBox(this, TextColor, InactiveTextColor, textFont(), new CheckboxDelegate(this), false);
+    m_intervalBox = new ComboBox(this, guiStyle().color(ColorSlot::DialogText),
+                                 guiStyle().color(ColorSlot::SecondaryText), textFont(),
+                                 new CheckboxDelegate(this), false);
     m_intervalBox->setAccessibleName(tr("Microphone check interval"));
     m_intervalBox->setModel(m_intervals);
     m_intervalBox->setCurrentIndex(m_intervals->index(IntervalRowOf15));
@@ -154,14 +153,15 @@ CallsSettingsContent::CallsSettingsContent(Dialog* dialog)
     m_speakersList->setModel(m_speakers);
 
     if (!m_callActiveAtOpen) {
-        m_playSoundButton = new FlatButton(this, tr("Play Sound"), guiStyle().color(AccentColorSlot), px(16),
-                                           px(6), StyleFont(px(13), 0, 1));
+        m_playSoundButton = new FlatButton(this, tr("Play Sound"), guiStyle().color(ColorSlot::ButtonAccent),
+                                           px(16), px(6), StyleFont(px(13), 0, 1));
         m_playSoundButton->setAccessibleName(m_playSoundButton->text());
         connect(m_playSoundButton, &AbstractButton::clicked, this, &CallsSettingsContent::playTestSound);
 
         // The advanced section: no control reveals it, its switches keep their stored values.
-        m_resetButton = new FlatButton(this, tr("Reset To Defaults"), guiStyle().color(AccentColorSlot),
-                                       px(16), px(6), StyleFont(px(13), 0, 1));
+        m_resetButton =
+            new FlatButton(this, tr("Reset To Defaults"), guiStyle().color(ColorSlot::ButtonAccent), px(16),
+                           px(6), StyleFont(px(13), 0, 1));
         m_advancedLabel = makeLabel(tr("Advanced settings:"));
         m_h264Checkbox = makeCheckbox(tr("H264 enabled (need to restart)"));
         m_extendedLogsCheckbox = makeCheckbox(tr("Extended logs enabled"));
@@ -243,7 +243,7 @@ CallsSettingsContent::~CallsSettingsContent()
 Label* CallsSettingsContent::makeLabel(const QString& text)
 {
     auto* label = new Label(this, text, StyleFont(px(13), 0, 1), Qt::AlignLeft, Label::NoMaxWidth);
-    label->setColors(TextColor, InactiveTextColor);
+    label->setColors(guiStyle().color(ColorSlot::DialogText), guiStyle().color(ColorSlot::SecondaryText));
     return label;
 }
 

@@ -26,8 +26,8 @@ ContactsPickerDialog::ContactsPickerDialog(base::Context* context, const QString
     : ContextDialog(context, title, QString(), QString(), makeDialogStyle(guiStyle(), 320, 0, 30, 30))
     , m_contacts(new ModelContacts(context != nullptr ? context->models().usersSearch.get() : nullptr, this))
     , m_picked(std::move(picked))
-    , m_tabs(new SegmentedButton(this, {tr("Private"), tr("Public")}, StyleColor(46, 125, 106),
-                                 StyleColor(242, 242, 242), px(5), px(7), 0, {}))
+    , m_tabs(new SegmentedButton(this, {tr("Private"), tr("Public")}, guiStyle().color(ColorSlot::Accent),
+                                 guiStyle().color(ColorSlot::LightGreyBackground), px(5), px(7), 0, {}))
     , m_list(new UsersList(m_contacts, UsersList::ShowSearch, this, context))
 {
     setAccessibleName(title);

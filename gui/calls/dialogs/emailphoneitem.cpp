@@ -1,5 +1,6 @@
 #include "gui/calls/dialogs/emailphoneitem.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -24,7 +25,7 @@ void EmailPhoneItem::paint(QPainter& painter)
     painter.setPen(Qt::black);
     painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, m_text);
     painter.setFont(StyleFont(px(13), 0, 1)->font);
-    painter.setPen(QColor(153, 153, 153));
+    painter.setPen(guiStyle().color(ColorSlot::SecondaryText).color());
     painter.drawText(area, Qt::AlignLeft | Qt::AlignBottom,
                      QCoreApplication::translate("cvd::gui::EmailPhoneItem", "Email / Phone"));
     painter.restore();

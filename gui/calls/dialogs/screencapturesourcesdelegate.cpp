@@ -1,6 +1,7 @@
 #include "gui/calls/dialogs/screencapturesourcesdelegate.h"
 
 #include "gui/calls/dialogs/screencapturesourcesmodel.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QImage>
@@ -8,12 +9,6 @@
 #include <QStyleOptionViewItem>
 
 namespace cvd::gui {
-
-namespace {
-
-const QColor Accent(46, 125, 106);
-
-} // namespace
 
 ScreenCaptureSourcesDelegate::ScreenCaptureSourcesDelegate(QObject* parent, const StyleFont& font)
     : QAbstractItemDelegate(parent)
@@ -36,7 +31,8 @@ void ScreenCaptureSourcesDelegate::paint(QPainter* painter, const QStyleOptionVi
     if (!m_font.isNull()) {
         painter->setFont(m_font->font);
     }
-    painter->setPen(hovered ? Accent.darker(110) : QColor(104, 104, 104));
+    painter->setPen(hovered ? guiStyle().color(ColorSlot::Accent).color().darker(110)
+                            : guiStyle().color(ColorSlot::DarkGreyText).color());
     const QString title = painter->fontMetrics().elidedText(
         index.data(ScreenCaptureSourcesModel::TitleRole).toString(), Qt::ElideRight, r.width() - px(16));
     painter->drawText(QRect(imageArea.bottomLeft(), r.bottomRight()), Qt::AlignHCenter | Qt::AlignTop, title);
@@ -60,7 +56,8 @@ void ScreenCaptureSourcesDelegate::paint(QPainter* painter, const QStyleOptionVi
             painter->drawImage(target, scaled);
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setBrush(Qt::NoBrush);
-            painter->setPen(QPen(hovered ? Accent : QColor(216, 221, 226), 1));
+            painter->setPen(
+                QPen(hovered ? guiStyle().color(ColorSlot::Accent).color() : QColor(216, 221, 226), 1));
             painter->drawRoundedRect(QRectF(target).adjusted(-1, -1, 1, 1), 2, 2);
         }
     }
