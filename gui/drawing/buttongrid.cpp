@@ -1,5 +1,6 @@
 #include "gui/drawing/buttongrid.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -7,14 +8,6 @@
 #include <QPainter>
 
 namespace cvd::gui {
-
-namespace {
-
-const QColor TitleColor(153, 153, 153);
-const QColor SelectedFrame(220, 239, 230);
-const QColor HoveredFrame(153, 153, 153);
-
-} // namespace
 
 ButtonGrid::ButtonGrid(QWidget* parent, const QString& title, int count, int columns, int initial)
     : CVWidget(parent)
@@ -73,7 +66,7 @@ void ButtonGrid::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const StyleFont font(px(14), 0, 0);
     painter.setFont(font->font);
-    painter.setPen(TitleColor);
+    painter.setPen(guiStyle().color(ColorSlot::SecondaryText).color());
     painter.drawText(QRect(0, 0, m_columns * m_cellSize, m_titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      m_title);
     for (int index = 0; index < m_count; ++index) {
@@ -85,11 +78,11 @@ void ButtonGrid::paintEvent(QPaintEvent*)
     const int radius = px(3);
     painter.setBrush(Qt::NoBrush);
     if (!m_selectedRect.isNull()) {
-        painter.setPen(SelectedFrame);
+        painter.setPen(guiStyle().color(ColorSlot::AccentBackground).color());
         painter.drawRoundedRect(m_selectedRect.adjusted(1, 1, -1, -1), radius, radius);
     }
     if (!m_hoveredRect.isNull()) {
-        painter.setPen(HoveredFrame);
+        painter.setPen(guiStyle().color(ColorSlot::SecondaryText).color());
         painter.drawRoundedRect(m_hoveredRect.adjusted(1, 1, -1, -1), radius, radius);
     }
 }

@@ -1,5 +1,6 @@
 #include "gui/drawing/fontsizegrid.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -14,7 +15,7 @@ FontSizeGrid::FontSizeGrid(QWidget* parent)
 void FontSizeGrid::paintCell(QPainter* painter, const QRect& inner, int index)
 {
     painter->setFont(StyleFont(px(12 + 4 * index), 0, 1)->font);
-    painter->setPen(QColor(153, 153, 153));
+    painter->setPen(guiStyle().color(ColorSlot::SecondaryText).color());
     painter->drawText(inner, Qt::AlignCenter, QStringLiteral("A"));
 }
 

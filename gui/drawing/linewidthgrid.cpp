@@ -1,5 +1,6 @@
 #include "gui/drawing/linewidthgrid.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
@@ -12,8 +13,8 @@ LineWidthGrid::LineWidthGrid(QWidget* parent)
 
 void LineWidthGrid::paintCell(QPainter* painter, const QRect& inner, int index)
 {
-    painter->setPen(
-        QPen(QColor(153, 153, 153), px((index + 1) * 2), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setPen(QPen(guiStyle().color(ColorSlot::SecondaryText).color(), px((index + 1) * 2),
+                         Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     const QRect cell = inner.adjusted(-cellInset(), -cellInset(), cellInset(), cellInset());
     const int in = px(7);
     painter->drawLine(cell.left() + in, cell.top() + in, cell.right() - in, cell.bottom() - in);

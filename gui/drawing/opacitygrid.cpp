@@ -1,5 +1,6 @@
 #include "gui/drawing/opacitygrid.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -20,7 +21,7 @@ OpacityGrid::OpacityGrid(QWidget* parent, const QString& title, int initial)
 void OpacityGrid::paintCell(QPainter* painter, const QRect& inner, int index)
 {
     painter->setFont(StyleFont(px(14), 0, 0)->font);
-    painter->setPen(QColor(153, 153, 153));
+    painter->setPen(guiStyle().color(ColorSlot::SecondaryText).color());
     const int percent = int(std::lround(float(index + 1) / float(columns()) * 100.0f));
     painter->drawText(inner, Qt::AlignCenter, QString::number(percent));
 }

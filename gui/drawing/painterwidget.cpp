@@ -24,7 +24,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int BarSlideMs = 500;
-const QColor Accent(46, 125, 106);
 
 bool isSet(const QPoint& point)
 {
@@ -102,8 +101,9 @@ PainterWidget::PainterWidget(QWidget* parent, DrawToolsWidget* panel, bool barLe
     }};
     for (size_t i = 0; i < buttons.size(); ++i) {
         const BarButton& shape = buttons.at(i);
-        auto* button = new FlatButton(this, shape.text, StyleColor(Accent), shape.padding, px(9),
-                                      StyleFont(px(13), 0, 1));
+        auto* button =
+            new FlatButton(this, shape.text, StyleColor(guiStyle().color(ColorSlot::Accent).color()),
+                           shape.padding, px(9), StyleFont(px(13), 0, 1));
         if (shape.icon) {
             if (const StylePixmap* icon = guiStyle().icon(*shape.icon); icon != nullptr && !icon->isNull()) {
                 button->setIcon(*icon);
@@ -696,7 +696,7 @@ void PainterWidget::paintEvent(QPaintEvent*)
     case Mask:
         if (isSet(m_start) && isSet(m_current)) {
             painter.setPen(Qt::gray);
-            painter.setBrush(QColor(0, 0, 0, 32));
+            painter.setBrush(guiStyle().color(ColorSlot::ChoiceItem).color());
             painter.drawRect(spanned(m_start, m_current));
         }
         break;
@@ -714,7 +714,7 @@ void PainterWidget::paintEvent(QPaintEvent*)
         painter.drawPixmap(0, 0, m_layer);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Accent, 1));
+    painter.setPen(QPen(guiStyle().color(ColorSlot::Accent).color(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -1,14 +1,10 @@
 #include "gui/drawing/pengrid.h"
 
+#include "gui/style/guistyle.h"
+
 #include <QPainter>
 
 namespace cvd::gui {
-
-namespace {
-
-const QColor GlyphColor(153, 153, 153);
-
-} // namespace
 
 PenGrid::PenGrid(QWidget* parent)
     : ButtonGrid(parent, tr("Size"), 8, 4, 0)
@@ -33,7 +29,7 @@ void PenGrid::paintCell(QPainter* painter, const QRect& inner, int index)
     QRect shape(0, 0, d, d);
     shape.moveCenter(inner.center());
     painter->setPen(Qt::NoPen);
-    painter->setBrush(GlyphColor);
+    painter->setBrush(guiStyle().color(ColorSlot::SecondaryText).color());
     if (index / columns() == 0) {
         painter->drawEllipse(shape);
     } else {

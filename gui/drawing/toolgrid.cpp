@@ -10,8 +10,6 @@ namespace cvd::gui {
 
 namespace {
 
-const QColor GlyphColor(153, 153, 153);
-
 StyleFont glyphFont(int size)
 {
     return StyleFont(px(size), 0, 1);
@@ -57,8 +55,9 @@ void ToolGrid::onButtonSelected(int index)
 void ToolGrid::paintCell(QPainter* painter, const QRect& inner, int index)
 {
     painter->setPen(Qt::NoPen);
-    painter->setBrush(GlyphColor);
-    const QPen line(GlyphColor, px(2), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter->setBrush(guiStyle().color(ColorSlot::SecondaryText).color());
+    const QPen line(guiStyle().color(ColorSlot::SecondaryText).color(), px(2), Qt::SolidLine, Qt::SquareCap,
+                    Qt::BevelJoin);
     switch (index) {
     case Pen:
         painter->drawEllipse(QPointF(inner.center()), px(2), px(2));
@@ -69,9 +68,10 @@ void ToolGrid::paintCell(QPainter* painter, const QRect& inner, int index)
         break;
     case ArrowWithText: {
         const QPointF from(inner.right() - inner.width() / 2, inner.bottom() - inner.height() / 2);
-        paintArrow(*painter, from, inner.topLeft(), GlyphColor, float(px(2)), 0.25f);
+        paintArrow(*painter, from, inner.topLeft(), guiStyle().color(ColorSlot::SecondaryText).color(),
+                   float(px(2)), 0.25f);
         painter->setFont(glyphFont(14)->font);
-        painter->setPen(GlyphColor);
+        painter->setPen(guiStyle().color(ColorSlot::SecondaryText).color());
         painter->drawText(inner, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("A"));
         break;
     }
@@ -98,10 +98,10 @@ void ToolGrid::paintCell(QPainter* painter, const QRect& inner, int index)
         painter->drawRect(inner);
         break;
     case AreaMask: {
-        QColor fill = GlyphColor;
+        QColor fill = guiStyle().color(ColorSlot::SecondaryText).color();
         fill.setAlphaF(0.35f);
         painter->fillRect(inner, fill);
-        QColor glyph = GlyphColor;
+        QColor glyph = guiStyle().color(ColorSlot::SecondaryText).color();
         glyph.setAlphaF(0.15f);
         painter->setPen(glyph);
         painter->setFont(glyphFont(18)->font);

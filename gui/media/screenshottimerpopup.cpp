@@ -2,6 +2,7 @@
 
 #include "gui/media/screenshothelper.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
@@ -10,11 +11,10 @@ namespace cvd::gui {
 
 namespace {
 
-const QColor Accent(46, 125, 106);
-
 FlatButton* makeButton(QWidget* parent, const QString& text)
 {
-    return new FlatButton(parent, text, StyleColor(Accent), px(20), px(9), StyleFont(px(13), 0, 1));
+    return new FlatButton(parent, text, StyleColor(guiStyle().color(ColorSlot::Accent).color()), px(20),
+                          px(9), StyleFont(px(13), 0, 1));
 }
 
 } // namespace

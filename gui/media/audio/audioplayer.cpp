@@ -29,17 +29,15 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int TextFont = 0;
 constexpr int DocumentKind = 0;
 constexpr int RefreshMs = 250;
 constexpr float MuteBelow = 0.02f;
-const StyleColor ButtonColor(170, 187, 204);
-const StyleColor AccentColor(46, 125, 106);
-const StyleColor RestColor(104, 104, 104);
 
 IconButton* makeButton(QWidget* parent, IconSlot slot, const QString& name)
 {
-    auto* button = new IconButton(parent, guiStyle().iconOrEmpty(slot), 0, ButtonColor, 0, AccentColor);
+    auto* button =
+        new IconButton(parent, guiStyle().iconOrEmpty(slot), 0, guiStyle().color(ColorSlot::BlueGrey), 0,
+                       guiStyle().color(ColorSlot::Accent));
     button->setAccessibleName(name);
     return button;
 }
@@ -55,8 +53,8 @@ AudioPlayer::AudioPlayer(QWidget* parent, base::Context* context)
     , m_play(makeButton(this, IconSlot::AudioPlay, tr("Play")))
     , m_next(makeButton(this, IconSlot::AudioNext, tr("Next")))
     , m_position(new Slider(this, Slider::Horizontal, 0.0f, 10000.0f))
-    , m_title(new Label(this, tr("Audio"), guiStyle().font(TextFont)))
-    , m_time(new Label(this, QStringLiteral("00:00 / 00:00"), guiStyle().font(TextFont)))
+    , m_title(new Label(this, tr("Audio"), guiStyle().font(FontSlot::Body)))
+    , m_time(new Label(this, QStringLiteral("00:00 / 00:00"), guiStyle().font(FontSlot::Body)))
     , m_volume(makeButton(this, IconSlot::AudioVolume, tr("Volume")))
     , m_repeatButton(makeButton(this, IconSlot::AudioRepeat, tr("Repeat")))
     , m_close(makeButton(this, IconSlot::CloseSmallAlt, tr("Close")))
@@ -76,8 +74,8 @@ AudioPlayer::AudioPlayer(QWidget* parent, base::Context* context)
     m_position->setAccessibleName(tr("Position"));
     m_position->resize(px(200), px(3));
     m_position->installEventFilter(this);
-    m_title->setColors(StyleColor(130, 130, 130), StyleColor(130, 130, 130));
-    m_time->setColors(StyleColor(130, 130, 130), StyleColor(130, 130, 130));
+    m_title->setColors(guiStyle().color(ColorSlot::GreyText), guiStyle().color(ColorSlot::GreyText));
+    m_time->setColors(guiStyle().color(ColorSlot::GreyText), guiStyle().color(ColorSlot::GreyText));
     m_volumeSlider->hide();
     m_overview->hide();
     resize(px(200), px(40));
@@ -215,7 +213,8 @@ void AudioPlayer::refreshTexts()
     }
     m_play->setChecked(m_track->isPlaying());
     const int room = qMax(0, m_volume->x() - (m_next->x() + m_next->width()) - 3 * px(12) - m_time->width());
-    m_title->setText(guiStyle().font(TextFont)->metrics.elidedText(m_track->name(), Qt::ElideRight, room));
+    m_title->setText(
+        guiStyle().font(FontSlot::Body)->metrics.elidedText(m_track->name(), Qt::ElideRight, room));
 }
 
 void AudioPlayer::layoutBar()
@@ -231,7 +230,7 @@ void AudioPlayer::layoutBar()
     m_repeatButton->move(m_close->x() - px(12) - m_repeatButton->width(), top(m_repeatButton) + px(1));
     m_volume->move(m_repeatButton->x() - px(12) - m_volume->width(), top(m_volume));
     m_time->adjustSize();
-    const int textTop = (h - guiStyle().font(TextFont)->metrics.height()) / 2 - px(3);
+    const int textTop = (h - guiStyle().font(FontSlot::Body)->metrics.height()) / 2 - px(3);
     m_time->move(m_volume->x() - px(12) - m_time->width(), textTop);
     m_title->setMaxWidth(
         qMax(0, m_volume->x() - (m_next->x() + m_next->width()) - 3 * px(12) - m_time->width()));
@@ -248,7 +247,7 @@ void AudioPlayer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(240, 240, 240));
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 
@@ -279,7 +278,7 @@ void AudioPlayer::enterEvent(QEnterEvent*)
     if (!m_position->hasFocus()) {
         growSlider(true);
     }
-    const StyleColor hover(RestColor.color().darker(135));
+    const StyleColor hover(guiStyle().color(ColorSlot::DarkGreyText).color().darker(135));
     m_title->setColors(hover, hover);
     m_time->setColors(hover, hover);
     layoutBar();
@@ -290,8 +289,8 @@ void AudioPlayer::leaveEvent(QEvent*)
     if (!m_position->hasFocus()) {
         growSlider(false);
     }
-    m_title->setColors(RestColor, RestColor);
-    m_time->setColors(RestColor, RestColor);
+    m_title->setColors(guiStyle().color(ColorSlot::DarkGreyText), guiStyle().color(ColorSlot::DarkGreyText));
+    m_time->setColors(guiStyle().color(ColorSlot::DarkGreyText), guiStyle().color(ColorSlot::DarkGreyText));
     layoutBar();
 }
 

@@ -12,12 +12,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int HeaderFont = 6;
-
-} // namespace
-
 MediaOverviewItem::MediaOverviewItem(TileLayout* layout, int width, int height, HistoryMedia* media,
                                      int galleryIndex, const QDateTime& date)
     : TileLayoutItem(layout, width, height, false)
@@ -45,8 +39,8 @@ void MediaOverviewItem::paint(QPainter& painter)
     const QRect g = geometry();
     if (m_media == nullptr) {
         if (m_date.isValid()) {
-            painter.setPen(QColor(46, 125, 106));
-            painter.setFont(guiStyle().font(HeaderFont)->font);
+            painter.setPen(guiStyle().color(ColorSlot::Accent).color());
+            painter.setFont(guiStyle().font(FontSlot::Semibold)->font);
             painter.drawText(QRect(g.left() + px(8), g.top(), g.width(), g.height()),
                              Qt::AlignLeft | Qt::AlignVCenter,
                              m_date.toString(QStringLiteral("d MMM. yyyy")).toUpper());

@@ -11,23 +11,16 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int ButtonFont = 6;
-constexpr int TitleFont = 5;
-
-} // namespace
-
 MediaOverviewTitleBar::MediaOverviewTitleBar(QWidget* parent)
     : CVWidget(parent)
     , m_back(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::TitleBarBack), px(20),
                             StyleColor(Qt::white), 0, StyleColor(Qt::white)))
-    , m_mediaType(new TextButton(this, tr("MEDIA TYPE"), 0, StyleColor(46, 125, 106),
-                                 StyleColor(46, 125, 106), guiStyle().font(ButtonFont)))
+    , m_mediaType(new TextButton(this, tr("MEDIA TYPE"), 0, guiStyle().color(ColorSlot::Accent),
+                                 guiStyle().color(ColorSlot::Accent), guiStyle().font(FontSlot::Semibold)))
 {
     m_back->setFixedSize(px(40), px(40));
     m_back->setAccessibleName(tr("Back"));
-    m_mediaType->setHoverColor(StyleColor(176, 176, 176));
+    m_mediaType->setHoverColor(guiStyle().color(ColorSlot::LightGreyText));
     connect(m_back, &AbstractButton::clicked, this, &MediaOverviewTitleBar::backClicked);
 }
 
@@ -56,7 +49,7 @@ void MediaOverviewTitleBar::paintEvent(QPaintEvent*)
     if (m_title.isEmpty()) {
         return;
     }
-    painter.setFont(guiStyle().font(TitleFont)->font);
+    painter.setFont(guiStyle().font(FontSlot::StartupTitle)->font);
     painter.setPen(Qt::black);
     painter.drawText(rect().adjusted(m_back->width() + 2 * px(8), 0, -px(8), -px(2)),
                      Qt::AlignLeft | Qt::AlignVCenter, m_title);

@@ -7,6 +7,7 @@
 #include "gui/media/overview/mediaoverviewtitlebar.h"
 #include "gui/media/overview/mediatypename.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollarea.h"
 #include "gui/widgets/textbutton.h"
@@ -108,7 +109,7 @@ void MediaOverviewView::paintEvent(QPaintEvent*)
         return;
     }
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(240, 240, 240));
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     if (UiFacade::instance()->mainWindowLayoutMode() == 0) {
         painter.drawLine(0, 0, 0, height());
     }

@@ -24,13 +24,11 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int RegularFont13 = 0;
 constexpr int SlideMs = 500;
 constexpr int ControlBarHeight = 40;
 constexpr int ControlBarRadius = 9;
 constexpr int CardIcon = 40;
 const StyleColor Shade(0, 0, 0, 128);
-const StyleColor White(255, 255, 255, 255);
 
 } // namespace
 
@@ -148,7 +146,7 @@ void MediaPreviewWindow::paintDocumentCard(QPainter& painter, const base::CVDocu
     const QRect& card = m_mediaRect;
     painter.fillRect(card, Qt::white);
     const QRect circle(card.x() + px(10), card.y() + px(7), px(CardIcon), px(CardIcon));
-    paintCircle(painter, circle, StyleColor(46, 125, 106));
+    paintCircle(painter, circle, guiStyle().color(ColorSlot::Accent));
     const bool loading = document.isDownloading();
     keepRepainting(loading);
     if (loading) {
@@ -162,16 +160,16 @@ void MediaPreviewWindow::paintDocumentCard(QPainter& painter, const base::CVDocu
     } else if (document.isDownloaded()) {
         paintIconCentered(painter, circle, IconSlot::Document);
     } else {
-        paintTintedIconCentered(painter, circle, IconSlot::Download, White);
+        paintTintedIconCentered(painter, circle, IconSlot::Download, guiStyle().color(ColorSlot::White));
     }
-    const StyleFont& font = guiStyle().font(RegularFont13);
+    const StyleFont& font = guiStyle().font(FontSlot::Body);
     painter.setFont(font->font);
     const int left = card.x() + px(58);
     const int available = card.width() - px(68);
     painter.setPen(Qt::black);
     painter.drawText(left, card.y() + px(7) + font->ascent,
                      font->metrics.elidedText(document.typeName(), Qt::ElideRight, available));
-    painter.setPen(QColor(160, 160, 160, 255));
+    painter.setPen(guiStyle().color(ColorSlot::MediaGrey).color());
     const QString status = loading ? formatLoadProgress(document.loadedSize(), document.size())
                                    : base::formatFileSize(document.size());
     painter.drawText(left, card.y() + px(7) + font->height + font->ascent,
@@ -204,7 +202,8 @@ void MediaPreviewWindow::paintVideo(QPainter& painter, base::CVDocumentMedia& do
     };
     Icon icon = Icon::None;
     if (busy) {
-        paintProgressRing(painter, circle, White, Shade, m_documentItem->progress(), 0, px(3));
+        paintProgressRing(painter, circle, guiStyle().color(ColorSlot::White), Shade,
+                          m_documentItem->progress(), 0, px(3));
         icon = Icon::Cancel;
     } else if (document.uploadFailed()) {
         icon = Icon::Upload;
@@ -225,7 +224,7 @@ void MediaPreviewWindow::paintVideo(QPainter& painter, base::CVDocumentMedia& do
         icon = Icon::Download;
     }
     if (!downloaded) {
-        const StyleFont& font = guiStyle().font(RegularFont13);
+        const StyleFont& font = guiStyle().font(FontSlot::Body);
         const QString size =
             busy ? formatLoadProgress(m_documentItem->loadedSize(), m_documentItem->totalSize())
                  : base::formatFileSize(document.size());
@@ -253,7 +252,8 @@ void MediaPreviewWindow::paintVideo(QPainter& painter, base::CVDocumentMedia& do
         paintIconCentered(painter, circle, IconSlot::CloseWhite);
         break;
     case Icon::Upload:
-        paintTintedIconCentered(painter, circle, IconSlot::Download, White, true);
+        paintTintedIconCentered(painter, circle, IconSlot::Download, guiStyle().color(ColorSlot::White),
+                                true);
         break;
     case Icon::Play:
         // The triangle's weight sits left of its box: moved right, it looks centred.
@@ -261,7 +261,7 @@ void MediaPreviewWindow::paintVideo(QPainter& painter, base::CVDocumentMedia& do
                           !animated && !(track && track->isPlaying()) ? px(2) : 0);
         break;
     case Icon::Download:
-        paintTintedIconCentered(painter, circle, IconSlot::Download, White);
+        paintTintedIconCentered(painter, circle, IconSlot::Download, guiStyle().color(ColorSlot::White));
         break;
     case Icon::None:
         break;
@@ -353,7 +353,7 @@ void MediaPreviewWindow::clickControlBar(const QPoint& at)
 
 QSize MediaPreviewWindow::cardSize(const base::CVDocumentMedia& document) const
 {
-    const StyleFont& font = guiStyle().font(RegularFont13);
+    const StyleFont& font = guiStyle().font(FontSlot::Body);
     const int text = qMax(font->metrics.horizontalAdvance(QStringLiteral("9999 / 9999 bytes")),
                           font->metrics.horizontalAdvance(document.typeName()));
     return QSize(qMin(px(8 + 2 * 10 + CardIcon) + text, px(400)), px(CardIcon + 2 * 7));

@@ -40,15 +40,11 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int RegularFont13 = 0;
-constexpr int RegularFont14 = 1;
-constexpr int BoldFont14 = 17;
 // Older media are asked for once the shown one is this close to the oldest known.
 constexpr int LoadMoreDistance = 5;
 constexpr int MinimumSide = 100;
 constexpr int GifFrameMs = 40;
 constexpr int IdleMs = 1000;
-const StyleColor TextColor(176, 176, 176, 255);
 
 // The first index of the value's place in the ascending ids, -1 when absent.
 int rankOf(const QMap<qint32, qint32>& ids, qint32 id)
@@ -91,10 +87,12 @@ MediaPreviewWindow::MediaPreviewWindow()
     winId();
     setWindowState(Qt::WindowFullScreen);
 
-    m_sender = new TextButton(this, QString(), 1, TextColor, TextColor, guiStyle().font(BoldFont14));
-    m_sender->setHoverColor(TextColor);
-    m_date = new TextButton(this, QString(), 1, TextColor, TextColor, guiStyle().font(RegularFont14));
-    m_date->setHoverColor(TextColor);
+    m_sender = new TextButton(this, QString(), 1, guiStyle().color(ColorSlot::LightGreyText),
+                              guiStyle().color(ColorSlot::LightGreyText), guiStyle().font(FontSlot::Bold));
+    m_sender->setHoverColor(guiStyle().color(ColorSlot::LightGreyText));
+    m_date = new TextButton(this, QString(), 1, guiStyle().color(ColorSlot::LightGreyText),
+                            guiStyle().color(ColorSlot::LightGreyText), guiStyle().font(FontSlot::Profile));
+    m_date->setHoverColor(guiStyle().color(ColorSlot::LightGreyText));
     m_date->setActive(false);
     connect(m_sender, &AbstractButton::clicked, this, &MediaPreviewWindow::onButtonSenderClicked);
 
@@ -536,7 +534,7 @@ void MediaPreviewWindow::showContextMenu(const QPoint& globalPos)
         m_menu = nullptr;
     }
     auto* menu = new ContextMenu(190, StyleColor(Qt::white), StyleColor(Qt::black),
-                                 guiStyle().font(RegularFont13), true);
+                                 guiStyle().font(FontSlot::Body), true);
     m_menu = menu;
     connect(menu, &QObject::destroyed, this, &MediaPreviewWindow::popupMenuDestroyed);
     connect(menu->addAction(tr("Save Image As..")), &QAction::toggled, this, &MediaPreviewWindow::saveAs,
@@ -719,9 +717,9 @@ void MediaPreviewWindow::paintEvent(QPaintEvent*)
         paintPhoto(painter);
     }
     if (!m_title.isEmpty()) {
-        const StyleFont& font = guiStyle().font(RegularFont14);
+        const StyleFont& font = guiStyle().font(FontSlot::Profile);
         painter.setFont(font->font);
-        painter.setPen(QColor(153, 153, 153, 255));
+        painter.setPen(guiStyle().color(ColorSlot::SecondaryText).color());
         painter.drawText(m_sender->x(), m_sender->y() - px(6), m_title);
     }
     m_close.paint(&painter);
