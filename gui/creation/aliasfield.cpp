@@ -16,7 +16,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int InputTitleFont = 14;
 constexpr int StatusGap = 16;
 
 } // namespace
@@ -25,7 +24,7 @@ LineInput* makeAliasInput(QWidget* parent, qint32 organizationId)
 {
     auto* input = new LineInput(parent, QCoreApplication::translate("AliasField", "Public Link"),
                                 config::serverConfig().maxAliasLength, StyleFont(px(13), 0, 0),
-                                guiStyle().font(InputTitleFont), 0, 0);
+                                guiStyle().font(FontSlot::InputTitle), 0, 0);
     input->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[a-zA-Z0-9_]+$")), input));
     input->setPrefix(base::makePeerLink(quint32(organizationId), QString()));
@@ -54,7 +53,8 @@ void paintAliasStatus(QPainter& painter, qint32 state, const QWidget* field)
     }
     const StyleFont font(px(14), 0, 0);
     painter.setFont(font->font);
-    painter.setPen(state == AliasChecker::Available ? QColor(0, 183, 0) : QColor(192, 47, 29));
+    painter.setPen(state == AliasChecker::Available ? guiStyle().color(ColorSlot::DialogConfirmation).color()
+                                                    : guiStyle().color(ColorSlot::DialogError).color());
     const QRect r = field->geometry();
     painter.drawText(r.left(), r.bottom() + px(StatusGap) + font->ascent, text);
 }

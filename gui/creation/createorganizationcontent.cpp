@@ -7,6 +7,7 @@
 #include "gui/creation/orgsubcategoriesdialog.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
@@ -23,32 +24,20 @@ namespace {
 constexpr int Gap = 12;
 constexpr int SectionGap = 30;
 constexpr int ButtonGap = 8;
-constexpr int HeaderFont = 14;
-constexpr int ButtonFont = 14;
-
-const StyleColor& accent()
-{
-    static const StyleColor color(46, 125, 106);
-    return color;
-}
-
-const StyleColor& chosen()
-{
-    static const StyleColor color(32, 32, 32);
-    return color;
-}
+constexpr int HeaderFontSize = 14;
+constexpr int ButtonFontSize = 14;
 
 Label* header(QWidget* parent, const QString& text)
 {
-    auto* label = new Label(parent, text, StyleFont(px(HeaderFont), 0, 0));
-    label->setColors(StyleColor(0, 0, 0), StyleColor(0, 0, 0));
+    auto* label = new Label(parent, text, StyleFont(px(HeaderFontSize), 0, 0));
+    label->setColors(guiStyle().color(ColorSlot::BlackText), guiStyle().color(ColorSlot::BlackText));
     return label;
 }
 
 TextButton* choiceButton(QWidget* parent)
 {
-    return new TextButton(parent, QString(), TextButton::NoHover, accent(), StyleColor(176, 176, 176),
-                          StyleFont(px(ButtonFont), 0, 0));
+    return new TextButton(parent, QString(), TextButton::NoHover, guiStyle().color(ColorSlot::Accent),
+                          guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(ButtonFontSize), 0, 0));
 }
 
 const base::BaseOrgCategory* findCategory(const CreateOrganizationContent::Categories& list,
@@ -83,7 +72,7 @@ CreateOrganizationContent::CreateOrganizationContent(QWidget* parent)
     connect(m_subcategoryButton, &AbstractButton::clicked, this,
             &CreateOrganizationContent::chooseSubcategory);
     m_categoryButton->setText(tr("Select Category..."));
-    m_categoryButton->setColor(accent());
+    m_categoryButton->setColor(guiStyle().color(ColorSlot::Accent));
     setSubcategory(0);
     emit changed();
     setFocusProxy(m_title);
@@ -104,10 +93,10 @@ void CreateOrganizationContent::showChoice(TextButton* button, const Categories&
 {
     if (id == 0) {
         button->setText(prompt);
-        button->setColor(accent());
+        button->setColor(guiStyle().color(ColorSlot::Accent));
     } else if (const base::BaseOrgCategory* entry = findCategory(list, id)) {
         button->setText(QStringLiteral("- ") + entry->name());
-        button->setColor(chosen());
+        button->setColor(guiStyle().color(ColorSlot::DialogText));
     } else {
         button->setText(unknown);
     }

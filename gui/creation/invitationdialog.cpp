@@ -12,9 +12,7 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int AccentColor = 37;
-constexpr int ButtonFont = 17;
-constexpr int NameFont = 15;
+constexpr int NameFontSize = 15;
 constexpr int LabelGap = 16;
 constexpr int ButtonGap = 8;
 
@@ -25,13 +23,13 @@ InvitationDialog::InvitationDialog(int organizationId, const QString& name, std:
     , m_organizationId(organizationId)
     , m_organizationName(name)
     , m_onAccept(std::move(onAccept))
-    , m_name(new Label(this, name, StyleFont(px(NameFont), 0, 0)))
-    , m_accept(new FlatButton(this, tr("Accept"), guiStyle().color(AccentColor), px(16), px(10),
-                              guiStyle().font(ButtonFont)))
-    , m_decline(new FlatButton(this, tr("Decline"), StyleColor(192, 47, 29), px(16), px(10),
-                               guiStyle().font(ButtonFont)))
+    , m_name(new Label(this, name, StyleFont(px(NameFontSize), 0, 0)))
+    , m_accept(new FlatButton(this, tr("Accept"), guiStyle().color(ColorSlot::ButtonAccent), px(16), px(10),
+                              guiStyle().font(FontSlot::Bold)))
+    , m_decline(new FlatButton(this, tr("Decline"), guiStyle().color(ColorSlot::DialogError), px(16), px(10),
+                               guiStyle().font(FontSlot::Bold)))
 {
-    m_decline->setTextColor(StyleColor(255, 255, 255));
+    m_decline->setTextColor(guiStyle().color(ColorSlot::White));
     connect(m_accept, &FlatButton::clicked, this, [this] {
         if (apply()) {
             finish();

@@ -34,8 +34,9 @@ OrganizationsDialog::OrganizationsDialog(base::PersistentAccount* account)
     , m_model(new ModelOrganizationsSearch(account, this))
     , m_proxy(new ModelProxyOganizations(m_model, true, this))
     , m_list(new OrganizationsList(m_proxy, m_model, this))
-    , m_newCommunity(new TextButton(this, tr("New Community"), TextButton::Link, StyleColor(46, 125, 106),
-                                    StyleColor(176, 176, 176), StyleFont(px(14), 0, 0)))
+    , m_newCommunity(new TextButton(this, tr("New Community"), TextButton::Link,
+                                    guiStyle().color(ColorSlot::Accent),
+                                    guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0)))
 {
     connect(m_newCommunity, &AbstractButton::clicked, this, [this] {
         UiFacade::instance()->showDialog(new CreateOrganizationDialog(), OutsideClick::Closes,

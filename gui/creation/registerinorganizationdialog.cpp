@@ -14,14 +14,14 @@ namespace cvd::gui {
 namespace {
 
 constexpr int Gap = 16;
-constexpr int NameFont = 15;
+constexpr int NameFontSize = 15;
 
 } // namespace
 
 RegisterInOrganizationDialog::RegisterInOrganizationDialog(int organizationId, const QString& name)
     : Dialog(tr("Registration"), tr("Join"), tr("Cancel"), makeDialogStyle(guiStyle(), 320, 360, 30, 30))
     , m_organizationId(organizationId)
-    , m_name(new Label(this, QStringLiteral("\"%1\"").arg(name), StyleFont(px(NameFont), 0, 0)))
+    , m_name(new Label(this, QStringLiteral("\"%1\"").arg(name), StyleFont(px(NameFontSize), 0, 0)))
     , m_firstName(makeDialogInput(this, tr("Name"), false, -1))
     , m_lastName(makeDialogInput(this, tr("Last Name"), false, -1))
 {

@@ -18,15 +18,11 @@ namespace cvd::gui {
 
 namespace {
 
-const QColor AccentColor(46, 125, 106);
-const QColor InactiveColor(176, 176, 176);
-const QColor FailureColor(192, 47, 29);
-const QColor NoteColor(153, 153, 153);
-
 TextButton* linkButton(QWidget* parent, const QString& text)
 {
-    auto* button = new TextButton(parent, text, TextButton::Link, StyleColor(AccentColor),
-                                  StyleColor(InactiveColor), StyleFont(px(14), 0, 0));
+    auto* button = new TextButton(
+        parent, text, TextButton::Link, StyleColor(guiStyle().color(ColorSlot::Accent).color()),
+        StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()), StyleFont(px(14), 0, 0));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -50,7 +46,8 @@ AboutDialog::AboutDialog(StatusSource status, const QString& termsUrl, const QSt
 {
     setAccessibleName(tr("About"));
     m_name->setColors(StyleColor(Qt::black), StyleColor(Qt::black));
-    m_licence->setColors(StyleColor(NoteColor), StyleColor(NoteColor));
+    m_licence->setColors(StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()),
+                         StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()));
     m_progress->hide();
     connect(m_update, &AbstractButton::clicked, this, &AboutDialog::onUpdateClicked);
     if (!changelogUrl.isEmpty()) {
@@ -98,8 +95,9 @@ void AboutDialog::onUpdaterStateChanged(int state)
         break;
     }
     m_progress->setVisible(state == Downloading);
-    m_update->setInactiveColor(
-        StyleColor(state == Failed && m_checkRequested ? FailureColor : InactiveColor));
+    m_update->setInactiveColor(StyleColor(state == Failed && m_checkRequested
+                                              ? guiStyle().color(ColorSlot::DialogError).color()
+                                              : guiStyle().color(ColorSlot::LightGreyText).color()));
     m_update->setActive(state == ReadyToInstall || (!m_checkRequested && (state == Idle || state == Failed)));
     m_update->adjustSize();
 }

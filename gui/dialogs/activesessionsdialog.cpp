@@ -22,9 +22,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int ListFlags = 10;
-const QColor AttentionColor(192, 47, 29);
-const QColor InactiveColor(176, 176, 176);
-const QColor NoteColor(153, 153, 153);
 
 bool isProbationError(const Error& error)
 {
@@ -49,7 +46,8 @@ ActiveSessionsDialog::ActiveSessionsDialog()
     , m_sorted(new QSortFilterProxyModel(m_list))
     , m_delegate(new AuthSessionDelegate(m_list))
     , m_terminateAll(new TextButton(this, tr("Terminate all other sessions"), TextButton::Link,
-                                    StyleColor(AttentionColor), StyleColor(InactiveColor),
+                                    StyleColor(guiStyle().color(ColorSlot::DialogError).color()),
+                                    StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()),
                                     StyleFont(px(14), 0, 0)))
 {
     m_model = new ModelAuthSessions(m_list);
@@ -193,7 +191,7 @@ void ActiveSessionsDialog::paintContent(QPainter& painter)
     }
     const StyleFont font(px(14), 0, 0);
     painter.setFont(font->font);
-    painter.setPen(NoteColor);
+    painter.setPen(guiStyle().color(ColorSlot::SecondaryText).color());
     painter.drawText(QRect(0, 0, width(), font->height), Qt::AlignLeft | Qt::AlignTop, tr("Loading..."));
 }
 

@@ -16,10 +16,7 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ButtonFont = 17;
-constexpr int AccentColor = 37;
 constexpr int ButtonGap = 8;
-const QColor NeutralColor(242, 242, 242);
 constexpr int UnsecureSettings = 0;
 
 } // namespace
@@ -31,9 +28,11 @@ BackendEnvDialog::BackendEnvDialog()
     const int current = config::environment();
     for (int environment = 0; environment < EnvironmentCount; ++environment) {
         const bool isCurrent = environment == current;
-        auto* button = new FlatButton(this, names.at(std::size_t(environment)),
-                                      isCurrent ? guiStyle().color(AccentColor) : StyleColor(NeutralColor),
-                                      px(16), px(10), guiStyle().font(ButtonFont));
+        auto* button =
+            new FlatButton(this, names.at(std::size_t(environment)),
+                           isCurrent ? guiStyle().color(ColorSlot::ButtonAccent)
+                                     : StyleColor(guiStyle().color(ColorSlot::LightGreyBackground).color()),
+                           px(16), px(10), guiStyle().font(FontSlot::Bold));
         button->setActive(!isCurrent);
         m_buttons.at(std::size_t(environment)) = button;
     }

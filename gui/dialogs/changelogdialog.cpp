@@ -22,7 +22,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int LabelMargin = 8;
-const QColor TextColor(104, 104, 104);
 
 // The program's own, as its other HTTP loads use.
 QNetworkAccessManager* network()
@@ -40,7 +39,8 @@ ChangelogDialog::ChangelogDialog(const QString& address)
                         dialogStyle().width - px(LabelMargin)))
 {
     setAccessibleName(title());
-    m_label->setColors(StyleColor(TextColor), StyleColor(TextColor));
+    m_label->setColors(StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()),
+                       StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()));
     setContent(m_label);
 }
 

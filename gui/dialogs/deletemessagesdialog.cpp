@@ -11,9 +11,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int TextFont = 19;
-constexpr int TextColor = 14;
-
 RichTextOptions textOptions()
 {
     RichTextOptions options;
@@ -26,11 +23,11 @@ RichTextOptions textOptions()
 
 DeleteMessagesDialog::DeleteMessagesDialog(base::CVPeerData* peer, bool allowForEveryone, int count)
     : Dialog(tr("Delete"), tr("Cancel"), guiStyle().dialogStyle(DialogKind::MessageBox))
-    , m_text(guiStyle().font(TextFont),
+    , m_text(guiStyle().font(FontSlot::MessageBoxText),
              count == 1 ? tr("Do you want to delete this message?")
                         : tr("Do you want to delete %1 messages?").arg(count),
              textOptions())
-    , m_note(guiStyle().font(TextFont),
+    , m_note(guiStyle().font(FontSlot::MessageBoxText),
              count == 1 ? tr("This will delete it just for you.") : tr("This will delete them just for you."),
              textOptions())
     , m_showsNote(!allowForEveryone && (peer == nullptr || !peer->isBookmarks()))
@@ -39,7 +36,7 @@ DeleteMessagesDialog::DeleteMessagesDialog(base::CVPeerData* peer, bool allowFor
     if (allowForEveryone && (peer == nullptr || !peer->isBookmarks())) {
         const QString label = peer != nullptr && peer->isUser() ? tr("Delete for %1").arg(peer->displayName())
                                                                 : tr("Delete for everyone");
-        m_forEveryone = new Checkbox(this, label, guiStyle().font(TextFont), px(16));
+        m_forEveryone = new Checkbox(this, label, guiStyle().font(FontSlot::MessageBoxText), px(16));
     }
 }
 
@@ -72,7 +69,7 @@ void DeleteMessagesDialog::layoutContent()
 
 void DeleteMessagesDialog::paintContent(QPainter& painter)
 {
-    painter.setPen(guiStyle().color(TextColor).pen());
+    painter.setPen(guiStyle().color(ColorSlot::DialogText).pen());
     m_text.paint(painter, 0, 0, width(), Qt::AlignLeft);
     if (m_showsNote) {
         m_note.paint(painter, 0, m_text.heightForWidth(width()) + px(16), width(), Qt::AlignLeft);

@@ -7,18 +7,10 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int TextFont = 3;
-constexpr int InputTitleFont = 14;
-const QColor ExplanationColor(104, 104, 104);
-
-} // namespace
-
 LineInput* makeDialogInput(QWidget* parent, const QString& title, bool password, int maxLength, int inputKind)
 {
-    auto* input = new LineInput(parent, title, maxLength, guiStyle().font(TextFont),
-                                guiStyle().font(InputTitleFont), 0, inputKind);
+    auto* input = new LineInput(parent, title, maxLength, guiStyle().font(FontSlot::StartupText),
+                                guiStyle().font(FontSlot::InputTitle), 0, inputKind);
     if (password) {
         input->setEchoMode(QLineEdit::Password);
     }
@@ -28,7 +20,7 @@ LineInput* makeDialogInput(QWidget* parent, const QString& title, bool password,
 Label* makeExplanationLabel(QWidget* parent, const QString& text)
 {
     auto* label = new Label(parent, text, StyleFont(px(13), 0, 0));
-    label->setColors(StyleColor(ExplanationColor), StyleColor());
+    label->setColors(StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()), StyleColor());
     return label;
 }
 

@@ -31,7 +31,7 @@ LongMessageDialog::LongMessageDialog(base::CVDocumentMedia* document, const QStr
                         dialogStyle().width - px(LabelMargin)))
 {
     setAccessibleName(title());
-    m_label->setColors(StyleColor(104, 104, 104), StyleColor(104, 104, 104));
+    m_label->setColors(guiStyle().color(ColorSlot::DarkGreyText), guiStyle().color(ColorSlot::DarkGreyText));
     m_label->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_label, &QWidget::customContextMenuRequested, this, &LongMessageDialog::showContextMenu);
     setContent(m_label);

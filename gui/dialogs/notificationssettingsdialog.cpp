@@ -10,13 +10,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-const QColor AttentionColor(192, 47, 29);
-const QColor HoverColor(176, 176, 176);
-
-} // namespace
-
 NotificationsSettingsDialog::NotificationsSettingsDialog(
     base::NotificationsSettings* settings, std::unique_ptr<base::NotificationsSettingsController> controller)
     : Dialog(tr("Notifications"), QString(), QString(), makeDialogStyle(guiStyle(), 240, 240, 30, 30))
@@ -34,7 +27,9 @@ NotificationsSettingsDialog::NotificationsSettingsDialog(
         m_boxes[kind] = box;
     }
     m_reset = new TextButton(this, tr("Reset All Notifications"), TextButton::Link,
-                             StyleColor(AttentionColor), StyleColor(HoverColor), StyleFont(px(14), 0, 0));
+                             StyleColor(guiStyle().color(ColorSlot::DialogError).color()),
+                             StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()),
+                             StyleFont(px(14), 0, 0));
     m_reset->setCursor(Qt::PointingHandCursor);
     m_reset->adjustSize();
     connect(m_reset, &AbstractButton::clicked, this, [this] { m_controller->reset(); });

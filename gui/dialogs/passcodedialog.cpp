@@ -10,13 +10,11 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int TextFont = 3;
-constexpr int InputTitleFont = 14;
-
 LineInput* passcodeField(QWidget* parent, const QString& title)
 {
-    auto* input = new LineInput(parent, title, PasscodeDialog::MaxLength, guiStyle().font(TextFont),
-                                guiStyle().font(InputTitleFont), 0, LineInput::AnyText);
+    auto* input =
+        new LineInput(parent, title, PasscodeDialog::MaxLength, guiStyle().font(FontSlot::StartupText),
+                      guiStyle().font(FontSlot::InputTitle), 0, LineInput::AnyText);
     input->setEchoMode(QLineEdit::Password);
     return input;
 }

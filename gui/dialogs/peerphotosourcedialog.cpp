@@ -15,12 +15,10 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int ButtonFont = 13;
-
 FlatButton* sourceButton(QWidget* parent, const QString& text)
 {
-    auto* button =
-        new FlatButton(parent, text, StyleColor(46, 125, 106), px(20), px(9), guiStyle().font(ButtonFont));
+    auto* button = new FlatButton(parent, text, guiStyle().color(ColorSlot::Accent), px(20), px(9),
+                                  guiStyle().font(FontSlot::RowTitle));
     button->setAccessibleName(text);
     return button;
 }

@@ -26,8 +26,8 @@ TakePhotoDialog::TakePhotoDialog(const base::PeerId& peer, int mode)
     , m_peer(peer)
     , m_mode(mode)
     , m_camera(std::make_unique<calls::LocalCamera>())
-    , m_video(new VideoWidget(this, VideoWidget::Local, StyleColor(153, 153, 153), StyleColor(Qt::white),
-                              VideoWidget::FullFrames))
+    , m_video(new VideoWidget(this, VideoWidget::Local, guiStyle().color(ColorSlot::SecondaryText),
+                              StyleColor(Qt::white), VideoWidget::FullFrames))
 {
     if (const StylePixmap* picture = guiStyle().icon(IconSlot::CameraError)) {
         m_video->setPlaceholder(picture->pixmap(), false);

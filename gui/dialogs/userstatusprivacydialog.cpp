@@ -14,12 +14,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-const QColor TitleColor(153, 153, 153);
-
-} // namespace
-
 UserStatusPrivacyDialog::UserStatusPrivacyDialog()
     : ContextDialog(tr("Last Seen Privacy"), tr("Save"), QString(),
                     makeDialogStyle(guiStyle(), 240, 240, 30, 30))
@@ -29,7 +23,8 @@ UserStatusPrivacyDialog::UserStatusPrivacyDialog()
     , m_nobody(new RadioButton(this, 2, tr("Nobody"), StyleFont(px(14), 0, 0)))
     , m_group(new ButtonsGroup(this))
 {
-    m_title->setColors(StyleColor(TitleColor), StyleColor(TitleColor));
+    m_title->setColors(StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()),
+                       StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()));
     m_title->adjustSize();
     for (RadioButton* button : {m_everybody, m_contacts, m_nobody}) {
         button->adjustSize();

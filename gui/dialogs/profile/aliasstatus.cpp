@@ -1,6 +1,7 @@
 #include "gui/dialogs/profile/aliasstatus.h"
 
 #include "base/api/aliaschecker.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -42,7 +43,9 @@ void paintAliasStatus(QPainter& painter, const AliasChecker& checker, const QPoi
     }
     const StyleFont font = statusFont();
     painter.setFont(font->font);
-    painter.setPen(checker.state() == AliasChecker::Available ? QColor(0, 183, 0) : QColor(192, 47, 29));
+    painter.setPen(checker.state() == AliasChecker::Available
+                       ? guiStyle().color(ColorSlot::DialogConfirmation).color()
+                       : guiStyle().color(ColorSlot::DialogError).color());
     painter.drawText(inputBottomLeft + QPoint(0, px(16) + font->ascent), text);
 }
 

@@ -37,14 +37,15 @@ ChatInviteLinkDialog::ChatInviteLinkDialog(base::CVPeerData* chat)
                                  "this link.")
                                   .arg(QStringLiteral("Corvani")),
                               StyleFont(px(13), 0, 0)))
-    , m_copy(new TextButton(this, tr("Copy Link"), 0, StyleColor(46, 125, 106), StyleColor(46, 125, 106),
-                            StyleFont(px(14), 0, 0)))
-    , m_revoke(new TextButton(this, tr("Revoke Link"), 0, StyleColor(46, 125, 106), StyleColor(46, 125, 106),
-                              StyleFont(px(14), 0, 0)))
+    , m_copy(new TextButton(this, tr("Copy Link"), 0, guiStyle().color(ColorSlot::Accent),
+                            guiStyle().color(ColorSlot::Accent), StyleFont(px(14), 0, 0)))
+    , m_revoke(new TextButton(this, tr("Revoke Link"), 0, guiStyle().color(ColorSlot::Accent),
+                              guiStyle().color(ColorSlot::Accent), StyleFont(px(14), 0, 0)))
 {
-    m_description->setColors(StyleColor(153, 153, 153), StyleColor(153, 153, 153));
+    m_description->setColors(guiStyle().color(ColorSlot::SecondaryText),
+                             guiStyle().color(ColorSlot::SecondaryText));
     for (TextButton* button : {m_copy, m_revoke}) {
-        button->setHoverColor(StyleColor(176, 176, 176));
+        button->setHoverColor(guiStyle().color(ColorSlot::LightGreyText));
         button->setAccessibleName(button->text());
     }
     connect(m_copy, &AbstractButton::clicked, this, &ChatInviteLinkDialog::copyLink);

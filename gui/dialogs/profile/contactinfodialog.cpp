@@ -16,9 +16,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int TextFontSlot = 3;
-constexpr int InputTitleFontSlot = 14;
-
 int gap()
 {
     return px(12);
@@ -35,7 +32,8 @@ ContactInfoDialog::ContactInfoDialog(int mode, quint64 userId, const QString& fi
     , m_userId(userId)
     , m_firstName(makeDialogInput(this, tr("Name"), false))
     , m_lastName(makeDialogInput(this, tr("Last Name"), false))
-    , m_phone(new PhoneInput(this, guiStyle().font(TextFontSlot), guiStyle().font(InputTitleFontSlot)))
+    , m_phone(
+          new PhoneInput(this, guiStyle().font(FontSlot::StartupText), guiStyle().font(FontSlot::InputTitle)))
     , m_email(makeDialogInput(this, tr("Email"), false))
 {
     m_firstName->setText(firstName);

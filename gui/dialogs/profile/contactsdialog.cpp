@@ -31,8 +31,8 @@ ContactsDialog::ContactsDialog()
     : ContextDialog(tr("Contacts"), tr("Add Contact"), tr("Close"),
                     makeDialogStyle(guiStyle(), 320, 0, 30, 30))
     , m_contacts(new ModelContacts(usersOf(context()), this))
-    , m_kinds(new SegmentedButton(this, {tr("Private"), tr("Public")}, StyleColor(46, 125, 106),
-                                  StyleColor(242, 242, 242), px(5), px(7), 0, {}))
+    , m_kinds(new SegmentedButton(this, {tr("Private"), tr("Public")}, guiStyle().color(ColorSlot::Accent),
+                                  guiStyle().color(ColorSlot::LightGreyBackground), px(5), px(7), 0, {}))
     , m_list(new UsersList(m_contacts, 1, this, context()))
 {
     m_contacts->setUserFilter(true, false);

@@ -14,12 +14,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-constexpr int InputTitleFontSlot = 14;
-
-} // namespace
-
 ConversationPublicLinkDialog::ConversationPublicLinkDialog(base::CVPeerData* conversation)
     : AliasDialog(
           tr("Public Link"), 320, conversation->asConversation()->alias(),
@@ -31,7 +25,7 @@ ConversationPublicLinkDialog::ConversationPublicLinkDialog(base::CVPeerData* con
               return new LineInput(parent,
                                    base::makePeerLink(quint32(conversation->organizationId()), QString()),
                                    config::serverConfig().maxAliasLength, StyleFont(px(13), 0, 0),
-                                   guiStyle().font(InputTitleFontSlot), 0, 0);
+                                   guiStyle().font(FontSlot::InputTitle), 0, 0);
           })
     , m_conversation(conversation)
 {}

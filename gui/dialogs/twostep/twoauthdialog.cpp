@@ -13,14 +13,11 @@ namespace cvd::gui {
 
 namespace {
 
-const QColor AccentColor(46, 125, 106);
-const QColor InactiveColor(176, 176, 176);
-const QColor AttentionColor(192, 47, 29);
-
 TextButton* menuButton(QWidget* parent, const QString& text)
 {
-    auto* button = new TextButton(parent, text, TextButton::Link, StyleColor(AccentColor),
-                                  StyleColor(InactiveColor), StyleFont(px(14), 0, 0));
+    auto* button = new TextButton(
+        parent, text, TextButton::Link, StyleColor(guiStyle().color(ColorSlot::Accent).color()),
+        StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()), StyleFont(px(14), 0, 0));
     button->setCursor(Qt::PointingHandCursor);
     button->adjustSize();
     return button;
@@ -36,7 +33,7 @@ TwoAuthDialog::TwoAuthDialog(const base::AccountPasswordSettings& settings, cons
     , m_changeEmail(menuButton(this, tr("Change Recovery E-Mail")))
     , m_turnOff(menuButton(this, tr("Turn Password Off")))
 {
-    m_turnOff->setColor(StyleColor(AttentionColor));
+    m_turnOff->setColor(StyleColor(guiStyle().color(ColorSlot::DialogError).color()));
     connect(m_changePassword, &AbstractButton::clicked, this, [this] {
         withPassword([this](const QString& current) {
             UiFacade::instance()->showDialog(

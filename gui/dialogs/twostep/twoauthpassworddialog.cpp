@@ -11,13 +11,6 @@
 
 namespace cvd::gui {
 
-namespace {
-
-const QColor AccentColor(46, 125, 106);
-const QColor InactiveColor(176, 176, 176);
-
-} // namespace
-
 TwoAuthPasswordDialog::TwoAuthPasswordDialog(const base::AccountPasswordSettings& settings,
                                              std::function<void(const QString&)> onPassword)
     : Dialog(tr("Enter Your Password"), QStringLiteral("dlg_account_password"), tr("OK"), tr("Close"),
@@ -26,8 +19,10 @@ TwoAuthPasswordDialog::TwoAuthPasswordDialog(const base::AccountPasswordSettings
     , m_settings(settings)
     , m_password(makeDialogInput(this, QStringLiteral("Password"), true))
     , m_hint(new Label(this, QString(), StyleFont(px(13), 0, 0)))
-    , m_recovery(new TextButton(this, tr("Forgot password"), TextButton::Link, StyleColor(AccentColor),
-                                StyleColor(InactiveColor), StyleFont(px(14), 0, 0)))
+    , m_recovery(new TextButton(this, tr("Forgot password"), TextButton::Link,
+                                StyleColor(guiStyle().color(ColorSlot::Accent).color()),
+                                StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()),
+                                StyleFont(px(14), 0, 0)))
 {
     setFocusProxy(m_password);
     if (!m_settings.hint().isEmpty()) {
