@@ -4,6 +4,7 @@
 #include "base/context/contextmodel.h"
 #include "gui/business/businesscategoriesdialog.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/popups/autocompletebox.h"
 #include "gui/widgets/popups/popuplist.h"
@@ -18,8 +19,9 @@ namespace cvd::gui {
 BusinessSearchFilterWidget::BusinessSearchFilterWidget(base::Context* context, QWidget* parent)
     : CVWidget(parent)
     , m_context(context)
-    , m_toggle(new TextButton(this, tr("Advanced Search"), TextButton::NoHover, StyleColor(46, 125, 106),
-                              StyleColor(176, 176, 176), StyleFont(px(13), 0, 0)))
+    , m_toggle(new TextButton(this, tr("Advanced Search"), TextButton::NoHover,
+                              guiStyle().color(ColorSlot::Accent), guiStyle().color(ColorSlot::LightGreyText),
+                              StyleFont(px(13), 0, 0)))
     , m_specialization(new LineInput(this, tr("Specialization"), 50, StyleFont(px(13), 0, 0),
                                      StyleFont(px(13), 0, 0), 0, LineInput::AnyText))
     , m_location(new AutoCompleteBox(this, tr("Location"), 100, StyleFont(px(13), 0, 0),
@@ -27,8 +29,8 @@ BusinessSearchFilterWidget::BusinessSearchFilterWidget(base::Context* context, Q
     , m_availableNow(new Checkbox(this, tr("Available Now"), StyleFont(px(13), 0, 0), px(16)))
 {
     setFocusPolicy(Qt::WheelFocus);
-    m_toggle->setColor(StyleColor(104, 104, 104));
-    m_toggle->setCheckedColor(StyleColor(46, 125, 106));
+    m_toggle->setColor(guiStyle().color(ColorSlot::DarkGreyText));
+    m_toggle->setCheckedColor(guiStyle().color(ColorSlot::Accent));
     m_toggle->setCheckable(true);
     m_toggle->adjustSize();
     m_specialization->setReadOnly(true);

@@ -3,6 +3,7 @@
 #include "base/objects/calleruser.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/scaledpx.h"
@@ -68,7 +69,7 @@ void CallEventNotification::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     const double shown = double(m_opacity) * double(m_fade.value());
     p.setOpacity(shown * 0.5);
-    p.setBrush(QColor(52, 52, 52));
+    p.setBrush(guiStyle().color(ColorSlot::CallSidePanel).color());
     p.drawRoundedRect(rect(), px(5), px(5));
     p.setOpacity(shown);
     const NameLineStatus status{m_text, StyleFont(px(13), 0, 1), StyleColor(Qt::white), m_icon};

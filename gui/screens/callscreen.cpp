@@ -8,6 +8,7 @@
 #include "gui/screens/callsidepanel.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/splitter.h"
 
@@ -34,7 +35,7 @@ CallScreen::CallScreen(QWidget* parent, base::Context* context)
     m_callWidget->hide();
     m_joinWidget->hide();
     m_sidePanel->hide();
-    m_splitter->setColors(StyleColor(52, 52, 52), StyleColor(94, 118, 142));
+    m_splitter->setColors(guiStyle().color(ColorSlot::CallSidePanel), StyleColor(94, 118, 142));
     m_splitter->hide();
     connect(m_sidePanel, &CallSidePanel::participantsCloseClicked, this, [this] {
         m_sidePanel->setParticipantsVisible(false, true);

@@ -11,6 +11,7 @@
 #include "gui/calls/callparticipantslist.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/imagehelpers.h"
 #include "gui/widgets/easing.h"
 #include "gui/widgets/scaledpx.h"
@@ -66,7 +67,8 @@ CallSidePanel::CallSidePanel(CallScreen* screen)
     m_stack->addWidget(m_participants);
     m_stack->resize(secondColumnWidth(), screen->height());
     m_stack->hide();
-    m_splitter->setColors(StyleColor(52, 52, 52).lighter(115), StyleColor(52, 52, 52).lighter(130));
+    m_splitter->setColors(guiStyle().color(ColorSlot::CallSidePanel).lighter(115),
+                          guiStyle().color(ColorSlot::CallSidePanel).lighter(130));
     m_splitter->setFirstSizeRange(px(280), px(400));
     m_splitter->setSecondSizeRange(px(300), px(500));
     m_splitter->hide();

@@ -31,7 +31,7 @@ void DummyScreen::paintEvent(QPaintEvent*)
     }
     const StyleFont font(px(14), 0, 0);
     painter.setFont(font->font);
-    painter.setPen(QColor(153, 153, 153));
+    painter.setPen(guiStyle().color(ColorSlot::SecondaryText).color());
     painter.drawText(QRect(0, textTop, width(), font->height), Qt::AlignHCenter | Qt::AlignTop,
                      tr("Connecting..."));
     if (!std::exchange(m_painted, true)) {

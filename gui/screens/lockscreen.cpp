@@ -4,6 +4,7 @@
 #include "core/globalconfig.h"
 #include "gui/screens/shellapplication.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
@@ -16,12 +17,6 @@
 namespace cvd::gui {
 
 namespace {
-
-const StyleColor& accent()
-{
-    static const StyleColor color(46, 125, 106);
-    return color;
-}
 
 void storeFailedAttempts(int attempts)
 {
@@ -39,9 +34,11 @@ LockScreen::LockScreen(QWidget* window)
     , m_input(new LineInput(this, tr("Your Code"), PasscodeLength, StyleFont(px(17), 0, 0),
                             StyleFont(px(11), 0, 0), 0, LineInput::AnyText))
     , m_attempts(new Label(this, QString(), StyleFont(px(11), 0, 0)))
-    , m_logout(new TextButton(this, tr("Log out"), TextButton::NoHover, StyleColor(176, 176, 176),
-                              StyleColor(176, 176, 176), StyleFont(px(14), 0, 0)))
-    , m_next(new FlatButton(this, tr("START MESSAGING"), accent(), px(16), px(8), StyleFont(px(13), 0, 1)))
+    , m_logout(new TextButton(this, tr("Log out"), TextButton::NoHover,
+                              guiStyle().color(ColorSlot::LightGreyText),
+                              guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0)))
+    , m_next(new FlatButton(this, tr("START MESSAGING"), guiStyle().color(ColorSlot::Accent), px(16), px(8),
+                            StyleFont(px(13), 0, 1)))
 {
     setAccessibleName(tr("Enter passcode"));
     m_input->setEchoMode(QLineEdit::Password);
@@ -49,15 +46,16 @@ LockScreen::LockScreen(QWidget* window)
     m_input->setMaxLength(PasscodeLength);
     m_input->installEventFilter(this);
     setFocusProxy(m_input);
-    m_attempts->setColors(accent(), accent());
+    m_attempts->setColors(guiStyle().color(ColorSlot::Accent), guiStyle().color(ColorSlot::Accent));
     m_attempts->hide();
     m_next->setEnabled(false);
     connect(m_input, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_next->setEnabled(!text.isEmpty()); });
     connect(m_next, SIGNAL(clicked()), this, SLOT(onNextClicked()));
-    connect(m_logout, &AbstractButton::mouseEnter, this, [this] { m_logout->setColor(accent()); });
+    connect(m_logout, &AbstractButton::mouseEnter, this,
+            [this] { m_logout->setColor(guiStyle().color(ColorSlot::Accent)); });
     connect(m_logout, &AbstractButton::mouseLeave, this,
-            [this] { m_logout->setColor(StyleColor(176, 176, 176)); });
+            [this] { m_logout->setColor(guiStyle().color(ColorSlot::LightGreyText)); });
     connect(m_logout, &AbstractButton::clicked, this, [] { UiFacade::instance()->confirmLogout(); });
 }
 

@@ -94,7 +94,7 @@ MainMenu::MainMenu(MainScreen* screen)
             [] { UiFacade::instance()->showOrganizationsDialog(); });
     m_tooltip = new ButtonTooltip(parentWidget(), QString(),
                                   StyleFont(px(13), 0, QStringLiteral("Open Sans Semibold")),
-                                  StyleColor(Qt::white), StyleColor(46, 125, 106));
+                                  StyleColor(Qt::white), guiStyle().color(ColorSlot::Accent));
     m_tooltip->update();
     m_tooltip->hide();
     onScheduledMeetingsChanged();
@@ -182,7 +182,7 @@ void MainMenu::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(240, 240, 240));
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     painter.drawLine(width() - 1, 0, width() - 1, height());
 }
 

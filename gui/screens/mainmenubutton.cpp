@@ -1,5 +1,6 @@
 #include "gui/screens/mainmenubutton.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/imagehelpers.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
@@ -11,10 +12,6 @@ namespace cvd::gui {
 namespace {
 
 constexpr int ButtonSize = 48;
-const QColor IconColor(119, 133, 144);
-const QColor AccentColor(46, 125, 106);
-const QColor LabelColor(130, 130, 130);
-const QColor CounterColor(45, 180, 103);
 constexpr int CheckedBarWidth = 5;
 
 } // namespace
@@ -25,8 +22,9 @@ MainMenuButton::MainMenuButton(QWidget* parent, PageId pageId, const StylePixmap
     , m_pageId(pageId)
 {
     setUpMenuLook(this, label);
-    setIcons(colored(icon, IconColor), colored(icon, AccentColor));
-    setCheckedTextColor(StyleColor(AccentColor));
+    setIcons(colored(icon, guiStyle().color(ColorSlot::MainMenuText).color()),
+             colored(icon, guiStyle().color(ColorSlot::Accent).color()));
+    setCheckedTextColor(StyleColor(guiStyle().color(ColorSlot::Accent).color()));
     setCheckable(true);
 }
 
@@ -37,9 +35,11 @@ StylePixmap MainMenuButton::colored(const StylePixmap& icon, const QColor& color
 
 void MainMenuButton::setUpMenuLook(IconButtonWithCounter* button, const QString& label)
 {
-    button->setIcons(colored(button->currentPixmap(), IconColor), StylePixmap());
-    button->setLabel(label, StyleColor(LabelColor), StyleFont(px(12), 0, 0), px(3));
-    button->setCounterColor(StyleColor(CounterColor));
+    button->setIcons(colored(button->currentPixmap(), guiStyle().color(ColorSlot::MainMenuText).color()),
+                     StylePixmap());
+    button->setLabel(label, StyleColor(guiStyle().color(ColorSlot::GreyText).color()),
+                     StyleFont(px(12), 0, 0), px(3));
+    button->setCounterColor(StyleColor(guiStyle().color(ColorSlot::UnreadCounter).color()));
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(label);
 }
@@ -49,7 +49,8 @@ void MainMenuButton::paintEvent(QPaintEvent* event)
     IconButtonWithCounter::paintEvent(event);
     if (isChecked()) {
         QPainter painter(this);
-        painter.fillRect(QRect(0, 0, px(CheckedBarWidth), height()), AccentColor);
+        painter.fillRect(QRect(0, 0, px(CheckedBarWidth), height()),
+                         guiStyle().color(ColorSlot::Accent).color());
     }
 }
 

@@ -113,8 +113,8 @@ void MainWindow::updateTrayIcon()
             painter.setOpacity(m_trayBadgeOpacity.value() / float(PulseLimit));
             paintCounterBadge(painter, image->rect().bottomRight() + QPoint(1, 1), px(5), px(10), px(10),
                               StyleFont(px(9), 0, 0), formatUnreadCount(unreadCount(), 100),
-                              int(BadgeAnchor::BottomRight), StyleColor(239, 65, 65), StyleColor(Qt::white),
-                              StyleColor());
+                              int(BadgeAnchor::BottomRight), guiStyle().color(ColorSlot::WindowBadge),
+                              StyleColor(Qt::white), StyleColor());
         }
         painter.end();
         if (mode == QIcon::Normal) {

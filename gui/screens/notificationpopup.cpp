@@ -22,19 +22,14 @@ constexpr int PaddingY = 8;
 constexpr int Avatar = NotificationPopup::AvatarSize;
 constexpr int LineGap = 2;
 
-const StyleColor& green()
-{
-    static const StyleColor color(46, 125, 106);
-    return color;
-}
-
 } // namespace
 
 NotificationPopup::NotificationPopup(std::function<void(int result)> owner)
     : m_owner(std::move(owner))
     , m_close(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::CloseSmall), px(22),
-                             StyleColor(170, 187, 204), 0, green()))
-    , m_accept(new FlatButton(this, tr("Accept"), green(), px(12), px(4), StyleFont(px(11), 0, 0)))
+                             guiStyle().color(ColorSlot::BlueGrey), 0, guiStyle().color(ColorSlot::Accent)))
+    , m_accept(new FlatButton(this, tr("Accept"), guiStyle().color(ColorSlot::Accent), px(12), px(4),
+                              StyleFont(px(11), 0, 0)))
     , m_cancel(
           new FlatButton(this, tr("Cancel"), StyleColor(222, 90, 74), px(12), px(4), StyleFont(px(11), 0, 0)))
 {
@@ -46,7 +41,7 @@ NotificationPopup::NotificationPopup(std::function<void(int result)> owner)
     setAttribute(Qt::WA_DeleteOnClose);
     // A pop-up never takes the keyboard from the window the user types in.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    m_close->setTint(true, green(), 0.85f);
+    m_close->setTint(true, guiStyle().color(ColorSlot::Accent), 0.85f);
     m_close->resize(m_close->sizeHint());
     m_close->setAccessibleName(tr("Close"));
     m_close->hide();
@@ -113,7 +108,7 @@ void NotificationPopup::showNotification(const Record& record)
     m_content.fill(Qt::transparent);
     QPainter painter(&m_content);
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(153, 153, 153));
+    painter.setPen(guiStyle().color(ColorSlot::SecondaryText).color());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect avatar(px(PaddingX), px(PaddingY), px(Avatar), px(Avatar));
     if (!record.avatar.isNull()) {
@@ -132,7 +127,8 @@ void NotificationPopup::showNotification(const Record& record)
         }
         const StyleFont& font = line == 0 ? title : regular;
         painter.setFont(font->font);
-        painter.setPen(line == 0 ? green().color() : QColor(104, 104, 104));
+        painter.setPen(line == 0 ? guiStyle().color(ColorSlot::Accent).color()
+                                 : guiStyle().color(ColorSlot::DarkGreyText).color());
         // Through the program's text engine: its emoji, the direction of each paragraph, and an
         // elision that never splits a character.
         const RichText text(font, record.lines[line].simplified(), RichTextOptions{});

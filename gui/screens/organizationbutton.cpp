@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/objects/cvorganization.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/style/stylecolor.h"
 #include "gui/style/stylefont.h"
@@ -43,7 +44,7 @@ void OrganizationButton::paintEvent(QPaintEvent*)
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(StyleColor(240, 240, 240).darker(105).brush());
+            painter.setBrush(guiStyle().color(ColorSlot::Separator).darker(105).brush());
             painter.drawEllipse(rect());
             painter.restore();
         }
@@ -54,7 +55,8 @@ void OrganizationButton::paintEvent(QPaintEvent*)
         const float scale = guiStyle().scale();
         paintCounterBadge(painter, rect().topRight(), int(scale * 8), int(scale * 15), int(scale * 15),
                           StyleFont(px(9), 0, 0), m_badgeText, int(BadgeAnchor::TopRight),
-                          StyleColor(45, 180, 103), StyleColor(Qt::white), StyleColor(Qt::white));
+                          guiStyle().color(ColorSlot::UnreadCounter), StyleColor(Qt::white),
+                          StyleColor(Qt::white));
     }
 }
 

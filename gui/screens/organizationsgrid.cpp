@@ -18,7 +18,8 @@ OrganizationsGrid::OrganizationsGrid(QAbstractItemModel* model, search::ISearcha
     , m_delegate(new OrganizationGridDelegate(this))
     , m_searchable(searchable)
     , m_searchField(new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black,
-                                    guiStyle().color(8).color(), guiStyle().color(5).color()))
+                                    guiStyle().color(ColorSlot::InputPlaceholder).color(),
+                                    guiStyle().color(ColorSlot::InputFrame).color()))
     , m_listView(new ListView(this))
 {
     m_searchField->setIconVisible(true);

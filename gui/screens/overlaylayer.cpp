@@ -15,7 +15,6 @@ namespace cvd::gui {
 
 namespace {
 
-constexpr int DimColor = 75;
 constexpr int HolderFadeInMs = 250;
 constexpr int HolderFadeOutMs = 200;
 constexpr float LayerFadeInMs = 200.0f;
@@ -251,7 +250,7 @@ void OverlayLayer::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setOpacity(qreal(m_opacity.value()));
-    painter.fillRect(event->rect(), guiStyle().color(DimColor).brush());
+    painter.fillRect(event->rect(), guiStyle().color(ColorSlot::OverlayDim).brush());
     if (m_text.isEmpty()) {
         return;
     }

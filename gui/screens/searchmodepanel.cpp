@@ -1,5 +1,6 @@
 #include "gui/screens/searchmodepanel.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 
@@ -22,10 +23,10 @@ SearchModePanel::SearchModePanel(QWidget* parent)
                                               {tr("Bots"), BotsMode},
                                               {tr("Business"), BusinessMode}};
     for (const auto& [text, mode] : modes) {
-        auto* button = new TextButton(this, text, TextButton::NoHover, StyleColor(46, 125, 106),
-                                      StyleColor(176, 176, 176), StyleFont(px(13), 0, 0));
-        button->setColor(StyleColor(104, 104, 104));
-        button->setCheckedColor(StyleColor(46, 125, 106));
+        auto* button = new TextButton(this, text, TextButton::NoHover, guiStyle().color(ColorSlot::Accent),
+                                      guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(13), 0, 0));
+        button->setColor(guiStyle().color(ColorSlot::DarkGreyText));
+        button->setCheckedColor(guiStyle().color(ColorSlot::Accent));
         button->setProperty(ModeProperty, mode);
         // The modes are the tabs of the search: one selected at a time.
         button->setAccessibleRole(QAccessible::PageTab);

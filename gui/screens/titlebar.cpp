@@ -16,18 +16,6 @@ constexpr int ButtonSize = 22;
 constexpr int SpinMs = 800;
 constexpr short SpinTurns = 7;
 
-const StyleColor& iconColor()
-{
-    static const StyleColor color(171, 203, 195);
-    return color;
-}
-
-const StyleColor& barColor()
-{
-    static const StyleColor color(46, 125, 106);
-    return color;
-}
-
 } // namespace
 
 TitleBar::TitleBar(MainWindow* window)
@@ -52,9 +40,10 @@ TitleBar::TitleBar(MainWindow* window)
 
 IconButton* TitleBar::makeButton(IconSlot iconSlot)
 {
-    auto* button = new IconButton(this, guiStyle().iconOrEmpty(iconSlot), px(ButtonSize), iconColor(), 0,
-                                  iconColor().lighter(150));
-    button->setTint(true, barColor(), 0.85f);
+    auto* button = new IconButton(this, guiStyle().iconOrEmpty(iconSlot), px(ButtonSize),
+                                  guiStyle().color(ColorSlot::TitleBarMint), 0,
+                                  guiStyle().color(ColorSlot::TitleBarMint).lighter(150));
+    button->setTint(true, guiStyle().color(ColorSlot::Accent), 0.85f);
     button->resize(button->sizeHint());
     return button;
 }
@@ -114,9 +103,9 @@ void TitleBar::resizeEvent(QResizeEvent*)
 void TitleBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), barColor().color());
+    painter.fillRect(rect(), guiStyle().color(ColorSlot::Accent).color());
     painter.setFont(StyleFont(px(10), 0, 0)->font);
-    painter.setPen(iconColor().color());
+    painter.setPen(guiStyle().color(ColorSlot::TitleBarMint).color());
     QRect text = rect();
     text.setLeft(m_logoRect.right() + 1 + px(8));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvani").toUpper());

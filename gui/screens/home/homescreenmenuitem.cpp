@@ -15,9 +15,9 @@ HomeScreenMenuItem::HomeScreenMenuItem(QWidget* parent, const QSize& size, const
     , m_size(size)
     , m_iconButton(new IconButton(
           this, StylePixmap(recolored(icon.pixmap(), Qt::white), icon.useRatio(), icon.ratio()),
-          int(0.8 * size.width()), StyleColor(46, 125, 106),
-          IconButton::LightenOnHover | IconButton::CircleBackground, StyleColor(46, 125, 106)))
-    , m_badge(new CounterBadge(this, StyleFont(px(14), 0, 0), StyleColor(45, 180, 103)))
+          int(0.8 * size.width()), guiStyle().color(ColorSlot::Accent),
+          IconButton::LightenOnHover | IconButton::CircleBackground, guiStyle().color(ColorSlot::Accent)))
+    , m_badge(new CounterBadge(this, StyleFont(px(14), 0, 0), guiStyle().color(ColorSlot::UnreadCounter)))
     , m_label(new Label(this, caption, StyleFont(px(14), 0, 0), Qt::AlignLeft | Qt::AlignVCenter))
     , m_dropDownButton(nullptr)
 {

@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
@@ -16,8 +17,9 @@ HomeScreenOrganizationBar::HomeScreenOrganizationBar(QWidget* parent, base::Cont
     , ContextMember(context)
     , m_nameLabel(new Label(this, context != nullptr ? context->organizationName() : QString(),
                             StyleFont(px(15), 0, 0), Qt::AlignRight | Qt::AlignVCenter))
-    , m_changeButton(new TextButton(this, tr("click to change"), TextButton::Link, StyleColor(153, 153, 153),
-                                    StyleColor(153, 153, 153), StyleFont(px(13), 0, 0)))
+    , m_changeButton(new TextButton(this, tr("click to change"), TextButton::Link,
+                                    guiStyle().color(ColorSlot::SecondaryText),
+                                    guiStyle().color(ColorSlot::SecondaryText), StyleFont(px(13), 0, 0)))
 {
     m_nameLabel->adjustSize();
     m_changeButton->adjustSize();

@@ -21,8 +21,6 @@ namespace cvd::gui {
 
 namespace {
 
-const QColor FrameColor(240, 240, 240);
-
 const StylePixmap& illustration()
 {
     return *guiStyle().icon(IconSlot::ScheduleNewMeeting);
@@ -132,9 +130,9 @@ void UpcomingMeetingsPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(FrameColor);
+    painter.setPen(guiStyle().color(ColorSlot::Separator).color());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.fillRect(m_titleRect, FrameColor);
+    painter.fillRect(m_titleRect, guiStyle().color(ColorSlot::Separator).color());
     const StyleFont font(px(14), 0, 0);
     painter.setFont(font->font);
     painter.setPen(Qt::black);

@@ -249,7 +249,7 @@ void PageCalendar::layoutContent()
 void PageCalendar::paintContent(QPainter* painter)
 {
     const int b = px(12);
-    painter->setPen(guiStyle().color(27).pen());
+    painter->setPen(guiStyle().color(ColorSlot::Separator).pen());
     const QRect calendar = m_calendar->geometry();
     if (isNarrow()) {
         painter->drawLine(0, calendar.bottom() + 1 + b, width(), calendar.bottom() + 1 + b);

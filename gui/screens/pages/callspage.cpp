@@ -41,7 +41,8 @@ PageCalls::PageCalls(MainScreen* screen)
     , m_recentCalls(new ModelRecentCallsProxy(context(), this))
     , m_delegate(std::make_unique<ScheduledCallDelegate>(nullptr))
     , m_tabs(new SegmentedButton(this, {tr("Upcoming"), tr("Previous"), tr("Invitations")},
-                                 StyleColor(46, 125, 106), StyleColor(242, 242, 242), px(5), px(7), 0, {}))
+                                 guiStyle().color(ColorSlot::Accent),
+                                 guiStyle().color(ColorSlot::LightGreyBackground), px(5), px(7), 0, {}))
     , m_list(new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave))
 {
     connect(m_tabs, &SegmentedButton::segmentSelected, this, &PageCalls::setTab);

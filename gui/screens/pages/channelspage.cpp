@@ -42,8 +42,9 @@ PageChannels::PageChannels(MainScreen* screen, base::Context* context)
     , m_dialogs(new ModelDialogsProxy(base::ContextMember::context(), ChannelsCategory, this))
     , m_messages(new ModelMessagesSearch(base::ContextMember::context(), ChannelsCategory, this))
     , m_listed(new ListedChannelsProxyModel(listedChannelsOf(base::ContextMember::context()), this))
-    , m_tabs(new SegmentedButton(this, {tr("Channels"), tr("Listed Channels")}, StyleColor(46, 125, 106),
-                                 StyleColor(242, 242, 242), px(5), px(7), 0, {}))
+    , m_tabs(new SegmentedButton(this, {tr("Channels"), tr("Listed Channels")},
+                                 guiStyle().color(ColorSlot::Accent),
+                                 guiStyle().color(ColorSlot::LightGreyBackground), px(5), px(7), 0, {}))
     , m_list(new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave))
     , m_delegate(new CommonDelegate(m_list))
     , m_retryTimer(this)

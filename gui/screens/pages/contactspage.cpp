@@ -6,6 +6,7 @@
 #include "core/globalconfig.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/segmentedbutton.h"
@@ -17,8 +18,8 @@ PageContacts::PageContacts(MainScreen* screen, base::Context* context)
     : MainScreenPageWithSearch(screen, context)
     , m_contacts(new ModelContacts(
           this->context() != nullptr ? this->context()->models().usersSearch.get() : nullptr, this))
-    , m_tabs(new SegmentedButton(this, {tr("Private"), tr("Public")}, StyleColor(46, 125, 106),
-                                 StyleColor(242, 242, 242), px(5), px(7), 0, {}))
+    , m_tabs(new SegmentedButton(this, {tr("Private"), tr("Public")}, guiStyle().color(ColorSlot::Accent),
+                                 guiStyle().color(ColorSlot::LightGreyBackground), px(5), px(7), 0, {}))
     , m_list(new UsersList(m_contacts, 0, this, this->context()))
 {
     m_contacts->setUserFilter(true, false);

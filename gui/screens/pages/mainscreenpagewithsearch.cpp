@@ -27,7 +27,8 @@ IconButton* headerButton(QWidget* parent, IconSlot slot, const QString& name)
 MainScreenPageWithSearch::MainScreenPageWithSearch(MainScreen* screen, base::Context* context)
     : MainScreenPage(screen, context)
     , m_searchField(new SearchField(this, guiStyle().icon(IconSlot::Search), Qt::black,
-                                    guiStyle().color(8).color(), guiStyle().color(5).color()))
+                                    guiStyle().color(ColorSlot::InputPlaceholder).color(),
+                                    guiStyle().color(ColorSlot::InputFrame).color()))
     , m_actionsButton(headerButton(this, IconSlot::ActionsButton, tr("Actions")))
     , m_lockButton(headerButton(this, IconSlot::LockButton, tr("Lock")))
 {

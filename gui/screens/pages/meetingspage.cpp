@@ -34,7 +34,8 @@ PageMeetings::PageMeetings(MainScreen* screen)
     , m_search(new ModelMeetingsSearch(context(), this))
     , m_delegate(new MeetingDelegate(false, this))
     , m_tabs(new SegmentedButton(this, {tr("Upcoming"), tr("Previous"), tr("Invitations")},
-                                 StyleColor(46, 125, 106), StyleColor(242, 242, 242), px(5), px(7), 0, {}))
+                                 guiStyle().color(ColorSlot::Accent),
+                                 guiStyle().color(ColorSlot::LightGreyBackground), px(5), px(7), 0, {}))
     , m_list(new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave))
 {
     m_list->setAccessibleName(tr("Meetings"));

@@ -45,12 +45,6 @@ constexpr int AvatarMenuWidth = 160;
 // The name, photo, alias, phone and status bits of a peer change.
 constexpr quint32 UserChangeFlags = 0x6b;
 
-const QColor AccentColor(46, 125, 106);
-const QColor AttentionColor(192, 47, 29);
-const QColor InactiveColor(176, 176, 176);
-const QColor HeaderColor(153, 153, 153);
-const QColor StatusColor(153, 153, 153);
-
 StyleFont rowFont()
 {
     return StyleFont(px(14), 0, 0);
@@ -64,7 +58,8 @@ StyleFont statusFont()
 Label* sectionHeader(QWidget* parent, const QString& text)
 {
     auto* label = new Label(parent, text.toUpper(), StyleFont(px(13), 0, 1));
-    label->setColors(StyleColor(HeaderColor), StyleColor(HeaderColor));
+    label->setColors(StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()),
+                     StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()));
     label->adjustSize();
     return label;
 }
@@ -77,10 +72,11 @@ Checkbox* checkbox(QWidget* parent, const QString& text, bool checked)
     return box;
 }
 
-TextButton* actionRow(QWidget* parent, const QString& text, const QColor& color = AccentColor)
+TextButton* actionRow(QWidget* parent, const QString& text,
+                      const QColor& color = guiStyle().color(ColorSlot::Accent).color())
 {
     auto* button = new TextButton(parent, text, TextButton::Link, StyleColor(color),
-                                  StyleColor(InactiveColor), rowFont());
+                                  StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()), rowFont());
     button->setCursor(Qt::PointingHandCursor);
     button->adjustSize();
     return button;
@@ -121,12 +117,15 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_name = new TextButton(this, tr("Unknown"), TextButton::Link, StyleColor(Qt::black),
                             StyleColor(Qt::black), StyleFont(px(20), 0, 1));
     m_name->setActive(false);
-    m_setPhoto = new FlatButton(this, tr("Set Photo"), StyleColor(AccentColor), px(16), px(6), rowFont());
+    m_setPhoto =
+        new FlatButton(this, tr("Set Photo"), StyleColor(guiStyle().color(ColorSlot::Accent).color()), px(16),
+                       px(6), rowFont());
     m_editProfile =
-        new FlatButton(this, tr("Edit Profile"), StyleColor(AccentColor), px(16), px(6), rowFont());
+        new FlatButton(this, tr("Edit Profile"), StyleColor(guiStyle().color(ColorSlot::Accent).color()),
+                       px(16), px(6), rowFont());
     m_editProfile->setActive(false);
     m_qr = new IconButton(this, guiStyle().iconOrEmpty(IconSlot::QrCode), px(32), StyleColor(Qt::transparent),
-                          0, StyleColor(AccentColor));
+                          0, StyleColor(guiStyle().color(ColorSlot::Accent).color()));
     m_qr->setAccessibleName(tr("QR code"));
     m_qr->hide();
     m_qr->setActive(false);
@@ -135,7 +134,9 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_businessHeader = sectionHeader(this, tr("BUSINESS PROFILE"));
     m_businessProfile = new IconButton(this, *guiStyle().icon(IconSlot::BusinessProfile), 0,
                                        StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
-    m_businessProfile->setLabel(tr("Business Profile"), StyleColor(InactiveColor), rowFont(), px(8));
+    m_businessProfile->setLabel(tr("Business Profile"),
+                                StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()), rowFont(),
+                                px(8));
     m_businessProfile->setCursor(Qt::PointingHandCursor);
     m_settingsHeader = sectionHeader(this, tr("SETTINGS"));
     m_autostart = checkbox(this, tr("Autostart"), platform::isAutorunEnabled());
@@ -158,7 +159,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_autoPhotos = checkbox(this, tr("Automatic photo download"), settings.autoPhotoDownload());
     m_autoAudio = checkbox(this, tr("Automatic audio download"), settings.autoAudioDownload());
     m_scaleHeader = sectionHeader(this, tr("SCALE"));
-    m_scale = new SwitchBar(this, QSize(px(70), px(30)), px(3), rowFont(), StyleColor(AccentColor), true);
+    m_scale = new SwitchBar(this, QSize(px(70), px(30)), px(3), rowFont(),
+                            StyleColor(guiStyle().color(ColorSlot::Accent).color()), true);
     m_scale->addItem(0, tr("Auto"));
     m_scale->addItem(1, tr("100%"));
     m_scale->addItem(2, tr("125%"));
@@ -182,15 +184,16 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_accountTypeTitle->setBuddy(m_accountType);
     m_upgrade = new IconButton(this, *guiStyle().icon(IconSlot::BusinessProfile), 0,
                                StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
-    m_upgrade->setLabel(tr("Upgrade to Business"), StyleColor(AccentColor), rowFont(), px(8));
+    m_upgrade->setLabel(tr("Upgrade to Business"), StyleColor(guiStyle().color(ColorSlot::Accent).color()),
+                        rowFont(), px(8));
     m_upgrade->setCursor(Qt::PointingHandCursor);
     m_accountNotifications = actionRow(this, tr("Notifications"));
     m_passcode = actionRow(this, tr("Turn On Passcode"));
     m_twoStep = actionRow(this, tr("Two-Step Verification"));
     m_changePassword = actionRow(this, tr("Change Account Password"));
     m_activeSessions = actionRow(this, tr("Active Sessions"));
-    m_logOut = actionRow(this, tr("Log Out"), AttentionColor);
-    m_deleteAccount = actionRow(this, tr("Delete Account"), AttentionColor);
+    m_logOut = actionRow(this, tr("Log Out"), guiStyle().color(ColorSlot::DialogError).color());
+    m_deleteAccount = actionRow(this, tr("Delete Account"), guiStyle().color(ColorSlot::DialogError).color());
     m_callsSettings = actionRow(this, tr("Calls Settings"));
     m_sendLog = actionRow(this, tr("Send Log"));
     m_about = actionRow(this, tr("About"));
@@ -391,7 +394,7 @@ void PageSettingsContent::updateAccountType()
     m_accountType->setVisible(business);
     m_upgrade->setVisible(business && !config::hasFeature(config::Feature::BusinessProfileView));
     m_upgrade->setLabel(active ? tr("Downgrade to Basic") : tr("Upgrade to Business"),
-                        StyleColor(AccentColor), rowFont(), px(8));
+                        StyleColor(guiStyle().color(ColorSlot::Accent).color()), rowFont(), px(8));
     m_upgrade->adjustSize();
     m_accountType->setText(active ? tr("Business") : tr("Basic"));
     m_accountType->adjustSize();
@@ -649,7 +652,7 @@ void PageSettingsContent::paintEvent(QPaintEvent*)
     if (base::CVUser* user = ownUser()) {
         paintPeerAvatar(painter, *user, m_avatarRect, avatarFont, 0, int(AvatarShape::Circle));
         painter.setFont(statusFont()->font);
-        painter.setPen(StatusColor);
+        painter.setPen(guiStyle().color(ColorSlot::SecondaryText).color());
         painter.drawText(m_name->x(), m_name->geometry().bottom() + 1 + px(5) + statusFont()->ascent,
                          tr("Online"));
     } else {
