@@ -3,6 +3,7 @@
 #include "base/objects/cvuser.h"
 #include "gui/delegates/rowpainting.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
@@ -34,7 +35,7 @@ void AliasDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
     painter->save();
     if (option.state & QStyle::State_Selected) {
-        painter->fillRect(option.rect, HeaderFill);
+        painter->fillRect(option.rect, guiStyle().color(ColorSlot::LightGreyBackground).color());
     }
     const QRect content = option.rect.adjusted(px(6), px(4), -px(12), -px(4));
     const QRect avatar(content.topLeft(), QSize(px(32), px(32)));
@@ -50,7 +51,7 @@ void AliasDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->drawText(column, Qt::AlignLeft | Qt::AlignVCenter, name);
     const StyleFont aliasFont = font(13);
     painter->setFont(aliasFont->font);
-    painter->setPen(LightGrey);
+    painter->setPen(guiStyle().color(ColorSlot::GreyText).color());
     painter->drawText(column.adjusted(advance + px(6), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                       aliasFont->metrics.elidedText(QLatin1Char('@') + user->alias(), Qt::ElideRight,
                                                     qMax(column.width() - px(6) - advance, 0)));

@@ -4,6 +4,7 @@
 #include "gui/delegates/rowpainting.h"
 #include "gui/delegates/userdelegate.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelanonymouschatparticipants.h"
 
@@ -42,7 +43,7 @@ void AnonymousUserDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->save();
     const UserRowGeometry g(option.rect);
     if (option.state & QStyle::State_MouseOver) {
-        painter->fillRect(g.background, rows::Hover);
+        painter->fillRect(g.background, guiStyle().color(ColorSlot::HoveredRow).color());
     }
     paintAvatar(*painter, *user, g.avatar, rows::font(16, false, StyleFontData::Bold), 0,
                 int(AvatarShape::Circle));

@@ -1,6 +1,7 @@
 #include "gui/delegates/authsessiondelegate.h"
 
 #include "gui/delegates/rowpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/sessionrowpainting.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelauthsessions.h"
@@ -12,7 +13,7 @@ namespace cvd::gui {
 AuthSessionDelegate::AuthSessionDelegate(QObject* parent)
     : AbstractActionDelegate(parent, false)
 {
-    setAction({tr("Terminate"), StyleColor(rows::Brand), -1});
+    setAction({tr("Terminate"), StyleColor(guiStyle().color(ColorSlot::Accent).color()), -1});
 }
 
 bool AuthSessionDelegate::hasAction(const QModelIndex&) const

@@ -2,6 +2,7 @@
 
 #include "base/objects/cvuser.h"
 #include "gui/delegates/rowpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelbotcommands.h"
 
@@ -28,7 +29,7 @@ void BotCommandDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     painter->save();
     if (option.state & QStyle::State_Selected) {
-        painter->fillRect(option.rect, Hover);
+        painter->fillRect(option.rect, guiStyle().color(ColorSlot::HoveredRow).color());
     }
     const QRect content = option.rect.adjusted(px(6), px(4), -px(12), -px(4));
     const QRect column = content.adjusted(px(32) + px(12), 0, 0, 0);
@@ -36,11 +37,12 @@ void BotCommandDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const StyleFont commandFont = font(13, true);
     const int advance = commandFont->metrics.horizontalAdvance(command);
     painter->setFont(commandFont->font);
-    painter->setPen(option.state & QStyle::State_MouseOver ? Brand : QColor(Qt::black));
+    painter->setPen(option.state & QStyle::State_MouseOver ? guiStyle().color(ColorSlot::Accent).color()
+                                                           : QColor(Qt::black));
     painter->drawText(column, Qt::AlignLeft | Qt::AlignVCenter, command);
     const StyleFont descriptionFont = font(14);
     painter->setFont(descriptionFont->font);
-    painter->setPen(LightGrey);
+    painter->setPen(guiStyle().color(ColorSlot::GreyText).color());
     painter->drawText(
         column.adjusted(advance + px(6), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
         descriptionFont->metrics.elidedText(index.data(ModelBotCommands::DescriptionRole).toString(),

@@ -4,6 +4,7 @@
 #include "base/objects/conferencecallparticipant.h"
 #include "gui/delegates/rowpainting.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelconferenceparticipants.h"
@@ -128,7 +129,7 @@ void CallParticipantDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         caller != nullptr ? caller->displayName() : QStringLiteral("???"), Qt::ElideRight, name.width());
     const bool self = index.data(Model::SelfRole).toBool();
     painter->setFont(nameFont->font);
-    painter->setPen(self ? rows::Brand.lighter(120) : QColor(Qt::white));
+    painter->setPen(self ? guiStyle().color(ColorSlot::Accent).color().lighter(120) : QColor(Qt::white));
     if (m_listLayout) {
         painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter, text);
     } else {

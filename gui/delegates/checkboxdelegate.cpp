@@ -1,6 +1,7 @@
 #include "gui/delegates/checkboxdelegate.h"
 
 #include "gui/delegates/rowpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/scaledpx.h"
@@ -13,7 +14,7 @@ void paintCheckedText(QPainter& painter, const QStyleOptionViewItem& option, con
                       const QString& text, const StyleFont& font, const QColor& color)
 {
     if (option.state & QStyle::State_MouseOver) {
-        painter.fillRect(option.rect, rows::Hover);
+        painter.fillRect(option.rect, guiStyle().color(ColorSlot::HoveredRow).color());
     }
     const StylePixmap* check = rows::icon(IconSlot::ListCheck);
     const int checkWidth = check != nullptr ? check->width() : 0;

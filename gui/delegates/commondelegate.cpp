@@ -37,7 +37,7 @@ template <typename T> T* pointerOf(const QModelIndex& index, int role)
 void fillHover(QPainter& painter, const QStyleOptionViewItem& option, bool current)
 {
     if ((option.state & QStyle::State_MouseOver) && !current) {
-        painter.fillRect(option.rect, Hover);
+        painter.fillRect(option.rect, guiStyle().color(ColorSlot::HoveredRow).color());
     }
 }
 
@@ -82,7 +82,7 @@ void CommonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         paintSectionHeader(*painter, option.rect, botsFoundHeader());
     } else if (index.data(DialogsRoles::MoreRole).toBool()) {
         painter->setFont(font(13)->font);
-        painter->setPen(Brand);
+        painter->setPen(guiStyle().color(ColorSlot::Accent).color());
         painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           seeMoreRow());
     } else if (index.data(DialogsRoles::PeopleSectionRole).toBool()) {
@@ -116,7 +116,7 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
     const bool broadcast = index.data(DialogsRoles::CanJoinBroadcastRole).toBool();
 
     if (current) {
-        painter.fillRect(option.rect, Brand);
+        painter.fillRect(option.rect, guiStyle().color(ColorSlot::Accent).color());
     } else {
         fillHover(painter, option, false);
     }
@@ -126,9 +126,11 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
     TwoLineRow row;
     row.name = peer.displayName();
     row.nameColor = current ? StyleColor(Qt::white) : StyleColor(Qt::black);
-    row.timeColor = current ? StyleColor(Qt::white) : StyleColor(Grey);
+    row.timeColor =
+        current ? StyleColor(Qt::white) : StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
     row.line2Color = row.timeColor;
-    row.prefixColor = current ? StyleColor(Qt::white) : StyleColor(Brand);
+    row.prefixColor =
+        current ? StyleColor(Qt::white) : StyleColor(guiStyle().color(ColorSlot::Accent).color());
     row.inverted = current;
 
     if (inCall || broadcast) {
@@ -151,16 +153,17 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
     if (!activity.isEmpty()) {
         line2.setText(font(13), activity, Line2Options);
         if (!current) {
-            row.line2Color = Brand;
+            row.line2Color = guiStyle().color(ColorSlot::Accent).color();
         }
     } else if (draft != nullptr) {
         line2.setText(font(13), draft->text(), Line2Options);
         row.prefix = tr("Draft:");
-        row.prefixColor = current ? StyleColor(Qt::white) : StyleColor(DraftRed);
+        row.prefixColor =
+            current ? StyleColor(Qt::white) : StyleColor(guiStyle().color(ColorSlot::DialogError).color());
     } else if (last != nullptr) {
         line2.setText(font(13), last->previewText(), Line2Options);
         if (!current && last->hasMedia()) {
-            row.line2Color = Brand;
+            row.line2Color = guiStyle().color(ColorSlot::Accent).color();
         }
         row.prefix = senderPrefix(last);
     } else if (history != nullptr && history->topMessageId() > 0) {
@@ -176,7 +179,9 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
     paintPeerAvatar(painter, peer, g.avatar, avatarFont(), 0, int(AvatarShape::Circle));
     const base::CVUser* user = peer.asUser();
     if (user != nullptr && user->isContact() && user->isOnline()) {
-        paintAvatarDot(painter, g.avatar, px(5), px(5), current ? QColor(67, 255, 67) : Online);
+        paintAvatarDot(painter, g.avatar, px(5), px(5),
+                       current ? guiStyle().color(ColorSlot::BrightGreen).color()
+                               : guiStyle().color(ColorSlot::Online).color());
     }
     paintTwoLineRow(painter, g, row);
 
@@ -188,9 +193,11 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
         paintCounterBadge(painter, g.column.bottomRight(), int(scale * 8), int(scale * 16), int(scale * 16),
                           font(10), counter, int(BadgeAnchor::BottomRight),
                           current ? StyleColor(Qt::white)
-                          : muted ? StyleColor(Grey)
-                                  : StyleColor(CounterGreen),
-                          current ? StyleColor(Brand) : StyleColor(Qt::white), StyleColor());
+                          : muted ? StyleColor(guiStyle().color(ColorSlot::SecondaryText).color())
+                                  : StyleColor(guiStyle().color(ColorSlot::UnreadCounter).color()),
+                          current ? StyleColor(guiStyle().color(ColorSlot::Accent).color())
+                                  : StyleColor(Qt::white),
+                          StyleColor());
         painter.restore();
     }
 }
@@ -209,9 +216,10 @@ void CommonDelegate::paintMessage(QPainter& painter, const QStyleOptionViewItem&
     TwoLineRow row;
     row.name = peer->displayName();
     row.nameColor = StyleColor(Qt::black);
-    row.timeColor = StyleColor(Grey);
-    row.line2Color = message.hasMedia() ? StyleColor(Brand) : StyleColor(Grey);
-    row.prefixColor = StyleColor(Brand);
+    row.timeColor = StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
+    row.line2Color = message.hasMedia() ? StyleColor(guiStyle().color(ColorSlot::Accent).color())
+                                        : StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
+    row.prefixColor = StyleColor(guiStyle().color(ColorSlot::Accent).color());
     row.time = rowTime(message.date());
     row.timeWidth = font(13, true)->metrics.horizontalAdvance(row.time);
     row.status = deliveryIcon(&message, false);
@@ -228,7 +236,7 @@ void CommonDelegate::paintPeer(QPainter& painter, const QStyleOptionViewItem& op
                                bool current)
 {
     if (current) {
-        painter.fillRect(option.rect, Brand);
+        painter.fillRect(option.rect, guiStyle().color(ColorSlot::Accent).color());
     } else {
         fillHover(painter, option, false);
     }
@@ -237,7 +245,8 @@ void CommonDelegate::paintPeer(QPainter& painter, const QStyleOptionViewItem& op
     TwoLineRow row;
     row.name = peer.displayName();
     row.nameColor = current ? StyleColor(Qt::white) : StyleColor(Qt::black);
-    row.line2Color = current ? StyleColor(Qt::white) : StyleColor(Brand);
+    row.line2Color =
+        current ? StyleColor(Qt::white) : StyleColor(guiStyle().color(ColorSlot::Accent).color());
     row.inverted = current;
     row.badge = kindBadge(peer, current);
     RichText line2;
@@ -268,7 +277,7 @@ void CommonDelegate::paintBusiness(QPainter& painter, const QStyleOptionViewItem
     painter.drawText(c.left(), c.top() + nameFont->ascent,
                      nameFont->metrics.elidedText(card.name(), Qt::ElideRight, c.width()));
     painter.setFont(small->font);
-    painter.setPen(Grey);
+    painter.setPen(guiStyle().color(ColorSlot::SecondaryText).color());
     const int second = c.top() + nameFont->height + small->ascent;
     painter.drawText(c.left(), second, small->metrics.elidedText(category, Qt::ElideRight, c.width()));
     painter.drawText(c.left(), second + small->height,

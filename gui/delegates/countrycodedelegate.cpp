@@ -27,7 +27,7 @@ void CountryCodeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     const QRect inner = option.rect.adjusted(px(5), px(5), -px(10), -px(5));
     if (option.state & QStyle::State_MouseOver) {
-        painter->fillRect(option.rect, rows::Hover);
+        painter->fillRect(option.rect, guiStyle().color(ColorSlot::HoveredRow).color());
     }
     const QString code = index.data(CountriesModel::CountryCodeRole).toString();
     if (code.size() == 2) {
@@ -45,7 +45,7 @@ void CountryCodeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, calling);
     const QRect name = inner.adjusted(px(4) + guiStyle().emoji().pickerSize, 0,
                                       -font->metrics.horizontalAdvance(calling), 0);
-    painter->setPen(rows::DarkGrey);
+    painter->setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                       font->metrics.elidedText(index.data(CountriesModel::CountryNameRole).toString(),
                                                Qt::ElideRight, qMax(name.width(), 0)));

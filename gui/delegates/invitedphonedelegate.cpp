@@ -2,6 +2,7 @@
 
 #include "base/context/phonewithplus.h"
 #include "gui/delegates/rowpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
@@ -11,7 +12,7 @@ namespace cvd::gui {
 InvitedPhoneDelegate::InvitedPhoneDelegate(QObject* parent)
     : AbstractActionDelegate(parent, false)
 {
-    setAction({tr("remove"), StyleColor(rows::Brand), -1});
+    setAction({tr("remove"), StyleColor(guiStyle().color(ColorSlot::Accent).color()), -1});
 }
 
 bool InvitedPhoneDelegate::hasAction(const QModelIndex&) const
@@ -38,16 +39,16 @@ void InvitedPhoneDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->save();
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (hovered) {
-        painter->fillRect(option.rect, rows::Hover);
+        painter->fillRect(option.rect, guiStyle().color(ColorSlot::HoveredRow).color());
     }
     painter->setFont(rows::font(14)->font);
-    painter->setPen(rows::DarkGrey);
+    painter->setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     painter->drawText(option.rect.adjusted(px(2), px(2), -px(8), -px(2)), Qt::AlignLeft | Qt::AlignVCenter,
                       base::phoneWithPlus(index.data(Qt::UserRole).toString()));
     painter->setOpacity(hovered ? 1.0 : 0.3);
     paintAction(*painter, option, index);
     painter->setOpacity(1.0);
-    painter->setPen(QColor(240, 240, 240));
+    painter->setPen(guiStyle().color(ColorSlot::Separator).color());
     painter->drawLine(option.rect.left() + px(5), option.rect.bottom(), option.rect.right() - px(5),
                       option.rect.bottom());
     painter->restore();

@@ -3,6 +3,7 @@
 #include "base/objects/cvconversationpeer.h"
 #include "gui/delegates/rowpainting.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modellistedchannels.h"
@@ -35,9 +36,9 @@ void ListedChannelDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QRect avatar(content.topLeft(), QSize(px(42), px(42)));
     const QRect column = content.adjusted(px(42) + px(6) + px(6), 0, 0, 0);
     if (current) {
-        painter->fillRect(option.rect, Brand);
+        painter->fillRect(option.rect, guiStyle().color(ColorSlot::Accent).color());
     } else if (option.state & QStyle::State_MouseOver) {
-        painter->fillRect(option.rect, Hover);
+        painter->fillRect(option.rect, guiStyle().color(ColorSlot::HoveredRow).color());
     }
     paintPeerAvatar(*painter, *channel, avatar, font(16, false, StyleFontData::Bold), 0,
                     int(AvatarShape::Circle));

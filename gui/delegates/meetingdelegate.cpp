@@ -3,6 +3,7 @@
 #include "base/objects/scheduledmeeting.h"
 #include "core/datetimeutils.h"
 #include "gui/delegates/rowpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/basemeetingsmodel.h"
@@ -72,12 +73,12 @@ void MeetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     const int timeTop = content.top() + titleFont->height + 2 * px(4);
     painter->setFont(textFont->font);
-    painter->setPen(DarkGrey);
+    painter->setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     painter->drawText(second, timeTop + textFont->ascent, time);
     if (m_compact) {
         const int advance = textFont->metrics.horizontalAdvance(time);
         const int extraX = advance + px(7) + px(34);
-        painter->setPen(Brand);
+        painter->setPen(guiStyle().color(ColorSlot::Accent).color());
         painter->drawText(
             r.left() + extraX, timeTop + textFont->ascent,
             textFont->metrics.elidedText(index.data(BaseMeetingsModel::CountdownRole).toString(),
@@ -87,7 +88,7 @@ void MeetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (const StylePixmap* badge = icon(pending ? IconSlot::BadgeInvitation : IconSlot::BadgeMeeting)) {
         painter->drawPixmap(x, timeTop + (textFont->height - badge->height()) / 2, badge->pixmap());
     }
-    painter->setPen(DarkGrey);
+    painter->setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     painter->drawText(x, timeTop + textFont->height + px(4) + textFont->ascent,
                       textFont->metrics.elidedText(index.data(BaseMeetingsModel::HostRole).toString(),
                                                    Qt::ElideRight, width - px(14) - px(14)));

@@ -7,6 +7,7 @@
 #include "base/objects/cvsender.h"
 #include "gui/delegates/rowpainting.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/text/richtext.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelpeermessagessearch.h"
@@ -41,12 +42,12 @@ void MessagesSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     if (index.data(ModelPeerMessagesSearch::ChatRowRole).toBool()) {
         if (auto* peer = static_cast<base::CVPeerData*>(
                 index.data(ModelPeerMessagesSearch::PeerRole).value<void*>())) {
-            painter->fillRect(option.rect, HeaderFill);
+            painter->fillRect(option.rect, guiStyle().color(ColorSlot::LightGreyBackground).color());
             const RowGeometry g(option.rect);
             TwoLineRow row;
             row.name = peer->displayName();
             row.nameColor = StyleColor(Qt::black);
-            row.line2Color = StyleColor(Grey);
+            row.line2Color = StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
             row.badge = kindBadge(*peer, false);
             const RichText line2(font(13), tr("Search in this chat"), Line2Options);
             row.line2 = &line2;
@@ -55,7 +56,7 @@ void MessagesSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         }
     } else if (index.data(ModelPeerMessagesSearch::HeaderRowRole).toBool()) {
         painter->setFont(font(13)->font);
-        painter->setPen(Grey);
+        painter->setPen(guiStyle().color(ColorSlot::SecondaryText).color());
         painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           chatMessagesFoundHeader(index.data(ModelPeerMessagesSearch::TotalHitsRole).toInt()));
     } else if (auto* message = static_cast<base::HistoryMessage*>(
@@ -64,15 +65,17 @@ void MessagesSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         const base::CVPeerData* chat = history != nullptr ? history->peer() : nullptr;
         if (chat != nullptr) {
             if (option.state & QStyle::State_MouseOver) {
-                painter->fillRect(option.rect, Hover);
+                painter->fillRect(option.rect, guiStyle().color(ColorSlot::HoveredRow).color());
             }
             const RowGeometry g(option.rect);
             TwoLineRow row;
             row.name = chat->displayName();
             row.nameColor = StyleColor(Qt::black);
-            row.timeColor = StyleColor(Grey);
-            row.line2Color = message->hasMedia() ? StyleColor(Brand) : StyleColor(Grey);
-            row.prefixColor = StyleColor(QColor(32, 32, 32));
+            row.timeColor = StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
+            row.line2Color = message->hasMedia()
+                                 ? StyleColor(guiStyle().color(ColorSlot::Accent).color())
+                                 : StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
+            row.prefixColor = guiStyle().color(ColorSlot::DialogText);
             row.time = rowTime(message->date());
             row.timeWidth = font(13, true)->metrics.horizontalAdvance(row.time);
             row.status = deliveryIcon(message, false);

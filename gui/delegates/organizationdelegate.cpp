@@ -18,13 +18,13 @@ QColor organizationNameColor(const base::CVOrganization& organization)
 {
     switch (organization.registrationState()) {
     case 1:
-        return rows::Brand;
+        return guiStyle().color(ColorSlot::Accent).color();
     case 2:
-        return rows::Online;
+        return guiStyle().color(ColorSlot::Online).color();
     case 3:
         return Qt::black;
     default:
-        return rows::LightGrey;
+        return guiStyle().color(ColorSlot::GreyText).color();
     }
 }
 
@@ -61,9 +61,11 @@ void OrganizationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QRect background = option.rect.adjusted(0, 0, 0, -1);
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (option.state & QStyle::State_Selected) {
-        painter->fillRect(background, hovered ? rows::Selected.darker(105) : rows::Selected);
+        painter->fillRect(background, hovered
+                                          ? guiStyle().color(ColorSlot::AccentBackground).color().darker(105)
+                                          : guiStyle().color(ColorSlot::AccentBackground).color());
     } else if (hovered) {
-        painter->fillRect(background, rows::Hover);
+        painter->fillRect(background, guiStyle().color(ColorSlot::HoveredRow).color());
     }
 
     paintOrganizationLogo(*painter, *organization, logo, rows::font(16, false, StyleFontData::Bold));
@@ -80,7 +82,8 @@ void OrganizationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QPoint anchor(int(option.rect.right() - (option.rect.height() - scale * 16) * 0.5),
                             column.center().y());
         paintCounterBadge(*painter, anchor, int(scale * 8), int(scale * 16), int(scale * 16), rows::font(10),
-                          counter, int(BadgeAnchor::Right), StyleColor(rows::CounterGreen),
+                          counter, int(BadgeAnchor::Right),
+                          StyleColor(guiStyle().color(ColorSlot::UnreadCounter).color()),
                           StyleColor(Qt::white), StyleColor());
     }
     painter->restore();

@@ -39,9 +39,9 @@ void OrganizationGridDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 
     QColor background = Qt::white;
     if (option.state & QStyle::State_Selected) {
-        background = rows::Selected;
+        background = guiStyle().color(ColorSlot::AccentBackground).color();
     } else if (option.state & QStyle::State_MouseOver) {
-        background = rows::Hover;
+        background = guiStyle().color(ColorSlot::HoveredRow).color();
     }
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (background != Qt::white) {
@@ -62,7 +62,8 @@ void OrganizationGridDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         const float scale = guiStyle().scale();
         paintCounterBadge(*painter, QPoint(logo.center().x(), logo.bottom()), int(scale * 8), int(scale * 16),
                           int(scale * 16), rows::font(10), counter, int(BadgeAnchor::Center),
-                          StyleColor(rows::CounterGreen), StyleColor(Qt::white), StyleColor(background));
+                          StyleColor(guiStyle().color(ColorSlot::UnreadCounter).color()),
+                          StyleColor(Qt::white), StyleColor(background));
     }
     painter->restore();
 }

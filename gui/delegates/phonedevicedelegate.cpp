@@ -26,7 +26,8 @@ void PhoneDeviceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 {
     painter->save();
     paintCheckedText(*painter, option, option.rect.adjusted(px(6), px(4), -px(6), -px(4)),
-                     index.data(ModelPhoneDevices::DeviceNameRole).toString(), m_font, QColor(32, 32, 32));
+                     index.data(ModelPhoneDevices::DeviceNameRole).toString(), m_font,
+                     guiStyle().color(ColorSlot::DialogText).color());
     painter->restore();
 }
 

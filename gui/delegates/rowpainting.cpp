@@ -203,7 +203,7 @@ void paintAcceptButton(QPainter& painter, const QRect& rect, const QString& text
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Brand);
+    painter.setBrush(guiStyle().color(ColorSlot::Accent).color());
     painter.drawRoundedRect(rect, px(4), px(4));
     painter.setPen(Qt::white);
     painter.setFont(font(14)->font);

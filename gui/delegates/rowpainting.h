@@ -23,17 +23,6 @@ class StylePixmap;
 
 namespace rows {
 
-inline const QColor Brand(46, 125, 106);
-inline const QColor Grey(153, 153, 153);
-inline const QColor DarkGrey(104, 104, 104);
-inline const QColor LightGrey(130, 130, 130);
-inline const QColor Hover(232, 237, 242);
-inline const QColor Selected(220, 239, 230);
-inline const QColor HeaderFill(242, 242, 242);
-inline const QColor Online(0, 183, 0);
-inline const QColor CounterGreen(45, 180, 103);
-inline const QColor DraftRed(192, 47, 29);
-
 // Open Sans at a base pixel size, or its semibold face.
 StyleFont font(int baseSize, bool semibold = false, int flags = 0);
 // The icon of a slot, null when there is no slot or it is empty.

@@ -4,6 +4,7 @@
 #include "core/datetimeutils.h"
 #include "gui/delegates/rowpainting.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelrecentcalls.h"
@@ -68,7 +69,7 @@ void ScheduledCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int textX = avatar.right() + 1 + px(14);
     const int timeX = textX + px(20);
     if (option.state & QStyle::State_MouseOver) {
-        painter->fillRect(r, Hover);
+        painter->fillRect(r, guiStyle().color(ColorSlot::HoveredRow).color());
     }
     auto* peer = static_cast<base::CVPeerData*>(index.data(ModelScheduledCalls::PeerRole).value<void*>());
     const StyleFont avatarFont = font(16, false, StyleFontData::Bold);
@@ -98,7 +99,7 @@ void ScheduledCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
     const int secondTop = content.top() + nameFont->height + px(4);
     painter->setFont(textFont->font);
-    painter->setPen(DarkGrey);
+    painter->setPen(guiStyle().color(ColorSlot::DarkGreyText).color());
     painter->drawText(
         textX, secondTop + textFont->ascent,
         font(12)->metrics.elidedText(secondLine, Qt::ElideRight, qMax(r.right() - px(14) - textX, 0)));

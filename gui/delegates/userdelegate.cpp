@@ -4,6 +4,7 @@
 #include "core/globalconfig.h"
 #include "gui/delegates/rowpainting.h"
 #include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelusers.h"
@@ -99,9 +100,11 @@ void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const bool checked =
         m_selectable && m_selection != nullptr && m_selection->contains(user->peerId().id) != preselected;
     if (checked) {
-        painter->fillRect(g.background, hovered ? rows::Selected.darker(105) : rows::Selected);
+        painter->fillRect(g.background,
+                          hovered ? guiStyle().color(ColorSlot::AccentBackground).color().darker(105)
+                                  : guiStyle().color(ColorSlot::AccentBackground).color());
     } else if (hovered) {
-        painter->fillRect(g.background, rows::Hover);
+        painter->fillRect(g.background, guiStyle().color(ColorSlot::HoveredRow).color());
     }
     if (m_selectable && checked) {
         if (const StylePixmap* check = rows::icon(IconSlot::ListCheck)) {
@@ -117,7 +120,7 @@ void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     paintPeerAvatar(*painter, *user, g.avatar, rows::font(16, false, StyleFontData::Bold), 0,
                     int(AvatarShape::Circle));
     if (user->isOnline()) {
-        rows::paintAvatarDot(*painter, g.avatar, px(4), px(4), rows::Online);
+        rows::paintAvatarDot(*painter, g.avatar, px(4), px(4), guiStyle().color(ColorSlot::Online).color());
     }
     paintUserName(*painter, g, user->displayName(), badge);
     const bool withButton = paintAction(*painter, option, index);
