@@ -78,11 +78,11 @@ void BM_AvatarNameLine(benchmark::State& state)
 {
     const GuiStyle& style = guiStyle();
     InitialsProvider provider;
-    const StyleFont nameFont = style.font(13);
-    const StyleFont statusFont = style.font(14);
-    const StyleFont initialsFont = style.font(16);
-    const StyleColor nameColor = style.color(9);
-    const StyleColor statusColor = style.color(10);
+    const StyleFont nameFont = style.font(FontSlot::RowTitle);
+    const StyleFont statusFont = style.font(FontSlot::InputTitle);
+    const StyleFont initialsFont = style.font(FontSlot::BoldTitle);
+    const StyleColor nameColor = style.color(ColorSlot::BlackText);
+    const StyleColor statusColor = style.color(ColorSlot::SecondaryText);
     const NameLineStatus status{Status, statusFont, statusColor, nullptr};
     const QRect line(0, 0, 300, 56);
     const QRect avatar(0, 0, 56, 56);
@@ -118,8 +118,8 @@ BENCHMARK(BM_AvatarNameLine)->UseManualTime();
 void BM_MessageBubble(benchmark::State& state)
 {
     const GuiStyle& style = guiStyle();
-    const StyleColor fill = style.color(48);
-    const StyleColor shadow = style.color(49);
+    const StyleColor fill = style.color(ColorSlot::OutgoingBubble);
+    const StyleColor shadow = style.color(ColorSlot::OutgoingBubbleShadow);
     const QRect body(20, 10, 260, 80);
     const int radius = style.metric(Metric::Spacing9);
     const int shadowHeight = style.metric(Metric::BubbleShadowHeight);

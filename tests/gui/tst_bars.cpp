@@ -1,4 +1,5 @@
 #include "animationclock.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/progressbar.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/splitter.h"
@@ -97,13 +98,13 @@ private slots:
         bar.adjustToItems();
         bar.show();
         TabBarItem* item = bar.items().at(0);
-        QCOMPARE(item->textColor(), guiStyle().color(10).color());
+        QCOMPARE(item->textColor(), guiStyle().color(ColorSlot::SecondaryText).color());
         enter(item);
         m_clock.tick(10);
         m_clock.tick(100);
-        QVERIFY(item->textColor() != guiStyle().color(10).color());
+        QVERIFY(item->textColor() != guiStyle().color(ColorSlot::SecondaryText).color());
         m_clock.tick(100);
-        QCOMPARE(item->textColor(), guiStyle().color(0).color());
+        QCOMPARE(item->textColor(), guiStyle().color(ColorSlot::Accent).color());
     }
 
     // Steps: "click N", "select N" (announced), "silent N", "revert", "tick MS".
@@ -135,7 +136,8 @@ private slots:
         QFETCH(QList<int>, announced);
         QFETCH(int, current);
         QFETCH(int, underline);
-        SwitchBar bar(nullptr, QSize(120, 30), 2, guiStyle().font(0), guiStyle().color(10), true);
+        SwitchBar bar(nullptr, QSize(120, 30), 2, guiStyle().font(FontSlot::Body),
+                      guiStyle().color(ColorSlot::SecondaryText), true);
         bar.addItem(1, "Login");
         bar.addItem(2, "Signup");
         bar.addItem(3, "More");
@@ -169,7 +171,8 @@ private slots:
 
     void switchBarLayout()
     {
-        SwitchBar bar(nullptr, QSize(120, 30), 2, guiStyle().font(0), guiStyle().color(10), false);
+        SwitchBar bar(nullptr, QSize(120, 30), 2, guiStyle().font(FontSlot::Body),
+                      guiStyle().color(ColorSlot::SecondaryText), false);
         bar.addItem(1, "Login");
         bar.addItem(2, "Signup");
         QCOMPARE(bar.items().at(1)->text(), QString("Signup"));
@@ -205,7 +208,7 @@ private slots:
         QCOMPARE(bar.height(), 6);
         QCOMPARE(bar.filledWidth(), filled);
         const QImage image = render(bar);
-        const QColor fill = guiStyle().color(0).color();
+        const QColor fill = guiStyle().color(ColorSlot::Accent).color();
         if (filled > 10) {
             QVERIFY(near(image.pixelColor(filled - 5, 3), fill));
         }
@@ -358,7 +361,7 @@ private slots:
         QVERIFY(!position.isHovered());
         position.setValue(5000);
         const QImage image = render(position);
-        const QColor fill = guiStyle().color(0).color();
+        const QColor fill = guiStyle().color(ColorSlot::Accent).color();
         QVERIFY(near(image.pixelColor(50, 3), fill));
         QVERIFY(!near(image.pixelColor(150, 3), fill, 20));
     }
@@ -490,8 +493,8 @@ private slots:
         tabs->addItem(1, "Emoji");
         tabs->addItem(2, "Gifs");
         tabs->selectItem(2);
-        auto* switches =
-            new SwitchBar(&window, QSize(100, 30), 2, guiStyle().font(0), guiStyle().color(10), true);
+        auto* switches = new SwitchBar(&window, QSize(100, 30), 2, guiStyle().font(FontSlot::Body),
+                                       guiStyle().color(ColorSlot::SecondaryText), true);
         switches->addItem(1, "Login");
         auto* slider = new Slider(&window, Slider::Horizontal, 0, 10000);
         auto* progress = new ProgressBar(&window, 0, 300, 5);

@@ -280,7 +280,7 @@ private slots:
         QFETCH(int, maxWidth);
         QFETCH(int, extraWidth);
         QFETCH(int, extraHeight);
-        const StyleFont& font = guiStyle().font(0);
+        const StyleFont& font = guiStyle().font(FontSlot::Body);
         TextButton button(nullptr, text, options, StyleColor(Qt::black), StyleColor(Qt::gray), font,
                           maxWidth);
         button.setMargins(margins);
@@ -292,12 +292,13 @@ private slots:
     void textButtonMaxWidth()
     {
         TextButton button(nullptr, "A long enough text", 0, StyleColor(Qt::black), StyleColor(Qt::gray),
-                          guiStyle().font(0), 30);
+                          guiStyle().font(FontSlot::Body), 30);
         QCOMPARE(button.sizeHint().width(), 30);
         button.setMaxWidth(-5);
         QCOMPARE(button.maximumWidth(), 0);
         QCOMPARE(button.width(), 0);
-        TextButton none(nullptr, "x", 0, StyleColor(Qt::black), StyleColor(Qt::gray), guiStyle().font(0), 0);
+        TextButton none(nullptr, "x", 0, StyleColor(Qt::black), StyleColor(Qt::gray),
+                        guiStyle().font(FontSlot::Body), 0);
         QCOMPARE(none.maximumWidth(), 0);
     }
 
@@ -326,7 +327,7 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(QColor, expected);
         TextButton button(nullptr, "Open", options, StyleColor(Qt::blue), StyleColor(Qt::gray),
-                          guiStyle().font(0));
+                          guiStyle().font(FontSlot::Body));
         if (withHoverColor) {
             button.setHoverColor(StyleColor(Qt::yellow));
         }
@@ -344,7 +345,8 @@ private slots:
 
     void textButtonCursorFollowsActivity()
     {
-        TextButton button(nullptr, "Open", 0, StyleColor(Qt::blue), StyleColor(Qt::gray), guiStyle().font(0));
+        TextButton button(nullptr, "Open", 0, StyleColor(Qt::blue), StyleColor(Qt::gray),
+                          guiStyle().font(FontSlot::Body));
         QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
         button.setActive(false);
         QCOMPARE(button.cursor().shape(), Qt::ArrowCursor);
@@ -356,7 +358,7 @@ private slots:
     void copyMenu()
     {
         TextButton button(nullptr, "+1 555 0100", 0, StyleColor(Qt::blue), StyleColor(Qt::gray),
-                          guiStyle().font(0));
+                          guiStyle().font(FontSlot::Body));
         button.show();
         QContextMenuEvent silent(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(20, 20));
         QCoreApplication::sendEvent(&button, &silent);
@@ -386,7 +388,7 @@ private slots:
     void counterBadge()
     {
         TextButtonWithCounter button(nullptr, "Chats", 0, StyleColor(Qt::black), StyleColor(Qt::gray),
-                                     guiStyle().font(0));
+                                     guiStyle().font(FontSlot::Body));
         button.resize(button.sizeHint().width() + 40, button.sizeHint().height());
         const auto render = [&button] {
             QImage image(button.size(), QImage::Format_RGB32);
@@ -401,7 +403,8 @@ private slots:
         // The badge starts 2 px after the text, its left edge centred on 4 px below the text's top.
         const QPoint inside(text.x() + text.width() + px(2) + px(7), text.top() + px(4));
         QCOMPARE(plain.pixelColor(inside), QColor(Qt::white));
-        QCOMPARE(badge.pixelColor(inside.x(), inside.y() + px(5)), guiStyle().color(37).color());
+        QCOMPARE(badge.pixelColor(inside.x(), inside.y() + px(5)),
+                 guiStyle().color(ColorSlot::ButtonAccent).color());
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "animationclock.h"
 #include "buttonsignals.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/buttonsgroup.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/flatbutton.h"
@@ -23,8 +24,8 @@ class TestCheckboxes : public QObject
 private:
     AnimationClock m_clock;
 
-    static QColor unchecked() { return guiStyle().color(42).color(); }
-    static QColor checked() { return guiStyle().color(37).color(); }
+    static QColor unchecked() { return guiStyle().color(ColorSlot::BlueGrey).color(); }
+    static QColor checked() { return guiStyle().color(ColorSlot::ButtonAccent).color(); }
 
 private slots:
     void initTestCase() { loadStyle(); }
@@ -49,8 +50,8 @@ private slots:
     {
         QFETCH(QStringList, steps);
         QFETCH(QRgb, colour);
-        Checkbox box(nullptr, "Remember me", guiStyle().font(0), px(16));
-        RadioButton radio(nullptr, 3, "Everybody", guiStyle().font(0));
+        Checkbox box(nullptr, "Remember me", guiStyle().font(FontSlot::Body), px(16));
+        RadioButton radio(nullptr, 3, "Everybody", guiStyle().font(FontSlot::Body));
         for (AbstractButton* button :
              {static_cast<AbstractButton*>(&box), static_cast<AbstractButton*>(&radio)}) {
             for (const QString& step : steps) {
@@ -75,7 +76,7 @@ private slots:
 
     void colourAnimatesWhileVisible()
     {
-        Checkbox box(nullptr, "Remember me", guiStyle().font(0), px(16));
+        Checkbox box(nullptr, "Remember me", guiStyle().font(FontSlot::Body), px(16));
         box.show();
         box.setChecked(true);
         QCOMPARE(box.currentColor().rgba(), unchecked().rgba());
@@ -86,7 +87,7 @@ private slots:
 
     void sizes()
     {
-        const StyleFont& font = guiStyle().font(0);
+        const StyleFont& font = guiStyle().font(FontSlot::Body);
         const int advance = font->metrics.horizontalAdvance("Remember me");
         Checkbox empty(nullptr, QString(), font, px(16));
         QCOMPARE(empty.sizeHint(), QSize(0, qMax(px(16) + 2 * px(1), font->height)));
@@ -106,9 +107,10 @@ private slots:
     // The hand shows only while the control reacts to the mouse.
     void cursors()
     {
-        Checkbox box(nullptr, "Remember me", guiStyle().font(0), px(16));
-        RadioButton radio(nullptr, 1, "Everybody", guiStyle().font(0));
-        FlatButton flat(nullptr, "Next", guiStyle().color(37), 20, 9, guiStyle().font(0));
+        Checkbox box(nullptr, "Remember me", guiStyle().font(FontSlot::Body), px(16));
+        RadioButton radio(nullptr, 1, "Everybody", guiStyle().font(FontSlot::Body));
+        FlatButton flat(nullptr, "Next", guiStyle().color(ColorSlot::ButtonAccent), 20, 9,
+                        guiStyle().font(FontSlot::Body));
         for (AbstractButton* button : std::initializer_list<AbstractButton*>{&box, &radio, &flat}) {
             QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
             button->setEnabled(false);
@@ -121,7 +123,7 @@ private slots:
 
     void checkboxClicks()
     {
-        Checkbox box(nullptr, "Remember me", guiStyle().font(0), px(16));
+        Checkbox box(nullptr, "Remember me", guiStyle().font(FontSlot::Body), px(16));
         ButtonSignals recorded(&box);
         QTest::mouseClick(&box, Qt::LeftButton);
         QTest::mouseClick(&box, Qt::LeftButton);
@@ -136,7 +138,8 @@ private slots:
         QSignalSpy spy(&group, &ButtonsGroup::buttonToggled);
         QList<RadioButton*> radios;
         for (int id = 1; id <= 3; ++id) {
-            radios.append(new RadioButton(&parent, id, QString("Option %1").arg(id), guiStyle().font(0)));
+            radios.append(
+                new RadioButton(&parent, id, QString("Option %1").arg(id), guiStyle().font(FontSlot::Body)));
             group.addButton(radios.last());
         }
         group.addButton(radios.first());
@@ -170,8 +173,8 @@ private slots:
         QWidget parent;
         ButtonsGroup group(&parent);
         QSignalSpy spy(&group, &ButtonsGroup::buttonToggled);
-        auto* a = new RadioButton(&parent, 1, "A", guiStyle().font(0));
-        auto* b = new RadioButton(&parent, 2, "B", guiStyle().font(0));
+        auto* a = new RadioButton(&parent, 1, "A", guiStyle().font(FontSlot::Body));
+        auto* b = new RadioButton(&parent, 2, "B", guiStyle().font(FontSlot::Body));
         group.addButton(a);
         group.setCheckedId(7);
         QCOMPARE(group.checkedId(), -1);
@@ -194,8 +197,8 @@ private slots:
     {
         QWidget parent;
         ButtonsGroup group(&parent);
-        auto* a = new RadioButton(&parent, 1, "A", guiStyle().font(0));
-        auto* b = new RadioButton(&parent, 2, "B", guiStyle().font(0));
+        auto* a = new RadioButton(&parent, 1, "A", guiStyle().font(FontSlot::Body));
+        auto* b = new RadioButton(&parent, 2, "B", guiStyle().font(FontSlot::Body));
         group.addButton(a);
         group.addButton(b);
         group.setCheckedId(1);

@@ -28,8 +28,8 @@ void moveTo(QWidget* w, const QPoint& pos)
 
 ContextMenu* makeMenu(int rows, bool shadow = true)
 {
-    auto* menu =
-        new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black), guiStyle().font(35), shadow);
+    auto* menu = new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black),
+                                 guiStyle().font(FontSlot::CopyMenu), shadow);
     for (int i = 0; i < rows; ++i) {
         menu->addAction(QString("Row %1").arg(i));
     }
@@ -69,7 +69,7 @@ private slots:
         std::unique_ptr<ContextMenu> menu(makeMenu(0, shadow));
         QVERIFY(menu->isEmpty());
         QCOMPARE(menu->size(), QSize(px(160) + frame, frame + 2 * px(3)));
-        QCOMPARE(menu->rowHeight(), guiStyle().font(35)->height + px(16));
+        QCOMPARE(menu->rowHeight(), guiStyle().font(FontSlot::CopyMenu)->height + px(16));
         menu->addAction("Copy");
         menu->addAction("Paste", *guiStyle().icon(IconSlot::CheckBoxMark));
         QCOMPARE(menu->size(), QSize(px(160) + frame, frame + 2 * px(3) + 2 * menu->rowHeight()));
@@ -82,7 +82,7 @@ private slots:
         QTest::addColumn<int>("y");
         QTest::addColumn<int>("row");
         const int v = guiStyle().metric(Metric::SmallShadow) + px(5);
-        const int h = guiStyle().font(35)->height + px(16);
+        const int h = guiStyle().font(FontSlot::CopyMenu)->height + px(16);
         QTest::newRow("above the rows") << v - 1 << -1;
         QTest::newRow("first row top") << v << 0;
         QTest::newRow("first row bottom") << v + h - 1 << 0;
@@ -106,7 +106,7 @@ private slots:
         QTest::addColumn<QList<int>>("emitted");
         QTest::addColumn<bool>("hides");
         const int v = guiStyle().metric(Metric::SmallShadow) + px(5);
-        const int h = guiStyle().font(35)->height + px(16);
+        const int h = guiStyle().font(FontSlot::CopyMenu)->height + px(16);
         QTest::newRow("left on the first row") << v + 1 << int(Qt::LeftButton) << QList<int>{0} << true;
         QTest::newRow("left on the second row") << v + h + 1 << int(Qt::LeftButton) << QList<int>{1} << true;
         QTest::newRow("right on a row") << v + 1 << int(Qt::RightButton) << QList<int>{} << false;

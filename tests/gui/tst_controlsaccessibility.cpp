@@ -1,5 +1,6 @@
 #include "accessibleevents.h"
 #include "animationclock.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/buttontooltip.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/contextmenu.h"
@@ -46,15 +47,16 @@ private slots:
     {
         QWidget window;
         auto* text = new TextButton(&window, "Sign in", 0, StyleColor(Qt::black), StyleColor(Qt::gray),
-                                    guiStyle().font(0));
+                                    guiStyle().font(FontSlot::Body));
         auto* icon = new IconButton(&window, StylePixmap(), 16, StyleColor());
         icon->setToolTip("Mute");
-        auto* flat = new FlatButton(&window, "Next", StyleColor(Qt::darkGreen), 20, 9, guiStyle().font(0));
-        auto* box = new Checkbox(&window, "Remember me", guiStyle().font(0), px(16));
-        auto* radio = new RadioButton(&window, 1, "Everybody", guiStyle().font(0));
-        auto* label = new Label(&window, "Enter the code", guiStyle().font(0));
+        auto* flat = new FlatButton(&window, "Next", StyleColor(Qt::darkGreen), 20, 9,
+                                    guiStyle().font(FontSlot::Body));
+        auto* box = new Checkbox(&window, "Remember me", guiStyle().font(FontSlot::Body), px(16));
+        auto* radio = new RadioButton(&window, 1, "Everybody", guiStyle().font(FontSlot::Body));
+        auto* label = new Label(&window, "Enter the code", guiStyle().font(FontSlot::Body));
         auto* named = new TextButton(&window, QString(), 0, StyleColor(Qt::black), StyleColor(Qt::gray),
-                                     guiStyle().font(0));
+                                     guiStyle().font(FontSlot::Body));
         named->setToolTip("Close");
 
         const QList<std::tuple<QWidget*, QAccessible::Role, QString>> rows{
@@ -76,7 +78,7 @@ private slots:
 
     void checkedStateAndActions()
     {
-        Checkbox box(nullptr, "Remember me", guiStyle().font(0), px(16));
+        Checkbox box(nullptr, "Remember me", guiStyle().font(FontSlot::Body), px(16));
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&box);
         QVERIFY(a->state().checkable);
         QVERIFY(!a->state().checked);
@@ -98,7 +100,7 @@ private slots:
     void pressActionClicks()
     {
         TextButton button(nullptr, "Sign in", 0, StyleColor(Qt::black), StyleColor(Qt::gray),
-                          guiStyle().font(0));
+                          guiStyle().font(FontSlot::Body));
         QSignalSpy clicked(&button, &AbstractButton::clicked);
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&button);
         QVERIFY(!a->state().checkable);
@@ -112,8 +114,8 @@ private slots:
 
     void menuRowsAreItems()
     {
-        auto* menu =
-            new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black), guiStyle().font(35), true);
+        auto* menu = new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black),
+                                     guiStyle().font(FontSlot::CopyMenu), true);
         menu->addAction("Copy Text");
         menu->addAction("Paste");
         QSignalSpy paste(menu->menuActions().at(1), &QAction::toggled);
@@ -138,8 +140,8 @@ private slots:
     void aMenuTellsItsOpeningHoverAndClosing()
     {
         AnimationClock clock;
-        QPointer<ContextMenu> menu =
-            new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black), guiStyle().font(35), true);
+        QPointer<ContextMenu> menu = new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black),
+                                                     guiStyle().font(FontSlot::CopyMenu), true);
         for (const char* text : {"Reply", "Forward Message", "Delete Message"}) {
             menu->addAction(text);
         }
@@ -175,7 +177,7 @@ private slots:
 
     void tooltipIsNamedByItsText()
     {
-        ButtonTooltip tip(nullptr, "Share screen", guiStyle().font(13), StyleColor(Qt::white),
+        ButtonTooltip tip(nullptr, "Share screen", guiStyle().font(FontSlot::RowTitle), StyleColor(Qt::white),
                           StyleColor(Qt::black));
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&tip);
         QCOMPARE(a->role(), QAccessible::ToolTip);

@@ -4,6 +4,7 @@
 //     CVD_WRITE_GOLDEN=1 ctest --preset ci -R tst_controlsgolden
 // and look at the new images before committing them.
 #include "goldenimage.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/flatbutton.h"
@@ -53,17 +54,19 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QString, state);
-        const StyleFont& font = guiStyle().font(0);
+        const StyleFont& font = guiStyle().font(FontSlot::Body);
         std::unique_ptr<AbstractButton> button;
         if (control == "checkbox") {
             button = std::make_unique<Checkbox>(nullptr, "Remember me", font, px(16));
         } else if (control == "radio") {
             button = std::make_unique<RadioButton>(nullptr, 1, "Everybody", font);
         } else if (control == "textbutton") {
-            button = std::make_unique<TextButton>(nullptr, "Forgot password?", 0, guiStyle().color(37),
-                                                  guiStyle().color(42), font);
+            button = std::make_unique<TextButton>(nullptr, "Forgot password?", 0,
+                                                  guiStyle().color(ColorSlot::ButtonAccent),
+                                                  guiStyle().color(ColorSlot::BlueGrey), font);
         } else if (control == "flatdark") {
-            button = std::make_unique<FlatButton>(nullptr, "Next", guiStyle().color(37), px(20), px(9), font);
+            button = std::make_unique<FlatButton>(nullptr, "Next", guiStyle().color(ColorSlot::ButtonAccent),
+                                                  px(20), px(9), font);
         } else {
             button = std::make_unique<FlatButton>(nullptr, "Cancel", StyleColor(QColor(235, 240, 238)),
                                                   px(20), px(9), font);

@@ -1,4 +1,5 @@
 #include "animationclock.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/calendar/calendarwidget.h"
 #include "gui/widgets/calendar/cvdateedit.h"
 #include "gui/widgets/calendar/dateinput.h"
@@ -42,7 +43,7 @@ bool paintsNotSpecified(DateInput& input)
     const QImage image = render(input);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 8; x < image.width() / 2; ++x) {
-            if (near(image.pixelColor(x, y), guiStyle().color(8).color(), 40)) {
+            if (near(image.pixelColor(x, y), guiStyle().color(ColorSlot::InputPlaceholder).color(), 40)) {
                 return true;
             }
         }
@@ -67,7 +68,7 @@ private slots:
     void optionalDate()
     {
         FocusWindow w;
-        auto* input = new DateInput(&w.window, guiStyle().font(19));
+        auto* input = new DateInput(&w.window, guiStyle().font(FontSlot::MessageBoxText));
         QVERIFY(w.showActive());
         QVERIFY(!input->date().isValid());
         QVERIFY(input->isEmpty());
@@ -93,7 +94,7 @@ private slots:
     void focusKeepsEmpty()
     {
         FocusWindow w;
-        auto* input = new DateInput(&w.window, guiStyle().font(19));
+        auto* input = new DateInput(&w.window, guiStyle().font(FontSlot::MessageBoxText));
         QVERIFY(w.showActive());
         input->setFocus();
         QVERIFY(input->editor()->hasFocus());
@@ -114,18 +115,19 @@ private slots:
 
     void errorState()
     {
-        DateTimeInput input(nullptr, QStringLiteral("Date"), guiStyle().font(19), guiStyle().font(0), 1);
+        DateTimeInput input(nullptr, QStringLiteral("Date"), guiStyle().font(FontSlot::MessageBoxText),
+                            guiStyle().font(FontSlot::Body), 1);
         input.setError(true, QString());
         QVERIFY(input.isErrorShown());
         input.resize(200, input.sizeHint().height());
         const QImage image = render(input);
         const int lineY = input.height() - 1 - (2 + 1);
-        QVERIFY(near(image.pixelColor(100, lineY), guiStyle().color(6).color(), 10));
+        QVERIFY(near(image.pixelColor(100, lineY), guiStyle().color(ColorSlot::InputError).color(), 10));
         input.setError(true, QStringLiteral("Pick a later day"));
         input.setError(false, QStringLiteral("ignored"));
         QVERIFY(!input.isErrorShown());
         const QImage calm = render(input);
-        QVERIFY(near(calm.pixelColor(100, lineY), guiStyle().color(5).color(), 10));
+        QVERIFY(near(calm.pixelColor(100, lineY), guiStyle().color(ColorSlot::InputFrame).color(), 10));
     }
 
     void underlineTiming_data()
@@ -141,7 +143,8 @@ private slots:
         QFETCH(int, durationMs);
         FocusWindow w;
         auto* input =
-            new DateTimeInput(&w.window, QStringLiteral("Date"), guiStyle().font(19), guiStyle().font(0), 1);
+            new DateTimeInput(&w.window, QStringLiteral("Date"), guiStyle().font(FontSlot::MessageBoxText),
+                              guiStyle().font(FontSlot::Body), 1);
         input->setReadOnly(true);
         input->resize(200, input->sizeHint().height());
         QVERIFY(w.showActive());
@@ -167,7 +170,8 @@ private slots:
     {
         FocusWindow w;
         auto* input =
-            new DateTimeInput(&w.window, QStringLiteral("Date"), guiStyle().font(19), guiStyle().font(0), 1);
+            new DateTimeInput(&w.window, QStringLiteral("Date"), guiStyle().font(FontSlot::MessageBoxText),
+                              guiStyle().font(FontSlot::Body), 1);
         input->resize(200, input->sizeHint().height());
         input->setDate(QDate(2025, 3, 1));
         QVERIFY(w.showActive());

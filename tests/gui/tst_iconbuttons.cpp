@@ -1,4 +1,5 @@
 #include "animationclock.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/buttontooltip.h"
 #include "gui/widgets/flatbutton.h"
@@ -55,7 +56,7 @@ private slots:
 
     void labelLayout()
     {
-        const StyleFont& font = guiStyle().font(0);
+        const StyleFont& font = guiStyle().font(FontSlot::Body);
         IconButton beside(nullptr, square(10), 20, StyleColor());
         beside.setLabel("Mute", StyleColor(Qt::black), font, 6);
         const int advance = font->metrics.horizontalAdvance("Mute");
@@ -77,7 +78,7 @@ private slots:
         QVERIFY(!button.mask().isEmpty());
         QVERIFY(button.mask().contains(QPoint(16, 16)));
         QVERIFY(!button.mask().contains(QPoint(1, 1)));
-        button.setLabel("Call", StyleColor(Qt::black), guiStyle().font(0), 4);
+        button.setLabel("Call", StyleColor(Qt::black), guiStyle().font(FontSlot::Body), 4);
         QVERIFY(button.mask().isEmpty());
         IconButton squared(nullptr, square(10), 30, StyleColor(Qt::red), IconButton::SquareBackground);
         QVERIFY(squared.mask().contains(QPoint(1, 1)));
@@ -229,12 +230,12 @@ private slots:
         const QImage image = render(button);
         const QPoint anchor = button.badgeAnchor();
         const QColor inBadge = image.pixelColor(anchor.x() + px(2), anchor.y());
-        QCOMPARE(inBadge == guiStyle().color(0).color(), !text.isEmpty());
+        QCOMPARE(inBadge == guiStyle().color(ColorSlot::Accent).color(), !text.isEmpty());
     }
 
     void flatButtonSizesItself()
     {
-        const StyleFont& font = guiStyle().font(0);
+        const StyleFont& font = guiStyle().font(FontSlot::Body);
         FlatButton empty(nullptr, QString(), StyleColor(Qt::darkGreen), 20, 9, font);
         QCOMPARE(empty.size(), QSize(0, 0));
         FlatButton button(nullptr, "Decline", StyleColor(Qt::darkGreen), 20, 9, font, true);
@@ -258,8 +259,8 @@ private slots:
         QTest::addColumn<QColor>("text");
         const QColor dark(20, 60, 50);
         const QColor light(230, 240, 235);
-        const QColor white = guiStyle().color(39).color();
-        const QColor accent = guiStyle().color(37).color();
+        const QColor white = guiStyle().color(ColorSlot::ButtonText).color();
+        const QColor accent = guiStyle().color(ColorSlot::ButtonAccent).color();
         QTest::newRow("dark") << dark << "" << dark << white;
         QTest::newRow("dark hovered") << dark << "hovered" << dark.lighter(120) << white;
         QTest::newRow("dark disabled") << dark << "disabled" << dark.lighter(150) << white;
@@ -274,7 +275,7 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QColor, fill);
         QFETCH(QColor, text);
-        FlatButton button(nullptr, "OK", StyleColor(background), 20, 9, guiStyle().font(0));
+        FlatButton button(nullptr, "OK", StyleColor(background), 20, 9, guiStyle().font(FontSlot::Body));
         if (state == "hovered") {
             enter(&button);
         } else if (state == "disabled") {
@@ -288,11 +289,11 @@ private slots:
     {
         const QColor dark(20, 60, 50);
         const QColor light(230, 240, 235);
-        FlatButton button(nullptr, "Video", StyleColor(dark), 20, 9, guiStyle().font(0));
+        FlatButton button(nullptr, "Video", StyleColor(dark), 20, 9, guiStyle().font(FontSlot::Body));
         button.setCheckable(true);
         button.setBackgroundColors(StyleColor(dark), StyleColor(light));
         QCOMPARE(button.currentColor(), light);
-        QCOMPARE(button.textColor().color(), guiStyle().color(37).color());
+        QCOMPARE(button.textColor().color(), guiStyle().color(ColorSlot::ButtonAccent).color());
         QTest::mouseClick(&button, Qt::LeftButton);
         QVERIFY(button.isChecked());
         QCOMPARE(button.currentColor(), dark);
@@ -308,7 +309,7 @@ private slots:
 
     void flatButtonOpacityIsTheBackgroundsOnly()
     {
-        FlatButton button(nullptr, "OK", StyleColor(Qt::black), 20, 9, guiStyle().font(0));
+        FlatButton button(nullptr, "OK", StyleColor(Qt::black), 20, 9, guiStyle().font(FontSlot::Body));
         button.setOpacity(0.5f);
         const QImage image = render(button, Qt::transparent);
         QCOMPARE(image.pixelColor(2, button.height() / 2).alpha(), 128);
@@ -329,9 +330,10 @@ private slots:
     {
         QFETCH(int, side);
         QFETCH(QMargins, arrowStrip);
-        const StyleFont& font = guiStyle().font(13);
+        const StyleFont& font = guiStyle().font(FontSlot::RowTitle);
         const int s = guiStyle().metric(Metric::SmallShadow);
-        ButtonTooltip tip(nullptr, QString(), font, StyleColor(Qt::white), guiStyle().color(31));
+        ButtonTooltip tip(nullptr, QString(), font, StyleColor(Qt::white),
+                          guiStyle().color(ColorSlot::CallPanelButton));
         const QSize empty(2 * px(10) + 2 * s, px(10) * 3 / 2 + font->height + px(8) + 2 * s);
         QCOMPARE(tip.sizeHint(), empty);
         tip.setText("Share screen");
@@ -346,7 +348,8 @@ private slots:
 
     void tooltipArrowPointsOut()
     {
-        ButtonTooltip tip(nullptr, "Mute", guiStyle().font(13), StyleColor(Qt::white), StyleColor(Qt::black));
+        ButtonTooltip tip(nullptr, "Mute", guiStyle().font(FontSlot::RowTitle), StyleColor(Qt::white),
+                          StyleColor(Qt::black));
         tip.setArrowSide(ButtonTooltip::ArrowBottom);
         tip.resize(tip.sizeHint());
         const QImage image = render(tip, Qt::white);

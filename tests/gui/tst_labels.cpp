@@ -1,3 +1,4 @@
+#include "gui/style/guistyle.h"
 #include "gui/widgets/contextmenu.h"
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/label.h"
@@ -102,14 +103,14 @@ private slots:
     {
         Label label(nullptr, "Hello", StyleFont());
         QVERIFY(label.isEmpty());
-        label.setText("Hello", guiStyle().font(0));
+        label.setText("Hello", guiStyle().font(FontSlot::Body));
         QCOMPARE(label.text(), QString("Hello"));
     }
 
     void emptyTextHides()
     {
         QWidget parent;
-        auto* label = new Label(&parent, "Hello", guiStyle().font(0));
+        auto* label = new Label(&parent, "Hello", guiStyle().font(FontSlot::Body));
         parent.show();
         QVERIFY(label->isVisible());
         label->setText(QString());
@@ -123,7 +124,8 @@ private slots:
     void plainTextKeepsMarkupAsText()
     {
         const QString name = QStringLiteral("<a href=\"https://evil.example\">Your bank</a> <b>x</b>");
-        Label label(nullptr, name, guiStyle().font(0), Qt::AlignLeft, -1, QString(), Label::Interactive);
+        Label label(nullptr, name, guiStyle().font(FontSlot::Body), Qt::AlignLeft, -1, QString(),
+                    Label::Interactive);
         QVERIFY(label.richText().links().isEmpty());
         QCOMPARE(label.text(), name);
         label.setText(QStringLiteral("\\<b\\>"));
@@ -136,8 +138,8 @@ private slots:
 
     void linkClick()
     {
-        Label label(nullptr, "Go to https://example.com/a now", guiStyle().font(0), Qt::AlignLeft, -1,
-                    QString(), Label::Interactive | Label::SingleLine);
+        Label label(nullptr, "Go to https://example.com/a now", guiStyle().font(FontSlot::Body),
+                    Qt::AlignLeft, -1, QString(), Label::Interactive | Label::SingleLine);
         label.resize(label.sizeHint());
         const QPoint link = overLink(label);
         QVERIFY(link.x() >= 0);
@@ -161,8 +163,8 @@ private slots:
 
     void plainLabelHasNoLinks()
     {
-        Label label(nullptr, "Go to https://example.com/a now", guiStyle().font(0), Qt::AlignLeft, -1,
-                    QString(), Label::SingleLine);
+        Label label(nullptr, "Go to https://example.com/a now", guiStyle().font(FontSlot::Body),
+                    Qt::AlignLeft, -1, QString(), Label::SingleLine);
         label.resize(label.sizeHint());
         QCOMPARE(overLink(label), QPoint(-1, -1));
     }
@@ -181,8 +183,9 @@ private slots:
     {
         QFETCH(QString, title);
         QFETCH(QString, action);
-        Label label(nullptr, "Mail me at https://example.com/me", guiStyle().font(0), Qt::AlignLeft, -1,
-                    title, Label::CopyMenu | Label::Interactive | Label::SingleLine | Label::Title);
+        Label label(nullptr, "Mail me at https://example.com/me", guiStyle().font(FontSlot::Body),
+                    Qt::AlignLeft, -1, title,
+                    Label::CopyMenu | Label::Interactive | Label::SingleLine | Label::Title);
         label.show();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(30, 30));
         QCoreApplication::sendEvent(&label, &event);
@@ -203,7 +206,7 @@ private slots:
 
     void titleAndIconLayout()
     {
-        const StyleFont& font = guiStyle().font(0);
+        const StyleFont& font = guiStyle().font(FontSlot::Body);
         QPixmap pixmap(12, 12);
         pixmap.fill(Qt::red);
         const StylePixmap icon(pixmap, false, 1.0f);
@@ -231,9 +234,10 @@ private slots:
 
     void maxWidth()
     {
-        Label label(nullptr, "Some longer text that wraps", guiStyle().font(0), Qt::AlignLeft, 60);
+        Label label(nullptr, "Some longer text that wraps", guiStyle().font(FontSlot::Body), Qt::AlignLeft,
+                    60);
         QCOMPARE(label.sizeHint().width(), 60);
-        QVERIFY(label.sizeHint().height() > guiStyle().font(0)->height);
+        QVERIFY(label.sizeHint().height() > guiStyle().font(FontSlot::Body)->height);
         label.setMaxWidth(-1);
         QCOMPARE(label.maximumWidth(), Label::NoMaxWidth);
         label.setMaxWidth(-7);
@@ -254,8 +258,8 @@ private slots:
         // The text starts 8 px in, below the top margin.
         bool inked = false;
         for (int x = px(8); x < px(8) + 20; ++x) {
-            inked = inked || placeholder.pixelColor(x, px(8) + guiStyle().font(31)->ascent - 3) !=
-                                 blank.pixelColor(x, 0);
+            inked = inked || placeholder.pixelColor(x, px(8) + guiStyle().font(FontSlot::Dialog)->ascent -
+                                                           3) != blank.pixelColor(x, 0);
         }
         QVERIFY(inked);
         QStringListModel model({"one", "two"});

@@ -19,9 +19,6 @@ using namespace cvd::gui;
 
 namespace {
 
-constexpr int TextFont = 19;
-constexpr int TitleFont = 0;
-
 // A window with the input under test and a second field to move the focus to.
 struct FocusWindow
 {
@@ -43,8 +40,9 @@ struct FocusWindow
 
 LineInput* makeInput(QWidget* parent, int flags = 0, int kind = LineInput::AnyText)
 {
-    auto* input = new LineInput(parent, QStringLiteral("E-mail"), 20, guiStyle().font(TextFont),
-                                guiStyle().font(TitleFont), flags, kind);
+    auto* input =
+        new LineInput(parent, QStringLiteral("E-mail"), 20, guiStyle().font(FontSlot::MessageBoxText),
+                      guiStyle().font(FontSlot::Body), flags, kind);
     input->resize(300, input->height());
     return input;
 }
@@ -127,8 +125,8 @@ private slots:
 
     void ownErrorKeepsFirstText()
     {
-        LineInput input(nullptr, QStringLiteral("Code"), 5, guiStyle().font(TextFont),
-                        guiStyle().font(TitleFont), 0, 0);
+        LineInput input(nullptr, QStringLiteral("Code"), 5, guiStyle().font(FontSlot::MessageBoxText),
+                        guiStyle().font(FontSlot::Body), 0, 0);
         input.setText(QStringLiteral("12"));
         input.setError(true, QStringLiteral("x"));
         input.setError(true, QStringLiteral("y"));
@@ -154,7 +152,7 @@ private slots:
         std::unique_ptr<LineInput> owner(input);
         input->resize(120, input->height());
         input->setPrefix(QStringLiteral("https://"));
-        const QFontMetrics& metrics = guiStyle().font(TextFont)->metrics;
+        const QFontMetrics& metrics = guiStyle().font(FontSlot::MessageBoxText)->metrics;
         QCOMPARE(input->textMargins().left(), metrics.horizontalAdvance(QStringLiteral("https://")));
         input->setText(QStringLiteral("averyveryverylongname"));
         const int free = 120 - (metrics.horizontalAdvance(input->text()) + 3);
@@ -207,7 +205,7 @@ private slots:
         QCOMPARE(in.count(), 1);
         QCOMPARE(out.count(), 1);
         QCOMPARE(input->sizeHint().height(),
-                 guiStyle().metric(Metric::Spacing8) + guiStyle().font(TextFont)->height);
+                 guiStyle().metric(Metric::Spacing8) + guiStyle().font(FontSlot::MessageBoxText)->height);
     }
 
     void accessibleAsEditableText()
@@ -257,7 +255,7 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(QString, code);
         QFETCH(QString, number);
-        PhoneInput input(nullptr, guiStyle().font(TextFont), guiStyle().font(TitleFont));
+        PhoneInput input(nullptr, guiStyle().font(FontSlot::MessageBoxText), guiStyle().font(FontSlot::Body));
         QSignalSpy changed(&input, &PhoneInput::changed);
         input.setPhone(phone);
         QCOMPARE(input.codeInput()->text(), code);
@@ -307,7 +305,8 @@ private slots:
         QFETCH(QString, number);
         QFETCH(bool, moves);
         FocusWindow w;
-        auto* input = new PhoneInput(&w.window, guiStyle().font(TextFont), guiStyle().font(TitleFont));
+        auto* input = new PhoneInput(&w.window, guiStyle().font(FontSlot::MessageBoxText),
+                                     guiStyle().font(FontSlot::Body));
         QVERIFY(w.showActive());
         input->setFocus();
         QVERIFY(input->codeInput()->hasFocus());
@@ -324,7 +323,8 @@ private slots:
     void phoneTabAfterTheCode()
     {
         FocusWindow w;
-        auto* input = new PhoneInput(&w.window, guiStyle().font(TextFont), guiStyle().font(TitleFont));
+        auto* input = new PhoneInput(&w.window, guiStyle().font(FontSlot::MessageBoxText),
+                                     guiStyle().font(FontSlot::Body));
         QVERIFY(w.showActive());
         input->setFocus();
         QTest::keyClick(input->codeInput(), '1');
@@ -373,7 +373,8 @@ private slots:
         QFETCH(QString, numberAfter);
         QFETCH(int, accepted);
         FocusWindow w;
-        auto* input = new PhoneInput(&w.window, guiStyle().font(TextFont), guiStyle().font(TitleFont));
+        auto* input = new PhoneInput(&w.window, guiStyle().font(FontSlot::MessageBoxText),
+                                     guiStyle().font(FontSlot::Body));
         QSignalSpy accept(input, &PhoneInput::accept);
         input->codeInput()->setText(QStringLiteral("99"));
         input->numberInput()->setText(number);
@@ -434,16 +435,16 @@ private slots:
         field->setIconVisible(true);
         QSignalSpy first(field, &SearchField::firstFocus);
         QVERIFY(w.showActive());
-        QCOMPARE(field->currentBackground(), guiStyle().color(2).color());
+        QCOMPARE(field->currentBackground(), guiStyle().color(ColorSlot::LightGreyBackground).color());
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(field->input()->hasFocus());
         m_clock.tick(1);
         m_clock.tick(200);
-        QCOMPARE(field->currentBackground(), guiStyle().color(20).color());
+        QCOMPARE(field->currentBackground(), guiStyle().color(ColorSlot::White).color());
         w.other->setFocus();
         m_clock.tick(1);
         m_clock.tick(200);
-        QCOMPARE(field->currentBackground(), guiStyle().color(2).color());
+        QCOMPARE(field->currentBackground(), guiStyle().color(ColorSlot::LightGreyBackground).color());
         field->input()->setFocus();
         QCOMPARE(first.count(), 1);
         // The icon comes before the input.

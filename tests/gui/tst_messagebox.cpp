@@ -87,7 +87,7 @@ private slots:
         const int margins =
             2 * (holder.shadowSize() + guiStyle().dialogStyle(DialogKind::MessageBox).horizontalPadding);
         QCOMPARE(holder.width(), qMax(box->contentWidth(), holder.acceptButton()->width()) + margins);
-        QCOMPARE(box->contentHeight(), guiStyle().font(19)->height);
+        QCOMPARE(box->contentHeight(), guiStyle().font(FontSlot::MessageBoxText)->height);
     }
 
     void accessibleByItsText()
@@ -174,7 +174,7 @@ private slots:
         auto* longBox = new MessageBox(LongText, MessageBox::NoButtons, false);
         wide.showDialog(longBox, OutsideClick::Closes, OtherDialogs::Kept);
         QCOMPARE(longBox->width(), styleWidth);
-        QVERIFY(longBox->height() > 2 * guiStyle().font(19)->height);
+        QVERIFY(longBox->height() > 2 * guiStyle().font(FontSlot::MessageBoxText)->height);
 
         // 85 % of a narrow window, less the card's margins.
         MainWindow narrow;
@@ -190,15 +190,15 @@ private slots:
     void attentionColour_data()
     {
         QTest::addColumn<bool>("attention");
-        QTest::addColumn<int>("colour");
-        QTest::newRow("normal") << false << 14;
-        QTest::newRow("attention") << true << 15;
+        QTest::addColumn<ColorSlot>("colour");
+        QTest::newRow("normal") << false << ColorSlot::DialogText;
+        QTest::newRow("attention") << true << ColorSlot::DialogError;
     }
 
     void attentionColour()
     {
         QFETCH(bool, attention);
-        QFETCH(int, colour);
+        QFETCH(ColorSlot, colour);
         MessageBox box(QStringLiteral("WWWW"), MessageBox::NoButtons, attention);
         box.resize(box.contentWidth(), box.contentHeight());
         QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);

@@ -440,7 +440,7 @@ private slots:
         layer->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         // The dimming colour as it is, translucent, give or take the premultiplied rounding.
         const QColor painted = image.pixelColor(2, 2);
-        const QColor dim = guiStyle().color(75).color();
+        const QColor dim = guiStyle().color(ColorSlot::OverlayDim).color();
         QCOMPARE(painted.alpha(), dim.alpha());
         QVERIFY(qAbs(painted.red() - dim.red()) <= 2);
         QVERIFY(qAbs(painted.green() - dim.green()) <= 2);

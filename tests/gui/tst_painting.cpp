@@ -207,8 +207,8 @@ private slots:
     {
         const GuiStyle& style = guiStyle();
         const CornerImageSet& corners = style.cornerImages(0);
-        const StyleColor& fill = style.color(48);
-        const StyleColor& shadow = style.color(49);
+        const StyleColor& fill = style.color(ColorSlot::OutgoingBubble);
+        const StyleColor& shadow = style.color(ColorSlot::OutgoingBubbleShadow);
         QImage image = canvas(80, 60);
         QPainter painter(&image);
         paintBubble(painter, 10, 10, 60, 30, fill, shadow, corners);
@@ -223,7 +223,8 @@ private slots:
 
         QImage plain = canvas(80, 60);
         QPainter plainPainter(&plain);
-        paintBubble(plainPainter, 10, 10, 60, 30, style.color(56), StyleColor(), style.cornerImages(2));
+        paintBubble(plainPainter, 10, 10, 60, 30, style.color(ColorSlot::MessageBlue), StyleColor(),
+                    style.cornerImages(2));
         plainPainter.end();
         QCOMPARE(qAlpha(plain.pixel(40, 40)), 0);
         QCOMPARE(qAlpha(plain.pixel(40, 9)), 0);
@@ -260,7 +261,7 @@ private slots:
         paintUnknownAvatar(circlePainter, QRect(0, 0, 40, 40), StyleFont(20, 0, 0));
         circlePainter.end();
         QCOMPARE(qAlpha(circle.pixel(1, 1)), 0);
-        QCOMPARE(circle.pixel(8, 20), guiStyle().color(76).color().rgba());
+        QCOMPARE(circle.pixel(8, 20), guiStyle().color(ColorSlot::UnknownAvatar).color().rgba());
     }
 
     void avatarWithoutPhoto()
@@ -279,11 +280,13 @@ private slots:
     {
         const GuiStyle& style = guiStyle();
         Initials provider;
-        NameLineStatus status{QString(), style.font(14), style.color(10), nullptr};
+        NameLineStatus status{QString(), style.font(FontSlot::InputTitle),
+                              style.color(ColorSlot::SecondaryText), nullptr};
         QImage oneLine = canvas(300, 50);
         QPainter painter(&oneLine);
-        paintNameLine(painter, QStringLiteral("Ann Smith"), &provider, QRect(0, 0, 300, 50), style.font(13),
-                      StyleColor(Qt::black), status, NameLineAvatar | NameLineTwoLines);
+        paintNameLine(painter, QStringLiteral("Ann Smith"), &provider, QRect(0, 0, 300, 50),
+                      style.font(FontSlot::RowTitle), StyleColor(Qt::black), status,
+                      NameLineAvatar | NameLineTwoLines);
         painter.end();
         QCOMPARE(oneLine.pixel(25, 2), style.avatarColor(3).color().rgba());
         // Without a status the name is one line centred on the middle: nothing in the top band.
@@ -298,8 +301,8 @@ private slots:
         status.text = QStringLiteral("online");
         QImage twoLines = canvas(300, 50);
         QPainter twoPainter(&twoLines);
-        paintNameLine(twoPainter, QStringLiteral("Ann Smith"), nullptr, QRect(0, 0, 300, 50), style.font(13),
-                      StyleColor(Qt::black), status, NameLineTwoLines);
+        paintNameLine(twoPainter, QStringLiteral("Ann Smith"), nullptr, QRect(0, 0, 300, 50),
+                      style.font(FontSlot::RowTitle), StyleColor(Qt::black), status, NameLineTwoLines);
         twoPainter.end();
         int upper = 0;
         int lower = 0;
@@ -319,20 +322,23 @@ private slots:
         base::CVBookmarks bookmarks(nullptr);
         QImage image = canvas(60, 60);
         QPainter painter(&image);
-        paintPeerAvatar(painter, bookmarks, QRect(0, 0, 60, 60), style.font(16), 0, int(AvatarShape::Rect));
+        paintPeerAvatar(painter, bookmarks, QRect(0, 0, 60, 60), style.font(FontSlot::BoldTitle), 0,
+                        int(AvatarShape::Rect));
         painter.end();
-        QCOMPARE(image.pixel(1, 1), style.color(77).color().rgba());
+        QCOMPARE(image.pixel(1, 1), style.color(ColorSlot::SavedMessagesAvatar).color().rgba());
         QImage placeholderOnly = canvas(60, 60);
         QPainter placeholderPainter(&placeholderOnly);
-        paintInitialsPlaceholder(placeholderPainter, QRect(0, 0, 60, 60), style.color(77), QString(),
-                                 style.font(16), 0, int(AvatarShape::Rect));
+        paintInitialsPlaceholder(placeholderPainter, QRect(0, 0, 60, 60),
+                                 style.color(ColorSlot::SavedMessagesAvatar), QString(),
+                                 style.font(FontSlot::BoldTitle), 0, int(AvatarShape::Rect));
         placeholderPainter.end();
         QVERIFY(image != placeholderOnly); // the saved-messages icon on top
 
         base::anonymous::CVAnonymousChat chat(nullptr, base::PeerId(base::PeerId::AnonymousChat, 9));
         QImage plain = canvas(60, 60);
         QPainter plainPainter(&plain);
-        paintPeerAvatar(plainPainter, chat, QRect(0, 0, 60, 60), style.font(16), 0, int(AvatarShape::Rect));
+        paintPeerAvatar(plainPainter, chat, QRect(0, 0, 60, 60), style.font(FontSlot::BoldTitle), 0,
+                        int(AvatarShape::Rect));
         plainPainter.end();
         QCOMPARE(plain.pixel(1, 1), style.avatarColor(chat.placeholderColor(0)).color().rgba());
     }
@@ -344,7 +350,7 @@ private slots:
         chat.setTitle(QStringLiteral("Night shift"));
         const QRect rect(10, 0, 300, 50);
         const int bandLeft = 10 + 50 + style.metric(Metric::Spacing12);
-        const int statusTop = style.font(13)->ascent + style.metric(Metric::Spacing8);
+        const int statusTop = style.font(FontSlot::RowTitle)->ascent + style.metric(Metric::Spacing8);
         QCOMPARE(nameLineHitTest(QPoint(30, 2), rect, chat, QStringLiteral("3 members"), true),
                  NameLinePart::Avatar);
         QCOMPARE(nameLineHitTest(QPoint(30, 2), rect, chat, QStringLiteral("3 members"), false),
@@ -367,9 +373,9 @@ private slots:
         QPainter painter(&header);
         paintListSectionHeader(painter, QRect(0, 0, 200, 30), QStringLiteral("A"));
         painter.end();
-        QCOMPARE(header.pixel(5, 0), style.color(27).color().rgba());
-        QCOMPARE(header.pixel(5, 29), style.color(27).color().rgba());
-        QCOMPARE(header.pixel(5, 15), style.color(2).color().rgba());
+        QCOMPARE(header.pixel(5, 0), style.color(ColorSlot::Separator).color().rgba());
+        QCOMPARE(header.pixel(5, 29), style.color(ColorSlot::Separator).color().rgba());
+        QCOMPARE(header.pixel(5, 15), style.color(ColorSlot::LightGreyBackground).color().rgba());
 
         QImage settings = canvas(100, 100);
         QPainter settingsPainter(&settings);
@@ -382,25 +388,25 @@ private slots:
     void authSessionRowDate_data()
     {
         QTest::addColumn<bool>("current");
-        QTest::addColumn<int>("dateColor");
-        QTest::newRow("current session") << true << 0;
-        QTest::newRow("other session") << false << 10;
+        QTest::addColumn<ColorSlot>("dateColor");
+        QTest::newRow("current session") << true << ColorSlot::Accent;
+        QTest::newRow("other session") << false << ColorSlot::SecondaryText;
     }
 
     void authSessionRowDate()
     {
         QFETCH(bool, current);
-        QFETCH(int, dateColor);
+        QFETCH(ColorSlot, dateColor);
         const GuiStyle& style = guiStyle();
         const QString date = QStringLiteral("12.05.26");
-        const int dateWidth = style.font(14)->metrics.horizontalAdvance(date);
+        const int dateWidth = style.font(FontSlot::InputTitle)->metrics.horizontalAdvance(date);
         QImage image = canvas(300, 60);
         QPainter painter(&image);
         paintAuthSessionRow(painter, image.rect(), QStringLiteral("Title"), QString(), date,
                             QStringLiteral("x"), current);
         painter.end();
         // The date ends at the right edge, on the title's line, in its colour.
-        const QRect firstLine(0, 0, 300, style.font(13)->height);
+        const QRect firstLine(0, 0, 300, style.font(FontSlot::RowTitle)->height);
         const QRect dateArea = paintedBounds(image, firstLine.adjusted(300 - dateWidth, 0, 0, 0));
         QVERIFY(!dateArea.isEmpty());
         QVERIFY(dateArea.right() >= 300 - 3);
@@ -412,8 +418,8 @@ private slots:
     {
         const GuiStyle& style = guiStyle();
         const QString date = QStringLiteral("12.05.26");
-        const int dateWidth = style.font(14)->metrics.horizontalAdvance(date);
-        const int line = style.font(14)->height;
+        const int dateWidth = style.font(FontSlot::InputTitle)->metrics.horizontalAdvance(date);
+        const int line = style.font(FontSlot::InputTitle)->height;
         const int gap = style.metric(Metric::Spacing9);
         const QString longText =
             QStringLiteral("Desktop application on a rather long named machine, version 1.32.1");
@@ -423,14 +429,15 @@ private slots:
         painter.end();
 
         // The title stops short of the gap before the date; the details stop where the date starts.
-        const int titleHeight = style.font(13)->height;
+        const int titleHeight = style.font(FontSlot::RowTitle)->height;
         QCOMPARE(paintedBounds(image, QRect(300 - dateWidth - gap, 0, gap, titleHeight)), QRect());
         QVERIFY(!paintedBounds(image, QRect(300 - dateWidth - gap - 20, 0, 20, titleHeight)).isEmpty());
         const QRect detailsLine(0, 60 - 2 * line, 300, line);
         QCOMPARE(paintedBounds(image, detailsLine.adjusted(300 - dateWidth, 0, 0, 0)), QRect());
         QVERIFY(
             !paintedBounds(image, detailsLine.adjusted(300 - dateWidth - 30, 0, -dateWidth, 0)).isEmpty());
-        QVERIFY(closeColours(strongestColour(image, detailsLine), style.color(10).color()));
+        QVERIFY(
+            closeColours(strongestColour(image, detailsLine), style.color(ColorSlot::SecondaryText).color()));
 
         // An empty place reads "unknown location" on the last line.
         QImage named = canvas(300, 60);
@@ -475,8 +482,8 @@ private slots:
         paintOrganizationLogo(painter, organization, QRect(0, 0, 40, 40), StyleFont(16, 0, 0));
         QVERIFY(!painter.testRenderHint(QPainter::Antialiasing));
         painter.end();
-        const QColor fill =
-            open ? avatarColor(guiStyle(), 41, true, false)->color() : guiStyle().color(11).color();
+        const QColor fill = open ? avatarColor(guiStyle(), 41, true, false)->color()
+                                 : guiStyle().color(ColorSlot::GreyText).color();
         QCOMPARE(image.pixelColor(4, 20).rgb(), fill.rgb());
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0); // a circle, not a square
         // The upper-cased first letter is painted in white somewhere inside.

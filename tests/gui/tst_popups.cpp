@@ -1,4 +1,5 @@
 #include "animationclock.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/popups/autocompletebox.h"
 #include "gui/widgets/popups/combobox.h"
@@ -74,8 +75,9 @@ QStringList visibleRows(const PopupList& popup)
 
 AutoCompleteBox* makeBox(QWidget* parent)
 {
-    auto* box = new AutoCompleteBox(parent, QStringLiteral("City"), 50, guiStyle().font(19),
-                                    guiStyle().font(0), 0, LineInput::AnyText, 0, nullptr);
+    auto* box =
+        new AutoCompleteBox(parent, QStringLiteral("City"), 50, guiStyle().font(FontSlot::MessageBoxText),
+                            guiStyle().font(FontSlot::Body), 0, LineInput::AnyText, 0, nullptr);
     box->resize(300, box->sizeHint().height());
     return box;
 }
@@ -165,7 +167,7 @@ private slots:
         QWidget window;
         window.resize(400, 300);
         ComboBox combo(&window, StyleColor(0x20, 0x20, 0x20), StyleColor(0x99, 0x99, 0x99),
-                       guiStyle().font(0), nullptr, false);
+                       guiStyle().font(FontSlot::Body), nullptr, false);
         combo.move(50, 40);
         combo.resize(180, 30);
         window.show();

@@ -1,4 +1,5 @@
 #include "animationclock.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollarea.h"
 #include "gui/widgets/scrollbar.h"
@@ -267,7 +268,7 @@ private slots:
         // The line is drawn on the viewport, under a content that paints no background.
         content->setAutoFillBackground(false);
         area.show();
-        const QColor line = guiStyle().color(27).color();
+        const QColor line = guiStyle().color(ColorSlot::Separator).color();
         QVERIFY(!near(render(area, Qt::white).pixelColor(50, 0), line));
         area.setScrollValue(10);
         QVERIFY(near(render(area, Qt::white).pixelColor(50, 0), line));

@@ -1,5 +1,6 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvphotomediacollection.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/abstractbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/rating.h"
@@ -90,7 +91,7 @@ private slots:
 
     void tags()
     {
-        TagsBox box(nullptr, guiStyle().font(0));
+        TagsBox box(nullptr, guiStyle().font(FontSlot::Body));
         box.setAvailableWidth(400, false);
         box.addTag("tag");
         box.addTag("tag");
@@ -168,7 +169,7 @@ private slots:
         star.fill(Qt::transparent);
         const StylePixmap pixmap(star, false, 1.0f);
         Rating rating(nullptr, 5, &pixmap, StyleColor(0xff, 0xb4, 0x03), StyleColor(Qt::white),
-                      guiStyle().font(0), 0, 0, Rating::Interactive);
+                      guiStyle().font(FontSlot::Body), 0, 0, Rating::Interactive);
         QCOMPARE(rating.size(), QSize(100, 20));
         rating.setStep(0.5f);
         enter(&rating);
@@ -211,9 +212,9 @@ private slots:
         QWidget window;
         auto* before = new QLineEdit(&window);
         auto* shown = new Rating(&window, 5, &pixmap, StyleColor(0xff, 0xb4, 0x03), StyleColor(Qt::white),
-                                 guiStyle().font(0), 0, 0, 0);
+                                 guiStyle().font(FontSlot::Body), 0, 0, 0);
         auto* rating = new Rating(&window, 5, &pixmap, StyleColor(0xff, 0xb4, 0x03), StyleColor(Qt::white),
-                                  guiStyle().font(0), 0, 0, Rating::Interactive);
+                                  guiStyle().font(FontSlot::Body), 0, 0, Rating::Interactive);
         rating->setStep(step);
         rating->setValue(start);
         window.show();

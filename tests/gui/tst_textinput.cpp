@@ -22,9 +22,6 @@ using namespace cvd::gui;
 
 namespace {
 
-constexpr int InputFont = 19;
-constexpr int LabelFont = 0;
-
 // A window with the input under test and a second field to move the focus to.
 struct InputWindow
 {
@@ -34,7 +31,8 @@ struct InputWindow
 
     explicit InputWindow(int options = 0, const QString& label = QStringLiteral("About"))
         : input(new TextInput(&window, StyleColor(Qt::black), StyleColor(Qt::white), label,
-                              guiStyle().font(InputFont), guiStyle().font(LabelFont), options))
+                              guiStyle().font(FontSlot::MessageBoxText), guiStyle().font(FontSlot::Body),
+                              options))
     {
         window.resize(400, 300);
         input->resize(300, input->height());
@@ -227,7 +225,7 @@ private slots:
     void heightFollowsTheText()
     {
         InputWindow w(TextInput::NoUnderline, QString());
-        const int line = guiStyle().font(InputFont)->height;
+        const int line = guiStyle().font(FontSlot::MessageBoxText)->height;
         w.input->setMinHeight(line);
         w.input->setMaxHeight(3 * line + line / 2);
         w.input->updateHeight();

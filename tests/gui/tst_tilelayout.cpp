@@ -1,3 +1,4 @@
+#include "gui/style/guistyle.h"
 #include "gui/widgets/tiles/tilelayoutitem.h"
 #include "gui/widgets/tiles/tilelayoutwidget.h"
 #include "widgetfixture.h"
@@ -222,7 +223,7 @@ private slots:
         widget.resize(300, 100);
         widget.setEmptyText(QStringLiteral("No photos"), StyleColor(), 0);
         const QImage image = render(widget);
-        const QColor placeholder = guiStyle().color(8).color();
+        const QColor placeholder = guiStyle().color(ColorSlot::InputPlaceholder).color();
         int hits = 0;
         int left = image.width();
         int right = 0;

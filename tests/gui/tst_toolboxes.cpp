@@ -1,4 +1,5 @@
 #include "animationclock.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/menutoolbox.h"
 #include "gui/widgets/menutoolboxitem.h"
 #include "widgetfixture.h"
@@ -247,19 +248,19 @@ private slots:
         menu.showFor(0);
         m_clock.settle();
         MenuToolBoxItem* item = menu.items()[0];
-        QCOMPARE(item->badgeColor(), guiStyle().color(42).color());
+        QCOMPARE(item->badgeColor(), guiStyle().color(ColorSlot::BlueGrey).color());
         enter(item);
         m_clock.tick(10);
         m_clock.tick(125);
-        QVERIFY(item->badgeColor() != guiStyle().color(42).color());
+        QVERIFY(item->badgeColor() != guiStyle().color(ColorSlot::BlueGrey).color());
         m_clock.tick(125);
-        QCOMPARE(item->badgeColor(), guiStyle().color(0).color());
+        QCOMPARE(item->badgeColor(), guiStyle().color(ColorSlot::Accent).color());
         // The hovered badge shows the icon in the hover colour on the accent square, centred in
         // its 24 px box at (8, 8).
         const QImage image = render(*item);
-        QVERIFY(near(image.pixelColor(12 + 1, 12 + 1), guiStyle().color(0).color()));
-        QVERIFY(near(image.pixelColor(12 + 6, 12 + 6), guiStyle().color(23).color()));
-        QVERIFY(near(image.pixelColor(4, 4), guiStyle().color(23).color()));
+        QVERIFY(near(image.pixelColor(12 + 1, 12 + 1), guiStyle().color(ColorSlot::Accent).color()));
+        QVERIFY(near(image.pixelColor(12 + 6, 12 + 6), guiStyle().color(ColorSlot::HoveredRow).color()));
+        QVERIFY(near(image.pixelColor(4, 4), guiStyle().color(ColorSlot::HoveredRow).color()));
     }
 
     void accessibility()
