@@ -59,11 +59,9 @@ public:
     const DialogStyle& dialogStyle(DialogKind kind) const { return m_dialogStyles[size_t(kind)]; }
 
     const StyleColor& color(ColorSlot slot) const { return m_palette[size_t(slot)]; }
-    const StyleColor& color(int index) const { return m_palette[size_t(index)]; }
     const StyleColor& avatarColor(int index) const { return m_avatarColors[size_t(index)]; }
     const StyleColor& darkAvatarColor(int index) const { return m_darkAvatarColors[size_t(index)]; }
     const StyleFont& font(FontSlot slot) const { return m_fonts.get(int(slot)); }
-    const StyleFont& font(int index) const { return m_fonts.get(index); }
     const RichTextStyle& textStyle(int index) const { return m_textStyles.get(index); }
     // Null for a slot that stays empty.
     const StylePixmap* icon(IconSlot slot) const { return m_icons.get(int(slot)).get(); }
