@@ -1,0 +1,126 @@
+// The screens take the palette's colours by their slots: no colour written out in gui equals a
+// palette entry. The palette is read from its table, so a new entry holds for the literals too.
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Each palette value and the slot name of the entry that holds it first.
+QHash<quint32, QString> paletteValues(const QString& tablePath)
+{
+    QFile file(tablePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return {};
+    }
+    QHash<quint32, QString> values;
+    while (!file.atEnd()) {
+        const QStringList parts = QString::fromUtf8(file.readLine()).simplified().split(u' ');
+        if (parts.size() == 3 && parts[2].startsWith(u'#')) {
+            const quint32 value = parts[2].mid(1).toUInt(nullptr, 16);
+            if (!values.contains(value)) {
+                values.insert(value, parts[1]);
+            }
+        }
+    }
+    return values;
+}
+
+// The colour a literal's arguments give: red, green, blue and an optional alpha, or one hex number
+// (0xRRGGBB is opaque).
+quint32 literalValue(const QRegularExpressionMatch& match)
+{
+    if (match.capturedLength(5) > 0) {
+        const QString hex = match.captured(5);
+        const quint32 value = hex.toUInt(nullptr, 16);
+        return hex.size() <= 6 ? value | 0xff000000u : value;
+    }
+    const int alpha = match.capturedLength(4) > 0 ? match.captured(4).toInt() : 255;
+    return quint32(alpha) << 24 | match.captured(1).toUInt() << 16 | match.captured(2).toUInt() << 8 |
+           match.captured(3).toUInt();
+}
+
+// "file:line: literal is SlotName" for every colour literal under the folder equal to an entry.
+QStringList paletteLiterals(const QString& root, const QString& folder,
+                            const QHash<quint32, QString>& palette)
+{
+    static const QRegularExpression literal(
+        QStringLiteral("\\b(?:QColor|StyleColor|qRgba?|QColor::fromRgba?)\\(\\s*(?:(\\d+)\\s*,\\s*(\\d+)\\s*,"
+                       "\\s*(\\d+)\\s*(?:,"
+                       "\\s*(\\d+)\\s*)?|(?:QRgb\\()?0x([0-9a-fA-F]{6}|[0-9a-fA-F]{8})u?\\)?\\s*)\\)"));
+    QStringList found;
+    QDirIterator files(root + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch& match : literal.globalMatch(text)) {
+            const auto slot = palette.constFind(literalValue(match));
+            if (slot != palette.constEnd()) {
+                const qsizetype line = text.left(match.capturedStart()).count(u'\n') + 1;
+                found.append(QStringLiteral("%1:%2: %3 is ColorSlot::%4")
+                                 .arg(path.mid(root.size() + 1))
+                                 .arg(line)
+                                 .arg(match.captured().simplified(), *slot));
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestPaletteLiterals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void literalsMatchTheirForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<uint>("value");
+        QTest::newRow("rgb") << "QColor(46, 125, 106)" << 0xff2e7d6au;
+        QTest::newRow("rgba over lines") << "StyleColor(0, 0,\n    0, 48)" << 0x30000000u;
+        QTest::newRow("qRgb") << "qRgb(240, 240, 240)" << 0xfff0f0f0u;
+        QTest::newRow("opaque hex") << "QColor(0x2e7d6a)" << 0xff2e7d6au;
+        QTest::newRow("hex with alpha") << "StyleColor(QRgb(0x80001b2bu))" << 0x80001b2bu;
+        QTest::newRow("fromRgba") << "QColor::fromRgba(0x40358cd4)" << 0x40358cd4u;
+    }
+
+    void literalsMatchTheirForm()
+    {
+        QFETCH(QString, text);
+        QFETCH(uint, value);
+        const QTemporaryDir tree;
+        const QString dir = tree.path();
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/gui")));
+        QFile source(dir + QStringLiteral("/gui/sample.cpp"));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write(QStringLiteral("// sample\nconst auto c = %1;\n").arg(text).toUtf8());
+        source.close();
+        const QStringList found =
+            paletteLiterals(dir, QStringLiteral("gui"), {{value, QStringLiteral("Entry")}});
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first().startsWith(QStringLiteral("gui/sample.cpp:2: ")), qPrintable(found.first()));
+    }
+
+    void guiTakesPaletteColoursBySlot()
+    {
+        const QString root = QStringLiteral(CVD_SOURCE_DIR);
+        const QHash<quint32, QString> palette =
+            paletteValues(root + QStringLiteral("/gui/style/palette.txt"));
+        QVERIFY(palette.size() > 40);
+        const QStringList found = paletteLiterals(root, QStringLiteral("gui"), palette);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPaletteLiterals)
+#include "tst_paletteliterals.moc"
