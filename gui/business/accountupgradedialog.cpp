@@ -50,7 +50,7 @@ void AccountUpgradeDialog::paintContent(QPainter& painter)
     painter.setBrush(guiStyle().color(ColorSlot::AccentBackground).color());
     painter.drawEllipse(badge);
     if (icon != nullptr) {
-        const StylePixmap tinted = icon->tinted(StyleColor(guiStyle().color(ColorSlot::Accent).color()));
+        const StylePixmap tinted = icon->tinted(guiStyle().color(ColorSlot::Accent));
         painter.drawPixmap(badge.adjusted(px(10), px(10), -px(10), -px(10)), tinted.pixmap());
     }
     const int x = badge.right() + px(24);

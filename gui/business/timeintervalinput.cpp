@@ -18,7 +18,7 @@ TimeIntervalInput::TimeIntervalInput(QWidget* parent)
 {
     const StylePixmap icon = guiStyle().iconOrEmpty(IconSlot::CloseSmall);
     m_delete = new IconButton(this, icon, int(icon.width() * 1.5), guiStyle().color(ColorSlot::BlueGrey), 0,
-                              StyleColor(guiStyle().color(ColorSlot::DialogError).color()));
+                              guiStyle().color(ColorSlot::DialogError));
     m_delete->setTint(true, StyleColor(Qt::white), 0.85f);
     m_delete->setAccessibleName(tr("Delete"));
     m_delete->adjustSize();

@@ -13,7 +13,7 @@ namespace cvd::gui {
 AuthSessionDelegate::AuthSessionDelegate(QObject* parent)
     : AbstractActionDelegate(parent, false)
 {
-    setAction({tr("Terminate"), StyleColor(guiStyle().color(ColorSlot::Accent).color()), -1});
+    setAction({tr("Terminate"), guiStyle().color(ColorSlot::Accent), -1});
 }
 
 bool AuthSessionDelegate::hasAction(const QModelIndex&) const

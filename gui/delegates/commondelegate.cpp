@@ -126,11 +126,9 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
     TwoLineRow row;
     row.name = peer.displayName();
     row.nameColor = current ? StyleColor(Qt::white) : StyleColor(Qt::black);
-    row.timeColor =
-        current ? StyleColor(Qt::white) : StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
+    row.timeColor = current ? StyleColor(Qt::white) : guiStyle().color(ColorSlot::SecondaryText);
     row.line2Color = row.timeColor;
-    row.prefixColor =
-        current ? StyleColor(Qt::white) : StyleColor(guiStyle().color(ColorSlot::Accent).color());
+    row.prefixColor = current ? StyleColor(Qt::white) : guiStyle().color(ColorSlot::Accent);
     row.inverted = current;
 
     if (inCall || broadcast) {
@@ -158,8 +156,7 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
     } else if (draft != nullptr) {
         line2.setText(font(13), draft->text(), Line2Options);
         row.prefix = tr("Draft:");
-        row.prefixColor =
-            current ? StyleColor(Qt::white) : StyleColor(guiStyle().color(ColorSlot::DialogError).color());
+        row.prefixColor = current ? StyleColor(Qt::white) : guiStyle().color(ColorSlot::DialogError);
     } else if (last != nullptr) {
         line2.setText(font(13), last->previewText(), Line2Options);
         if (!current && last->hasMedia()) {
@@ -193,10 +190,9 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
         paintCounterBadge(painter, g.column.bottomRight(), int(scale * 8), int(scale * 16), int(scale * 16),
                           font(10), counter, int(BadgeAnchor::BottomRight),
                           current ? StyleColor(Qt::white)
-                          : muted ? StyleColor(guiStyle().color(ColorSlot::SecondaryText).color())
-                                  : StyleColor(guiStyle().color(ColorSlot::UnreadCounter).color()),
-                          current ? StyleColor(guiStyle().color(ColorSlot::Accent).color())
-                                  : StyleColor(Qt::white),
+                          : muted ? guiStyle().color(ColorSlot::SecondaryText)
+                                  : guiStyle().color(ColorSlot::UnreadCounter),
+                          current ? guiStyle().color(ColorSlot::Accent) : StyleColor(Qt::white),
                           StyleColor());
         painter.restore();
     }
@@ -216,10 +212,10 @@ void CommonDelegate::paintMessage(QPainter& painter, const QStyleOptionViewItem&
     TwoLineRow row;
     row.name = peer->displayName();
     row.nameColor = StyleColor(Qt::black);
-    row.timeColor = StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
-    row.line2Color = message.hasMedia() ? StyleColor(guiStyle().color(ColorSlot::Accent).color())
-                                        : StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
-    row.prefixColor = StyleColor(guiStyle().color(ColorSlot::Accent).color());
+    row.timeColor = guiStyle().color(ColorSlot::SecondaryText);
+    row.line2Color =
+        message.hasMedia() ? guiStyle().color(ColorSlot::Accent) : guiStyle().color(ColorSlot::SecondaryText);
+    row.prefixColor = guiStyle().color(ColorSlot::Accent);
     row.time = rowTime(message.date());
     row.timeWidth = font(13, true)->metrics.horizontalAdvance(row.time);
     row.status = deliveryIcon(&message, false);
@@ -245,8 +241,7 @@ void CommonDelegate::paintPeer(QPainter& painter, const QStyleOptionViewItem& op
     TwoLineRow row;
     row.name = peer.displayName();
     row.nameColor = current ? StyleColor(Qt::white) : StyleColor(Qt::black);
-    row.line2Color =
-        current ? StyleColor(Qt::white) : StyleColor(guiStyle().color(ColorSlot::Accent).color());
+    row.line2Color = current ? StyleColor(Qt::white) : guiStyle().color(ColorSlot::Accent);
     row.inverted = current;
     row.badge = kindBadge(peer, current);
     RichText line2;

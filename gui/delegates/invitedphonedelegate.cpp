@@ -12,7 +12,7 @@ namespace cvd::gui {
 InvitedPhoneDelegate::InvitedPhoneDelegate(QObject* parent)
     : AbstractActionDelegate(parent, false)
 {
-    setAction({tr("remove"), StyleColor(guiStyle().color(ColorSlot::Accent).color()), -1});
+    setAction({tr("remove"), guiStyle().color(ColorSlot::Accent), -1});
 }
 
 bool InvitedPhoneDelegate::hasAction(const QModelIndex&) const

@@ -47,7 +47,7 @@ void MessagesSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             TwoLineRow row;
             row.name = peer->displayName();
             row.nameColor = StyleColor(Qt::black);
-            row.line2Color = StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
+            row.line2Color = guiStyle().color(ColorSlot::SecondaryText);
             row.badge = kindBadge(*peer, false);
             const RichText line2(font(13), tr("Search in this chat"), Line2Options);
             row.line2 = &line2;
@@ -71,10 +71,9 @@ void MessagesSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             TwoLineRow row;
             row.name = chat->displayName();
             row.nameColor = StyleColor(Qt::black);
-            row.timeColor = StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
-            row.line2Color = message->hasMedia()
-                                 ? StyleColor(guiStyle().color(ColorSlot::Accent).color())
-                                 : StyleColor(guiStyle().color(ColorSlot::SecondaryText).color());
+            row.timeColor = guiStyle().color(ColorSlot::SecondaryText);
+            row.line2Color = message->hasMedia() ? guiStyle().color(ColorSlot::Accent)
+                                                 : guiStyle().color(ColorSlot::SecondaryText);
             row.prefixColor = guiStyle().color(ColorSlot::DialogText);
             row.time = rowTime(message->date());
             row.timeWidth = font(13, true)->metrics.horizontalAdvance(row.time);

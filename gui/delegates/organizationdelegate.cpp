@@ -82,8 +82,7 @@ void OrganizationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QPoint anchor(int(option.rect.right() - (option.rect.height() - scale * 16) * 0.5),
                             column.center().y());
         paintCounterBadge(*painter, anchor, int(scale * 8), int(scale * 16), int(scale * 16), rows::font(10),
-                          counter, int(BadgeAnchor::Right),
-                          StyleColor(guiStyle().color(ColorSlot::UnreadCounter).color()),
+                          counter, int(BadgeAnchor::Right), guiStyle().color(ColorSlot::UnreadCounter),
                           StyleColor(Qt::white), StyleColor());
     }
     painter->restore();

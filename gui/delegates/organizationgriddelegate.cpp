@@ -62,8 +62,8 @@ void OrganizationGridDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         const float scale = guiStyle().scale();
         paintCounterBadge(*painter, QPoint(logo.center().x(), logo.bottom()), int(scale * 8), int(scale * 16),
                           int(scale * 16), rows::font(10), counter, int(BadgeAnchor::Center),
-                          StyleColor(guiStyle().color(ColorSlot::UnreadCounter).color()),
-                          StyleColor(Qt::white), StyleColor(background));
+                          guiStyle().color(ColorSlot::UnreadCounter), StyleColor(Qt::white),
+                          StyleColor(background));
     }
     painter->restore();
 }

@@ -20,9 +20,8 @@ namespace {
 
 TextButton* linkButton(QWidget* parent, const QString& text)
 {
-    auto* button = new TextButton(
-        parent, text, TextButton::Link, StyleColor(guiStyle().color(ColorSlot::Accent).color()),
-        StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()), StyleFont(px(14), 0, 0));
+    auto* button = new TextButton(parent, text, TextButton::Link, guiStyle().color(ColorSlot::Accent),
+                                  guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -46,8 +45,8 @@ AboutDialog::AboutDialog(StatusSource status, const QString& termsUrl, const QSt
 {
     setAccessibleName(tr("About"));
     m_name->setColors(StyleColor(Qt::black), StyleColor(Qt::black));
-    m_licence->setColors(StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()),
-                         StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()));
+    m_licence->setColors(guiStyle().color(ColorSlot::SecondaryText),
+                         guiStyle().color(ColorSlot::SecondaryText));
     m_progress->hide();
     connect(m_update, &AbstractButton::clicked, this, &AboutDialog::onUpdateClicked);
     if (!changelogUrl.isEmpty()) {

@@ -46,9 +46,8 @@ ActiveSessionsDialog::ActiveSessionsDialog()
     , m_sorted(new QSortFilterProxyModel(m_list))
     , m_delegate(new AuthSessionDelegate(m_list))
     , m_terminateAll(new TextButton(this, tr("Terminate all other sessions"), TextButton::Link,
-                                    StyleColor(guiStyle().color(ColorSlot::DialogError).color()),
-                                    StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()),
-                                    StyleFont(px(14), 0, 0)))
+                                    guiStyle().color(ColorSlot::DialogError),
+                                    guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0)))
 {
     m_model = new ModelAuthSessions(m_list);
     m_sorted->setSourceModel(m_model);

@@ -28,11 +28,10 @@ BackendEnvDialog::BackendEnvDialog()
     const int current = config::environment();
     for (int environment = 0; environment < EnvironmentCount; ++environment) {
         const bool isCurrent = environment == current;
-        auto* button =
-            new FlatButton(this, names.at(std::size_t(environment)),
-                           isCurrent ? guiStyle().color(ColorSlot::ButtonAccent)
-                                     : StyleColor(guiStyle().color(ColorSlot::LightGreyBackground).color()),
-                           px(16), px(10), guiStyle().font(FontSlot::Bold));
+        auto* button = new FlatButton(this, names.at(std::size_t(environment)),
+                                      isCurrent ? guiStyle().color(ColorSlot::ButtonAccent)
+                                                : guiStyle().color(ColorSlot::LightGreyBackground),
+                                      px(16), px(10), guiStyle().font(FontSlot::Bold));
         button->setActive(!isCurrent);
         m_buttons.at(std::size_t(environment)) = button;
     }

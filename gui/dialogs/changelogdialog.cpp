@@ -39,8 +39,7 @@ ChangelogDialog::ChangelogDialog(const QString& address)
                         dialogStyle().width - px(LabelMargin)))
 {
     setAccessibleName(title());
-    m_label->setColors(StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()),
-                       StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()));
+    m_label->setColors(guiStyle().color(ColorSlot::DarkGreyText), guiStyle().color(ColorSlot::DarkGreyText));
     setContent(m_label);
 }
 

@@ -20,7 +20,7 @@ LineInput* makeDialogInput(QWidget* parent, const QString& title, bool password,
 Label* makeExplanationLabel(QWidget* parent, const QString& text)
 {
     auto* label = new Label(parent, text, StyleFont(px(13), 0, 0));
-    label->setColors(StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()), StyleColor());
+    label->setColors(guiStyle().color(ColorSlot::DarkGreyText), StyleColor());
     return label;
 }
 

@@ -27,9 +27,8 @@ NotificationsSettingsDialog::NotificationsSettingsDialog(
         m_boxes[kind] = box;
     }
     m_reset = new TextButton(this, tr("Reset All Notifications"), TextButton::Link,
-                             StyleColor(guiStyle().color(ColorSlot::DialogError).color()),
-                             StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()),
-                             StyleFont(px(14), 0, 0));
+                             guiStyle().color(ColorSlot::DialogError),
+                             guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0));
     m_reset->setCursor(Qt::PointingHandCursor);
     m_reset->adjustSize();
     connect(m_reset, &AbstractButton::clicked, this, [this] { m_controller->reset(); });

@@ -23,8 +23,8 @@ UserStatusPrivacyDialog::UserStatusPrivacyDialog()
     , m_nobody(new RadioButton(this, 2, tr("Nobody"), StyleFont(px(14), 0, 0)))
     , m_group(new ButtonsGroup(this))
 {
-    m_title->setColors(StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()),
-                       StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()));
+    m_title->setColors(guiStyle().color(ColorSlot::SecondaryText),
+                       guiStyle().color(ColorSlot::SecondaryText));
     m_title->adjustSize();
     for (RadioButton* button : {m_everybody, m_contacts, m_nobody}) {
         button->adjustSize();

@@ -101,9 +101,8 @@ PainterWidget::PainterWidget(QWidget* parent, DrawToolsWidget* panel, bool barLe
     }};
     for (size_t i = 0; i < buttons.size(); ++i) {
         const BarButton& shape = buttons.at(i);
-        auto* button =
-            new FlatButton(this, shape.text, StyleColor(guiStyle().color(ColorSlot::Accent).color()),
-                           shape.padding, px(9), StyleFont(px(13), 0, 1));
+        auto* button = new FlatButton(this, shape.text, guiStyle().color(ColorSlot::Accent), shape.padding,
+                                      px(9), StyleFont(px(13), 0, 1));
         if (shape.icon) {
             if (const StylePixmap* icon = guiStyle().icon(*shape.icon); icon != nullptr && !icon->isNull()) {
                 button->setIcon(*icon);

@@ -13,8 +13,8 @@ namespace {
 
 FlatButton* makeButton(QWidget* parent, const QString& text)
 {
-    return new FlatButton(parent, text, StyleColor(guiStyle().color(ColorSlot::Accent).color()), px(20),
-                          px(9), StyleFont(px(13), 0, 1));
+    return new FlatButton(parent, text, guiStyle().color(ColorSlot::Accent), px(20), px(9),
+                          StyleFont(px(13), 0, 1));
 }
 
 } // namespace

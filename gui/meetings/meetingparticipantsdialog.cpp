@@ -26,8 +26,7 @@ constexpr int RowHeight = 55;
 Label* headerLabel(QWidget* parent, const QString& text)
 {
     auto* label = new Label(parent, text, StyleFont(px(14), 0, 0));
-    label->setColors(StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()),
-                     StyleColor(guiStyle().color(ColorSlot::DarkGreyText).color()));
+    label->setColors(guiStyle().color(ColorSlot::DarkGreyText), guiStyle().color(ColorSlot::DarkGreyText));
     label->adjustSize();
     return label;
 }

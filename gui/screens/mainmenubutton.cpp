@@ -24,7 +24,7 @@ MainMenuButton::MainMenuButton(QWidget* parent, PageId pageId, const StylePixmap
     setUpMenuLook(this, label);
     setIcons(colored(icon, guiStyle().color(ColorSlot::MainMenuText).color()),
              colored(icon, guiStyle().color(ColorSlot::Accent).color()));
-    setCheckedTextColor(StyleColor(guiStyle().color(ColorSlot::Accent).color()));
+    setCheckedTextColor(guiStyle().color(ColorSlot::Accent));
     setCheckable(true);
 }
 
@@ -37,9 +37,8 @@ void MainMenuButton::setUpMenuLook(IconButtonWithCounter* button, const QString&
 {
     button->setIcons(colored(button->currentPixmap(), guiStyle().color(ColorSlot::MainMenuText).color()),
                      StylePixmap());
-    button->setLabel(label, StyleColor(guiStyle().color(ColorSlot::GreyText).color()),
-                     StyleFont(px(12), 0, 0), px(3));
-    button->setCounterColor(StyleColor(guiStyle().color(ColorSlot::UnreadCounter).color()));
+    button->setLabel(label, guiStyle().color(ColorSlot::GreyText), StyleFont(px(12), 0, 0), px(3));
+    button->setCounterColor(guiStyle().color(ColorSlot::UnreadCounter));
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(label);
 }

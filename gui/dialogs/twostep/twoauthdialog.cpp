@@ -15,9 +15,8 @@ namespace {
 
 TextButton* menuButton(QWidget* parent, const QString& text)
 {
-    auto* button = new TextButton(
-        parent, text, TextButton::Link, StyleColor(guiStyle().color(ColorSlot::Accent).color()),
-        StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()), StyleFont(px(14), 0, 0));
+    auto* button = new TextButton(parent, text, TextButton::Link, guiStyle().color(ColorSlot::Accent),
+                                  guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0));
     button->setCursor(Qt::PointingHandCursor);
     button->adjustSize();
     return button;
@@ -33,7 +32,7 @@ TwoAuthDialog::TwoAuthDialog(const base::AccountPasswordSettings& settings, cons
     , m_changeEmail(menuButton(this, tr("Change Recovery E-Mail")))
     , m_turnOff(menuButton(this, tr("Turn Password Off")))
 {
-    m_turnOff->setColor(StyleColor(guiStyle().color(ColorSlot::DialogError).color()));
+    m_turnOff->setColor(guiStyle().color(ColorSlot::DialogError));
     connect(m_changePassword, &AbstractButton::clicked, this, [this] {
         withPassword([this](const QString& current) {
             UiFacade::instance()->showDialog(

@@ -20,9 +20,8 @@ TwoAuthPasswordDialog::TwoAuthPasswordDialog(const base::AccountPasswordSettings
     , m_password(makeDialogInput(this, QStringLiteral("Password"), true))
     , m_hint(new Label(this, QString(), StyleFont(px(13), 0, 0)))
     , m_recovery(new TextButton(this, tr("Forgot password"), TextButton::Link,
-                                StyleColor(guiStyle().color(ColorSlot::Accent).color()),
-                                StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()),
-                                StyleFont(px(14), 0, 0)))
+                                guiStyle().color(ColorSlot::Accent),
+                                guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0)))
 {
     setFocusProxy(m_password);
     if (!m_settings.hint().isEmpty()) {

@@ -58,8 +58,7 @@ StyleFont statusFont()
 Label* sectionHeader(QWidget* parent, const QString& text)
 {
     auto* label = new Label(parent, text.toUpper(), StyleFont(px(13), 0, 1));
-    label->setColors(StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()),
-                     StyleColor(guiStyle().color(ColorSlot::SecondaryText).color()));
+    label->setColors(guiStyle().color(ColorSlot::SecondaryText), guiStyle().color(ColorSlot::SecondaryText));
     label->adjustSize();
     return label;
 }
@@ -76,7 +75,7 @@ TextButton* actionRow(QWidget* parent, const QString& text,
                       const QColor& color = guiStyle().color(ColorSlot::Accent).color())
 {
     auto* button = new TextButton(parent, text, TextButton::Link, StyleColor(color),
-                                  StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()), rowFont());
+                                  guiStyle().color(ColorSlot::LightGreyText), rowFont());
     button->setCursor(Qt::PointingHandCursor);
     button->adjustSize();
     return button;
@@ -118,14 +117,12 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
                             StyleColor(Qt::black), StyleFont(px(20), 0, 1));
     m_name->setActive(false);
     m_setPhoto =
-        new FlatButton(this, tr("Set Photo"), StyleColor(guiStyle().color(ColorSlot::Accent).color()), px(16),
-                       px(6), rowFont());
-    m_editProfile =
-        new FlatButton(this, tr("Edit Profile"), StyleColor(guiStyle().color(ColorSlot::Accent).color()),
-                       px(16), px(6), rowFont());
+        new FlatButton(this, tr("Set Photo"), guiStyle().color(ColorSlot::Accent), px(16), px(6), rowFont());
+    m_editProfile = new FlatButton(this, tr("Edit Profile"), guiStyle().color(ColorSlot::Accent), px(16),
+                                   px(6), rowFont());
     m_editProfile->setActive(false);
     m_qr = new IconButton(this, guiStyle().iconOrEmpty(IconSlot::QrCode), px(32), StyleColor(Qt::transparent),
-                          0, StyleColor(guiStyle().color(ColorSlot::Accent).color()));
+                          0, guiStyle().color(ColorSlot::Accent));
     m_qr->setAccessibleName(tr("QR code"));
     m_qr->hide();
     m_qr->setActive(false);
@@ -134,8 +131,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_businessHeader = sectionHeader(this, tr("BUSINESS PROFILE"));
     m_businessProfile = new IconButton(this, *guiStyle().icon(IconSlot::BusinessProfile), 0,
                                        StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
-    m_businessProfile->setLabel(tr("Business Profile"),
-                                StyleColor(guiStyle().color(ColorSlot::LightGreyText).color()), rowFont(),
+    m_businessProfile->setLabel(tr("Business Profile"), guiStyle().color(ColorSlot::LightGreyText), rowFont(),
                                 px(8));
     m_businessProfile->setCursor(Qt::PointingHandCursor);
     m_settingsHeader = sectionHeader(this, tr("SETTINGS"));
@@ -160,7 +156,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_autoAudio = checkbox(this, tr("Automatic audio download"), settings.autoAudioDownload());
     m_scaleHeader = sectionHeader(this, tr("SCALE"));
     m_scale = new SwitchBar(this, QSize(px(70), px(30)), px(3), rowFont(),
-                            StyleColor(guiStyle().color(ColorSlot::Accent).color()), true);
+                            guiStyle().color(ColorSlot::Accent), true);
     m_scale->addItem(0, tr("Auto"));
     m_scale->addItem(1, tr("100%"));
     m_scale->addItem(2, tr("125%"));
@@ -184,8 +180,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_accountTypeTitle->setBuddy(m_accountType);
     m_upgrade = new IconButton(this, *guiStyle().icon(IconSlot::BusinessProfile), 0,
                                StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
-    m_upgrade->setLabel(tr("Upgrade to Business"), StyleColor(guiStyle().color(ColorSlot::Accent).color()),
-                        rowFont(), px(8));
+    m_upgrade->setLabel(tr("Upgrade to Business"), guiStyle().color(ColorSlot::Accent), rowFont(), px(8));
     m_upgrade->setCursor(Qt::PointingHandCursor);
     m_accountNotifications = actionRow(this, tr("Notifications"));
     m_passcode = actionRow(this, tr("Turn On Passcode"));
@@ -394,7 +389,7 @@ void PageSettingsContent::updateAccountType()
     m_accountType->setVisible(business);
     m_upgrade->setVisible(business && !config::hasFeature(config::Feature::BusinessProfileView));
     m_upgrade->setLabel(active ? tr("Downgrade to Basic") : tr("Upgrade to Business"),
-                        StyleColor(guiStyle().color(ColorSlot::Accent).color()), rowFont(), px(8));
+                        guiStyle().color(ColorSlot::Accent), rowFont(), px(8));
     m_upgrade->adjustSize();
     m_accountType->setText(active ? tr("Business") : tr("Basic"));
     m_accountType->adjustSize();
