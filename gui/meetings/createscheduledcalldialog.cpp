@@ -114,7 +114,7 @@ void CreateScheduledCallDialog::paintContent(QPainter& painter)
     const int left = px(Gap) + m_avatarSize;
     const QRect name(left, 0, contentWidth() - left, m_avatarSize);
     painter.setFont(font->font);
-    painter.setPen(QColor(0x2e, 0x7d, 0x6a));
+    painter.setPen(guiStyle().color(ColorSlot::Accent).pen());
     painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                      font->metrics.elidedText(m_peer->displayName(), Qt::ElideRight, name.width() - 1));
 }

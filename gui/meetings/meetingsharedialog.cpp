@@ -21,8 +21,8 @@ namespace {
 
 FlatButton* shareButton(QWidget* parent, const QString& text)
 {
-    auto* button =
-        new FlatButton(parent, text, StyleColor(0x2e, 0x7d, 0x6a), px(20), px(9), StyleFont(px(13), 0, 1));
+    auto* button = new FlatButton(parent, text, guiStyle().color(ColorSlot::Accent), px(20), px(9),
+                                  StyleFont(px(13), 0, 1));
     button->adjustSize();
     return button;
 }

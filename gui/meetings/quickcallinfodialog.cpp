@@ -19,8 +19,8 @@ namespace {
 
 TextButton* linkButton(QWidget* parent, const QString& text)
 {
-    auto* button = new TextButton(parent, text, TextButton::Link, StyleColor(0x2e, 0x7d, 0x6a),
-                                  StyleColor(0xb0, 0xb0, 0xb0), StyleFont(px(14), 0, 0));
+    auto* button = new TextButton(parent, text, TextButton::Link, guiStyle().color(ColorSlot::Accent),
+                                  guiStyle().color(ColorSlot::LightGreyText), StyleFont(px(14), 0, 0));
     button->adjustSize();
     return button;
 }

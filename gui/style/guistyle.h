@@ -4,7 +4,6 @@
 #include "gui/style/dialogstyle.h"
 #include "gui/style/emojimetrics.h"
 #include "gui/style/fontslot.h"
-#include "gui/style/guistyle.h"
 #include "gui/style/iconslot.h"
 #include "gui/style/metrics.h"
 #include "gui/style/palette.h"

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "gui/style/colorslot.h"
 #include "gui/style/iconslot.h"
 
 #include <QtGlobal>
 
+#include <optional>
 #include <span>
 
 namespace cvd::gui {
@@ -38,8 +40,8 @@ struct IconRow
     int baseSize;
     bool keepHeight;
     IconColourMode colourMode;
-    // The palette entry of the colour, or -1 when rgb holds it.
-    int paletteIndex;
+    // The palette entry of the colour, or none when rgb holds it.
+    std::optional<ColorSlot> palette;
     quint32 rgb;
     // The slot a mirror or cut-out is made from, else -1.
     int sourceSlot;

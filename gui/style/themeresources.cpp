@@ -30,7 +30,7 @@ StyleColor rowColour(const GuiStyle& style, const IconRow& row)
     if (row.colourMode == IconColourMode::None) {
         return StyleColor();
     }
-    return row.paletteIndex >= 0 ? style.color(ColorSlot(row.paletteIndex)) : StyleColor(QRgb(row.rgb));
+    return row.palette ? style.color(*row.palette) : StyleColor(QRgb(row.rgb));
 }
 
 void loadRaster(const SvgIconLoader& loader, const IconRow& row)
@@ -85,8 +85,7 @@ void loadShadow(const SvgIconLoader& loader, const IconRow& row)
 void loadCutout(GuiStyle& style, const IconRow& row)
 {
     const StylePixmap* source = style.icon(IconSlot(row.sourceSlot));
-    style.setIcon(row.slot,
-                  source ? source->cutout(style.color(ColorSlot(row.paletteIndex))) : StylePixmap());
+    style.setIcon(row.slot, source ? source->cutout(style.color(*row.palette)) : StylePixmap());
 }
 
 void loadRow(const SvgIconLoader& loader, const IconRow& row)

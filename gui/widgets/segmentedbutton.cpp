@@ -1,5 +1,6 @@
 #include "gui/widgets/segmentedbutton.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/scaledpx.h"
@@ -17,7 +18,7 @@ SegmentedButton::SegmentedButton(QWidget* parent, const QStringList& labels, con
     for (int i = 0; i < labels.size(); ++i) {
         auto* segment = new FlatButton(this, labels.at(i), checkedColor, horizontalPadding, verticalPadding,
                                        StyleFont(px(13), 0, 1), false);
-        segment->setLightTextColor(StyleColor(0x77, 0x85, 0x90));
+        segment->setLightTextColor(guiStyle().color(ColorSlot::SlateButton));
         segment->setBackgroundColors(checkedColor, uncheckedColor);
         segment->setSquareSides(i == 0                   ? FlatButton::SquareRight
                                 : i == labels.size() - 1 ? FlatButton::SquareLeft

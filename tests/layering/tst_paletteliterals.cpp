@@ -29,28 +29,39 @@ QHash<quint32, QString> paletteValues(const QString& tablePath)
     return values;
 }
 
+// A component written in decimal or as 0x hex.
+quint32 component(const QString& text)
+{
+    return text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? text.mid(2).toUInt(nullptr, 16)
+                                                                      : text.toUInt();
+}
+
 // The colour a literal's arguments give: red, green, blue and an optional alpha, or one hex number
-// (0xRRGGBB is opaque).
+// or "#" string (six digits are opaque).
 quint32 literalValue(const QRegularExpressionMatch& match)
 {
-    if (match.capturedLength(5) > 0) {
-        const QString hex = match.captured(5);
+    const QString hex = match.captured(QStringLiteral("hex")) + match.captured(QStringLiteral("text"));
+    if (!hex.isEmpty()) {
         const quint32 value = hex.toUInt(nullptr, 16);
-        return hex.size() <= 6 ? value | 0xff000000u : value;
+        return hex.size() == 6 ? value | 0xff000000u : value;
     }
-    const int alpha = match.capturedLength(4) > 0 ? match.captured(4).toInt() : 255;
-    return quint32(alpha) << 24 | match.captured(1).toUInt() << 16 | match.captured(2).toUInt() << 8 |
-           match.captured(3).toUInt();
+    const QString alpha = match.captured(QStringLiteral("a"));
+    return (alpha.isEmpty() ? 255u : component(alpha)) << 24 |
+           component(match.captured(QStringLiteral("r"))) << 16 |
+           component(match.captured(QStringLiteral("g"))) << 8 |
+           component(match.captured(QStringLiteral("b")));
 }
 
 // "file:line: literal is SlotName" for every colour literal under the folder equal to an entry.
 QStringList paletteLiterals(const QString& root, const QString& folder,
                             const QHash<quint32, QString>& palette)
 {
-    static const QRegularExpression literal(
-        QStringLiteral("\\b(?:QColor|StyleColor|qRgba?|QColor::fromRgba?)\\(\\s*(?:(\\d+)\\s*,\\s*(\\d+)\\s*,"
-                       "\\s*(\\d+)\\s*(?:,"
-                       "\\s*(\\d+)\\s*)?|(?:QRgb\\()?0x([0-9a-fA-F]{6}|[0-9a-fA-F]{8})u?\\)?\\s*)\\)"));
+    static const QRegularExpression literal(QStringLiteral(
+        "\\b(?:QColor::fromRgba?|QColor::fromString|QColor|StyleColor|qRgba?)\\(\\s*(?:"
+        "(?<r>0x[0-9a-fA-F]{1,2}|\\d{1,3})\\s*,\\s*(?<g>0x[0-9a-fA-F]{1,2}|\\d{1,3})\\s*,"
+        "\\s*(?<b>0x[0-9a-fA-F]{1,2}|\\d{1,3})\\s*(?:,\\s*(?<a>0x[0-9a-fA-F]{1,2}|\\d{1,3})\\s*)?"
+        "|(?:QRgb\\()?0x(?<hex>[0-9a-fA-F]{8}|[0-9a-fA-F]{6})u?\\)?\\s*"
+        "|(?:QStringLiteral\\(|QLatin1String\\(|u)?\"#(?<text>[0-9a-fA-F]{8}|[0-9a-fA-F]{6})\"\\)?\\s*)\\)"));
     QStringList found;
     QDirIterator files(root + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -92,6 +103,10 @@ private slots:
         QTest::newRow("opaque hex") << "QColor(0x2e7d6a)" << 0xff2e7d6au;
         QTest::newRow("hex with alpha") << "StyleColor(QRgb(0x80001b2bu))" << 0x80001b2bu;
         QTest::newRow("fromRgba") << "QColor::fromRgba(0x40358cd4)" << 0x40358cd4u;
+        QTest::newRow("hex components") << "QColor(0x2e, 0x7d, 0x6a)" << 0xff2e7d6au;
+        QTest::newRow("hex components with alpha") << "StyleColor(0x00, 0x00, 0x00, 0x30)" << 0x30000000u;
+        QTest::newRow("string") << "QColor(QStringLiteral(\"#2e7d6a\"))" << 0xff2e7d6au;
+        QTest::newRow("string with alpha") << "QColor(\"#80001b2b\")" << 0x80001b2bu;
     }
 
     void literalsMatchTheirForm()

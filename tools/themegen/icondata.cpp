@@ -27,7 +27,8 @@ QString kindName(const QString& kind)
 
 } // namespace
 
-bool readIconTable(const QString& path, QList<IconRow>& rows, QString& error)
+bool readIconTable(const QString& path, const QSet<QString>& paletteNames, QList<IconRow>& rows,
+                   QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -62,7 +63,11 @@ bool readIconTable(const QString& path, QList<IconRow>& rows, QString& error)
             row.mode = field(parts[7]);
             row.source = field(parts[8]);
         }
-        if (!slotOk || !kinds.contains(row.kind) || !identifier.match(row.slotName).hasMatch()) {
+        // A colour is #rrggbb or a palette entry's name; a cut-out takes its colour from the palette.
+        const bool colourOk =
+            row.colour.isEmpty() || paletteNames.contains(row.colour) ||
+            (row.kind != QLatin1String("cutout") && row.colour.startsWith(QLatin1Char('#')));
+        if (!slotOk || !colourOk || !kinds.contains(row.kind) || !identifier.match(row.slotName).hasMatch()) {
             error = QStringLiteral("%1:%2: malformed row").arg(path).arg(lineNumber);
             return false;
         }
@@ -91,12 +96,12 @@ QString iconTableSource(const QList<IconRow>& rows)
       << "#include \"gui/style/icontable.h\"\n\nnamespace cvd::gui {\n\n"
       << "namespace {\n\nconst IconRow Rows[] = {\n";
     for (const IconRow& row : rows) {
-        int palette = -1;
+        QString palette = QStringLiteral("std::nullopt");
         quint32 rgb = 0;
-        if (row.colour.startsWith(QLatin1Char('p'))) {
-            palette = row.colour.mid(1).toInt();
-        } else if (row.colour.startsWith(QLatin1Char('#'))) {
+        if (row.colour.startsWith(QLatin1Char('#'))) {
             rgb = 0xff000000u | row.colour.mid(1).toUInt(nullptr, 16);
+        } else if (!row.colour.isEmpty()) {
+            palette = QStringLiteral("ColorSlot::") + row.colour;
         }
         const bool slotSource = row.kind == QLatin1String("mirror") || row.kind == QLatin1String("cutout");
         // A disc's colour is drawn into its artwork: the loader takes that as it is.

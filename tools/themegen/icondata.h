@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // One row of the icon table file.
@@ -18,8 +19,10 @@ struct IconRow
     QString source;
 };
 
-// Reads the table; on a malformed line returns false and names it in error.
-bool readIconTable(const QString& path, QList<IconRow>& rows, QString& error);
+// Reads the table, its colours named by paletteNames or #rrggbb; on a malformed line returns false
+// and names it in error.
+bool readIconTable(const QString& path, const QSet<QString>& paletteNames, QList<IconRow>& rows,
+                   QString& error);
 
 // The C++ slot table the loader walks.
 QString iconTableSource(const QList<IconRow>& rows);

@@ -188,7 +188,8 @@ int main(int argc, char* argv[])
     QList<SlotTableRow> palette;
     QList<SlotTableRow> fonts;
     QString error;
-    if (!readIconTable(tablePath, rows, error) || !readPaletteTable(palettePath, palette, error) ||
+    if (!readPaletteTable(palettePath, palette, error) ||
+        !readIconTable(tablePath, slotNames(palette), rows, error) ||
         !readFontTable(fontTablePath, fonts, error)) {
         QTextStream(stderr) << "cvd_themegen: " << error << "\n";
         return 1;

@@ -45,6 +45,15 @@ bool readSlotTable(const QString& path, int fieldCount, QList<SlotTableRow>& row
     return true;
 }
 
+QSet<QString> slotNames(const QList<SlotTableRow>& rows)
+{
+    QSet<QString> names;
+    for (const SlotTableRow& row : rows) {
+        names.insert(row.name);
+    }
+    return names;
+}
+
 QString rowError(const QString& path, const SlotTableRow& row, const QString& what)
 {
     return QStringLiteral("%1:%2: %3").arg(path).arg(row.line).arg(what);

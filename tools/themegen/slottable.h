@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,9 @@ struct SlotTableRow
 // indexes in order from 0 without gaps and the names distinct identifiers; on a malformed line
 // returns false and names it in error.
 bool readSlotTable(const QString& path, int fieldCount, QList<SlotTableRow>& rows, QString& error);
+
+// The rows' names.
+QSet<QString> slotNames(const QList<SlotTableRow>& rows);
 
 // "path:line: what" for a row's error.
 QString rowError(const QString& path, const SlotTableRow& row, const QString& what);

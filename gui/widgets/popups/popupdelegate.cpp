@@ -20,16 +20,16 @@ void PopupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (selected && hovered) {
-        painter->fillRect(r, StyleColor(0xdc, 0xef, 0xe6).darker(105).color());
+        painter->fillRect(r, guiStyle().color(ColorSlot::SelectedRow).darker(105).color());
     } else if (selected) {
-        painter->fillRect(r, QColor(0xdc, 0xef, 0xe6));
+        painter->fillRect(r, guiStyle().color(ColorSlot::SelectedRow).brush());
     } else if (hovered) {
-        painter->fillRect(r, QColor(0xe8, 0xed, 0xf2));
+        painter->fillRect(r, guiStyle().color(ColorSlot::HoveredRow).brush());
     }
     const QRect textRect = r.adjusted(px(5), px(5), -px(10), -px(5));
     const StyleFont font(px(14), 0, 0);
     painter->setFont(font->font);
-    painter->setPen(QColor(0x20, 0x20, 0x20));
+    painter->setPen(guiStyle().color(ColorSlot::DialogText).pen());
     const QString text =
         font->metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);

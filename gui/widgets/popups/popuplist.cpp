@@ -99,7 +99,7 @@ void PopupList::paintEvent(QPaintEvent* event)
     const int shadow = shadowSize();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xff, 0xff, 0xff));
+    painter.setBrush(guiStyle().color(ColorSlot::White).brush());
     painter.drawRoundedRect(rect().adjusted(shadow, shadow, -shadow, -shadow), radius(), radius());
 }
 
