@@ -23,7 +23,7 @@ AvailabilityPopupDelegate::AvailabilityPopupDelegate(QObject* parent)
 
 QColor AvailabilityPopupDelegate::background(int row, bool selected, bool hovered)
 {
-    const QColor selection(220, 239, 230);
+    const QColor selection = guiStyle().color(ColorSlot::SelectedRow).color();
     if (row == AvailableForRow) {
         return selected ? selection : QColor();
     }

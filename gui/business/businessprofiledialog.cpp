@@ -40,7 +40,7 @@ namespace {
 
 IconButton* actionButton(QWidget* parent, IconSlot slot, const QString& label = QString())
 {
-    const QColor grey(242, 242, 242);
+    const QColor grey = guiStyle().color(ColorSlot::LightGreyBackground).color();
     auto* button = new IconButton(parent, guiStyle().iconOrEmpty(slot), px(42), StyleColor(grey),
                                   IconButton::CircleBackground, StyleColor(grey.darker(110)));
     if (!label.isEmpty()) {

@@ -34,7 +34,7 @@ CallChatPanel::CallChatPanel(QWidget* parent, base::Context* context)
     , m_participants(new CallParticipantsList(this))
     , m_splitter(new Splitter(this, Splitter::Stacked, nullptr, nullptr, px(10), 0))
 {
-    const QColor handle(52, 52, 52);
+    const QColor handle = guiStyle().color(ColorSlot::CallSidePanel).color();
     m_splitter->setColors(StyleColor(handle.lighter(115)), StyleColor(handle.lighter(130)));
     m_splitter->setAccessibleName(tr("Participants and chat"));
     m_splitter->hide();

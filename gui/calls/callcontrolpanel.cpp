@@ -197,7 +197,7 @@ CallPanelButton* CallControlPanel::makeButton(int id, const QString& text, const
     const bool compact = isCompactLayout();
     const bool ownBackground = id == Accept || (id == EndCall && compact);
     StyleColor background(0, 0, 0, 0);
-    StyleColor hover(32, 32, 32);
+    StyleColor hover = guiStyle().color(ColorSlot::DialogText);
     if (id == Accept) {
         background = StyleColor(0, 153, 51);
         hover = guiStyle().color(ColorSlot::Accent);

@@ -95,7 +95,7 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     m_view->setAutoFillBackground(false);
     m_view->viewport()->setAutoFillBackground(false);
     connect(m_view, &QAbstractItemView::pressed, this, &CallParticipantsList::onParticipantClicked);
-    const QColor field(52, 52, 52);
+    const QColor field = guiStyle().color(ColorSlot::CallSidePanel).color();
     m_search->setBackgroundColors(StyleColor(field.lighter(120)), StyleColor(field.lighter(120)));
     m_search->setBorderColors(StyleColor(field.lighter(130)), StyleColor(field.lighter(140)));
     m_search->setIconVisible(true);

@@ -800,8 +800,8 @@ void MessageInput::paintEvent(QPaintEvent*)
 
 void MessageInput::paintRecording(QPainter& painter)
 {
-    const QColor grey(153, 153, 153);
-    painter.setPen(grey);
+    const StyleColor& grey = guiStyle().color(ColorSlot::SecondaryText);
+    painter.setPen(grey.pen());
     painter.setFont(StyleFont(px(14), 0, 0)->font);
     painter.drawText(rect(), Qt::AlignCenter, tr("Release outside this field to cancel"));
     painter.setFont(textFont()->font);

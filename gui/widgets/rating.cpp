@@ -1,5 +1,6 @@
 #include "gui/widgets/rating.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/scaledpx.h"
@@ -198,7 +199,7 @@ void Rating::paintEvent(QPaintEvent*)
     const int valueWidth = textAdvance(value);
     const int countWidth = textAdvance(count);
     if (!m_font.isNull()) {
-        painter.setPen(QColor(0x68, 0x68, 0x68));
+        painter.setPen(guiStyle().color(ColorSlot::DarkGreyText).pen());
         painter.setFont(m_font->font);
         const int baseline = (inner.height() + m_font->ascent) / 2 + inner.y();
         painter.drawText(inner.x(), baseline, value);
@@ -208,7 +209,7 @@ void Rating::paintEvent(QPaintEvent*)
     const QRect stars = inner.adjusted(valueWidth + half, 0, -countWidth - half, 0);
     const float v = m_hovering ? m_hoverValue : m_value;
     painter.setPen(Qt::NoPen);
-    painter.fillRect(stars, QColor(0xf2, 0xf2, 0xf2));
+    painter.fillRect(stars, guiStyle().color(ColorSlot::LightGreyBackground).brush());
     const int unfilled = int(std::lround((float(m_maxStars) - v) * float(stars.width()) / float(m_maxStars)));
     painter.fillRect(stars.adjusted(0, 0, -unfilled, 0),
                      m_hovering ? m_fillColor.lighter(120).color() : m_fillColor.color());

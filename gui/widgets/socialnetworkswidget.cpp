@@ -57,7 +57,7 @@ SocialNetworksWidget::SocialNetworksWidget(QWidget* parent)
     for (const Network& network : Networks) {
         auto* button = new IconButton(this, guiStyle().iconOrEmpty(network.iconSlot), buttonSize(),
                                       StyleColor(Qt::transparent), IconButton::NoHoverHighlight,
-                                      StyleColor(0x2e, 0x7d, 0x6a));
+                                      guiStyle().color(ColorSlot::Accent));
         button->setAccessibleName(QLatin1String(network.name));
         connect(button, SIGNAL(clicked()), this, SLOT(onButtonClicked()));
         m_buttons.append(button);

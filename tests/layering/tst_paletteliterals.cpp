@@ -1,5 +1,6 @@
 // The screens take the palette's colours by their slots: no colour written out in gui equals a
 // palette entry. The palette is read from its table, so a new entry holds for the literals too.
+#include <QDebug>
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -57,11 +58,13 @@ QStringList paletteLiterals(const QString& root, const QString& folder,
                             const QHash<quint32, QString>& palette)
 {
     static const QRegularExpression literal(QStringLiteral(
-        "\\b(?:QColor::fromRgba?|QColor::fromString|QColor|StyleColor|qRgba?)\\(\\s*(?:"
+        "\\b(?:QColor::fromRgba?|QColor::fromString|(?:QColor|StyleColor)(?:\\s+\\w+)?\\s*(?=[({])|qRgba?)"
+        "[({]\\s*(?:"
         "(?<r>0x[0-9a-fA-F]{1,2}|\\d{1,3})\\s*,\\s*(?<g>0x[0-9a-fA-F]{1,2}|\\d{1,3})\\s*,"
         "\\s*(?<b>0x[0-9a-fA-F]{1,2}|\\d{1,3})\\s*(?:,\\s*(?<a>0x[0-9a-fA-F]{1,2}|\\d{1,3})\\s*)?"
         "|(?:QRgb\\()?0x(?<hex>[0-9a-fA-F]{8}|[0-9a-fA-F]{6})u?\\)?\\s*"
-        "|(?:QStringLiteral\\(|QLatin1String\\(|u)?\"#(?<text>[0-9a-fA-F]{8}|[0-9a-fA-F]{6})\"\\)?\\s*)\\)"));
+        "|(?:QStringLiteral\\(|QLatin1String\\(|u)?\"#(?<text>[0-9a-fA-F]{8}|[0-9a-fA-F]{6})\"\\)?\\s*)"
+        "[)}]"));
     QStringList found;
     QDirIterator files(root + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -107,6 +110,8 @@ private slots:
         QTest::newRow("hex components with alpha") << "StyleColor(0x00, 0x00, 0x00, 0x30)" << 0x30000000u;
         QTest::newRow("string") << "QColor(QStringLiteral(\"#2e7d6a\"))" << 0xff2e7d6au;
         QTest::newRow("string with alpha") << "QColor(\"#80001b2b\")" << 0x80001b2bu;
+        QTest::newRow("declaration") << "const QColor Green(0x2d, 0xb4, 0x67)" << 0xff2db467u;
+        QTest::newRow("braces") << "StyleColor{46, 125, 106}" << 0xff2e7d6au;
     }
 
     void literalsMatchTheirForm()
@@ -133,7 +138,11 @@ private slots:
             paletteValues(root + QStringLiteral("/gui/style/palette.txt"));
         QVERIFY(palette.size() > 40);
         const QStringList found = paletteLiterals(root, QStringLiteral("gui"), palette);
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+        // One line each: a failure message alone would be cut short.
+        for (const QString& literal : found) {
+            qWarning().noquote() << literal;
+        }
+        QVERIFY2(found.isEmpty(), "colours written out that the palette holds, listed above");
     }
 };
 

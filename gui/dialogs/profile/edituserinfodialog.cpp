@@ -27,7 +27,7 @@ EditUserInfoDialog::Content::Content(EditUserInfoDialog* dialog)
     m_firstName = makeDialogInput(this, EditUserInfoDialog::tr("Name"), false, limits.maxFirstNameLength);
     m_lastName = makeDialogInput(this, EditUserInfoDialog::tr("Last Name"), false, limits.maxLastNameLength);
     const StyleFont font(px(14), 0, 0);
-    const StyleColor accent(46, 125, 106);
+    const StyleColor& accent = guiStyle().color(ColorSlot::Accent);
     m_genderLabel =
         new Label(this, EditUserInfoDialog::tr("Gender:"), font, Qt::AlignLeft | Qt::AlignVCenter);
     m_genderButton = new TextButton(this, QString(), 0, accent, accent, font);

@@ -162,7 +162,7 @@ void HistoryAudio::paintRow(QPainter& painter, int x, int y, int w, int h, bool 
     const int pad = historyPx(5);
     const int d = (h - 2 * pad - side) / 2;
     const QRect circle(x + historyPx(10) + d, y + pad + d, side, side);
-    const StyleColor base(46, 125, 106);
+    const StyleColor& base = guiStyle().color(ColorSlot::Accent);
     const StyleColor fill = selected ? base.lighter(110) : base;
     const StyleColor ring(Qt::white);
     const QSharedPointer<mmedia::MediaTrack> track = liveTrack();

@@ -6,6 +6,7 @@
 #include "gui/history/items/choicelayoutitem.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/itempainting.h"
+#include "gui/style/guistyle.h"
 #include "gui/text/keyboardbuttonlink.h"
 #include "gui/text/multichoiceitemlink.h"
 
@@ -127,7 +128,7 @@ void HistoryInlineChoice::paint(QPainter& painter, int x, int y)
     painter.restore();
     if (m_kind == base::InlineChoice::MultiChoice) {
         const QRect submit = submitRect().translated(x, y);
-        const StyleColor base(46, 125, 106);
+        const StyleColor& base = guiStyle().color(ColorSlot::Accent);
         paintRoundedBox(painter, submit, m_submitHovered && !m_submitPressed ? base.lighter(120) : base,
                         StyleColor(), historyPx(4));
         painter.fillRect(QRect(submit.left(), submit.top(), submit.width(), historyPx(SubmitTop)), Qt::white);

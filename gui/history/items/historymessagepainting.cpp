@@ -189,7 +189,7 @@ void HistoryMessageView::paint(QPainter& painter, int top, quint8 state, TextRan
         paintReactions(painter, inner);
     }
     if ((state & Selected) != 0) {
-        const StyleColor overlay(53, 140, 212);
+        const StyleColor& overlay = guiStyle().color(ColorSlot::MessageBlue);
         painter.setOpacity(0.25);
         paintRoundedBox(painter, bubble, overlay, StyleColor(), radius);
         if (tailDrawn) {

@@ -22,10 +22,6 @@ namespace {
 
 constexpr int MaxAvatars = 4;
 
-const QColor Green(0x2d, 0xb4, 0x67);
-const QColor Orange(0xff, 0x6f, 0x00);
-const QColor Yellow(0xff, 0xb4, 0x03);
-
 // The registry behind the list's model, through any proxies above it.
 base::ContextModel* contextModelOf(const QAbstractItemModel* model)
 {
@@ -45,16 +41,19 @@ QColor stripeColor(const QModelIndex& index)
             index.data(ModelCalendar::MeetingRole).value<void*>())) {
         switch (meeting->status()) {
         case 0:
-            return Orange;
+            return guiStyle().color(ColorSlot::CalendarOrange).color();
         case 1:
-            return Green;
+            return guiStyle().color(ColorSlot::CalendarGreen).color();
         case 2:
-            return Yellow;
+            return guiStyle().color(ColorSlot::CalendarAmber).color();
         default:
             return QColor();
         }
     }
-    return index.data(ModelCalendar::PendingRequestRole).toBool() ? Orange : Green;
+    return guiStyle()
+        .color(index.data(ModelCalendar::PendingRequestRole).toBool() ? ColorSlot::CalendarOrange
+                                                                      : ColorSlot::CalendarGreen)
+        .color();
 }
 
 } // namespace
@@ -127,7 +126,7 @@ void CalendarMeetingDelegate::paint(QPainter* painter, const QStyleOptionViewIte
                       m_titleFont->metrics.elidedText(index.data(ModelCalendar::TitleRole).toString(),
                                                       Qt::ElideRight, titleWidth));
     painter->setFont(m_hostFont->font);
-    painter->setPen(QColor(0x68, 0x68, 0x68));
+    painter->setPen(guiStyle().color(ColorSlot::DarkGreyText).pen());
     painter->drawText(x0, top + m_titleFont->height + p + m_hostFont->ascent,
                       m_hostFont->metrics.elidedText(index.data(ModelCalendar::HostRole).toString(),
                                                      Qt::ElideRight, right - x0));
@@ -139,7 +138,8 @@ void CalendarMeetingDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 
     if (withButton) {
         const QRect button = buttonRect(r);
-        painter->setBrush(hovered && m_hoverButton ? Green.lighter(110) : Green);
+        const QColor green = guiStyle().color(ColorSlot::CalendarGreen).color();
+        painter->setBrush(hovered && m_hoverButton ? green.lighter(110) : green);
         painter->drawRoundedRect(button, px(4), px(4));
         const QString text = index.data(ModelCalendar::PendingRequestRole).toBool() ? tr("Join")
                              : index.data(ModelCalendar::OwnRole).toBool()          ? tr("Start")
@@ -151,7 +151,7 @@ void CalendarMeetingDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const QRect more = moreRect(r);
     if (hovered && m_hoverMore) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0xf0, 0xf0, 0xf0));
+        painter->setBrush(guiStyle().color(ColorSlot::Separator).brush());
         painter->drawEllipse(
             QRect(more.x(), more.center().y() - more.width() / 2, more.width(), more.width()));
     }
@@ -165,7 +165,7 @@ void CalendarMeetingDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     if (withButton) {
         separatorY += p + px(25);
     }
-    painter->setPen(QColor(0xf0, 0xf0, 0xf0));
+    painter->setPen(guiStyle().color(ColorSlot::Separator).pen());
     painter->drawLine(x0, separatorY, right, separatorY);
 
     if (2 * avatarsWidth < available && participants > 0) {
@@ -200,7 +200,7 @@ void CalendarMeetingDelegate::paintAvatars(QPainter* painter, const QModelIndex&
         if (n > MaxAvatars && drawn == MaxAvatars - 1) {
             const QRect circle(x, y, 2 * d, 2 * d);
             painter->setPen(Qt::NoPen);
-            painter->setBrush(Green);
+            painter->setBrush(guiStyle().color(ColorSlot::CalendarGreen).brush());
             painter->drawEllipse(circle);
             painter->setPen(Qt::white);
             painter->setFont(font->font);

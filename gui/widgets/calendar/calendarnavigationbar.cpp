@@ -18,8 +18,8 @@ FlatButton* makeButton(QWidget* parent, const QString& text, int horizontalPaddi
 {
     auto* button = new FlatButton(parent, text, StyleColor(Qt::white), horizontalPadding, px(5),
                                   StyleFont(px(14), 0, 1), true);
-    button->setBorderColor(StyleColor(0xd5, 0xd5, 0xd5));
-    button->setTextColor(StyleColor(0x20, 0x20, 0x20));
+    button->setBorderColor(guiStyle().color(ColorSlot::SplitterHandle));
+    button->setTextColor(guiStyle().color(ColorSlot::DialogText));
     return button;
 }
 
@@ -45,7 +45,7 @@ CalendarNavigationBar::CalendarNavigationBar(QWidget* parent, QCalendarWidget* c
     for (int day : weekDaysStartingAt(calendar->firstDayOfWeek())) {
         m_dayLetters.append(locale.dayName(day, QLocale::NarrowFormat));
     }
-    m_title->setColors(StyleColor(0x20, 0x20, 0x20), StyleColor());
+    m_title->setColors(guiStyle().color(ColorSlot::DialogText), StyleColor());
     setIcon(m_prevButton, IconSlot::ArrowLeft);
     setIcon(m_nextButton, IconSlot::ArrowRight);
     m_prevButton->setRadius(px(10));
@@ -100,12 +100,12 @@ void CalendarNavigationBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int m = m_margin;
-    painter.setPen(QColor(0xf0, 0xf0, 0xf0));
+    painter.setPen(guiStyle().color(ColorSlot::Separator).pen());
     painter.drawLine(m_title->geometry().right() + m, m + m_titleHeight / 2, m_prevButton->x() - m,
                      m_titleHeight / 2 + m);
     const StyleFont font(px(14), 0, 1);
     painter.setFont(font->font);
-    painter.setPen(QColor(0x82, 0x82, 0x82));
+    painter.setPen(guiStyle().color(ColorSlot::GreyText).pen());
     const int cellWidth = m_calendar->width() / 7;
     const int cellHeight = m_calendar->height() / 6;
     const int y = (cellHeight - font->height) / 2 + font->ascent + m_titleHeight + 2 * m;

@@ -1,5 +1,6 @@
 #include "gui/widgets/calendar/calendarwidget.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/calendar/calendarhoverwidget.h"
 #include "gui/widgets/scaledpx.h"
@@ -15,11 +16,11 @@ QColor markerColor(int marker)
 {
     switch (marker) {
     case 0:
-        return QColor(0xff, 0x6f, 0x00);
+        return guiStyle().color(ColorSlot::CalendarOrange).color();
     case 1:
-        return QColor(0xff, 0xb4, 0x03);
+        return guiStyle().color(ColorSlot::CalendarAmber).color();
     case 2:
-        return QColor(0x2d, 0xb4, 0x67);
+        return guiStyle().color(ColorSlot::CalendarGreen).color();
     default:
         return QColor();
     }
@@ -113,12 +114,15 @@ void CalendarWidget::paintCell(QPainter* painter, const QRect& rect, QDate date)
     if (date == selectedDate()) {
         painter->setBrush(QColor(0x2d, 0xb4, 0x67, 30));
     } else if (!m_hoverPos.isNull() && rect.contains(m_hoverPos)) {
-        painter->setBrush(QColor(0xf0, 0xf0, 0xf0));
+        painter->setBrush(guiStyle().color(ColorSlot::Separator).brush());
     }
     painter->drawRoundedRect(inner, px(5), px(5));
 
     painter->setFont(font->font);
-    painter->setPen(date.month() == monthShown() ? QColor(0x20, 0x20, 0x20) : QColor(0x99, 0x99, 0x99));
+    painter->setPen(
+        guiStyle()
+            .color(date.month() == monthShown() ? ColorSlot::DialogText : ColorSlot::SecondaryText)
+            .pen());
     const int textWidth = font->metrics.horizontalAdvance(text);
     painter->drawText(rect.x() + (rect.width() - textWidth) / 2,
                       rect.y() + (rect.height() - font->height) / 2 + font->ascent, text);

@@ -1,5 +1,6 @@
 #include "gui/widgets/tiles/tagitem.h"
 
+#include "gui/style/guistyle.h"
 #include "gui/style/stylecolor.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/tiles/tagsbox.h"
@@ -30,7 +31,7 @@ void TagItem::paint(QPainter& painter)
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(StyleColor(0x2e, 0x7d, 0x6a).lighter(isHovered() ? 130 : 140).brush());
+    painter.setBrush(guiStyle().color(ColorSlot::Accent).lighter(isHovered() ? 130 : 140).brush());
     painter.drawRoundedRect(g, px(4), px(4));
     painter.setPen(Qt::white);
     painter.setFont(m_box->tagFont()->font);
