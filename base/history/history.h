@@ -204,6 +204,9 @@ public:
     void setItemHeight(HistoryBlock::ItemHeight itemHeight, qint32 padding);
     // Lays the blocks out for the width unless the layout for it is valid; the total height.
     qint32 resizeGetHeight(qint32 width);
+    // Takes the width without laying anything out: each block keeps its height until it is laid out
+    // again at the width; the layout stays as valid as it was.
+    void setLayoutWidth(qint32 width) { m_layoutWidth = width; }
     qint32 layoutWidth() const { return m_layoutWidth; }
     qint32 layoutHeight() const { return m_layoutHeight; }
     // The blocks' tops and the height from the blocks' heights, nothing laid out again.

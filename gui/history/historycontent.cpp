@@ -79,6 +79,9 @@ HistoryContent::HistoryContent(HistoryView* view, ScrollArea* scrollArea)
     m_loadingBarDelay.setSingleShot(true);
     m_loadingBarDelay.setInterval(LoadingBarDelayMs);
     connect(&m_loadingBarDelay, &QTimer::timeout, this, &HistoryContent::onLoadingBarDelay);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(0);
+    connect(&m_settleTimer, &QTimer::timeout, this, &HistoryContent::settleRows);
 
     if (base::HistoriesManager* histories = manager()) {
         histories->addSubscriber(this);
@@ -180,6 +183,7 @@ void HistoryContent::reset()
     m_autoScrollStep = 0;
     m_loadingBarDelay.stop();
     m_loadingBar.stop();
+    m_settleTimer.stop();
     resizeToHistory();
 }
 
@@ -188,13 +192,63 @@ int HistoryContent::layoutHistory(int width)
     if (!m_layout) {
         return 0;
     }
-    const int height = m_layout->resizeGetHeight(width);
+    m_layout->resizeGetHeight(width);
+    if (m_layout->isSettling()) {
+        m_layout->layOutAround(m_scrollArea->height());
+        m_settleTimer.start();
+    }
     pruneSelection();
+    repaintDirtyBands();
+    announceHistoryRowChanges(this);
+    return m_layout->height();
+}
+
+void HistoryContent::repaintDirtyBands()
+{
     for (const auto& [top, bottom] : m_layout->takeDirtyBands()) {
         updateBand(top, bottom);
     }
-    announceHistoryRowChanges(this);
-    return height;
+}
+
+bool HistoryContent::layOutInView()
+{
+    if (!m_layout || !m_layout->isSettling() || !m_layout->layOutAround(m_scrollArea->height())) {
+        return false;
+    }
+    repaintDirtyBands();
+    resizeToHistory();
+    return true;
+}
+
+void HistoryContent::settleRow(int index)
+{
+    if (m_layout && m_layout->isSettling() && m_layout->layOutRow(index)) {
+        repaintDirtyBands();
+        resizeToHistory();
+        applyScroll();
+    }
+}
+
+void HistoryContent::settleRows()
+{
+    if (!m_layout) {
+        return;
+    }
+    syncRows();
+    const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    const int value = bar->value();
+    const bool more = m_layout->settle();
+    m_quietScroll = true;
+    resizeToHistory();
+    applyScroll();
+    m_quietScroll = false;
+    // The rows in view stay where they were on screen but moved in the content.
+    if (bar->value() != value) {
+        update();
+    }
+    if (more) {
+        m_settleTimer.start();
+    }
 }
 
 void HistoryContent::resizeToHistory()
@@ -236,7 +290,8 @@ void HistoryContent::setScrollAnchor(base::HistoryItem* item, int offset)
 void HistoryContent::applyScroll()
 {
     QScrollBar* bar = m_scrollArea->verticalScrollBar();
-    m_adjustingScroll = true;
+    const bool adjusting = std::exchange(m_adjustingScroll, true);
+    layOutInView();
     const int maximum = bar->maximum();
     if (maximum != 0) {
         int target = maximum;
@@ -245,9 +300,11 @@ void HistoryContent::applyScroll()
             target = std::max(std::min(anchor->absoluteTop() + scrollAnchorOffset(), maximum), 0);
         }
         bar->setValue(target);
-        m_scrollArea->revealScrollBar();
+        if (!m_quietScroll) {
+            m_scrollArea->revealScrollBar();
+        }
     }
-    m_adjustingScroll = false;
+    m_adjustingScroll = adjusting;
 }
 
 void HistoryContent::onScroll(int value)
@@ -272,6 +329,9 @@ void HistoryContent::onScroll(int value)
             m_history->setScrollAnchor(nearest, y - nearest->absoluteTop());
         }
     }
+    if (layOutInView()) {
+        applyScroll();
+    }
     readHistory(true);
     if (!m_reactionsTimer.isActive()) {
         m_reactionsTimer.start(ReactionsSoonMs);
@@ -292,6 +352,7 @@ void HistoryContent::scrollToMessage(qint32 id, bool highlight)
     if (index < 0) {
         return;
     }
+    settleRow(index);
     int offset = 0;
     if (highlight) {
         const int height = m_layout->rowHeight(index);

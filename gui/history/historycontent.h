@@ -71,8 +71,12 @@ public:
     void reset();
     // The rows laid out for the history's width; null without a history.
     HistoryLayout* layout() const { return m_layout.get(); }
-    // Lays the rows out for the width, returns the height.
+    // Lays the rows out for the width, returns the height. A new width lays out the rows in view
+    // at once; the others settle in slices from the event loop, or as they come into view or are
+    // asked for, while the scroll anchor keeps its place.
     int layoutHistory(int width);
+    // Lays the row out for the width now when it still waits to settle.
+    void settleRow(int index);
     void resizeToHistory();
     void applyScroll();
     void showMessage(qint32 id);
@@ -208,6 +212,11 @@ private:
     // Brings the rows in line with the history before an event reads them, and drops what
     // refers to rows that left.
     void syncRows();
+    // Lays out the rows waiting to settle that the view shows; true when heights changed.
+    bool layOutInView();
+    // A slice of the rows waiting to settle; the next one is queued while rows remain.
+    void settleRows();
+    void repaintDirtyBands();
     void pruneSelection();
     void updateHover(const QPoint& point);
     void beginDragSelection(const QPoint& point);
@@ -252,6 +261,8 @@ private:
     bool m_active = false;
     qint32 m_pendingScrollId = -1;
     bool m_adjustingScroll = false;
+    // A slice of settling keeps the anchor without revealing the scroll bar.
+    bool m_quietScroll = false;
     int m_topOffset = 0;
     qint32 m_highlightId = -1;
     AnimatedColor m_highlight;
@@ -285,6 +296,7 @@ private:
     QTimer m_reactionsTimer;
     QTimer m_loadTimer;
     QTimer m_loadingBarDelay;
+    QTimer m_settleTimer;
 };
 
 } // namespace cvd::gui

@@ -60,6 +60,8 @@ void HistoryContent::syncRows()
     if (m_layout && m_layout->needsLayout()) {
         layoutHistory(m_scrollArea->width());
         resizeToHistory();
+    } else if (layOutInView()) {
+        applyScroll();
     }
 }
 
@@ -602,6 +604,7 @@ void HistoryContent::setKeyboardRow(int index)
     }
     m_keyboardSerial = m_layout->itemAt(index)->serial();
     m_keyboardLink = -1;
+    settleRow(index);
     const int top = m_layout->rowTop(index);
     const int height = m_layout->rowHeight(index);
     updateBand(top, top + height);

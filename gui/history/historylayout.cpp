@@ -8,6 +8,7 @@
 #include "gui/history/items/historyservicemessageview.h"
 #include "gui/history/items/itempainting.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -183,7 +184,8 @@ int HistoryLayout::measure(base::HistoryItem* item, int width)
     }
     view->setComponent(HistoryItemComponent::DaySeparator, day, false);
     view->setComponent(HistoryItemComponent::UnreadBar, !hidden && item == m_history->unreadBarItem(), false);
-    if (view->historyWidth() != width) {
+    // An estimate keeps the body's height of its last width under the components of its place.
+    if (view->historyWidth() != width && !(m_estimating && view->historyWidth() != 0)) {
         view->resizeWithComponents(width);
     }
     return shownHeight(view);
@@ -200,8 +202,13 @@ int HistoryLayout::resizeGetHeight(int width)
     const QSet<base::HistoryItem*> changed = m_history->takeChangedItems();
     const QSet<base::HistoryItem*> relaid = m_history->takeRelayoutItems();
     const int before = height();
-    const bool whole = m_history->isLayoutInvalid() || width != m_width;
+    const bool newWidth = width != m_width;
+    const bool whole = m_history->isLayoutInvalid() || newWidth;
     m_width = width;
+    if (newWidth && !m_rows.empty()) {
+        m_settling = true;
+        startSweep(anchorBlock());
+    }
     // A moved unread bar changes the heights of the rows it leaves and joins.
     bool relayout = m_unreadBarItem != m_history->unreadBarItem();
     m_unreadBarItem = m_history->unreadBarItem();
@@ -226,11 +233,140 @@ int HistoryLayout::resizeGetHeight(int width)
     if (relayout) {
         m_history->invalidateLayout();
     }
-    m_history->resizeGetHeight(width);
+    if (m_history->isLayoutInvalid()) {
+        m_estimating = m_settling;
+        m_history->resizeGetHeight(width);
+        m_estimating = false;
+    } else {
+        m_history->setLayoutWidth(width);
+    }
     if (whole || relayout || height() != before) {
         m_dirty.append({0, std::max(height(), before)});
     }
     return height();
+}
+
+int HistoryLayout::anchorBlock() const
+{
+    const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
+    const base::HistoryItem* anchor = m_history->scrollAnchor();
+    if (anchor != nullptr && anchor->block() != nullptr) {
+        const auto found = std::find_if(blocks.cbegin(), blocks.cend(),
+                                        [anchor](const auto& block) { return block.get() == anchor->block(); });
+        if (found != blocks.cend()) {
+            return int(found - blocks.cbegin());
+        }
+    }
+    return int(blocks.size()) - 1;
+}
+
+void HistoryLayout::startSweep(int block)
+{
+    m_below = std::max(block, 0);
+    m_above = block - 1;
+    m_sweepVersion = m_history->itemsVersion();
+    m_downTurn = true;
+}
+
+bool HistoryLayout::isLaidOut(const base::HistoryBlock* block) const
+{
+    return std::all_of(block->items().cbegin(), block->items().cend(), [this](const base::HistoryItem* item) {
+        const HistoryItemView* view = viewOf(item);
+        return view != nullptr && view->historyWidth() == m_width;
+    });
+}
+
+int HistoryLayout::layOutBlock(base::HistoryBlock* block)
+{
+    if (isLaidOut(block)) {
+        return 0;
+    }
+    block->resizeGetHeight(m_width, [this](base::HistoryItem* item, int width) { return measure(item, width); });
+    return block->count();
+}
+
+bool HistoryLayout::placeBlocks(int before, bool laid)
+{
+    if (!laid) {
+        return false;
+    }
+    m_history->recountPositions();
+    m_dirty.append({0, std::max(height(), before)});
+    return true;
+}
+
+bool HistoryLayout::layOutAround(int viewHeight)
+{
+    const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
+    if (!m_settling || blocks.empty() || needsLayout()) {
+        return false;
+    }
+    const int start = anchorBlock();
+    const int before = height();
+    base::HistoryBlock* first = blocks[std::size_t(start)].get();
+    bool laid = layOutBlock(first) > 0;
+    // Where the view's top lies from the anchor's block top; without an anchor the view shows the end.
+    const base::HistoryItem* anchor = m_history->scrollAnchor();
+    const int top = anchor != nullptr && anchor->block() == first ? anchor->y() + m_history->scrollAnchorOffset()
+                                                                   : first->height() - viewHeight;
+    int covered = first->height() - top;
+    for (std::size_t i = std::size_t(start) + 1; i < blocks.size() && covered < 2 * viewHeight; ++i) {
+        laid = layOutBlock(blocks[i].get()) > 0 || laid;
+        covered += blocks[i]->height();
+    }
+    covered = top;
+    for (int i = start - 1; i >= 0 && covered < viewHeight; --i) {
+        laid = layOutBlock(blocks[std::size_t(i)].get()) > 0 || laid;
+        covered += blocks[std::size_t(i)]->height();
+    }
+    return placeBlocks(before, laid);
+}
+
+bool HistoryLayout::layOutRow(int index)
+{
+    if (!m_settling || needsLayout() || index < 0 || index >= count()) {
+        return false;
+    }
+    base::HistoryBlock* block = itemAt(index)->block();
+    const int before = height();
+    return block != nullptr && placeBlocks(before, layOutBlock(block) > 0);
+}
+
+bool HistoryLayout::settle()
+{
+    if (!m_settling || needsLayout()) {
+        return m_settling;
+    }
+    const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
+    QElapsedTimer timer;
+    timer.start();
+    int rows = 0;
+    bool laid = false;
+    while (rows < SliceRows && !timer.hasExpired(SliceMs)) {
+        const int last = int(blocks.size()) - 1;
+        m_below = std::min(m_below, last + 1);
+        m_above = std::min(m_above, last);
+        const bool down = m_below <= last;
+        const bool up = m_above >= 0;
+        if (!down && !up) {
+            if (m_history->itemsVersion() == m_sweepVersion) {
+                m_settling = false;
+                break;
+            }
+            // Blocks joined or left during the sweep: once more over all of them.
+            startSweep(0);
+            continue;
+        }
+        const bool takeDown = down && (m_downTurn || !up);
+        m_downTurn = !takeDown;
+        const int count = layOutBlock(blocks[std::size_t(takeDown ? m_below++ : m_above--)].get());
+        rows += count;
+        laid = laid || count > 0;
+    }
+    if (laid) {
+        m_history->recountPositions();
+    }
+    return m_settling;
 }
 
 int HistoryLayout::rowTop(int index) const

@@ -11,6 +11,7 @@
 
 namespace cvd::base {
 class History;
+class HistoryBlock;
 class HistoryItem;
 } // namespace cvd::base
 
@@ -22,6 +23,7 @@ class HistoryItemView;
 // measures it, with the day separator above the first row of each day and the unread bar above the
 // first unread message. The history lays its blocks out with the measure this installs, so tops,
 // heights and the item at a point are the blocks'; rows are numbered in the history's item order.
+// A new width is laid out block by block: the view's rows at once, the others as they settle.
 class HistoryLayout
 {
 public:
@@ -44,8 +46,22 @@ public:
     bool needsLayout() const;
     // Syncs, lays the changed items out again (those whose content changed read it again first,
     // whoever lays out) and has the history lay its blocks out for the width; returns the height,
-    // padding included.
+    // padding included. A new width lays no row out: each keeps its height from the last width as
+    // an estimate until the rows are settled (layOutAround, layOutRow, settle).
     int resizeGetHeight(int width);
+    // Rows of the history keep heights of another width.
+    bool isSettling() const { return m_settling; }
+    // Lays out for the width the blocks around the scroll anchor, or the bottom without one: those
+    // a view of the height shows from the anchor on, with the height again above and below. True
+    // when heights changed.
+    bool layOutAround(int viewHeight);
+    // Lays out for the width the block of the row; true when heights changed.
+    bool layOutRow(int index);
+    // Lays out the next blocks not yet at the width, nearest the anchor first, at most SliceRows
+    // rows or SliceMs; true while rows remain. The history must not be stale.
+    bool settle();
+    static constexpr int SliceRows = 400;
+    static constexpr int SliceMs = 6;
 
     int width() const { return m_width; }
     int height() const;
@@ -90,6 +106,16 @@ private:
     // The nearest listed item before this one that shows, null for none.
     static base::HistoryItem* previousShown(const base::HistoryItem* item);
     static int shownHeight(const HistoryItemView* view);
+    // Whether every row of the block has been laid out for the width.
+    bool isLaidOut(const base::HistoryBlock* block) const;
+    // Lays the block's rows out for the width unless they are; the rows laid out.
+    int layOutBlock(base::HistoryBlock* block);
+    // After blocks were laid out: their followers move, the bands repaint; true when any moved.
+    bool placeBlocks(int before, bool laid);
+    // The settling restarts from the block: the first taken down is this one.
+    void startSweep(int block);
+    // The index of the scroll anchor's block, the last block without an anchor; -1 for none.
+    int anchorBlock() const;
 
     base::History* m_history;
     std::unordered_map<const base::HistoryItem*, Row> m_rows;
@@ -106,6 +132,15 @@ private:
     quint64 m_lastShownSerial = 0;
     QDate m_lastShownDay;
     int m_width = 0;
+    // While settling, rows of views at another width are measured at the height they have.
+    bool m_estimating = false;
+    bool m_settling = false;
+    // The blocks settle outwards from where the view was: the next below and the next above, the
+    // history's item list version the sweep began at, and the side that takes the next turn.
+    int m_below = 0;
+    int m_above = -1;
+    quint64 m_sweepVersion = 0;
+    bool m_downTurn = true;
     QList<QPair<int, int>> m_dirty;
 };
 

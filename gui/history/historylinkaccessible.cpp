@@ -57,6 +57,7 @@ QRect HistoryLinkAccessible::rect() const
     if (index < 0) {
         return {};
     }
+    m_content->settleRow(index);
     const HistoryLayout* rows = m_content->layout();
     const auto* bubble = dynamic_cast<const HistoryMessageView*>(rows->viewAt(index));
     if (bubble == nullptr) {

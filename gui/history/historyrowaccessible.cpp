@@ -34,6 +34,8 @@ int HistoryRowAccessible::row() const
 
 QRect HistoryRowAccessible::rowRect(int index) const
 {
+    // A row still waiting for the width is laid out before it is placed.
+    m_content->settleRow(index);
     const HistoryLayout* rows = m_content->layout();
     return QRect(0, rows->rowTop(index) + m_content->topOffset(), m_content->width(), rows->rowHeight(index));
 }

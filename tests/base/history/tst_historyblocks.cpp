@@ -247,6 +247,33 @@ private slots:
         QCOMPARE(f.history->resizeGetHeight(300), 65 + 2 * Padding);
     }
 
+    // A width taken without a layout keeps every block's height; a changed item lays its block out
+    // at that width and moves only what follows.
+    void aWidthTakenWithoutLayoutKeepsTheHeights()
+    {
+        BlocksFixture f;
+        QList<qint32> widths;
+        f.history->setItemHeight(
+            [&](HistoryItem* item, qint32 width) {
+                widths.append(static_cast<HistoryMessage*>(item)->id());
+                return width / 100 + (static_cast<HistoryMessage*>(item)->id() == 2 ? 10 : 0);
+            },
+            Padding);
+        f.slice({1, 2});
+        f.slice({3});
+        QCOMPARE(f.history->resizeGetHeight(300), 3 + 13 + 3 + 2 * Padding);
+        widths.clear();
+        f.history->setLayoutWidth(500);
+        QCOMPARE(f.history->layoutWidth(), 500);
+        QVERIFY(!f.history->isLayoutInvalid());
+        QCOMPARE(f.history->resizeGetHeight(500), 3 + 13 + 3 + 2 * Padding);
+        QVERIFY(widths.isEmpty());
+        f.history->cachedMessage(2)->requestUpdate(true);
+        QCOMPARE(widths, (QList<qint32>{1, 2}));
+        QCOMPARE(f.history->layoutHeight(), 5 + 15 + 3 + 2 * Padding);
+        QCOMPARE(f.history->cachedMessage(3)->absoluteTop(), Padding + 20);
+    }
+
     void scrollAnchorFollowsTheViewsTop()
     {
         BlocksFixture f;
