@@ -1,8 +1,9 @@
 // A chat of 10,000 mixed messages and chats 10 (and, asked for, 100) times longer, each built and
 // shown apart, then measured in rounds over all of them, beside its ratio to 10,000's: scrolling
 // page by page on the software rasterizer (each frame: the scroll and the repaint of the visible
-// part; median and 99th percentile), a width change laying every row out again, and the memory the
-// rows take. QListView with its plain text delegate scrolls as many rows as the base chat.
+// part; median and 99th percentile), a width change (the rows in view at once, the others settling
+// from the event loop), and the memory the rows take. QListView with its plain text delegate scrolls
+// as many rows as the base chat.
 // --messages=N (CVD_BENCH_MESSAGES) sets the base count, --growth=10,100 (CVD_BENCH_GROWTH) the
 // factors.
 #include "bench/growth.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -202,26 +204,48 @@ void BM_ScrollListView(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollListView)->UseManualTime()->Iterations(600);
 
-// A width change lays every row of each chat out again.
+double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A width change: the rows in view laid out at once, which the window waits for, then the others
+// settling in slices from the event loop; each chat's wait, its longest turn of the event loop
+// while settling (a slice and what it repaints) and the whole till settled.
 void BM_RelayoutHistory(benchmark::State& state)
 {
     const auto& all = chats();
-    growth::Samples samples(sizes);
+    growth::Samples now(sizes);
+    growth::Samples longest(sizes);
+    growth::Samples settled(sizes);
     for (auto _ : state) {
         double total = 0;
         for (std::size_t place = 0; place < all.size(); ++place) {
             Chat& c = *all[place];
             c.width = c.width == ViewSize.width() ? ViewSize.width() - 40 : ViewSize.width();
+            HistoryContent* content = c.view->content();
             QElapsedTimer timer;
             timer.start();
-            benchmark::DoNotOptimize(c.view->content()->layoutHistory(c.width));
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            samples.add(qsizetype(place), ms);
+            benchmark::DoNotOptimize(content->layoutHistory(c.width));
+            content->resizeToHistory();
+            now.add(qsizetype(place), msSince(timer));
+            double turnMax = 0;
+            while (content->layout()->isSettling()) {
+                QElapsedTimer turn;
+                turn.start();
+                QCoreApplication::processEvents();
+                turnMax = std::max(turnMax, msSince(turn));
+            }
+            longest.add(qsizetype(place), turnMax);
+            const double ms = msSince(timer);
+            settled.add(qsizetype(place), ms);
             total += ms;
         }
         state.SetIterationTime(total / 1000.0);
     }
-    samples.report(state, "median_ms", 0.5);
+    now.report(state, "now_ms", 0.5);
+    longest.report(state, "turn_max_ms", 1.0);
+    settled.report(state, "settled_ms", 0.5);
 }
 BENCHMARK(BM_RelayoutHistory)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 

@@ -222,6 +222,10 @@ int HistoryLayout::resizeGetHeight(int width)
                 message->refresh();
             }
         }
+        if (m_settling && row.view->historyWidth() != width) {
+            // Laid out when its block settles.
+            continue;
+        }
         const int was = item->height();
         row.view->resizeWithComponents(width);
         if (measure(item, width) != was) {

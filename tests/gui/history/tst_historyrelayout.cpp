@@ -22,14 +22,16 @@ namespace {
 
 constexpr int ViewHeight = 600;
 constexpr int Messages = 1200;
+// The first message's id: two blocks of older ones may be loaded above.
+constexpr qint32 FirstId = 101;
 
 // A shown chat view over messages of many lengths, so that each width wraps them differently.
 struct RelayoutFixture
 {
     RelayoutFixture()
     {
-        for (qint32 id = 1; id <= Messages; ++id) {
-            f.message(f.group, id, id % 3 == 0, QStringLiteral("word ").repeated(1 + id * 7 % 41));
+        for (qint32 n = 1; n <= Messages; ++n) {
+            f.message(f.group, FirstId + n - 1, n % 3 == 0, QStringLiteral("word ").repeated(1 + n * 7 % 41));
         }
         f.group->addToDialogs();
         window.resize(900, ViewHeight);
@@ -68,6 +70,15 @@ struct RelayoutFixture
         QList<int> all;
         for (int i = 0; i < rows()->count(); ++i) {
             all.append(rows()->rowHeight(i));
+        }
+        return all;
+    }
+
+    QList<int> tops() const
+    {
+        QList<int> all;
+        for (int i = 0; i < rows()->count(); ++i) {
+            all.append(rows()->rowTop(i));
         }
         return all;
     }
@@ -163,9 +174,11 @@ private slots:
         QVERIFY(stayedPut());
         QCOMPARE(c.bar()->maximum(), c.content()->height() - c.view->scrollArea()->viewport()->height());
         const QList<int> settled = c.heights();
+        const QList<int> settledTops = c.tops();
         const QList<int> full = c.fullLayout();
         QVERIFY(full != before);
         QCOMPARE(settled, full);
+        QCOMPARE(settledTops, c.tops());
         for (qsizetype i = 0; i < shown.size(); ++i) {
             QCOMPARE(shownHeights.at(i), full.at(shown.at(i)));
         }
@@ -174,7 +187,8 @@ private slots:
     void aRowAskedForIsLaidOutAtOnce_data()
     {
         QTest::addColumn<QString>("asker");
-        QTest::newRow("a scroll to its message") << QStringLiteral("scroll");
+        QTest::newRow("a scroll to its message, centred") << QStringLiteral("scroll");
+        QTest::newRow("the scroll bar brought to it") << QStringLiteral("bar");
         QTest::newRow("the accessibility tree") << QStringLiteral("accessibility");
     }
 
@@ -191,7 +205,12 @@ private slots:
         QVERIFY(c.rows()->isSettling());
         QCOMPARE(c.rows()->rowHeight(Far), before.at(Far));
         if (asker == QLatin1String("scroll")) {
-            c.content()->scrollToMessage(Far + 1, false);
+            c.content()->scrollToMessage(FirstId + Far, true);
+            const int height = c.rows()->rowHeight(Far);
+            QVERIFY(height < ViewHeight);
+            QCOMPARE(c.screenTop(c.rows()->itemAt(Far)), (c.view->scrollArea()->height() - height) / 2);
+        } else if (asker == QLatin1String("bar")) {
+            c.bar()->setValue(c.rows()->rowTop(Far) + c.content()->topOffset());
             QCOMPARE(c.rowsInView().first(), Far);
         } else {
             QAccessibleInterface* list = QAccessible::queryAccessibleInterface(c.content());
@@ -202,11 +221,71 @@ private slots:
             QCOMPARE(placed, c.rows()->rowHeight(Far));
         }
         const int asked = c.rows()->rowHeight(Far);
+        QList<QPair<int, int>> shown;
+        for (int index : c.rowsInView()) {
+            shown.append({index, c.rows()->rowHeight(index)});
+        }
         QVERIFY(c.rows()->isSettling());
         QVERIFY(c.settled());
-        const int full = c.fullLayout().at(Far);
-        QVERIFY(full != before.at(Far));
-        QCOMPARE(asked, full);
+        const QList<int> full = c.fullLayout();
+        QVERIFY(full.at(Far) != before.at(Far));
+        QCOMPARE(asked, full.at(Far));
+        for (const auto& [index, height] : shown) {
+            QCOMPARE(height, full.at(index));
+        }
+    }
+
+    void aChangeWhileSettling_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("an edit of a row in view") << QStringLiteral("edit in view");
+        QTest::newRow("an edit of a row still waiting") << QStringLiteral("edit waiting");
+        QTest::newRow("newer messages below") << QStringLiteral("newer");
+        QTest::newRow("older messages above") << QStringLiteral("older");
+    }
+
+    // Edits and messages that join before the rows settled are laid out at the width too.
+    void aChangeWhileSettling()
+    {
+        QFETCH(QString, change);
+        RelayoutFixture c;
+        QVERIFY(c.shown());
+        c.view->resize(340, ViewHeight);
+        // A slice settles before the change.
+        QCoreApplication::processEvents();
+        QVERIFY(c.rows()->isSettling());
+        const bool edit = change.startsWith(QLatin1String("edit"));
+        const int row = change == QLatin1String("edit in view") ? Messages - 1 : 16;
+        const int was = c.rows()->rowHeight(row);
+        if (edit) {
+            auto* message = static_cast<base::HistoryMessage*>(c.rows()->itemAt(row));
+            message->setText(QStringLiteral("edited ").repeated(60));
+            message->requestUpdate(true);
+        } else {
+            const bool older = change == QLatin1String("older");
+            QList<tl::Ptr<tl::TLMessage>> newestFirst;
+            for (qint32 n = FirstId - 1; n > 0; --n) {
+                const qint32 id = older ? n : FirstId + Messages - 1 + n;
+                auto schema =
+                    schemaMessage(id, PeerUser, c.f.group->peerId(), QStringLiteral("new ").repeated(1 + n % 37));
+                schema->date = fixedDate();
+                newestFirst.append(schema);
+            }
+            if (older) {
+                c.f.group->prependMessages(newestFirst);
+            } else {
+                c.f.group->appendMessages(newestFirst);
+            }
+            QCOMPARE(c.f.group->items().size(), Messages + FirstId - 1);
+        }
+        // What the context tells the view of the change (it tells only the active context's views).
+        c.view->onHistoryUpdated(c.f.group, base::HistoryChange::Layout);
+        QVERIFY(c.settled());
+        const QList<int> settled = c.heights();
+        if (edit) {
+            QVERIFY(settled.at(row) > was);
+        }
+        QCOMPARE(settled, c.fullLayout());
     }
 };
 
