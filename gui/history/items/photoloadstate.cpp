@@ -23,6 +23,13 @@ PhotoLoadState::PhotoLoadState(std::function<void()> repaint)
     , m_spinner(0, easeLinear, std::move(repaint))
 {}
 
+void PhotoLoadState::setProgressAtOnce(qint64 bytes)
+{
+    if (bytes != m_progress.value() || !m_progress.isFinished()) {
+        m_progress.setValue(bytes);
+    }
+}
+
 QSharedPointer<base::AbstractPhoto> shownPhotoSize(base::CVPhotoMedia& media, int width, bool autoDownload)
 {
     return autoDownload ? media.photoForWidth(width, false) : media.largestPhoto(false);

@@ -24,7 +24,8 @@ class PhotoLoadState
 public:
     explicit PhotoLoadState(std::function<void()> repaint);
 
-    void setProgressAtOnce(qint64 bytes) { m_progress.setValue(bytes); }
+    // Shows the bytes without animating; a ring already resting at them is not repainted.
+    void setProgressAtOnce(qint64 bytes);
     qint64 progress() const { return m_progress.value(); }
     bool isSpinning() const { return !m_spinner.isFinished(); }
     // The ring or the download button centred in box, for the size shown (p, may be null).

@@ -250,6 +250,29 @@ private slots:
         QCOMPARE(static_cast<base::HistoryPhotoGalleryLink*>(link.data())->index(), 1);
     }
 
+    void aLayoutOfPhotosAsksNoRepaint_data()
+    {
+        QTest::addColumn<bool>("gallery");
+        QTest::newRow("a photo") << false;
+        QTest::newRow("a gallery") << true;
+    }
+
+    // Laid out again, at its width or another, a photo whose load has not moved asks no repaint of
+    // its row.
+    void aLayoutOfPhotosAsksNoRepaint()
+    {
+        QFETCH(bool, gallery);
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.group, 18, false, {},
+                                  gallery ? galleryMedia({QSize(300, 200), QSize(200, 300)}) : photoMedia(800, 600));
+        HistoryMessageView* view = f.view(message);
+        f.group->takeChangedItems();
+        view->resizeWithComponents(500);
+        view->resizeWithComponents(340);
+        QVERIFY(f.group->takeChangedItems().isEmpty());
+    }
+
     void galleryKeepsThePaintersClip()
     {
         useScale(1.0f);
