@@ -191,8 +191,8 @@ void AppHost::showScheduledMeeting(base::Context* context, quint64 meetingId)
 void AppHost::dropCurrentCall()
 {
     // Leaving, not ending: a scheduled meeting goes on for the others.
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->dropCall(CallDropType::Leave);
+    if (calls::CallControl* control = calls::CallControl::instance()) {
+        control->dropCall(CallDropType::Leave);
     }
 }
 

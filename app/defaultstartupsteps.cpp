@@ -17,6 +17,7 @@
 #include "base/objects/calendarexport.h"
 #include "base/objects/mediaprobe.h"
 #include "base/updates/accountupdateshandler.h"
+#include "calls/calldeviceservice.h"
 #include "calls/callsengine.h"
 #include "calls/callsmodule.h"
 #include "calls/callsrpcsender.h"
@@ -148,7 +149,9 @@ bool DefaultStartupSteps::initializeCalls()
             return catalog->isListed() ? catalog->hasCamera() : calls::hasCameraWithoutLibrary();
         });
     }
-    // The engine runs without the library too: a call then fails at its first connection.
+    // The engine and the screens' devices run without the library too: a call then fails at its
+    // first connection, and the lists are empty.
+    m_callDevices = std::make_unique<calls::CallDeviceService>();
     calls::CallsRpcSender::instance();
     // The call recorders are made here, on the GUI thread, before the library hands out media.
     calls::CallsRecorder::instance(0);
@@ -295,6 +298,7 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
     case Cleanup::CallsLibrary:
         // Nothing lists the devices of a library that ends.
         m_phoneDevicesManager.reset();
+        m_callDevices.reset();
         stopDeviceCatalog();
         rtclib::Cleanup();
         break;

@@ -16,6 +16,7 @@ class ContextKinds;
 } // namespace base
 
 namespace calls {
+class CallDeviceService;
 class DeviceCatalog;
 class PhoneDevicesManager;
 } // namespace calls
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<platform::DBusNotificationService> m_notificationService;
     std::unique_ptr<platform::NotificationsManager> m_notifications;
     std::unique_ptr<gui::VoiceRecorder> m_voiceRecorder;
+    std::unique_ptr<calls::CallDeviceService> m_callDevices;
     std::unique_ptr<calls::DeviceCatalog> m_deviceCatalog;
     std::unique_ptr<calls::PhoneDevicesManager> m_phoneDevicesManager;
 };

@@ -1,6 +1,7 @@
 #include "calls/callsengine.h"
 
 #include "base/api/apiwrapper.h"
+#include "base/calls/callscreenhooks.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/cvappmanager.h"
@@ -39,36 +40,14 @@ void setCallActive(bool active)
     }
 }
 
-CallsEngine::RatingPrompt& ratingPrompt()
-{
-    static CallsEngine::RatingPrompt prompt;
-    return prompt;
-}
-
-CallsEngine::Whiteboard& whiteboardWindow()
-{
-    static CallsEngine::Whiteboard whiteboard;
-    return whiteboard;
-}
-
 void hideWhiteboard()
 {
-    if (whiteboardWindow().hide) {
-        whiteboardWindow().hide();
+    if (CallScreenHooks::whiteboard().hide) {
+        CallScreenHooks::whiteboard().hide();
     }
 }
 
 } // namespace
-
-void CallsEngine::setRatingPrompt(RatingPrompt prompt)
-{
-    ratingPrompt() = std::move(prompt);
-}
-
-void CallsEngine::setWhiteboard(Whiteboard whiteboard)
-{
-    whiteboardWindow() = std::move(whiteboard);
-}
 
 CallsEngine* CallsEngine::instance()
 {
@@ -347,14 +326,14 @@ void CallsEngine::reset()
 void CallsEngine::askForRating()
 {
     const CallEntity& record = currentCall();
-    if (!ratingPrompt()) {
+    if (!CallScreenHooks::ratingPrompt()) {
         log(logcat::CallsManager, LogLevel::Info, 0, "askForRating()", "nobody asks for the rating");
         return;
     }
     const QString report =
         record.report(record.isMultiparty() ? CallRtc::AudioRoom : CallRtc::OneToOne, true);
     const CallKey key = record.key();
-    ratingPrompt()(this, [this, key, report](float rating) {
+    CallScreenHooks::ratingPrompt()(this, [this, key, report](float rating) {
         if (!report.isEmpty()) {
             sender()->sendStatsAndRating(key, rating, report);
         }
@@ -811,17 +790,24 @@ void CallsEngine::disableDesktopSharing()
     }
 }
 
+void CallsEngine::upgradeCall(const QSet<qint64>& userIds)
+{
+    sender()->sendUpgradeCall(userIds);
+}
+
 void CallsEngine::enableWhiteboard()
 {
     const CallEntity& record = currentCall();
-    if (record.mediaRole() == CallEntity::Viewer || !record.isActive() || !whiteboardWindow().show) {
+    if (record.mediaRole() == CallEntity::Viewer || !record.isActive() ||
+        !CallScreenHooks::whiteboard().show) {
         return;
     }
-    whiteboardWindow().show();
+    CallScreenHooks::whiteboard().show();
     const CallKey key = record.key();
     QTimer::singleShot(WhiteboardShareDelayMs, this, [this, key] {
         CallEntity& call = this->call();
-        const qint64 id = whiteboardWindow().windowId ? whiteboardWindow().windowId() : 0;
+        const qint64 id =
+            CallScreenHooks::whiteboard().windowId ? CallScreenHooks::whiteboard().windowId() : 0;
         // The call that asked, still up.
         if (id == 0 || call.key() != key || !call.isActive()) {
             return;

@@ -3,6 +3,7 @@
 #include "base/calls/callkey.h"
 #include "base/calls/callsmanager.h"
 #include "base/objects/conferencecallsubscriber.h"
+#include "calls/callrequestreplies.h"
 #include "calls/rtclib/rtctypes.h"
 #include "calls/rtcproxy.h"
 
@@ -27,7 +28,7 @@ class ICallsRpcSender;
 // machine and timers, the media connections through their proxies and the server through the
 // calls RPC sender, and runs one-to-one and conference calls: the audio room, the video
 // publication and up to six video subscriptions. GUI thread only.
-class CallsEngine : public CallsManager, public base::ConferenceCallSubscriber
+class CallsEngine : public CallsManager, public CallRequestReplies, public base::ConferenceCallSubscriber
 {
     Q_OBJECT
 
@@ -42,20 +43,6 @@ public:
     // Made and installed as the calls manager on first use; lives until the process ends.
     static CallsEngine* instance();
 
-    // Asks the user to rate a call that ended; the answer (0 when declined) goes to the function
-    // while the context lives.
-    using RatingPrompt = std::function<void(QObject* context, std::function<void(float rating)> answer)>;
-    static void setRatingPrompt(RatingPrompt prompt);
-
-    // The whiteboard window of the user interface: shown centred on the main window's screen,
-    // hidden, and its native window id (0 while there is none).
-    struct Whiteboard
-    {
-        std::function<void()> show;
-        std::function<void()> hide;
-        std::function<qint64()> windowId;
-    };
-    static void setWhiteboard(Whiteboard whiteboard);
     // How long after it shows the whiteboard is shared.
     static constexpr int WhiteboardShareDelayMs = 500;
 
@@ -97,6 +84,7 @@ public:
 
     void stopCall(const OrgCallId& key, const base::OrgPeerId& target) override;
     void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute = false) override;
+    void upgradeCall(const QSet<qint64>& userIds) override;
     void observeConference(base::ConferenceCall* call) override { setConferenceCall(call); }
     bool stopVideoPublishing() override;
     // Closes one subscription locally; false when there is none.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calls/phonedevice.h"
+#include "base/calls/phonedevice.h"
 #include "calls/rtclib/irtcconnection.h"
 #include "calls/rtclib/irtcconnectionevents.h"
 #include "calls/rtclib/rtctypes.h"

@@ -47,7 +47,7 @@ QSharedPointer<rpc::RpcAbstractCallback> errorOnly(const char* request)
 
 } // namespace
 
-CallsRpcSender::CallsRpcSender(CallsManager* owner, CallEntity* call)
+CallsRpcSender::CallsRpcSender(CallRequestReplies* owner, CallEntity* call)
     : m_owner(owner)
     , m_call(call)
 {

@@ -42,7 +42,7 @@ public:
     static constexpr int MaxCandidateRetries = 3;
 
     // The record is the owner's current call.
-    CallsRpcSender(CallsManager* owner, CallEntity* call);
+    CallsRpcSender(CallRequestReplies* owner, CallEntity* call);
     ~CallsRpcSender() override;
 
     // The process-wide sender of the process-wide calls manager, made on first use.
@@ -53,7 +53,7 @@ public:
 
     IOrganizationContext* context() const override;
 
-    CallsManager* owner() const override { return m_owner; }
+    CallRequestReplies* owner() const override { return m_owner; }
     void getTurnConfig(TurnCallback callback) override;
     void reset() override {}
     void sendRequestConnectionRenegotiation(CallRtc rtcType, const QString& offer,
@@ -114,7 +114,7 @@ private:
     void showError(const Error& error) const;
     void fail(bool dropCall) const;
 
-    CallsManager* m_owner;
+    CallRequestReplies* m_owner;
     CallEntity* m_call;
     AsyncOp m_offerOp;
     AsyncOp m_answerOp;

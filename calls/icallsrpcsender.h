@@ -13,7 +13,7 @@
 
 namespace cvd::calls {
 
-class CallsManager;
+class CallRequestReplies;
 
 // The one way from the calls engine to the server: every signaling request of a call. Every
 // operation returns at once; the outcome comes back through the call record, the calls manager
@@ -25,7 +25,7 @@ public:
 
     virtual ~ICallsRpcSender() = default;
 
-    virtual CallsManager* owner() const = 0;
+    virtual CallRequestReplies* owner() const = 0;
     virtual void getTurnConfig(TurnCallback callback) = 0;
     virtual void reset() = 0;
     virtual void sendRequestConnectionRenegotiation(CallRtc rtcType, const QString& offer,

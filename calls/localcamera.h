@@ -1,16 +1,16 @@
 #pragma once
 
+#include "base/calls/camerapreview.h"
 #include "calls/rtclib/irtcconnection.h"
 #include "calls/rtclib/irtcconnectionevents.h"
 
 #include <QMutex>
-#include <QObject>
 
 namespace cvd::calls {
 
 // The user's own camera outside a call: a connection of the calls library that only captures
 // the camera. rendererChanged comes on a library thread; receivers connect it queued.
-class LocalCamera : public QObject, public rtclib::IRtcConnectionEvents
+class LocalCamera : public CameraPreview, public rtclib::IRtcConnectionEvents
 {
     Q_OBJECT
 
@@ -19,11 +19,11 @@ public:
     ~LocalCamera() override;
 
     // False while started, or when the library gives no connection.
-    bool start();
-    void stop();
-    bool isStarted() const { return m_connection != nullptr; }
+    bool start() override;
+    void stop() override;
+    bool isStarted() const override { return m_connection != nullptr; }
     // The last camera renderer the library announced.
-    rtclib::VideoRendererPtr renderer() const;
+    rtclib::VideoRendererPtr renderer() const override;
 
     void onOfferReady(const std::string&) override {}
     void onAnswerReady(const std::string&) override {}
@@ -39,10 +39,6 @@ public:
     void onRecordEvent(rtclib::VideoRecordPtr) override {}
     void onVideoFrame(rtclib::VideoFramePtr) override {}
     void onAudioData(rtclib::AudioDataPtr) override {}
-
-signals:
-    // A null renderer: the preview ended.
-    void rendererChanged(rtclib::VideoRendererPtr renderer);
 
 private:
     void release();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/calls/callwatcher.h"
-#include "calls/phonedevice.h"
+#include "base/calls/phonedevice.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calls/phonedevice.h"
+#include "base/calls/phonedevice.h"
 
 #include <QAbstractListModel>
 #include <QList>

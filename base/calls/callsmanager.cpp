@@ -44,6 +44,16 @@ void CallsManager::setInstance(CallsManager* manager)
     g_instance = manager;
 }
 
+CallSignaling* CallSignaling::instance()
+{
+    return g_instance;
+}
+
+CallControl* CallControl::instance()
+{
+    return g_instance;
+}
+
 const CallEntity* CallsManager::installedCall()
 {
     return g_instance != nullptr ? &g_instance->m_currentCall : nullptr;

@@ -21,6 +21,13 @@ enum VideoRendererType : int32_t
 
 using VideoRendererPtr = std::shared_ptr<IVideoRenderer>;
 
+// The frame sizes that renderers make and the program shows: 32 to 4096 by 32 to 3072 pixels. A
+// peer's frame of another size is dropped before anything is made of it.
+inline constexpr bool isFrameSizeInRange(int32_t width, int32_t height)
+{
+    return width >= 32 && width <= 4096 && height >= 32 && height <= 3072;
+}
+
 } // namespace cvd::rtclib
 
 Q_DECLARE_METATYPE(cvd::rtclib::VideoRendererPtr)

@@ -50,10 +50,10 @@ bool isCurrentOrganization(qint32 organizationId)
     return call != nullptr && call->organizationId() == organizationId;
 }
 
-template <typename F> void toManager(F f)
+template <typename F> void toSignaling(F f)
 {
-    if (CallsManager* manager = CallsManager::instance()) {
-        f(*manager);
+    if (calls::CallSignaling* signaling = calls::CallSignaling::instance()) {
+        f(*signaling);
     }
 }
 
@@ -83,8 +83,9 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateOffer& upda
     const calls::OrgCallId id{{update.organizationId, peerId}, update.callId};
     const CallTypes callType = offer != nullptr && offer->audioOnly ? CallTypes::Audio : CallTypes::Video;
     const QString payload = offer != nullptr ? text(offer->payload) : QString();
-    toManager(
-        [&](CallsManager& manager) { manager.signalingOfferP2P(id, callType, payload, turns, relayOnly); });
+    toSignaling([&](calls::CallSignaling& signaling) {
+        signaling.signalingOfferP2P(id, callType, payload, turns, relayOnly);
+    });
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer& update)
@@ -104,7 +105,9 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer& upd
     const tl::calls::TLAnswer* answer = update.answer.data();
     const bool audioOnly = answer != nullptr && answer->audioOnly;
     const QString payload = answer != nullptr ? text(answer->payload) : QString();
-    toManager([&](CallsManager& manager) { manager.signalingAnswer(update.callId, audioOnly, payload); });
+    toSignaling([&](calls::CallSignaling& signaling) {
+        signaling.signalingAnswer(update.callId, audioOnly, payload);
+    });
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCandidate& update)
@@ -122,8 +125,9 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCandidate& 
         writeLog(LogLevel::Error, 0, QStringLiteral("Candidate: not from the call's peer"));
         return;
     }
-    toManager(
-        [&](CallsManager& manager) { manager.signalingCandidate(update.callId, text(update.message)); });
+    toSignaling([&](calls::CallSignaling& signaling) {
+        signaling.signalingCandidate(update.callId, text(update.message));
+    });
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDrop& update)
@@ -148,7 +152,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDrop& updat
         return;
     }
     const bool upgraded = update.reason && update.reason->asDropReasonCallUpgraded() != nullptr;
-    toManager([&](CallsManager& manager) { manager.signalingDrop(update.callId, upgraded); });
+    toSignaling([&](calls::CallSignaling& signaling) { signaling.signalingDrop(update.callId, upgraded); });
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateRequestCallRenegotiation&)
@@ -206,7 +210,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateVideoDisabl
         writeLog(LogLevel::Error, 0, QStringLiteral("VideoDisabled: not for a conference call"));
         return;
     }
-    toManager([&](CallsManager& manager) { manager.disableRemoteVideo(disabled); });
+    toSignaling([&](calls::CallSignaling& signaling) { signaling.disableRemoteVideo(disabled); });
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScreenSharingDisabled& update)
@@ -226,7 +230,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScreenShari
         writeLog(LogLevel::Error, 0, QStringLiteral("ScreenSharingDisabled: not for a conference call"));
         return;
     }
-    toManager([&](CallsManager& manager) { manager.disableRemoteDesktopVideo(disabled); });
+    toSignaling([&](calls::CallSignaling& signaling) { signaling.disableRemoteDesktopVideo(disabled); });
 }
 
 } // namespace cvd::base

@@ -19,10 +19,10 @@ namespace {
 
 using calls::CallsManager;
 
-template <typename F> void toManager(F f)
+template <typename F> void toSignaling(F f)
 {
-    if (CallsManager* manager = CallsManager::instance()) {
-        f(*manager);
+    if (calls::CallSignaling* signaling = calls::CallSignaling::instance()) {
+        f(*signaling);
     }
 }
 
@@ -93,11 +93,14 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
         return;
     }
     if (found.call->isModerated() && currentCallIn(CallStates::HANDING_OVER)) {
-        toManager([](CallsManager& manager) { manager.dropCall(CallDropType::DropForAll); });
+        if (calls::CallControl* control = calls::CallControl::instance()) {
+            control->dropCall(CallDropType::DropForAll);
+        }
     }
     const calls::OrgCallId key = callKey(found.peer, update.callId);
     const ConferenceCallType type = ConferenceCallType::fromTL(update.type);
-    toManager([&](CallsManager& manager) { manager.signalingConferenceCallChanged(key, type); });
+    toSignaling(
+        [&](calls::CallSignaling& signaling) { signaling.signalingConferenceCallChanged(key, type); });
     // The manager may have replaced the registered call.
     const ConferenceCall* call = model()->conferenceCall(found.peerId);
     writeLog(LogLevel::Info, 1,
@@ -135,8 +138,8 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
         return;
     }
     const calls::OrgCallId key = callKey(found.peer, update.callId);
-    toManager([&](CallsManager& manager) {
-        manager.signalingConferenceCallJoined(key, janus->answer.toQString());
+    toSignaling([&](calls::CallSignaling& signaling) {
+        signaling.signalingConferenceCallJoined(key, janus->answer.toQString());
     });
 }
 
@@ -155,9 +158,11 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
                  .arg(found.peerId.id)
                  .arg(qint64(update.callId)));
     if (currentCallIn(CallStates::DISCONNECTING)) {
-        toManager([&](CallsManager& manager) { manager.signalingConferenceCallCanDrop(update.callId); });
+        toSignaling([&](calls::CallSignaling& signaling) {
+            signaling.signalingConferenceCallCanDrop(update.callId);
+        });
     } else {
-        toManager([&](CallsManager& manager) { manager.signalingDrop(update.callId, false); });
+        toSignaling([&](calls::CallSignaling& signaling) { signaling.signalingDrop(update.callId, false); });
     }
     if (update.reason && update.reason->asConferenceCallDropReasonKicked() != nullptr) {
         model()->removeConferenceCall(found.peerId);
@@ -175,8 +180,8 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
                  .arg(found.peerId.id)
                  .arg(qint64(update.callId)));
     const calls::OrgCallId key = callKey(found.peer, update.callId);
-    toManager([&](CallsManager& manager) {
-        manager.signalingConferenceCallAnswerAudio(key, update.answer.toQString());
+    toSignaling([&](calls::CallSignaling& signaling) {
+        signaling.signalingConferenceCallAnswerAudio(key, update.answer.toQString());
     });
 }
 
@@ -210,8 +215,8 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
                  .arg(found.peerId.id)
                  .arg(qint64(update.callId)));
     const calls::OrgCallId key = callKey(found.peer, update.callId);
-    toManager([&](CallsManager& manager) {
-        manager.signalingConferenceCallAnswerVideo(key, update.answerVideo.toQString());
+    toSignaling([&](calls::CallSignaling& signaling) {
+        signaling.signalingConferenceCallAnswerVideo(key, update.answerVideo.toQString());
     });
 }
 
@@ -229,15 +234,16 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
     const QString candidate = update.candidate.toQString();
     tl::calls::conference::TLConferenceCallCandidateType* type = update.candidateType.data();
     if (type != nullptr && type->asConferenceCallCandidateTypeAudio() != nullptr) {
-        toManager(
-            [&](CallsManager& manager) { manager.signalingAudioConferenceCallCandidate(key, candidate); });
+        toSignaling([&](calls::CallSignaling& signaling) {
+            signaling.signalingAudioConferenceCallCandidate(key, candidate);
+        });
     } else if (type != nullptr && type->asConferenceCallCandidateTypeVideoPub() != nullptr) {
-        toManager([&](CallsManager& manager) {
-            manager.signalingConferenceCallPublisherCandidate(key, candidate);
+        toSignaling([&](calls::CallSignaling& signaling) {
+            signaling.signalingConferenceCallPublisherCandidate(key, candidate);
         });
     } else if (const auto* sub = type != nullptr ? type->asConferenceCallCandidateTypeVideoSub() : nullptr) {
-        toManager([&](CallsManager& manager) {
-            manager.signalingConferenceCallSubscriberCandidate(key, sub->subscriptionId, candidate);
+        toSignaling([&](calls::CallSignaling& signaling) {
+            signaling.signalingConferenceCallSubscriberCandidate(key, sub->subscriptionId, candidate);
         });
     } else {
         writeLog(LogLevel::Error, 0,
@@ -270,9 +276,9 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
             .arg(qint32(update.subscriptionId)));
     const calls::OrgCallId key = callKey(found.peer, update.callId);
     const CallParticipantId owner = CallParticipantId::fromTL(update.participantId);
-    toManager([&](CallsManager& manager) {
-        manager.signalingConferenceCallOffer(key, update.offerVideo.toQString(), update.subscriptionId,
-                                             owner);
+    toSignaling([&](calls::CallSignaling& signaling) {
+        signaling.signalingConferenceCallOffer(key, update.offerVideo.toQString(), update.subscriptionId,
+                                               owner);
     });
 }
 

@@ -251,9 +251,9 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateStartSchedu
             ", update timestamp:", qint32(update.date));
         return;
     }
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->startScheduledCall(call, update.token.toQString(), update.callId,
-                                    update.audioOnly ? CallTypes::Audio : CallTypes::Video);
+    if (calls::CallSignaling* signaling = calls::CallSignaling::instance()) {
+        signaling->startScheduledCall(call, update.token.toQString(), update.callId,
+                                      update.audioOnly ? CallTypes::Audio : CallTypes::Video);
     }
 }
 

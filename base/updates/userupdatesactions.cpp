@@ -30,21 +30,20 @@ void UserUpdatesHandler::loadConferenceCalls()
 
 bool UserUpdatesHandler::callAction(const PeerId& peerId, tl::TLMessageAction& action)
 {
-    calls::CallsManager* engine = calls::CallsManager::instance();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     const qint64 organizationId = ContextMember::context()->organizationId();
     const auto trace = [this](const char* text) {
         writeLog(LogLevel::Info, 1, QStringLiteral("[messageAction] %1").arg(QLatin1String(text)));
     };
     const auto stop = [&](qint64 callId, const PeerId& target) {
-        if (engine != nullptr) {
-            engine->stopCall({{organizationId, peerId}, callId}, {organizationId, target});
+        if (calls::CallSignaling* signaling = calls::CallSignaling::instance()) {
+            signaling->stopCall({{organizationId, peerId}, callId}, {organizationId, target});
         }
     };
     if (const auto* create = action.asMessageActionCallCreate()) {
         trace("CallCreate");
         // Answered on another device: the ringing here ends.
-        if (engine != nullptr && engine->currentCall().state() == CallStates::CONNECTING &&
-            engine->currentCall().isIncoming()) {
+        if (call != nullptr && call->state() == CallStates::CONNECTING && call->isIncoming()) {
             stop(create->callId, PeerId());
         }
     } else if (const auto* cancel = action.asMessageActionCallCancel()) {
@@ -74,8 +73,8 @@ bool UserUpdatesHandler::callAction(const PeerId& peerId, tl::TLMessageAction& a
 void UserUpdatesHandler::endConferenceCall(const PeerId& peerId, qint64 callId)
 {
     const qint64 organizationId = ContextMember::context()->organizationId();
-    if (calls::CallsManager* engine = calls::CallsManager::instance()) {
-        engine->stopCall({{organizationId, peerId}, callId}, {organizationId, PeerId()});
+    if (calls::CallSignaling* signaling = calls::CallSignaling::instance()) {
+        signaling->stopCall({{organizationId, peerId}, callId}, {organizationId, PeerId()});
     }
     model()->removeConferenceCall(peerId);
     if (AppManagerHost* host = appManagerHost()) {
@@ -88,8 +87,8 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
 {
     ContextModel* registry = model();
     Context* owner = ContextMember::context();
-    calls::CallsManager* engine = calls::CallsManager::instance();
-    const calls::CallEntity* call = engine != nullptr ? &engine->currentCall() : nullptr;
+    calls::CallControl* control = calls::CallControl::instance();
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
     CVPeerData* peer = registry->peer(peerId);
     if (peer == nullptr) {
         writeLog(LogLevel::Error, 0, QStringLiteral("[messageAction] ConferenceCallCreated, peer not found"));
@@ -112,7 +111,7 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
     }
     const bool silent = peer->isCallRingSilent();
     const bool ownCall = call != nullptr && call->participantId().peer == OrgPeerId{owner->organizationId(), peerId};
-    const auto join = [&] { engine->joinConferenceCall({conference, InvitationInfo()}, true); };
+    const auto join = [&] { control->joinConferenceCall({conference, InvitationInfo()}, true); };
     if (conference->isCreatedBySelf() && ownCall && call->hasFlag(calls::CallEntity::QuickCall)) {
         // The own call of this chat moves into its conference.
         if (silent) {

@@ -348,14 +348,13 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChangeScheduledMeetin
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateCallAccepted& update)
 {
-    calls::CallsManager* manager = calls::CallsManager::instance();
-    if (manager == nullptr) {
+    const calls::CallEntity* call = calls::CallsManager::installedCall();
+    if (call == nullptr) {
         return;
     }
-    const calls::CallEntity& call = manager->currentCall();
     // Answered on another device: the ringing here ends.
-    if (call.state() == CallStates::CONNECTING && call.isIncoming() && call.callId() == update.callId) {
-        manager->stopCall(calls::OrgCallId(), OrgPeerId());
+    if (call->state() == CallStates::CONNECTING && call->isIncoming() && call->callId() == update.callId) {
+        calls::CallSignaling::instance()->stopCall(calls::OrgCallId(), OrgPeerId());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calls/rtclib/ivideorenderer.h"
+#include "base/calls/ivideorenderer.h"
 #include "calls/rtclib/rtctypes.h"
 
 namespace cvd::rtclib {

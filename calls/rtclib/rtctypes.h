@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/desktopcapturesource.h"
 #include "base/calls/desktopcapturesourceid.h"
 #include "base/calls/videorenderertype.h"
 
@@ -10,13 +11,6 @@
 
 // Value types of the calls library. Texts are UTF-8.
 namespace cvd::rtclib {
-
-// The frame sizes that renderers make and the program shows: 32 to 4096 by 32 to 3072 pixels. A
-// peer's frame of another size is dropped before anything is made of it.
-inline constexpr bool isFrameSizeInRange(int32_t width, int32_t height)
-{
-    return width >= 32 && width <= 4096 && height >= 32 && height <= 3072;
-}
 
 // Bits of the media flags given to IRtcConnection::setup.
 namespace media {
@@ -53,22 +47,6 @@ struct TurnConfiguration
     bool relayOnly = false;
 };
 using TurnConfigurationPtr = std::shared_ptr<const TurnConfiguration>;
-
-// A screen or window that can be shared, with a small picture of it: 32-bit pixels in the order
-// B, G, R, unused (QImage's RGB32), bytesPerLine apart; no picture is a null pointer and zero sizes.
-struct DesktopCaptureSource
-{
-    DesktopCaptureSourceId id;
-    std::string title; // UTF-8, windows only
-    const uint8_t* thumbnail = nullptr;
-    uint32_t thumbnailBytesPerLine = 0;
-    int32_t thumbnailWidth = 0;
-    uint32_t thumbnailHeight = 0;
-    // What thumbnail points into.
-    std::vector<uint8_t> pixels;
-};
-// Screens first, then windows; the pictures stay valid while the list is held.
-using DesktopCaptureSourceList = std::shared_ptr<const std::vector<DesktopCaptureSource>>;
 
 struct DeviceInfo
 {

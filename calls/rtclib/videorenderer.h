@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/calls/ivideorenderer.h"
 #include "calls/rtclib/framebuffers.h"
-#include "calls/rtclib/ivideorenderer.h"
 
 #include <gst/gst.h>
 #include <gst/video/video.h>

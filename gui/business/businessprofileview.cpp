@@ -190,9 +190,9 @@ BusinessProfileView::Content::Content(QWidget* parent, base::Context* peerContex
         }
     });
     const auto call = [this](CallTypes type) {
-        calls::CallsManager* manager = calls::CallsManager::instance();
-        if (m_user != nullptr && m_user->canCall() && manager != nullptr) {
-            manager->startCallP2P(m_user, type);
+        calls::CallControl* control = calls::CallControl::instance();
+        if (m_user != nullptr && m_user->canCall() && control != nullptr) {
+            control->startCallP2P(m_user, type);
         }
     };
     connect(m_callButton, &AbstractButton::clicked, this, [call] { call(CallTypes::Audio); });

@@ -973,8 +973,8 @@ void CallControlPanel::onRecordingChanged(bool recording)
 void CallControlPanel::onRecordButtonToggled(bool checked)
 {
     if (!checked) {
-        if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-            manager->setRecordingEnabled(false, QString());
+        if (calls::CallControl* control = calls::CallControl::instance()) {
+            control->setRecordingEnabled(false, QString());
         }
         calls::CallsVideoCombiner::instance()->setRecordingEnabled(false, QString());
         showRecordingState();
@@ -991,8 +991,8 @@ void CallControlPanel::startRecording(const QString& base)
     }
     const QString path = base + QDir::separator() + QStringLiteral("Call records");
     // A start the calls manager refuses (no call being recorded) leaves the slot unchecked.
-    calls::CallsManager* manager = calls::CallsManager::instance();
-    if (manager == nullptr || !manager->setRecordingEnabled(true, path)) {
+    calls::CallControl* control = calls::CallControl::instance();
+    if (control == nullptr || !control->setRecordingEnabled(true, path)) {
         showRecordingState();
         return;
     }
@@ -1028,8 +1028,8 @@ void CallControlPanel::onRecordingFailed()
 
 void CallControlPanel::recordParticipant(const base::CallParticipantId& participant, const QString& path)
 {
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->setRecordingEnabled(participant, true, path);
+    if (calls::CallControl* control = calls::CallControl::instance()) {
+        control->setRecordingEnabled(participant, true, path);
     }
 }
 

@@ -136,8 +136,8 @@ void CallDiagnosticWindow::showEvent(QShowEvent* event)
     CVFloatingWindow::showEvent(event);
     removeSubscriptionTabs();
     QList<tsubscriptionid> ids;
-    if (const calls::CallsManager* manager = calls::CallsManager::instance()) {
-        ids = manager->subscriptions();
+    if (const calls::CallControl* control = calls::CallControl::instance()) {
+        ids = control->subscriptions();
     }
     std::sort(ids.begin(), ids.end());
     for (tsubscriptionid id : std::as_const(ids)) {

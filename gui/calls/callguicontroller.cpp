@@ -158,8 +158,8 @@ void CallGuiController::showConferenceInvitation(base::ConferenceCall* call, boo
     m_invitationCallId = call->callId();
     emit conferenceInvitationChanged();
     // The calls manager prepares the record for the join preview.
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->signalingJoinableConferenceCall(call);
+    if (calls::CallControl* control = calls::CallControl::instance()) {
+        control->signalingJoinableConferenceCall(call);
     }
     m_previousCallGuiMode = m_callGuiMode;
     if (ring) {

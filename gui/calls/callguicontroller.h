@@ -2,8 +2,8 @@
 
 #include "base/calls/callguimode.h"
 #include "base/calls/callwatcher.h"
+#include "base/calls/phonedevice.h"
 #include "base/objects/peerid.h"
-#include "calls/phonedevice.h"
 
 #include <QList>
 #include <QObject>

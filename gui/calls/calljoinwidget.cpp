@@ -1,6 +1,8 @@
 #include "gui/calls/calljoinwidget.h"
 
+#include "base/calls/calldevices.h"
 #include "base/calls/callsmanager.h"
+#include "base/calls/camerapreview.h"
 #include "base/calls/videocapture.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
@@ -9,7 +11,6 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/joinableconferencecall.h"
-#include "calls/localcamera.h"
 #include "gui/calls/devicesetupwidget.h"
 #include "gui/calls/videowidget.h"
 #include "gui/screens/mainwindow.h"
@@ -58,7 +59,7 @@ const calls::CallEntity* preparedCall()
 
 CallJoinWidget::CallJoinWidget(QWidget* parent)
     : CVWidget(parent)
-    , m_camera(std::make_unique<calls::LocalCamera>())
+    , m_camera(calls::CallDevices::installedCameraPreview())
     , m_backButton(new IconButton(this, guiStyle().iconOrEmpty(IconSlot::ArrowBackWhite), px(48),
                                   StyleColor(Qt::black), 2, guiStyle().color(ColorSlot::Accent)))
     , m_titleLabel(new Label(this, QString(), semibold(18), CenteredText, px(250)))
@@ -94,18 +95,20 @@ CallJoinWidget::CallJoinWidget(QWidget* parent)
     connect(m_backButton, &AbstractButton::clicked, this,
             [] { UiFacade::instance()->showScreen(ScreenId::Main); });
     // The camera announces its renderer on a thread of the calls library.
-    connect(m_camera.get(), &calls::LocalCamera::rendererChanged, m_preview, &VideoWidget::setCameraRenderer,
-            Qt::QueuedConnection);
+    if (m_camera) {
+        connect(m_camera.get(), &calls::CameraPreview::rendererChanged, m_preview,
+                &VideoWidget::setCameraRenderer, Qt::QueuedConnection);
+    }
     connect(m_preview, &VideoWidget::sizeChanged, this, &CallJoinWidget::updateLayout);
     connect(m_cameraButton, &AbstractButton::clicked, this, [this] {
-        if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-            manager->switchCamera();
+        if (calls::CallControl* control = calls::CallControl::instance()) {
+            control->switchCamera();
         }
         readSwitches();
     });
     connect(m_microphoneButton, &AbstractButton::clicked, this, [this] {
-        if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-            manager->switchMicrophone();
+        if (calls::CallControl* control = calls::CallControl::instance()) {
+            control->switchMicrophone();
         }
         readSwitches();
     });
@@ -123,7 +126,9 @@ CallJoinWidget::CallJoinWidget(QWidget* parent)
         }
     });
     connect(m_devicePanel, &DeviceSetupWidget::cameraChanged, this, [this] {
-        m_camera->stop();
+        if (m_camera) {
+            m_camera->stop();
+        }
         updatePreviewCamera();
     });
 }
@@ -150,7 +155,7 @@ void CallJoinWidget::setPreviewActive(bool active)
 
 bool CallJoinWidget::isPreviewRunning() const
 {
-    return m_camera->isStarted();
+    return m_camera && m_camera->isStarted();
 }
 
 void CallJoinWidget::prepareToShow()
@@ -230,6 +235,9 @@ void CallJoinWidget::readSwitches()
 void CallJoinWidget::updatePreviewCamera()
 {
     // The camera is the user's: it runs for the preview only once switched on here.
+    if (!m_camera) {
+        return;
+    }
     if (m_previewActive && m_videoAvailable && !m_cameraButton->isChecked()) {
         m_camera->start();
     } else {
@@ -256,13 +264,13 @@ void CallJoinWidget::onVideoMuteChanged(cvd::rtclib::VideoRendererType type, boo
 
 void CallJoinWidget::join()
 {
-    calls::CallsManager* manager = calls::CallsManager::instance();
+    calls::CallControl* control = calls::CallControl::instance();
     base::ConferenceCall* call = conferenceCall();
-    if (manager == nullptr || call == nullptr) {
+    if (control == nullptr || call == nullptr) {
         return;
     }
     // Checked means the camera stays off.
-    manager->joinConferenceCall(base::JoinableConferenceCall{call, m_invitation},
+    control->joinConferenceCall(base::JoinableConferenceCall{call, m_invitation},
                                 m_cameraButton->isChecked());
 }
 

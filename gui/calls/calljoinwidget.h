@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/calls/videorenderertype.h"
 #include "base/objects/conferencecallsubscriber.h"
 #include "base/objects/invitationinfo.h"
-#include "calls/rtclib/rtctypes.h"
 #include "gui/widgets/cvwidget.h"
 
 #include <memory>
@@ -14,7 +14,7 @@ struct JoinableConferenceCall;
 } // namespace cvd::base
 
 namespace cvd::calls {
-class LocalCamera;
+class CameraPreview;
 }
 
 namespace cvd::gui {
@@ -78,7 +78,7 @@ private:
 
     bool m_videoAvailable = false;
     bool m_previewActive = false;
-    std::unique_ptr<calls::LocalCamera> m_camera;
+    std::unique_ptr<calls::CameraPreview> m_camera;
     base::InvitationInfo m_invitation;
     IconButton* m_backButton;
     Label* m_titleLabel;

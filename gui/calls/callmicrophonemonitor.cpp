@@ -1,9 +1,9 @@
 #include "gui/calls/callmicrophonemonitor.h"
 
+#include "base/calls/calldevices.h"
 #include "base/calls/callentity.h"
+#include "base/calls/callsaudiodetector.h"
 #include "base/calls/callsmanager.h"
-#include "calls/callsaudiodetector.h"
-#include "calls/callsmodule.h"
 #include "core/globalconfig.h"
 #include "gui/calls/micproblemsdialog.h"
 #include "gui/screens/uifacade.h"
@@ -180,8 +180,8 @@ void CallMicrophoneMonitor::onHintTick()
 void CallMicrophoneMonitor::onHintClicked()
 {
     if (isMicrophoneMuted()) {
-        if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-            manager->switchMicrophone();
+        if (calls::CallControl* control = calls::CallControl::instance()) {
+            control->switchMicrophone();
         }
         m_mutedHintTimer.stop();
     }
@@ -190,7 +190,8 @@ void CallMicrophoneMonitor::onHintClicked()
 
 void CallMicrophoneMonitor::onMicCheck()
 {
-    if (!calls::audioInputDevices().isEmpty()) {
+    const calls::CallDevices* devices = calls::CallDevices::instance();
+    if (devices != nullptr && !devices->audioInputDevices().isEmpty()) {
         m_silenceDetector->start();
     } else {
         openDialog();

@@ -225,9 +225,9 @@ void CallParticipantsList::onParticipantChanged(const Participant&)
 
 void CallParticipantsList::onMuteAllParticipantsClicked()
 {
-    calls::CallsManager* manager = calls::CallsManager::instance();
-    if (conferenceCall() != nullptr && manager != nullptr) {
-        manager->setAllParticipantsMuted(hasUnmutedParticipants());
+    calls::CallControl* control = calls::CallControl::instance();
+    if (conferenceCall() != nullptr && control != nullptr) {
+        control->setAllParticipantsMuted(hasUnmutedParticipants());
     }
 }
 
@@ -328,18 +328,18 @@ void CallParticipantsList::onParticipantMenuItemSelected(int id)
     base::ConferenceCall* call = conferenceCall();
     const Participant participant =
         call != nullptr && m_menu != nullptr ? call->participant(m_menu->participantId()) : Participant();
-    calls::CallsManager* manager = calls::CallsManager::instance();
+    calls::CallControl* control = calls::CallControl::instance();
     if (!participant.isNull()) {
         switch (id) {
         case CallParticipantMenu::AllowToSpeak:
         case CallParticipantMenu::DeclineRequest:
-            if (participant->isRequestedToSpeak() && manager != nullptr) {
-                manager->setAllowedToSpeak(participant->id(), id == CallParticipantMenu::AllowToSpeak);
+            if (participant->isRequestedToSpeak() && control != nullptr) {
+                control->setAllowedToSpeak(participant->id(), id == CallParticipantMenu::AllowToSpeak);
             }
             break;
         case CallParticipantMenu::Mute:
-            if (participant->isAllowedToSpeak() && manager != nullptr) {
-                manager->setAllowedToSpeak(participant->id(), false);
+            if (participant->isAllowedToSpeak() && control != nullptr) {
+                control->setAllowedToSpeak(participant->id(), false);
             }
             break;
         case CallParticipantMenu::Snapshot: {

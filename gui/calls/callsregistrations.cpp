@@ -1,6 +1,6 @@
 #include "gui/calls/callsregistrations.h"
 
-#include "calls/callsengine.h"
+#include "base/calls/callscreenhooks.h"
 #include "gui/calls/callrecordingsurface.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -22,12 +22,12 @@ void installCallsRegistrations()
         auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
         return RecordedCallScreen::of(window != nullptr ? window->callScreen() : nullptr);
     });
-    calls::CallsEngine::setRatingPrompt([](QObject* context, std::function<void(float)> answer) {
+    calls::CallScreenHooks::setRatingPrompt([](QObject* context, std::function<void(float)> answer) {
         UiFacade::instance()->showCallRating(context, std::move(answer));
     });
-    calls::CallsEngine::setWhiteboard({[] { UiFacade::instance()->showWhiteboard(true); },
-                                       [] { UiFacade::instance()->hideWhiteboard(); },
-                                       [] { return UiFacade::instance()->whiteboardWindowId(); }});
+    calls::CallScreenHooks::setWhiteboard({[] { UiFacade::instance()->showWhiteboard(true); },
+                                           [] { UiFacade::instance()->hideWhiteboard(); },
+                                           [] { return UiFacade::instance()->whiteboardWindowId(); }});
 }
 
 } // namespace cvd::gui

@@ -1,11 +1,12 @@
 #include "gui/calls/callvideosurface.h"
 
+#include "base/calls/calldevices.h"
 #include "base/calls/callsmanager.h"
+#include "base/calls/camerapreview.h"
 #include "base/calls/videocapture.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
-#include "calls/localcamera.h"
 #include "gui/calls/callvideolayout.h"
 #include "gui/calls/videowidget.h"
 #include "gui/style/guistyle.h"
@@ -52,7 +53,7 @@ CallVideoSurface::CallVideoSurface(QWidget* parent, const QSize& minimumVideoSiz
     , m_minimumVideoSize(minimumVideoSize)
     , m_backgroundColor(backgroundColor)
     , m_margin(px(4))
-    , m_localCamera(std::make_unique<calls::LocalCamera>())
+    , m_localCamera(calls::CallDevices::installedCameraPreview())
     , m_localTile(new VideoWidget(this, VideoWidget::Local, backgroundColor, StyleColor(Qt::white),
                                   VideoWidget::HideWithoutVideo))
 {
@@ -139,8 +140,8 @@ void CallVideoSurface::start()
         return;
     }
     if (current->isMultiparty() && current->hasFlag(calls::CallEntity::Invited)) {
-        if (base::hasVideoCaptureDevice()) {
-            connect(m_localCamera.get(), &calls::LocalCamera::rendererChanged, m_localTile,
+        if (m_localCamera && base::hasVideoCaptureDevice()) {
+            connect(m_localCamera.get(), &calls::CameraPreview::rendererChanged, m_localTile,
                     &VideoWidget::setCameraRenderer, Qt::QueuedConnection);
             connect(m_localTile, &VideoWidget::sizeChanged, this, &CallVideoSurface::localVideoSizeChanged);
             if (calls::CallsManager* manager = calls::CallsManager::instance()) {
@@ -163,8 +164,8 @@ void CallVideoSurface::start()
     subscribeToConference();
     connectManager();
     if (!current->isMultiparty()) {
-        if (const calls::CallsManager* manager = calls::CallsManager::instance()) {
-            onRemoteVideoRendererChanged(manager->renderer(rtclib::RemoteVideoRenderer),
+        if (const calls::CallControl* control = calls::CallControl::instance()) {
+            onRemoteVideoRendererChanged(control->renderer(rtclib::RemoteVideoRenderer),
                                          rtclib::RemoteVideoRenderer);
         }
         onRemoteVideoMuteChanged(current->hasFlag(calls::CallEntity::RemoteVideoOff));
@@ -194,8 +195,10 @@ void CallVideoSurface::stop()
     }
     m_managerConnections.clear();
     connectTiles(false);
-    disconnect(m_localCamera.get(), nullptr, m_localTile, nullptr);
-    m_localCamera->stop();
+    if (m_localCamera) {
+        disconnect(m_localCamera.get(), nullptr, m_localTile, nullptr);
+        m_localCamera->stop();
+    }
     m_localTile->detachRenderers();
     m_localRenderer.reset();
     for (VideoWidget* tile : std::as_const(m_remoteTiles)) {
@@ -283,7 +286,7 @@ void CallVideoSurface::onManagerSubscriptionVideoMuteChanged(cvd::tsubscriptioni
 
 void CallVideoSurface::onPreviewMuteChanged(rtclib::VideoRendererType type, bool isMuted)
 {
-    if (type != rtclib::LocalCameraRenderer) {
+    if (type != rtclib::LocalCameraRenderer || !m_localCamera) {
         return;
     }
     if (isMuted) {
@@ -299,8 +302,8 @@ void CallVideoSurface::refreshLocalVideo()
     const bool muted = hasFlag(calls::CallEntity::CameraMuted);
     rtclib::VideoRendererPtr renderer;
     if (!muted) {
-        if (const calls::CallsManager* manager = calls::CallsManager::instance()) {
-            renderer = manager->renderer(rtclib::LocalCameraRenderer);
+        if (const calls::CallControl* control = calls::CallControl::instance()) {
+            renderer = control->renderer(rtclib::LocalCameraRenderer);
         }
         if (!renderer) {
             renderer = m_localRenderer;

@@ -2,9 +2,9 @@
 
 #include "base/calls/callstates.h"
 #include "base/calls/callwatcher.h"
+#include "base/calls/videorenderertype.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/conferencecallsubscriber.h"
-#include "calls/rtclib/rtctypes.h"
 #include "gui/style/stylecolor.h"
 #include "gui/widgets/cvwidget.h"
 
@@ -17,7 +17,7 @@
 
 namespace cvd::calls {
 class CallEntity;
-class LocalCamera;
+class CameraPreview;
 } // namespace cvd::calls
 
 namespace cvd::gui {
@@ -177,7 +177,7 @@ private:
     QSize m_minimumVideoSize;
     StyleColor m_backgroundColor;
     int m_margin;
-    std::unique_ptr<calls::LocalCamera> m_localCamera;
+    std::unique_ptr<calls::CameraPreview> m_localCamera;
     VideoWidget* m_localTile;
     rtclib::VideoRendererPtr m_localRenderer;
     QList<VideoWidget*> m_remoteTiles;

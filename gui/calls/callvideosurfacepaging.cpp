@@ -20,30 +20,30 @@ constexpr int VisibleVideosToSwitch = 6;
 
 void CallVideoSurface::switchSubscriptionTo(qint32 subscriptionId, const base::CallParticipantId& participant)
 {
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->switchSubscriptionTo(subscriptionId, participant);
+    if (calls::CallControl* control = calls::CallControl::instance()) {
+        control->switchSubscriptionTo(subscriptionId, participant);
     }
 }
 
 void CallVideoSurface::switchSubscriptionSubstream(qint32 subscriptionId, CallVideoSubstream substream)
 {
-    calls::CallsManager* manager = calls::CallsManager::instance();
-    if (subscriptionId != 0 && manager != nullptr) {
-        manager->switchSubscriptionSubstream(subscriptionId, substream);
+    calls::CallControl* control = calls::CallControl::instance();
+    if (subscriptionId != 0 && control != nullptr) {
+        control->switchSubscriptionSubstream(subscriptionId, substream);
     }
 }
 
 void CallVideoSurface::unsubscribeVideo(qint32 subscriptionId)
 {
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->unsubscribeVideo(subscriptionId);
+    if (calls::CallControl* control = calls::CallControl::instance()) {
+        control->unsubscribeVideo(subscriptionId);
     }
 }
 
 bool CallVideoSurface::switchToAnotherVideo(qint32 subscriptionId)
 {
-    calls::CallsManager* manager = calls::CallsManager::instance();
-    return manager != nullptr && manager->switchToAnotherVideo(subscriptionId);
+    calls::CallControl* control = calls::CallControl::instance();
+    return control != nullptr && control->switchToAnotherVideo(subscriptionId);
 }
 
 bool CallVideoSurface::hasMoreVideosThanTiles() const

@@ -159,8 +159,8 @@ void CallWidget::initialize()
                                                  : nullptr);
         m_controlPanel->setAvatarShown(call()->isBroadcast());
         m_panelConnections.append(connect(m_controlPanel, &CallControlPanel::callAcceptClicked, this, [] {
-            if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-                manager->acceptCall();
+            if (calls::CallControl* control = calls::CallControl::instance()) {
+                control->acceptCall();
             }
         }));
         m_panelConnections.append(
@@ -530,8 +530,8 @@ void CallWidget::acceptConferenceInvitation()
 void CallWidget::onDropCall()
 {
     const calls::CallEntity* c = call();
-    calls::CallsManager* manager = calls::CallsManager::instance();
-    if (c == nullptr || manager == nullptr || !c->isActive()) {
+    calls::CallControl* control = calls::CallControl::instance();
+    if (c == nullptr || control == nullptr || !c->isActive()) {
         return;
     }
     const base::ConferenceCall* conference = conferenceCall();
@@ -539,8 +539,8 @@ void CallWidget::onDropCall()
         (c->isModerated() || conference->isScheduledMeetingCall())) {
         auto* dialog = new CallDropDialog(conference->isScheduledMeetingCall());
         connect(dialog, &CallDropDialog::callDropTypeSelected, this, [dialog] {
-            if (calls::CallsManager* calls = calls::CallsManager::instance()) {
-                calls->dropCall(dialog->dropType());
+            if (calls::CallControl* control = calls::CallControl::instance()) {
+                control->dropCall(dialog->dropType());
             }
         });
         UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
@@ -549,7 +549,7 @@ void CallWidget::onDropCall()
         }
         return;
     }
-    manager->dropCall(CallDropType::Leave);
+    control->dropCall(CallDropType::Leave);
 }
 
 void CallWidget::setCornerRadius(int radius)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/calls/callguimode.h"
+#include "base/calls/videorenderertype.h"
 #include "base/objects/callparticipantid.h"
-#include "calls/rtclib/rtctypes.h"
 #include "gui/calls/callpeerwidget.h"
 #include "gui/widgets/animatedvalue.h"
 

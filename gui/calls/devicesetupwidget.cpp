@@ -1,6 +1,6 @@
 #include "gui/calls/devicesetupwidget.h"
 
-#include "calls/callsmodule.h"
+#include "base/calls/calldevices.h"
 #include "core/callsconfig.h"
 #include "core/globalconfig.h"
 #include "gui/delegates/phonedevicedelegate.h"
@@ -93,9 +93,16 @@ ComboBox* DeviceSetupWidget::makeBox()
 
 void DeviceSetupWidget::reloadDevices()
 {
-    m_speakers->setDevices(calls::audioPlaybackDevices());
-    m_microphones->setDevices(calls::audioInputDevices());
-    m_cameras->setDevices(calls::videoCaptureDevices());
+    const calls::CallDevices* devices = calls::CallDevices::instance();
+    const QList<calls::PhoneDevice> speakers =
+        devices != nullptr ? devices->audioPlaybackDevices() : QList<calls::PhoneDevice>();
+    const QList<calls::PhoneDevice> microphones =
+        devices != nullptr ? devices->audioInputDevices() : QList<calls::PhoneDevice>();
+    const QList<calls::PhoneDevice> cameras =
+        devices != nullptr ? devices->videoCaptureDevices() : QList<calls::PhoneDevice>();
+    m_speakers->setDevices(speakers);
+    m_microphones->setDevices(microphones);
+    m_cameras->setDevices(cameras);
     const std::pair<ComboBox*, ModelPhoneDevices*> boxes[] = {
         {m_speakersBox, m_speakers}, {m_microphoneBox, m_microphones}, {m_cameraBox, m_cameras}};
     for (const auto& [box, model] : boxes) {
@@ -103,11 +110,9 @@ void DeviceSetupWidget::reloadDevices()
         box->setActive(model->rowCount() > 0);
     }
     const config::CallsConfig stored = config::callsConfig();
-    selectDeviceInComboBox(m_speakersBox, m_speakers, stored.audioPlaybackDevice(),
-                           calls::audioPlaybackDevices());
-    selectDeviceInComboBox(m_microphoneBox, m_microphones, stored.audioInputDevice(),
-                           calls::audioInputDevices());
-    selectDeviceInComboBox(m_cameraBox, m_cameras, stored.videoCaptureDevice(), calls::videoCaptureDevices());
+    selectDeviceInComboBox(m_speakersBox, m_speakers, stored.audioPlaybackDevice(), speakers);
+    selectDeviceInComboBox(m_microphoneBox, m_microphones, stored.audioInputDevice(), microphones);
+    selectDeviceInComboBox(m_cameraBox, m_cameras, stored.videoCaptureDevice(), cameras);
     updateLayout();
 }
 
@@ -124,7 +129,9 @@ void DeviceSetupWidget::storeSelection()
         changed.setVideoCaptureDevice(*id);
     }
     config::setCallsConfig(changed);
-    calls::updateConfig();
+    if (calls::CallDevices* devices = calls::CallDevices::instance()) {
+        devices->updateConfig();
+    }
 }
 
 void DeviceSetupWidget::setCameraRowVisible(bool visible)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/calls/callwatcher.h"
-#include "calls/rtclib/rtctypes.h"
+#include "base/calls/videorenderertype.h"
 
 #include <QMetaObject>
 #include <QWidget>

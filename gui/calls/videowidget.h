@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/calls/videorenderertype.h"
 #include "base/objects/callparticipantid.h"
-#include "calls/rtclib/rtctypes.h"
 #include "gui/style/stylecolor.h"
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/animatedcolor.h"

@@ -41,9 +41,9 @@ bool JoinAnonymousCallDialog::validate()
 
 bool JoinAnonymousCallDialog::apply()
 {
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+    if (calls::CallControl* control = calls::CallControl::instance()) {
         // Left, not ended: the call goes on for the others, also a meeting the user leads.
-        manager->dropCall(CallDropType::Leave);
+        control->dropCall(CallDropType::Leave);
     }
     base::Context* own = base::ContextMember::context();
     if (own == nullptr) {

@@ -1,10 +1,11 @@
 #include "gui/dialogs/takephotodialog.h"
 
 #include "base/api/apiui.h"
+#include "base/calls/calldevices.h"
+#include "base/calls/camerapreview.h"
 #include "base/files/filetasksmanager.h"
 #include "base/files/peerphotouploadtask.h"
 #include "base/files/pixmapuploadtask.h"
-#include "calls/localcamera.h"
 #include "gui/calls/videowidget.h"
 #include "gui/style/dialogstyle.h"
 #include "gui/style/guistyle.h"
@@ -25,7 +26,7 @@ TakePhotoDialog::TakePhotoDialog(const base::PeerId& peer, int mode)
     : ContextDialog(tr("Take Photo"), tr("Close"), makeDialogStyle(guiStyle(), 400, 320, 30, 30))
     , m_peer(peer)
     , m_mode(mode)
-    , m_camera(std::make_unique<calls::LocalCamera>())
+    , m_camera(calls::CallDevices::installedCameraPreview())
     , m_video(new VideoWidget(this, VideoWidget::Local, guiStyle().color(ColorSlot::SecondaryText),
                               StyleColor(Qt::white), VideoWidget::FullFrames))
 {
@@ -35,20 +36,26 @@ TakePhotoDialog::TakePhotoDialog(const base::PeerId& peer, int mode)
     m_video->setPreferredSize(QSize(px(500), px(400)), false);
     m_video->setAccessibleName(tr("Camera"));
     // The camera announces its renderer on a thread of the calls library.
-    connect(m_camera.get(), &calls::LocalCamera::rendererChanged, m_video, &VideoWidget::setCameraRenderer,
-            Qt::QueuedConnection);
+    if (m_camera) {
+        connect(m_camera.get(), &calls::CameraPreview::rendererChanged, m_video,
+                &VideoWidget::setCameraRenderer, Qt::QueuedConnection);
+    }
     connect(m_video, &VideoWidget::sizeChanged, this, &Dialog::relayout);
 }
 
 TakePhotoDialog::~TakePhotoDialog()
 {
     m_video->detachRenderers();
-    m_camera->stop();
+    if (m_camera) {
+        m_camera->stop();
+    }
 }
 
 void TakePhotoDialog::onShown()
 {
-    m_camera->start();
+    if (m_camera) {
+        m_camera->start();
+    }
 }
 
 bool TakePhotoDialog::apply()

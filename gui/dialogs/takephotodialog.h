@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace cvd::calls {
-class LocalCamera;
+class CameraPreview;
 }
 
 namespace cvd::gui {
@@ -25,7 +25,7 @@ public:
     ~TakePhotoDialog() override;
 
     VideoWidget* videoWidget() const { return m_video; }
-    calls::LocalCamera* camera() const { return m_camera.get(); }
+    calls::CameraPreview* camera() const { return m_camera.get(); }
 
     void onShown() override;
     bool apply() override;
@@ -36,7 +36,7 @@ public:
 private:
     base::PeerId m_peer;
     int m_mode;
-    std::unique_ptr<calls::LocalCamera> m_camera;
+    std::unique_ptr<calls::CameraPreview> m_camera;
     VideoWidget* m_video;
 };
 

@@ -39,8 +39,8 @@ void WhiteboardWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     hide();
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->disableDesktopSharing();
+    if (calls::CallControl* control = calls::CallControl::instance()) {
+        control->disableDesktopSharing();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/calls/callwatcher.h"
-#include "calls/rtclib/rtctypes.h"
+#include "base/calls/desktopcapturesourceid.h"
 #include "gui/screens/abstractview.h"
 
 #include <QRect>

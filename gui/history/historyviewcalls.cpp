@@ -82,9 +82,9 @@ void HistoryView::placeCallControls(int titleBottom)
 
 void HistoryView::startCall(CallTypes type, const rtclib::DesktopCaptureSourceId& sourceId)
 {
-    calls::CallsManager* manager = calls::CallsManager::instance();
-    if (m_history != nullptr && m_peer != nullptr && m_peer->canCall() && manager != nullptr) {
-        manager->startCallP2P(m_peer, type, sourceId);
+    calls::CallControl* control = calls::CallControl::instance();
+    if (m_history != nullptr && m_peer != nullptr && m_peer->canCall() && control != nullptr) {
+        control->startCallP2P(m_peer, type, sourceId);
     }
 }
 
@@ -122,18 +122,18 @@ void HistoryView::onConferenceCall()
 
 void HistoryView::onMenuConferenceCallsItemSelected(int id)
 {
-    calls::CallsManager* manager = calls::CallsManager::instance();
-    if (m_history == nullptr || m_peer == nullptr || !m_peer->canStartConference() || manager == nullptr) {
+    calls::CallControl* control = calls::CallControl::instance();
+    if (m_history == nullptr || m_peer == nullptr || !m_peer->canStartConference() || control == nullptr) {
         return;
     }
     using Type = base::ConferenceCallType;
     switch (id) {
     case ConferenceCallsMenu::Broadcasting:
-        manager->startConferenceCall(m_peer,
+        control->startConferenceCall(m_peer,
                                      {Type(Type::Broadcast, true, false), base::hasVideoCaptureDevice()});
         break;
     case ConferenceCallsMenu::AudioConference:
-        manager->startConferenceCall(m_peer, {Type(Type::Democracy, false, true), false});
+        control->startConferenceCall(m_peer, {Type(Type::Democracy, false, true), false});
         break;
     case ConferenceCallsMenu::VideoConference:
         // The user chooses where there is a choice: the call's type or the own camera.
@@ -141,7 +141,7 @@ void HistoryView::onMenuConferenceCallsItemSelected(int id)
             UiFacade::instance()->showDialog(new ConferenceCallInitiationDialog(m_peer), OutsideClick::Closes,
                                              OtherDialogs::Kept);
         } else {
-            manager->startConferenceCall(m_peer, {Type(Type::Democracy, true, true), false});
+            control->startConferenceCall(m_peer, {Type(Type::Democracy, true, true), false});
         }
         break;
     default:
@@ -183,8 +183,8 @@ void HistoryView::onJoinCall()
     base::JoinableConferenceCall joinable;
     joinable.call = conference;
     if (conference->isBroadcast()) {
-        if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-            manager->joinConferenceCall(joinable, false);
+        if (calls::CallControl* control = calls::CallControl::instance()) {
+            control->joinConferenceCall(joinable, false);
         }
         m_joinCallBar->hide();
         return;

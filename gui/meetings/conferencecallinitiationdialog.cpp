@@ -22,8 +22,8 @@ void ConferenceCallInitiationDialog::onShown()
 
 bool ConferenceCallInitiationDialog::apply()
 {
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->startConferenceCall(m_peer, m_preferences->parameters());
+    if (calls::CallControl* control = calls::CallControl::instance()) {
+        control->startConferenceCall(m_peer, m_preferences->parameters());
     }
     return true;
 }

@@ -38,9 +38,9 @@ bool JoinQuickCallDialog::apply()
     if (own == nullptr) {
         return true;
     }
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+    if (calls::CallControl* control = calls::CallControl::instance()) {
         // Left, not ended: the call goes on for the others, also a meeting the user leads.
-        manager->dropCall(CallDropType::Leave);
+        control->dropCall(CallDropType::Leave);
     }
     setBusy(true);
     m_request = own->apiWrapper()->joinConversationByToken(

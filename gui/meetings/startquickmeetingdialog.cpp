@@ -75,9 +75,9 @@ bool StartQuickMeetingDialog::apply()
 void StartQuickMeetingDialog::start()
 {
     setBusy(true);
-    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+    if (calls::CallControl* control = calls::CallControl::instance()) {
         // Left, not ended: the call goes on for the others, also a meeting the user leads.
-        manager->dropCall(CallDropType::Leave);
+        control->dropCall(CallDropType::Leave);
     }
     base::Context* own = ContextMember::context();
     if (own == nullptr) {
@@ -106,8 +106,8 @@ void StartQuickMeetingDialog::onCreated(base::CVChat* chat, const QString& token
     if (chat == nullptr) {
         UiFacade::instance()->showErrorMessage(tr("Failed to setup a meeting."), QString());
     } else {
-        if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-            manager->startQuickCall(chat, parameters);
+        if (calls::CallControl* control = calls::CallControl::instance()) {
+            control->startQuickCall(chat, parameters);
         }
         UiFacade::instance()->showQuickCallInfo(chat->peerId().id, token);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/calls/callguimode.h"
+#include "base/calls/phonedevice.h"
 #include "base/manager/screenid.h"
-#include "calls/phonedevice.h"
 #include "core/cvsingleton.h"
 #include "gui/screens/abstractmediapreview.h"
 #include "gui/screens/dialogshowoptions.h"

@@ -10,6 +10,7 @@
 #include "base/history/history.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/invitationinfo.h"
+#include "calls/calldeviceservice.h"
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
 #include "core/callsconfig.h"
@@ -85,6 +86,8 @@ class TestCallJoin : public QObject
 private:
     QTemporaryDir m_folder;
     CallsRig m_rig;
+    // The devices the program installs with the calls module.
+    calls::CallDeviceService m_devices;
     DefaultStartupSteps m_program;
     // The program's host; the call and meeting openers need no application object.
     AppHost m_host{nullptr};

@@ -1,5 +1,6 @@
 #include "../support/logcapture.h"
-#include "calls/callsaudiodetector.h"
+#include "base/calls/callsaudiodetector.h"
+#include "calls/calldeviceservice.h"
 #include "calls/callsmodule.h"
 #include "calls/logcategories.h"
 #include "calls/phonedevicesmanager.h"
@@ -283,7 +284,8 @@ private slots:
         for (int i = 0; i < 200; ++i) {
             levels.levels.append(level);
         }
-        CallsAudioDetector detector(nullptr, windowMs, threshold, &levels);
+        const CallDeviceService devices(&levels);
+        CallsAudioDetector detector(nullptr, windowMs, threshold, &devices);
         QSignalSpy detected(&detector, &CallsAudioDetector::audioDetected);
         QSignalSpy silence(&detector, &CallsAudioDetector::totalSilenceDetected);
         int decided = 0;
@@ -310,7 +312,8 @@ private slots:
         ScriptedLevels levels;
         levels.running = false;
         levels.levels = {0.9f};
-        CallsAudioDetector detector(nullptr, 1000, 20, &levels);
+        const CallDeviceService devices(&levels);
+        CallsAudioDetector detector(nullptr, 1000, 20, &devices);
         QSignalSpy silence(&detector, &CallsAudioDetector::totalSilenceDetected);
         detector.tick();
         QCOMPARE(silence.size(), 1);
@@ -323,7 +326,8 @@ private slots:
         for (int i = 0; i < 60; ++i) {
             levels.levels.append(0.5f);
         }
-        CallsAudioDetector detector(nullptr, 1000, 20, &levels);
+        const CallDeviceService devices(&levels);
+        CallsAudioDetector detector(nullptr, 1000, 20, &devices);
         QSignalSpy detected(&detector, &CallsAudioDetector::audioDetected);
         for (int i = 0; i < 21; ++i) {
             detector.tick();

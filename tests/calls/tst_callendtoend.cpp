@@ -3,6 +3,7 @@
 #include "tests/mmedia/containerprobe.h"
 
 #include "base/calls/callscontroller.h"
+#include "base/calls/callscreenhooks.h"
 #include "base/calls/videocapture.h"
 #include "base/objects/cvpeerdata.h"
 #include "calls/callsmodule.h"
@@ -771,9 +772,9 @@ private slots:
         }
         WhiteSheet sheet;
         sheet.resize(200, 150);
-        cvd::calls::CallsEngine::setWhiteboard({[&sheet] { sheet.show(); }, [&sheet] { sheet.destroy(); },
-                                                [&sheet] { return qint64(sheet.winId()); }});
-        const auto unset = qScopeGuard([] { cvd::calls::CallsEngine::setWhiteboard({}); });
+        cvd::calls::CallScreenHooks::setWhiteboard({[&sheet] { sheet.show(); }, [&sheet] { sheet.destroy(); },
+                                                    [&sheet] { return qint64(sheet.winId()); }});
+        const auto unset = qScopeGuard([] { cvd::calls::CallScreenHooks::setWhiteboard({}); });
         cvd::calls::CallsEngine* engine = m_rig.engine();
         const auto offers = [&] {
             return m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).size();
@@ -830,9 +831,9 @@ private slots:
         }
         WhiteSheet sheet;
         sheet.resize(200, 150);
-        cvd::calls::CallsEngine::setWhiteboard({[&sheet] { sheet.show(); }, [&sheet] { sheet.hide(); },
-                                                [&sheet] { return qint64(sheet.winId()); }});
-        const auto unset = qScopeGuard([] { cvd::calls::CallsEngine::setWhiteboard({}); });
+        cvd::calls::CallScreenHooks::setWhiteboard({[&sheet] { sheet.show(); }, [&sheet] { sheet.hide(); },
+                                                    [&sheet] { return qint64(sheet.winId()); }});
+        const auto unset = qScopeGuard([] { cvd::calls::CallScreenHooks::setWhiteboard({}); });
         cvd::calls::CallsEngine* engine = m_rig.engine();
         const auto sent = [&](const char* what) {
             return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));

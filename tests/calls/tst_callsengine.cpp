@@ -1,5 +1,6 @@
 #include "callsrig.h"
 
+#include "base/calls/callscreenhooks.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
@@ -9,6 +10,7 @@ using cvd::CallDropType;
 using cvd::CallStates;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
+using cvd::calls::CallScreenHooks;
 using cvd::calls::CallsEngine;
 
 namespace {
@@ -77,7 +79,7 @@ private slots:
     void cleanupTestCase() { m_rig.stop(); }
     void cleanup()
     {
-        CallsEngine::setWhiteboard({});
+        CallScreenHooks::setWhiteboard({});
         m_rig.engine()->deactivate();
         QVERIFY(m_rig.settle());
     }
@@ -167,6 +169,35 @@ private slots:
         }
     }
 
+    // The screens' upgrade of a one-to-one call asks the server and waits for the conference; a
+    // conference call is not upgraded.
+    void upgradeAsksTheServer_data()
+    {
+        QTest::addColumn<bool>("multiparty");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("state");
+        QTest::newRow("one-to-one") << false << 1 << int(CallStates::UPGRADING);
+        QTest::newRow("conference") << true << 0 << int(CallStates::ERROR);
+    }
+
+    void upgradeAsksTheServer()
+    {
+        QFETCH(bool, multiparty);
+        QFETCH(int, requests);
+        QFETCH(int, state);
+        auto answer = tl::Ptr<tl::calls::TL_upgradeCallResponse>::create();
+        answer->chatId = CallsRig::ChatId;
+        m_rig.fixtures().answer(tl::calls::TLPUpgradeCall::TypeId, answer);
+        m_rig.setCall(Organization, multiparty ? Chat : Ann, CallId, CallStates::ACTIVE, 0, multiparty);
+        const int mark = m_rig.mark();
+        cvd::calls::CallControl* control = cvd::calls::CallControl::instance();
+        QVERIFY(control != nullptr);
+        control->upgradeCall({CallsRig::PeerUser});
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(tl::calls::TLPUpgradeCall::TypeId, mark), requests);
+        QVERIFY(QTest::qWaitFor([&] { return int(m_rig.call().state()) == state; }, WaitMs));
+    }
+
     void connectingStartsTheTimers()
     {
         m_rig.setCall(Organization, Ann, 0, CallStates::CONNECTING);
@@ -216,9 +247,9 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(qint64, shared);
         QStringList seen;
-        CallsEngine::setWhiteboard({[&seen] { seen.append(QStringLiteral("show")); },
-                                    [&seen] { seen.append(QStringLiteral("hide")); },
-                                    [window] { return window; }});
+        CallScreenHooks::setWhiteboard({[&seen] { seen.append(QStringLiteral("show")); },
+                                        [&seen] { seen.append(QStringLiteral("hide")); },
+                                        [window] { return window; }});
         m_rig.setCall(Organization, Ann, CallId, CallStates(state));
         CallsEngine* engine = m_rig.engine();
         if (sharingScreen) {

@@ -180,46 +180,9 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QStringList>("known");
 
-        // The screens still reaching the calls library below base/calls.
+        // The screens reach the calls library only through base/calls.
         QTest::newRow("gui below the calls interface")
-            << QStringList{QStringLiteral("gui")} << "calls/"
-            << QStringList{
-                   QStringLiteral("gui/calls/callcontrolpanel.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral("gui/calls/callguicontroller.h -> calls/phonedevice.h"),
-                   QStringLiteral("gui/calls/calljoinwidget.cpp -> calls/localcamera.h"),
-                   QStringLiteral("gui/calls/calljoinwidget.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral("gui/calls/callmicrophonemonitor.cpp -> calls/callsaudiodetector.h"),
-                   QStringLiteral("gui/calls/callmicrophonemonitor.cpp -> calls/callsmodule.h"),
-                   QStringLiteral("gui/calls/callsregistrations.cpp -> calls/callsengine.h"),
-                   QStringLiteral("gui/calls/callvideosurface.cpp -> calls/localcamera.h"),
-                   QStringLiteral("gui/calls/callvideosurface.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral("gui/calls/callwidget.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral("gui/calls/devicesetupwidget.cpp -> calls/callsmodule.h"),
-                   QStringLiteral("gui/calls/devicesetupwidget.h -> calls/phonedevice.h"),
-                   QStringLiteral("gui/calls/dialogs/callsnapshotdialog.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral("gui/calls/dialogs/callssettingscontent.cpp -> calls/callsmodule.h"),
-                   QStringLiteral("gui/calls/dialogs/callssettingscontent.cpp -> calls/localcamera.h"),
-                   QStringLiteral(
-                       "gui/calls/dialogs/callssettingscontent.cpp -> calls/rtclib/idevicemanager.h"),
-                   QStringLiteral("gui/calls/dialogs/callssettingscontent.cpp -> calls/rtclib/rtclib.h"),
-                   QStringLiteral("gui/calls/dialogs/phonedevicesdialog.cpp -> calls/callsmodule.h"),
-                   QStringLiteral("gui/calls/dialogs/phonedevicesdialog.h -> calls/phonedevice.h"),
-                   QStringLiteral("gui/calls/dialogs/screencapturesourcesmodel.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral(
-                       "gui/calls/dialogs/screensharingdialog.cpp -> calls/rtclib/idevicemanager.h"),
-                   QStringLiteral("gui/calls/dialogs/screensharingdialog.cpp -> calls/rtclib/rtclib.h"),
-                   QStringLiteral("gui/calls/dialogs/screensharingdialog.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral(
-                       "gui/calls/dialogs/screensharingdialogcontent.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral("gui/calls/dialogs/upgradecalldialog.cpp -> calls/callsrpcsender.h"),
-                   QStringLiteral("gui/calls/screensharinghighlightwindow.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral("gui/calls/videorendererwrapper.h -> calls/rtclib/ivideorenderer.h"),
-                   QStringLiteral("gui/calls/videosinkfanout.h -> calls/rtclib/ivideorenderer.h"),
-                   QStringLiteral("gui/calls/videowidget.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral("gui/dialogs/takephotodialog.cpp -> calls/localcamera.h"),
-                   QStringLiteral("gui/history/historyview.h -> calls/rtclib/rtctypes.h"),
-                   QStringLiteral("gui/screens/uifacade.h -> calls/phonedevice.h"),
-               };
+            << QStringList{QStringLiteral("gui")} << "calls/" << QStringList{};
         // The toolkit still opening screens.
         QTest::newRow("the toolkit into the screens")
             << QStringList{QStringLiteral("gui/widgets"), QStringLiteral("gui/text")} << "gui/screens/"

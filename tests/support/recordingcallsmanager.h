@@ -6,7 +6,10 @@
 #include "base/objects/joinableconferencecall.h"
 #include "base/objects/scheduledcall.h"
 
+#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 // A calls manager that writes one line per call it receives and holds whatever current call the
 // test gives it; installed as the instance for its lifetime.
@@ -198,9 +201,15 @@ public:
     {
         calls.append(QStringLiteral("drop call %1").arg(int(dropType)));
     }
-    void setErrorState(bool dropCall) override
+    void upgradeCall(const QSet<qint64>& userIds) override
     {
-        calls.append(QStringLiteral("error state %1").arg(dropCall));
+        QList<qint64> sorted(userIds.cbegin(), userIds.cend());
+        std::sort(sorted.begin(), sorted.end());
+        QStringList ids;
+        for (qint64 id : sorted) {
+            ids.append(QString::number(id));
+        }
+        calls.append(QStringLiteral("upgrade %1").arg(ids.join(QLatin1Char(','))));
     }
     void stopCall(const cvd::calls::OrgCallId& key, const cvd::base::OrgPeerId& target) override
     {
@@ -218,29 +227,6 @@ public:
                          .arg(call != nullptr ? call->peerId().id : 0)
                          .arg(call != nullptr ? call->callId() : 0)
                          .arg(int(forceCameraMute)));
-    }
-    void observeConference(cvd::base::ConferenceCall* call) override
-    {
-        calls.append(QStringLiteral("observe %1").arg(call != nullptr ? call->callId() : 0));
-    }
-    void removeSubscriptionRequest(const cvd::base::CallParticipantId& participant) override
-    {
-        calls.append(QStringLiteral("forget request %1").arg(participant.id));
-    }
-    bool subscribeVideo(const cvd::base::CallParticipantId& participant) override
-    {
-        calls.append(QStringLiteral("subscribe %1").arg(participant.id));
-        return true;
-    }
-    bool removeSubscription(cvd::tsubscriptionid subscriptionId) override
-    {
-        calls.append(QStringLiteral("remove subscription %1").arg(subscriptionId));
-        return true;
-    }
-    bool stopVideoPublishing() override
-    {
-        calls.append(QStringLiteral("stop publishing"));
-        return true;
     }
     void startScheduledCall(cvd::base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
                             cvd::CallTypes callType) override

@@ -82,9 +82,9 @@ CallSnapshotDialog::~CallSnapshotDialog()
 
 void CallSnapshotDialog::onShown()
 {
-    if (const calls::CallsManager* manager = calls::CallsManager::instance()) {
-        setRenderers(manager->renderer(rtclib::RemoteVideoRenderer, m_videoSlot),
-                     manager->renderer(rtclib::LocalCameraRenderer));
+    if (const calls::CallControl* control = calls::CallControl::instance()) {
+        setRenderers(control->renderer(rtclib::RemoteVideoRenderer, m_videoSlot),
+                     control->renderer(rtclib::LocalCameraRenderer));
     }
 }
 

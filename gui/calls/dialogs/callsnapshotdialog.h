@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/calls/callstates.h"
+#include "base/calls/videorenderertype.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/peerid.h"
-#include "calls/rtclib/rtctypes.h"
 #include "gui/widgets/contextdialog.h"
 
 #include <QPixmap>

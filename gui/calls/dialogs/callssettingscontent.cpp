@@ -1,11 +1,9 @@
 #include "gui/calls/dialogs/callssettingscontent.h"
 
+#include "base/calls/calldevices.h"
 #include "base/calls/callsmanager.h"
+#include "base/calls/camerapreview.h"
 #include "base/calls/videocapture.h"
-#include "calls/callsmodule.h"
-#include "calls/localcamera.h"
-#include "calls/rtclib/idevicemanager.h"
-#include "calls/rtclib/rtclib.h"
 #include "core/globalconfig.h"
 #include "core/turnconfig.h"
 #include "gui/calls/videowidget.h"
@@ -82,12 +80,19 @@ QString selectedDevice(const ListView* view)
         .toString();
 }
 
+// The installed devices of a kind; none while no devices are installed.
+QList<calls::PhoneDevice> devicesOf(QList<calls::PhoneDevice> (calls::CallDevices::*list)() const)
+{
+    const calls::CallDevices* devices = calls::CallDevices::instance();
+    return devices != nullptr ? (devices->*list)() : QList<calls::PhoneDevice>();
+}
+
 } // namespace
 
 CallsSettingsContent::CallsSettingsContent(Dialog* dialog)
     : CVWidget(dialog)
     , m_dialog(dialog)
-    , m_camera(std::make_unique<calls::LocalCamera>())
+    , m_camera(calls::CallDevices::installedCameraPreview())
     , m_callActiveAtOpen(callIsActive())
     , m_microphones(new ModelPhoneDevices(this))
     , m_speakers(new ModelPhoneDevices(this))
@@ -213,8 +218,10 @@ CallsSettingsContent::CallsSettingsContent(Dialog* dialog)
             }
         });
         // The camera announces its renderer on a thread of the calls library.
-        connect(m_camera.get(), &calls::LocalCamera::rendererChanged, m_preview,
-                &VideoWidget::setCameraRenderer, Qt::QueuedConnection);
+        if (m_camera) {
+            connect(m_camera.get(), &calls::CameraPreview::rendererChanged, m_preview,
+                    &VideoWidget::setCameraRenderer, Qt::QueuedConnection);
+        }
         connect(m_preview, &VideoWidget::sizeChanged, m_dialog, &Dialog::relayout);
     }
 
@@ -233,7 +240,7 @@ CallsSettingsContent::~CallsSettingsContent()
 {
     m_levelTimer.stop();
     if (m_monitoring) {
-        if (rtclib::IDeviceManager* devices = rtclib::GetDeviceManager()) {
+        if (calls::CallDevices* devices = calls::CallDevices::instance()) {
             devices->setMicrophoneMonitoring(false);
         }
     }
@@ -312,7 +319,7 @@ void CallsSettingsContent::loadSettings()
     m_loading = true;
     const config::CallsConfig stored = config::callsConfig();
 
-    const QList<calls::PhoneDevice> microphones = calls::audioInputDevices();
+    const QList<calls::PhoneDevice> microphones = devicesOf(&calls::CallDevices::audioInputDevices);
     m_microphones->setDevices(microphones);
     selectStoredDevice(m_microphoneList, m_microphones, stored.audioInputDevice(), microphones);
     const int seconds = stored.micProblemNotifySeconds();
@@ -322,13 +329,13 @@ void CallsSettingsContent::loadSettings()
         m_intervalBox->setText(tr("%1 sec.").arg(seconds), false);
     }
     m_noticeSoundCheckbox->setChecked(stored.micProblemSound());
-    const QList<calls::PhoneDevice> speakers = calls::audioPlaybackDevices();
+    const QList<calls::PhoneDevice> speakers = devicesOf(&calls::CallDevices::audioPlaybackDevices);
     m_speakers->setDevices(speakers);
     selectStoredDevice(m_speakersList, m_speakers, stored.audioPlaybackDevice(), speakers);
     m_levelTimer.start(LevelIntervalMs);
 
     if (!m_callActiveAtOpen) {
-        const QList<calls::PhoneDevice> cameras = calls::videoCaptureDevices();
+        const QList<calls::PhoneDevice> cameras = devicesOf(&calls::CallDevices::videoCaptureDevices);
         m_cameras->setDevices(cameras);
         selectStoredDevice(m_cameraList, m_cameras, stored.videoCaptureDevice(), cameras);
         m_extendedLogsCheckbox->setChecked(stored.extendedLogsEnabled());
@@ -348,7 +355,7 @@ void CallsSettingsContent::loadSettings()
         m_turnUrl->setText(valid ? turn.url() : QString());
         m_turnUser->setText(valid ? turn.username() : QString());
         m_turnPassword->setText(valid ? turn.credential() : QString());
-        if (rtclib::IDeviceManager* devices = rtclib::GetDeviceManager()) {
+        if (calls::CallDevices* devices = calls::CallDevices::instance()) {
             devices->setMicrophoneMonitoring(true);
             m_monitoring = true;
         }
@@ -436,7 +443,9 @@ void CallsSettingsContent::saveSettings()
                 ? config::TurnConfig()
                 : config::TurnConfig(m_turnUrl->text(), m_turnUser->text(), m_turnPassword->text()));
     }
-    calls::updateConfig();
+    if (calls::CallDevices* devices = calls::CallDevices::instance()) {
+        devices->updateConfig();
+    }
 }
 
 void CallsSettingsContent::onCameraSelectionChanged()
@@ -447,9 +456,11 @@ void CallsSettingsContent::onCameraSelectionChanged()
     for (RadioButton* button : m_resolutionButtons) {
         button->setVisible(selected);
     }
-    m_camera->stop();
-    if (selected) {
-        m_camera->start();
+    if (m_camera) {
+        m_camera->stop();
+        if (selected) {
+            m_camera->start();
+        }
     }
     updateLayout(width());
 }
@@ -463,7 +474,7 @@ void CallsSettingsContent::onNoticeToggled(bool checked)
 
 void CallsSettingsContent::updateLevel()
 {
-    rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+    const calls::CallDevices* devices = calls::CallDevices::instance();
     m_levelBar->setValue(devices != nullptr ? devices->inputAudioLevel() : 0.0f);
 }
 
@@ -472,9 +483,9 @@ void CallsSettingsContent::playTestSound()
     mmedia::AudioPlayDevice::instance();
     const QByteArray pcm =
         mmedia::AudioPlayDevice::readSoundFile(QStringLiteral(":/sounds/call_ringtone.wav"));
-    rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+    calls::CallDevices* devices = calls::CallDevices::instance();
     if (!pcm.isEmpty() && devices != nullptr) {
-        devices->playSound(reinterpret_cast<const uint8_t*>(pcm.constData()), size_t(pcm.size()));
+        devices->playSound(pcm);
     }
 }
 
@@ -482,7 +493,9 @@ void CallsSettingsContent::resetToDefaults()
 {
     config::setCallsConfig(config::CallsConfig());
     config::setCustomTurnServer(config::TurnConfig());
-    calls::updateConfig();
+    if (calls::CallDevices* devices = calls::CallDevices::instance()) {
+        devices->updateConfig();
+    }
     loadSettings();
     UiFacade::instance()->showMessage(tr("All call settings were reset to default values."), QString());
 }

@@ -18,7 +18,7 @@ class ModelPhoneDevices;
 }
 
 namespace cvd::calls {
-class LocalCamera;
+class CameraPreview;
 struct PhoneDevice;
 } // namespace cvd::calls
 
@@ -83,7 +83,7 @@ public:
     Checkbox* udpCheckbox() const { return m_udpCheckbox; }
     Checkbox* tcpCheckbox() const { return m_tcpCheckbox; }
     ListView* iceList() const { return m_iceList; }
-    calls::LocalCamera* localCamera() const { return m_camera.get(); }
+    calls::CameraPreview* localCamera() const { return m_camera.get(); }
 
 private:
     static QStringList switchNames(const QMap<QString, bool>& map);
@@ -98,7 +98,7 @@ private:
     void selectSwitches(ListView* view, QStringListModel* model, const QMap<QString, bool>& map);
 
     Dialog* m_dialog;
-    std::unique_ptr<calls::LocalCamera> m_camera;
+    std::unique_ptr<calls::CameraPreview> m_camera;
     const bool m_callActiveAtOpen;
     bool m_showAdvanced = false;
     bool m_loading = false;

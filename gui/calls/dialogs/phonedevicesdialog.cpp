@@ -1,6 +1,6 @@
 #include "gui/calls/dialogs/phonedevicesdialog.h"
 
-#include "calls/callsmodule.h"
+#include "base/calls/calldevices.h"
 #include "core/callsconfig.h"
 #include "core/globalconfig.h"
 #include "gui/delegates/phonedevicedelegate.h"
@@ -69,21 +69,28 @@ bool PhoneDevicesDialog::apply()
     }
     config::CallsConfig changed = config::callsConfig();
     const QString id = selected.first().data(ModelPhoneDevices::DeviceIdRole).toString();
+    calls::CallDevices* devices = calls::CallDevices::instance();
     switch (m_kind) {
     case calls::PhoneDevice::VideoCapture:
         changed.setVideoCaptureDevice(id);
         config::setCallsConfig(changed);
-        calls::applyVideoCaptureDevice();
+        if (devices != nullptr) {
+            devices->applyVideoCaptureDevice();
+        }
         break;
     case calls::PhoneDevice::AudioInput:
         changed.setAudioInputDevice(id);
         config::setCallsConfig(changed);
-        calls::applyAudioInputDevice();
+        if (devices != nullptr) {
+            devices->applyAudioInputDevice();
+        }
         break;
     case calls::PhoneDevice::AudioPlayback:
         changed.setAudioPlaybackDevice(id);
         config::setCallsConfig(changed);
-        calls::applyAudioPlaybackDevice();
+        if (devices != nullptr) {
+            devices->applyAudioPlaybackDevice();
+        }
         break;
     default:
         break;

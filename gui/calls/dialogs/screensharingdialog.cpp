@@ -1,7 +1,6 @@
 #include "gui/calls/dialogs/screensharingdialog.h"
 
-#include "calls/rtclib/idevicemanager.h"
-#include "calls/rtclib/rtclib.h"
+#include "base/calls/calldevices.h"
 #include "gui/calls/dialogs/screensharingdialogcontent.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
@@ -22,7 +21,7 @@ ScreenSharingDialog::ScreenSharingDialog()
 
 void ScreenSharingDialog::onShown()
 {
-    rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+    const calls::CallDevices* devices = calls::CallDevices::instance();
     m_content->setSources(devices != nullptr ? devices->desktopCaptureSources()
                                              : rtclib::DesktopCaptureSourceList());
     layoutContent();

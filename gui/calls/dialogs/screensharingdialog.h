@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calls/rtclib/rtctypes.h"
+#include "base/calls/desktopcapturesourceid.h"
 #include "gui/widgets/dialog.h"
 
 namespace cvd::gui {

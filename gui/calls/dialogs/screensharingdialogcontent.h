@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calls/rtclib/rtctypes.h"
+#include "base/calls/desktopcapturesource.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/cvwidget.h"
 

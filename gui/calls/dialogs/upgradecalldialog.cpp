@@ -3,7 +3,6 @@
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/objects/cvpeerdata.h"
-#include "calls/callsrpcsender.h"
 #include "gui/screens/userslist.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/listview.h"
@@ -42,8 +41,8 @@ bool UpgradeCallDialog::validate()
 
 bool UpgradeCallDialog::apply()
 {
-    if (calls::CallsRpcSender* sender = calls::CallsRpcSender::instance()) {
-        sender->sendUpgradeCall(m_list->selection());
+    if (calls::CallControl* control = calls::CallControl::instance()) {
+        control->upgradeCall(m_list->selection());
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "calls/callsaudiodetector.h"
+#include "base/calls/callsaudiodetector.h"
 #include "core/globalconfig.h"
 #include "gui/calls/callmicrophonemonitor.h"
 #include "gui/calls/dialogs/callssettingsdialog.h"

@@ -1,6 +1,7 @@
 // The calls settings on the calls library's test sources: what the dialog shows of the stored
 // configuration, what it stores on its immediate saves and when it closes, the microphone level,
 // the reduced dialog of an active call, and the openers (the call's control panel, Settings).
+#include "calls/calldeviceservice.h"
 #include "calls/callsmodule.h"
 #include "calls/localcamera.h"
 #include "calls/rtclib/idevicemanager.h"
@@ -84,6 +85,8 @@ class TestCallsSettingsDialog : public QObject
 
 private:
     QTemporaryDir m_folder;
+    // The devices the program installs with the calls module.
+    cvd::calls::CallDeviceService m_devices;
     std::unique_ptr<SurfaceCallsManager> m_calls;
 
     // The dialog the program's opener shows, with its holder to press keys on.

@@ -1,5 +1,6 @@
 // The question about a device plugged in during a call: its title by kind and count, the device
 // "Ok" stores and applies, and the call's end closing it with nothing stored.
+#include "calls/calldeviceservice.h"
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
 #include "core/callsconfig.h"
@@ -67,6 +68,8 @@ class TestPhoneDevicesDialog : public QObject
 
 private:
     QTemporaryDir m_folder;
+    // The devices the program installs with the calls module.
+    cvd::calls::CallDeviceService m_devices;
     std::unique_ptr<SurfaceCallsManager> m_calls;
 
 private slots:

@@ -1,13 +1,13 @@
-#include "calls/callsaudiodetector.h"
+#include "base/calls/callsaudiodetector.h"
 
-#include "calls/rtclib/rtclib.h"
+#include "base/calls/calldevices.h"
 
 #include <numeric>
 
 namespace cvd::calls {
 
 CallsAudioDetector::CallsAudioDetector(QObject* parent, qint32 windowMs, qint32 thresholdPercent,
-                                       rtclib::IDeviceManager* devices)
+                                       const CallDevices* devices)
     : QObject(parent)
     , m_windowMs(windowMs)
     , m_threshold(float(thresholdPercent) / 100.f)
@@ -17,9 +17,9 @@ CallsAudioDetector::CallsAudioDetector(QObject* parent, qint32 windowMs, qint32 
     connect(&m_timer, &QTimer::timeout, this, &CallsAudioDetector::tick);
 }
 
-rtclib::IDeviceManager* CallsAudioDetector::devices() const
+const CallDevices* CallsAudioDetector::devices() const
 {
-    return m_devices ? m_devices : rtclib::GetDeviceManager();
+    return m_devices ? m_devices : CallDevices::instance();
 }
 
 void CallsAudioDetector::start()
@@ -36,7 +36,7 @@ void CallsAudioDetector::stop()
 
 void CallsAudioDetector::tick()
 {
-    rtclib::IDeviceManager* manager = devices();
+    const CallDevices* manager = devices();
     if (!manager || !manager->isAudioCaptureRunning()) {
         emit totalSilenceDetected();
         return;

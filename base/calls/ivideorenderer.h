@@ -1,11 +1,14 @@
 #pragma once
 
-#include "calls/rtclib/rtctypes.h"
+#include "base/calls/videorenderertype.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
+// The calls library's video renderer as the screens take it from the calls manager; it lives here,
+// below both.
 namespace cvd::rtclib {
 
 // Receives the decoded frames of one renderer on a library thread. The frame's memory is valid

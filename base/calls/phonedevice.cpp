@@ -1,4 +1,4 @@
-#include "calls/phonedevice.h"
+#include "base/calls/phonedevice.h"
 
 #include <QHashFunctions>
 

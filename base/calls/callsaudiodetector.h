@@ -4,11 +4,9 @@
 #include <QObject>
 #include <QTimer>
 
-namespace cvd::rtclib {
-class IDeviceManager;
-}
-
 namespace cvd::calls {
+
+class CallDevices;
 
 // Samples the microphone level every 50 ms and tells when the average over the window rises
 // above the threshold, or when the microphone is completely silent.
@@ -19,9 +17,9 @@ class CallsAudioDetector : public QObject
 public:
     static constexpr int TickMs = 50;
 
-    // Without devices, the calls library's device manager.
+    // Without devices, the installed ones.
     CallsAudioDetector(QObject* parent, qint32 windowMs, qint32 thresholdPercent,
-                       rtclib::IDeviceManager* devices = nullptr);
+                       const CallDevices* devices = nullptr);
 
     void start();
     void stop();
@@ -35,11 +33,11 @@ public slots:
     void tick();
 
 private:
-    rtclib::IDeviceManager* devices() const;
+    const CallDevices* devices() const;
 
     const qint32 m_windowMs;
     const float m_threshold;
-    rtclib::IDeviceManager* m_devices;
+    const CallDevices* m_devices;
     QTimer m_timer;
     QList<float> m_samples;
     float m_average = 0;
