@@ -79,8 +79,10 @@ public:
                                                     const QString& candidate) override;
     void signalingConferenceCallChanged(const OrgCallId& id, const base::ConferenceCallType& type) override;
     void signalingConferenceCallCanDrop(qint64 callId) override;
+    void moveIntoConference(base::ConferenceCall* conference) override;
+    void endCallForAll() override { dropCall(CallDropType::DropForAll); }
 
-    void signalingJoinableConferenceCall(base::ConferenceCall* conference) override;
+    void prepareConferenceJoin(base::ConferenceCall* conference) override;
 
     void stopCall(const OrgCallId& key, const base::OrgPeerId& target) override;
     void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute = false) override;

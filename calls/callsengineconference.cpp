@@ -85,7 +85,7 @@ void CallsEngine::startConferenceCall(const base::CVPeerData* peer, base::Confer
     startAudioRoom("startConferenceCall");
 }
 
-void CallsEngine::signalingJoinableConferenceCall(base::ConferenceCall* conference)
+void CallsEngine::prepareConferenceJoin(base::ConferenceCall* conference)
 {
     CallEntity& record = call();
     if (record.state() != CallStates::INACTIVE) {
@@ -104,6 +104,11 @@ void CallsEngine::signalingJoinableConferenceCall(base::ConferenceCall* conferen
                        CallEntity::RemoteDesktopOff | CallEntity::Invited,
                    true);
     record.setDesktopCaptureSource({});
+}
+
+void CallsEngine::moveIntoConference(base::ConferenceCall* conference)
+{
+    joinConferenceCall({conference, base::InvitationInfo()}, true);
 }
 
 void CallsEngine::joinConferenceCall(const base::JoinableConferenceCall& joinable, bool forceCameraMute)

@@ -39,7 +39,7 @@ public:
     virtual void startQuickCall(const base::CVPeerData* peer, base::ConferenceCallParams parameters) = 0;
     virtual void acceptCall() = 0;
     // Prepares the record of an announced conference for its join preview.
-    virtual void signalingJoinableConferenceCall(base::ConferenceCall* conference) = 0;
+    virtual void prepareConferenceJoin(base::ConferenceCall* conference) = 0;
     // Joins the conference unless another call is active.
     virtual void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute) = 0;
     // Asks the server to turn the one-to-one call into a conference with the users added.

@@ -10,8 +10,9 @@
 #include <QString>
 
 namespace cvd::base {
+class ConferenceCall;
 struct OrgPeerId;
-}
+} // namespace cvd::base
 
 namespace cvd::base::meetings {
 class ScheduledCall;
@@ -53,6 +54,11 @@ public:
     virtual void signalingConferenceCallChanged(const OrgCallId& id,
                                                 const base::ConferenceCallType& type) = 0;
     virtual void signalingConferenceCallCanDrop(qint64 callId) = 0;
+    // The current call goes on in its chat's new conference (an upgraded call, the own quick
+    // call): joins it with the camera off unless another call is active.
+    virtual void moveIntoConference(base::ConferenceCall* conference) = 0;
+    // Ends the current call for all its participants.
+    virtual void endCallForAll() = 0;
 
     // An empty key matches the current call; a target of peer kind 255 is none, any other moves
     // the call into that chat's conference.

@@ -93,9 +93,7 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceC
         return;
     }
     if (found.call->isModerated() && currentCallIn(CallStates::HANDING_OVER)) {
-        if (calls::CallControl* control = calls::CallControl::instance()) {
-            control->dropCall(CallDropType::DropForAll);
-        }
+        toSignaling([](calls::CallSignaling& signaling) { signaling.endCallForAll(); });
     }
     const calls::OrgCallId key = callKey(found.peer, update.callId);
     const ConferenceCallType type = ConferenceCallType::fromTL(update.type);

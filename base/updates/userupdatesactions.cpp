@@ -13,7 +13,6 @@
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
-#include "base/objects/invitationinfo.h"
 #include "base/objects/peerchangeflags.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/calls_conference.h"
@@ -87,7 +86,7 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
 {
     ContextModel* registry = model();
     Context* owner = ContextMember::context();
-    calls::CallControl* control = calls::CallControl::instance();
+    calls::CallSignaling* signaling = calls::CallSignaling::instance();
     const calls::CallEntity* call = calls::CallsManager::installedCall();
     CVPeerData* peer = registry->peer(peerId);
     if (peer == nullptr) {
@@ -111,7 +110,7 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
     }
     const bool silent = peer->isCallRingSilent();
     const bool ownCall = call != nullptr && call->participantId().peer == OrgPeerId{owner->organizationId(), peerId};
-    const auto join = [&] { control->joinConferenceCall({conference, InvitationInfo()}, true); };
+    const auto join = [&] { signaling->moveIntoConference(conference); };
     if (conference->isCreatedBySelf() && ownCall && call->hasFlag(calls::CallEntity::QuickCall)) {
         // The own call of this chat moves into its conference.
         if (silent) {

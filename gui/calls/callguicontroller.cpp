@@ -125,7 +125,7 @@ void CallGuiController::showCallScreen(const base::JoinableConferenceCall& call)
         return;
     }
     // The call is only prepared: the user joins it from the join page.
-    manager->signalingJoinableConferenceCall(call.call);
+    manager->prepareConferenceJoin(call.call);
     screen->showJoin(call);
     m_facade.showScreen(ScreenId::Call);
     m_facade.activateMainWindow();
@@ -159,7 +159,7 @@ void CallGuiController::showConferenceInvitation(base::ConferenceCall* call, boo
     emit conferenceInvitationChanged();
     // The calls manager prepares the record for the join preview.
     if (calls::CallControl* control = calls::CallControl::instance()) {
-        control->signalingJoinableConferenceCall(call);
+        control->prepareConferenceJoin(call);
     }
     m_previousCallGuiMode = m_callGuiMode;
     if (ring) {

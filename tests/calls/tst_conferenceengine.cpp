@@ -191,7 +191,7 @@ private slots:
     {
         cvd::base::ConferenceCall* call = addConference({1, false, true});
         CallsEngine* engine = m_rig.engine();
-        engine->signalingJoinableConferenceCall(call);
+        engine->prepareConferenceJoin(call);
         const CallEntity& record = m_rig.call();
         QCOMPARE(record.state(), CallStates::INACTIVE);
         QCOMPARE(record.peerId(), Chat);
@@ -208,7 +208,7 @@ private slots:
         engine->deactivate();
         m_rig.setCall(Organization, OtherChat, 5, CallStates::ACTIVE);
         LogCapture log;
-        engine->signalingJoinableConferenceCall(call);
+        engine->prepareConferenceJoin(call);
         QCOMPARE(record.peerId(), OtherChat);
         QVERIFY(!record.hasFlag(CallEntity::Invited));
         QVERIFY(hasLine(log, "sig => joinable conference call failed, the call state is active"));

@@ -129,7 +129,7 @@ public:
                          .arg(subscriptionId)
                          .arg(candidate));
     }
-    void signalingJoinableConferenceCall(cvd::base::ConferenceCall* conference) override
+    void prepareConferenceJoin(cvd::base::ConferenceCall* conference) override
     {
         calls.append(QStringLiteral("joinable %1").arg(conference->callId()));
     }
@@ -142,6 +142,14 @@ public:
     {
         calls.append(QStringLiteral("can drop %1").arg(callId));
     }
+    void moveIntoConference(cvd::base::ConferenceCall* conference) override
+    {
+        calls.append(QStringLiteral("move into %1:%2/%3")
+                         .arg(conference->peerId().kind)
+                         .arg(conference->peerId().id)
+                         .arg(conference->callId()));
+    }
+    void endCallForAll() override { calls.append(QStringLiteral("end for all")); }
     void startCallP2P(const cvd::base::CVPeerData* peer, cvd::CallTypes callType,
                       cvd::rtclib::DesktopCaptureSourceId source) override
     {

@@ -553,10 +553,10 @@ private slots:
         const int active = int(CallStates::ACTIVE);
         const int handingOver = int(CallStates::HANDING_OVER);
         QTest::newRow("moderated call changed while handed over")
-            << true << handingOver << changedUpdate() << QStringList{"drop call 0", "changed 3/1:5/7 kind 2"}
+            << true << handingOver << changedUpdate() << QStringList{"end for all", "changed 3/1:5/7 kind 2"}
             << QString() << true;
         QTest::newRow("moderated call opened while handed over")
-            << true << handingOver << openedUpdate() << QStringList{"drop call 0", "changed 3/1:5/7 kind 0"}
+            << true << handingOver << openedUpdate() << QStringList{"end for all", "changed 3/1:5/7 kind 0"}
             << QString() << true;
         QTest::newRow("open call changed while handed over")
             << false << handingOver << changedUpdate() << QStringList{"changed 3/1:5/7 kind 2"} << QString()

@@ -293,7 +293,7 @@ private slots:
         QTest::newRow("the account's, started by the system")
             << UserStreamRig::SelfId << true << 0 << QStringList{"showConferenceInvitation 1:8 1"};
         QTest::newRow("the chat's own call upgrading")
-            << Member << false << 5 << QStringList{"join 1:8/77 mute 1"};
+            << Member << false << 5 << QStringList{"move into 1:8/77"};
     }
 
     void announcesAConferenceCall()
