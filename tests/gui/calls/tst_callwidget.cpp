@@ -747,8 +747,8 @@ private slots:
         UiFacade::instance()->destroyWindows();
     }
 
-    // Add users offers the organization's people but the other party and asks nothing until
-    // somebody is ticked.
+    // Add users offers the organization's people but the other party, asks nothing until
+    // somebody is ticked, and upgrades the call with the ticked users.
     void addUsersOpensTheUpgrade()
     {
         QVERIFY(UiFacade::instance()->createMainWindow());
@@ -767,6 +767,11 @@ private slots:
             names.append(rows->index(row, 0).data().toString());
         }
         QVERIFY2(!names.contains(QStringLiteral("Bob")), qPrintable(names.join(',')));
+        // The ticked users go to the calls manager's upgrade.
+        dialog->list()->addToSelection(6);
+        const int before = int(m_calls->calls.size());
+        QVERIFY(dialog->apply());
+        QCOMPARE(m_calls->calls.mid(before), QStringList{QStringLiteral("upgrade 6")});
         UiFacade::instance()->destroyWindows();
     }
 
