@@ -15,7 +15,8 @@
 namespace cvd::net {
 
 HttpLoadWorker::HttpLoadWorker(HttpLoadManager* manager)
-    : m_manager(manager)
+    : QObject(manager)
+    , m_manager(manager)
 {}
 
 void HttpLoadWorker::processTasks()
