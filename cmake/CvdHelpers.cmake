@@ -53,7 +53,7 @@ set(CVD_TIME_SCALE 1 CACHE STRING "How many times longer the tests may take")
 # cvd_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>] [ON_DISPLAY])
 # One Qt Test executable registered with ctest under its area's label. It runs in folders of its
 # own (tests/support/testhome.cpp): HOME and the XDG folders never are the user's. It runs
-# offscreen, or with ON_DISPLAY on a virtual X display of its own.
+# offscreen, or with ON_DISPLAY on a virtual X display of its own, without a session bus.
 function(cvd_add_test name)
     cmake_parse_arguments(ARG "ON_DISPLAY" "LABEL" "SOURCES;LIBS" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS Test)
@@ -84,16 +84,21 @@ function(cvd_add_test name)
         add_test(NAME ${name} COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/e2e/ondisplay.py 1280x1024
             -- $<TARGET_FILE:${name}>)
         set(platform xcb)
+        # The display has no session bus: with an address that reaches none, libdbus does not
+        # autolaunch one for the display (dbus-launch), which would outlive the test, or, without
+        # dbus-launch, leak the failed attempt's output.
+        set(bus ";DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus")
     else()
         add_test(NAME ${name} COMMAND ${name})
         set(platform offscreen)
+        set(bus "")
     endif()
     set(label "${ARG_LABEL}")
     if(NOT label)
         set(label "misc")
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${label}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CVD_TIME_SCALE=${CVD_TIME_SCALE}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CVD_TIME_SCALE=${CVD_TIME_SCALE}${bus}")
 endfunction()
 
 # cvd_test_loads_web_engine(<test>)
