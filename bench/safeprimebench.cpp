@@ -33,7 +33,8 @@ void BM_OpensslCheckPrimeTwice(benchmark::State& state)
     BN_rshift1(q, p);
     BN_CTX* ctx = BN_CTX_new();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(BN_check_prime(p, ctx, nullptr) == 1 && BN_check_prime(q, ctx, nullptr) == 1);
+        benchmark::DoNotOptimize(BN_check_prime(p, ctx, nullptr) == 1 &&
+                                 BN_check_prime(q, ctx, nullptr) == 1);
     }
     BN_CTX_free(ctx);
     BN_free(q);

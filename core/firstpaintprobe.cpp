@@ -22,8 +22,7 @@ qint64 monotonicNs()
 FirstPaintProbe::FirstPaintProbe(QList<QByteArray> classes, QObject* parent)
     : QObject(parent)
     , m_classes(std::move(classes))
-{
-}
+{}
 
 void FirstPaintProbe::installIfAsked(QCoreApplication* app)
 {

@@ -15,8 +15,7 @@ namespace cvd {
 // then. A module that is missing, does not load or hands out nothing is logged once, with what
 // follows from its absence, and get() answers null from then on. Thread-safe; once the module has
 // been tried, get() takes no lock.
-template <typename Table>
-class ModuleTable
+template <typename Table> class ModuleTable
 {
 public:
     using Opened = void (*)(const Table&);

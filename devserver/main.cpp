@@ -117,8 +117,8 @@ int main(int argc, char* argv[])
     // A handler's answer with a field left unset: its request fails, and the console names it.
     QObject::connect(&server, &cvd::devserver::DevServer::answerUnwritable,
                      [&err](qint64 msgId, const QString& reason) {
-                         err << "devserver: the answer to message " << msgId << " cannot be written: " << reason
-                             << Qt::endl;
+                         err << "devserver: the answer to message " << msgId
+                             << " cannot be written: " << reason << Qt::endl;
                      });
     // The configuration a client asks for once it is connected, an hour long.
     server.setHandler(tl::config::TLPGetConfig::TypeId, [&server](const cvd::devserver::DevServer::Call&) {

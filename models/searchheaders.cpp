@@ -14,8 +14,8 @@ QString rows(const char* text)
 QString counted(const char* context, const char* one, const char* many, int total)
 {
     return total == 1 ? QCoreApplication::translate(context, one)
-                      : QCoreApplication::translate(context, many).replace(QLatin1String("%0"),
-                                                                           QString::number(total));
+                      : QCoreApplication::translate(context, many)
+                            .replace(QLatin1String("%0"), QString::number(total));
 }
 
 } // namespace

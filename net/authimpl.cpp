@@ -322,7 +322,8 @@ void AuthImpl::onPrimeProof(bool safe)
     m_primeProven = true;
     log(logcat::NetConn, LogLevel::Info, 1, "auth prime proven");
     // Written to disk beside the rest of the exchange.
-    QThreadPool::globalInstance()->start([prime = m_dhPrime.bytes()] { DhExchange::rememberSafePrime(prime); });
+    QThreadPool::globalInstance()->start(
+        [prime = m_dhPrime.bytes()] { DhExchange::rememberSafePrime(prime); });
     if (m_answered) {
         setStage(Finished);
         m_owner->keyExchangeStepped(true);

@@ -332,12 +332,13 @@ DhExchange::Half DhExchange::halfWithExponent(qint32 g, QByteArrayView prime, QB
     qToBigEndian(quint32(g), gBytes);
     Half result;
     result.exponent = exponent.toByteArray();
-    result.publicValue =
-        power(fromBytes(QByteArrayView(reinterpret_cast<const char*>(gBytes), 4)), prime, exponent, 0, &result.error);
+    result.publicValue = power(fromBytes(QByteArrayView(reinterpret_cast<const char*>(gBytes), 4)), prime,
+                               exponent, 0, &result.error);
     return result;
 }
 
-DhExchange::Key DhExchange::sharedKey(QByteArrayView prime, QByteArrayView otherPublic, QByteArrayView exponent)
+DhExchange::Key DhExchange::sharedKey(QByteArrayView prime, QByteArrayView otherPublic,
+                                      QByteArrayView exponent)
 {
     Key result;
     result.key = power(fromBytes(otherPublic), prime, exponent, int(PrimeSize), &result.error);

@@ -13,7 +13,7 @@ namespace cvd {
 namespace net {
 class RequestCallback;
 class Session;
-}
+} // namespace net
 
 class NetworkServiceSubscriber;
 

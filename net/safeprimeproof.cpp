@@ -134,8 +134,7 @@ bool SafePrimeProof::Work::prepare(QByteArrayView prime)
 {
     if (!p || !q || !pMinus1 || !qMinus1 || !d || !baseRange || !two ||
         !BN_bin2bn(reinterpret_cast<const unsigned char*>(prime.data()), int(prime.size()), p) ||
-        BN_num_bits(p) < MinBits + 1 || !BN_is_odd(p) || BN_rshift1(q, p) != 1 ||
-        !BN_is_odd(q)) {
+        BN_num_bits(p) < MinBits + 1 || !BN_is_odd(p) || BN_rshift1(q, p) != 1 || !BN_is_odd(q)) {
         return false;
     }
     // A small prime r divides q when q = 0 mod r, and p = 2q + 1 when 2 (q mod r) + 1 = 0 mod r.
@@ -145,9 +144,8 @@ bool SafePrimeProof::Work::prepare(QByteArrayView prime)
             return false;
         }
     }
-    if (!BN_copy(pMinus1, p) || BN_sub_word(pMinus1, 1) != 1 ||
-        !BN_copy(qMinus1, q) || BN_sub_word(qMinus1, 1) != 1 ||
-        !BN_copy(baseRange, q) || BN_sub_word(baseRange, 3) != 1 ||
+    if (!BN_copy(pMinus1, p) || BN_sub_word(pMinus1, 1) != 1 || !BN_copy(qMinus1, q) ||
+        BN_sub_word(qMinus1, 1) != 1 || !BN_copy(baseRange, q) || BN_sub_word(baseRange, 3) != 1 ||
         BN_set_word(two, 2) != 1) {
         return false;
     }
@@ -167,8 +165,7 @@ bool SafePrimeProof::Work::runJob(int job, Worker& worker) const
         // gcd(2^2 - 1, p) = 1 holds, as the trial division found 3 not dividing p.
         worker.montP.reset(BN_MONT_CTX_new());
         return worker.montP && BN_MONT_CTX_set(worker.montP.get(), p, worker.ctx.get()) == 1 &&
-               BN_mod_exp_mont(worker.x.get(), two, pMinus1, p, worker.ctx.get(),
-                               worker.montP.get()) == 1 &&
+               BN_mod_exp_mont(worker.x.get(), two, pMinus1, p, worker.ctx.get(), worker.montP.get()) == 1 &&
                BN_is_one(worker.x.get());
     }
     if (!worker.montQ) {
@@ -220,7 +217,8 @@ void SafePrimeProof::Work::end(SafePrimeProof* proof)
     // The destructor waits for the workers, so the proof is alive here; a verdict still queued
     // when it goes is dropped with it.
     const bool verdict = safe();
-    QMetaObject::invokeMethod(proof, [proof, verdict] { emit proof->finished(verdict); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        proof, [proof, verdict] { emit proof->finished(verdict); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -236,8 +234,7 @@ unsigned workerCount()
 
 SafePrimeProof::SafePrimeProof()
     : m_work(std::make_unique<Work>())
-{
-}
+{}
 
 std::unique_ptr<SafePrimeProof> SafePrimeProof::start(QByteArrayView prime)
 {

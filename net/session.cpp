@@ -70,8 +70,7 @@ qint64 Session::newRequestId()
 }
 
 qint64 Session::sendRequest(const tl::Ptr<tl::core::CVLObject>& object,
-                            QSharedPointer<RequestCallback> callback, qint64 timeout,
-                            qint32 maxSends)
+                            QSharedPointer<RequestCallback> callback, qint64 timeout, qint32 maxSends)
 {
     if (m_state == Closing || !object) {
         return 0;

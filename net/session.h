@@ -44,8 +44,8 @@ public:
     ~Session() override;
 
     // The request id, 0 when refused (the session is closing, or the object cannot be written).
-    qint64 sendRequest(const tl::Ptr<tl::core::CVLObject>& object,
-                       QSharedPointer<RequestCallback> callback, qint64 timeout, qint32 maxSends);
+    qint64 sendRequest(const tl::Ptr<tl::core::CVLObject>& object, QSharedPointer<RequestCallback> callback,
+                       qint64 timeout, qint32 maxSends);
     void cancelRequest(qint64 requestId);
     void setGlobalCallback(QSharedPointer<RequestCallback> callback);
 

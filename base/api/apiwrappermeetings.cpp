@@ -62,9 +62,8 @@ tl::Ptr<tl::TL_chatPrivate> quickCallChat(qint64 chatId, const QString& topic, c
 
 void ApiWrapper::scheduleCall(CVPeerData* peer, qint64 start, const QString& title, Done done)
 {
-    sendRequest(tl::Ptr<tl::calls::scheduled::TLPScheduleCall>::create(peer->inputPeer(),
-                                                                        meetings::makeRealDateTime(start), title,
-                                                                        false),
+    sendRequest(tl::Ptr<tl::calls::scheduled::TLPScheduleCall>::create(
+                    peer->inputPeer(), meetings::makeRealDateTime(start), title, false),
                 rpc::RpcCallbackEx<tl::calls::scheduled::TLScheduleCallResponse>::create(
                     [done](const tl::calls::scheduled::TLScheduleCallResponse&) {
                         if (done) {
@@ -132,32 +131,32 @@ void ApiWrapper::createQuickCall(const QString& topic, const ConferenceCallType&
     request->topic = topic;
     request->parameters = type.toInputParameters();
     request->option = true;
-    sendRequest(request,
-                rpc::RpcCallbackEx<conference::TLCreateQuickCallResponse>::create(
-                    [this, topic, created](const conference::TLCreateQuickCallResponse& answer) {
-                        const auto* response = dynamic_cast<const conference::TL_createQuickCallResponse*>(&answer);
-                        if (response == nullptr) {
-                            return;
-                        }
-                        const qint64 chatId = response->chatId.value;
-                        const QString token = response->token.toQString();
-                        // A chat without an id is none: nothing to call in.
-                        CVChat* chat =
-                            chatId > 0 ? m_context->model()->addChat(quickCallChat(chatId, topic, token)) : nullptr;
-                        if (chat == nullptr) {
-                            log(logcat::Api, LogLevel::Error, 0, "TLPCreateQuickCall chat not registered",
-                                chatId);
-                        }
-                        if (created) {
-                            created(chat, token);
-                        }
-                    },
-                    [failed](const Error& error) {
-                        logApiError("TLPCreateQuickCall", error);
-                        if (failed) {
-                            failed(error);
-                        }
-                    }));
+    sendRequest(
+        request,
+        rpc::RpcCallbackEx<conference::TLCreateQuickCallResponse>::create(
+            [this, topic, created](const conference::TLCreateQuickCallResponse& answer) {
+                const auto* response = dynamic_cast<const conference::TL_createQuickCallResponse*>(&answer);
+                if (response == nullptr) {
+                    return;
+                }
+                const qint64 chatId = response->chatId.value;
+                const QString token = response->token.toQString();
+                // A chat without an id is none: nothing to call in.
+                CVChat* chat =
+                    chatId > 0 ? m_context->model()->addChat(quickCallChat(chatId, topic, token)) : nullptr;
+                if (chat == nullptr) {
+                    log(logcat::Api, LogLevel::Error, 0, "TLPCreateQuickCall chat not registered", chatId);
+                }
+                if (created) {
+                    created(chat, token);
+                }
+            },
+            [failed](const Error& error) {
+                logApiError("TLPCreateQuickCall", error);
+                if (failed) {
+                    failed(error);
+                }
+            }));
 }
 
 } // namespace cvd::base

@@ -70,32 +70,32 @@ void ApiWrapper::registerUser(qint32 organizationId, const QString& firstName, c
 void ApiWrapper::getOrganizationCategories(
     std::function<void(const OrgCategories&, const QMap<qint64, OrgCategories>&)> loaded)
 {
-    sendRequest(
-        tl::Ptr<tl::categories::TLPGetOrganizationCategories>::create(),
-        rpc::RpcCallbackEx<tl::categories::TLGetOrganizationCategoriesResponse>::create(
-            [loaded](const tl::categories::TLGetOrganizationCategoriesResponse& answer) {
-                OrgCategories categories;
-                for (const auto& category : answer.categories) {
-                    categories.append(QSharedPointer<CVOrgCategory>::create(category));
-                }
-                QMap<qint64, OrgCategories> subcategories;
-                for (auto it = answer.subcategories.begin(); it != answer.subcategories.end(); ++it) {
-                    OrgCategories list;
-                    if (it.value()) {
-                        for (const auto& subcategory : it.value()->values) {
-                            if (subcategory &&
-                                subcategory->typeId() == tl::categories::TL_organizationSubcategory::TypeId) {
-                                list.append(QSharedPointer<CVOrgSubcategory>::create(subcategory));
-                            }
+    sendRequest(tl::Ptr<tl::categories::TLPGetOrganizationCategories>::create(),
+                rpc::RpcCallbackEx<tl::categories::TLGetOrganizationCategoriesResponse>::create(
+                    [loaded](const tl::categories::TLGetOrganizationCategoriesResponse& answer) {
+                        OrgCategories categories;
+                        for (const auto& category : answer.categories) {
+                            categories.append(QSharedPointer<CVOrgCategory>::create(category));
                         }
-                    }
-                    subcategories.insert(it.key().value, list);
-                }
-                if (loaded) {
-                    loaded(categories, subcategories);
-                }
-            },
-            [](const Error& error) { logApiError("TLPGetOrganizationCategories", error); }));
+                        QMap<qint64, OrgCategories> subcategories;
+                        for (auto it = answer.subcategories.begin(); it != answer.subcategories.end(); ++it) {
+                            OrgCategories list;
+                            if (it.value()) {
+                                for (const auto& subcategory : it.value()->values) {
+                                    if (subcategory &&
+                                        subcategory->typeId() ==
+                                            tl::categories::TL_organizationSubcategory::TypeId) {
+                                        list.append(QSharedPointer<CVOrgSubcategory>::create(subcategory));
+                                    }
+                                }
+                            }
+                            subcategories.insert(it.key().value, list);
+                        }
+                        if (loaded) {
+                            loaded(categories, subcategories);
+                        }
+                    },
+                    [](const Error& error) { logApiError("TLPGetOrganizationCategories", error); }));
 }
 
 void ApiWrapper::requestNewOrganization(const QString& title, const QString& email, qint64 categoryId,

@@ -68,30 +68,29 @@ void WebpagesManager::loadByUrl(const QString& url)
     }
     // Kept before the send: a refused request reaches its error handler before send returns.
     m_pendingByUrl.insert(url, AsyncOp());
-    AsyncOp op = send(tl::Ptr<tl::opengraph::TLPGetWebPageByUrl>::create(url),
-                      rpc::RpcCallbackEx<tl::opengraph::TLWebPage>::create(
-                          [this, url](const tl::opengraph::TLWebPage& answer) {
-                              m_pendingByUrl.remove(url);
-                              ContextModel* model = m_context->model();
-                              CVWebpageMedia* page = model->addWebpage(answer, true);
-                              model->updateMessagesOf(page, true);
-                              forEachSubscriber([&](WebpagesSubscriber* subscriber) {
-                                  subscriber->onWebpageLoaded(url, page);
-                              });
-                              if (page->state() == CVWebpageMedia::Pending) {
-                                  m_polling.insert(page->id(), m_now());
-                                  if (!m_pollTimer.isActive()) {
-                                      m_pollTimer.start();
-                                  }
-                              }
-                          },
-                          [this, url](const Error& error) {
-                              log(logcat::Webpages, LogLevel::Error, 0, "TLPGetWebPageByUrl",
-                                  error.toString());
-                              m_pendingByUrl.remove(url);
-                              onUrlFailed(url);
-                          }),
-                      Options, 0);
+    AsyncOp op =
+        send(tl::Ptr<tl::opengraph::TLPGetWebPageByUrl>::create(url),
+             rpc::RpcCallbackEx<tl::opengraph::TLWebPage>::create(
+                 [this, url](const tl::opengraph::TLWebPage& answer) {
+                     m_pendingByUrl.remove(url);
+                     ContextModel* model = m_context->model();
+                     CVWebpageMedia* page = model->addWebpage(answer, true);
+                     model->updateMessagesOf(page, true);
+                     forEachSubscriber(
+                         [&](WebpagesSubscriber* subscriber) { subscriber->onWebpageLoaded(url, page); });
+                     if (page->state() == CVWebpageMedia::Pending) {
+                         m_polling.insert(page->id(), m_now());
+                         if (!m_pollTimer.isActive()) {
+                             m_pollTimer.start();
+                         }
+                     }
+                 },
+                 [this, url](const Error& error) {
+                     log(logcat::Webpages, LogLevel::Error, 0, "TLPGetWebPageByUrl", error.toString());
+                     m_pendingByUrl.remove(url);
+                     onUrlFailed(url);
+                 }),
+             Options, 0);
     if (!keepPending(m_pendingByUrl, url, std::move(op))) {
         log(logcat::Webpages, LogLevel::Error, 0, "TLPGetWebPageByUrl not sent");
         onUrlFailed(url);

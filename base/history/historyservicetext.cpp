@@ -33,7 +33,9 @@ QString clockTime(qint32 date)
 
 QString duration(qint32 seconds)
 {
-    const auto twoDigits = [](qint32 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    const auto twoDigits = [](qint32 value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
     const QString minutes = twoDigits(seconds / 60 % 60) + QLatin1Char(':') + twoDigits(seconds % 60);
     if (seconds >= 3600) {
         return QString::number(seconds / 3600) + QLatin1Char(':') + minutes;
@@ -97,7 +99,8 @@ QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl
     const auto anonymousIds = [](const auto& participants) {
         QList<qint64> ids;
         for (const auto& participant : participants) {
-            ids.append(participant && participant->participantId ? participant->participantId->anonUserId.value : 0);
+            ids.append(
+                participant && participant->participantId ? participant->participantId->anonUserId.value : 0);
         }
         return ids;
     };
@@ -120,11 +123,13 @@ QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl
     switch (action.typeId()) {
     case tl::TL_messageActionChatEditDemocracy::TypeId: {
         const auto& edit = static_cast<const tl::TL_messageActionChatEditDemocracy&>(action);
-        return fill(tr("%0 made all members %1"), {senderName, edit.democracy ? tr("admins") : tr("regular")});
+        return fill(tr("%0 made all members %1"),
+                    {senderName, edit.democracy ? tr("admins") : tr("regular")});
     }
     case tl::TL_messageActionConferenceCallFinished::TypeId:
-        return fill(tr("Conference ended (%0)"),
-                    {duration(static_cast<const tl::TL_messageActionConferenceCallFinished&>(action).duration)});
+        return fill(
+            tr("Conference ended (%0)"),
+            {duration(static_cast<const tl::TL_messageActionConferenceCallFinished&>(action).duration)});
     case tl::TL_messageActionConversationEditPhoto::TypeId: {
         const auto& edit = static_cast<const tl::TL_messageActionConversationEditPhoto&>(action);
         const bool removed = !edit.photo || edit.photo->typeId() == tl::TL_photoEmpty::TypeId;
@@ -134,13 +139,15 @@ QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl
     case tl::TL_messageActionConferenceCallCancelled::TypeId:
         return tr("Conference canceled");
     case tl::TL_messageActionCallFinish::TypeId:
-        return fill(tr("Call ended (%0) at %1"),
-                    {duration(static_cast<const tl::TL_messageActionCallFinish&>(action).duration), clockTime(date)});
+        return fill(
+            tr("Call ended (%0) at %1"),
+            {duration(static_cast<const tl::TL_messageActionCallFinish&>(action).duration), clockTime(date)});
     case tl::TL_messageActionAnonymousChatCreate::TypeId:
         return tr("Conversation created");
     case tl::TL_messageActionAnonymousConversationAddParticipants::TypeId: {
-        const auto ids = anonymousIds(
-            static_cast<const tl::TL_messageActionAnonymousConversationAddParticipants&>(action).participants);
+        const auto ids =
+            anonymousIds(static_cast<const tl::TL_messageActionAnonymousConversationAddParticipants&>(action)
+                             .participants);
         return joining(ids, anonymousUserNames(ids));
     }
     case tl::TL_messageActionConversationEditTitle::TypeId: {
@@ -151,15 +158,17 @@ QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl
                     {senderName, title});
     }
     case tl::TL_messageActionAnonymousConversationDeleteAdmins::TypeId:
-        return fill(tr("%0 revoked administrator permissions from %1"),
-                    {senderName, anonymousUserNames(anonymousIds(
-                                     static_cast<const tl::TL_messageActionAnonymousConversationDeleteAdmins&>(action)
-                                         .participants))});
+        return fill(
+            tr("%0 revoked administrator permissions from %1"),
+            {senderName, anonymousUserNames(anonymousIds(
+                             static_cast<const tl::TL_messageActionAnonymousConversationDeleteAdmins&>(action)
+                                 .participants))});
     case tl::TL_messageActionCallUpgraded::TypeId:
         return fill(tr("Call upgraded to conference at %0"), {clockTime(date)});
     case tl::TL_messageActionAnonymousConversationDeleteParticipants::TypeId: {
         const auto ids = anonymousIds(
-            static_cast<const tl::TL_messageActionAnonymousConversationDeleteParticipants&>(action).participants);
+            static_cast<const tl::TL_messageActionAnonymousConversationDeleteParticipants&>(action)
+                .participants);
         return leaving(ids, anonymousUserNames(ids));
     }
     case tl::TL_messageActionAuthCode::TypeId:
@@ -179,31 +188,38 @@ QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl
         return joining(ids, userNames(ids));
     }
     case tl::TL_messageActionAnonymousConversationAddAdmins::TypeId:
-        return fill(tr("%0 granted administrator permissions to %1"),
-                    {senderName, anonymousUserNames(anonymousIds(
-                                     static_cast<const tl::TL_messageActionAnonymousConversationAddAdmins&>(action)
-                                         .participants))});
+        return fill(
+            tr("%0 granted administrator permissions to %1"),
+            {senderName, anonymousUserNames(anonymousIds(
+                             static_cast<const tl::TL_messageActionAnonymousConversationAddAdmins&>(action)
+                                 .participants))});
     case tl::TL_messageActionCallParticipantDisconnected::TypeId:
         return tr("Call participant disconnected");
     case tl::TL_messageActionChannelCreate::TypeId:
         return fill(tr("%0 created the channel"), {senderName});
     case tl::TL_messageActionChatDeleteUsers::TypeId: {
-        const auto ids = userIds(static_cast<const tl::TL_messageActionChatDeleteUsers&>(action).participants);
+        const auto ids =
+            userIds(static_cast<const tl::TL_messageActionChatDeleteUsers&>(action).participants);
         return leaving(ids, userNames(ids));
     }
     case tl::TL_messageActionCallParticipantConnected::TypeId:
         return tr("Call participant connected");
     case tl::TL_messageActionCallCancel::TypeId:
-        return fill(tr("%0 at %1"), {callCancelText(static_cast<const tl::TL_messageActionCallCancel&>(action), bySelf),
-                                     clockTime(date)});
+        return fill(tr("%0 at %1"),
+                    {callCancelText(static_cast<const tl::TL_messageActionCallCancel&>(action), bySelf),
+                     clockTime(date)});
     case tl::TL_messageActionConversationAddAdmins::TypeId:
-        return fill(tr("%0 granted administrator permissions to %1"),
-                    {senderName, userNames(userIds(
-                                     static_cast<const tl::TL_messageActionConversationAddAdmins&>(action).participants))});
+        return fill(
+            tr("%0 granted administrator permissions to %1"),
+            {senderName,
+             userNames(userIds(
+                 static_cast<const tl::TL_messageActionConversationAddAdmins&>(action).participants))});
     case tl::TL_messageActionConversationDeleteAdmins::TypeId:
-        return fill(tr("%0 revoked administrator permissions from %1"),
-                    {senderName, userNames(userIds(static_cast<const tl::TL_messageActionConversationDeleteAdmins&>(action)
-                                                       .participants))});
+        return fill(
+            tr("%0 revoked administrator permissions from %1"),
+            {senderName,
+             userNames(userIds(
+                 static_cast<const tl::TL_messageActionConversationDeleteAdmins&>(action).participants))});
     case tl::TL_messageActionConferenceCallCreated::TypeId:
         return fill(tr("%0 started a conference"),
                     {creatorName(static_cast<const tl::TL_messageActionConferenceCallCreated&>(action))});
@@ -224,13 +240,15 @@ QString History::callCancelText(const tl::TL_messageActionCallCancel& action, bo
     if (creator == nullptr) {
         return tr("Call missed");
     }
-    if (const auto* anonymousUser = dynamic_cast<const tl::calls::TL_callParticipantAnonymousUser*>(creator)) {
+    if (const auto* anonymousUser =
+            dynamic_cast<const tl::calls::TL_callParticipantAnonymousUser*>(creator)) {
         const bool own = anonymousUser->participantId &&
                          anonymousUser->participantId->typeId() == tl::TL_anonymousParticipantIdSelf::TypeId;
         return own ? tr("Call rejected") : tr("Call missed");
     }
     if (const auto* user = dynamic_cast<const tl::calls::TL_callParticipantUser*>(creator)) {
-        return self != nullptr && user->userId.value == self->peerId().id ? tr("Call rejected") : tr("Call missed");
+        return self != nullptr && user->userId.value == self->peerId().id ? tr("Call rejected")
+                                                                          : tr("Call missed");
     }
     return tr("Call missed");
 }
@@ -252,7 +270,8 @@ QString History::creatorName(const tl::TL_messageActionConferenceCallCreated& ac
             return tr("You");
         }
         const anonymous::CVAnonymousUser* found =
-            anonymousId->participantId ? model()->anonymousUser(anonymousId->participantId->anonUserId.value) : nullptr;
+            anonymousId->participantId ? model()->anonymousUser(anonymousId->participantId->anonUserId.value)
+                                       : nullptr;
         if (found == nullptr) {
             return QStringLiteral("???");
         }

@@ -23,7 +23,8 @@ public:
     explicit CVBusinessCard(CVUser* user);
 
     // Null when the registry does not know the card's user.
-    static QSharedPointer<CVBusinessCard> fromTL(const tl::business::TL_businessCard& card, ContextModel* model);
+    static QSharedPointer<CVBusinessCard> fromTL(const tl::business::TL_businessCard& card,
+                                                 ContextModel* model);
 
     CVUser* user() const { return m_user; }
     CVPhotoMedia* photo() const { return m_photo; }

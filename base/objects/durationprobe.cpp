@@ -6,8 +6,7 @@ namespace cvd::base {
 
 DurationProbe::DurationProbe(std::function<void(qint32 seconds)> onDuration)
     : m_onDuration(std::move(onDuration))
-{
-}
+{}
 
 DurationProbe::~DurationProbe() = default;
 

@@ -109,7 +109,8 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
         return;
     }
     const bool silent = peer->isCallRingSilent();
-    const bool ownCall = call != nullptr && call->participantId().peer == OrgPeerId{owner->organizationId(), peerId};
+    const bool ownCall =
+        call != nullptr && call->participantId().peer == OrgPeerId{owner->organizationId(), peerId};
     const auto join = [&] { signaling->moveIntoConference(conference); };
     if (conference->isCreatedBySelf() && ownCall && call->hasFlag(calls::CallEntity::QuickCall)) {
         // The own call of this chat moves into its conference.

@@ -12,10 +12,9 @@ namespace cvd::gui {
 
 void installCallsRegistrations()
 {
-    MainWindow::setScreenFactory(ScreenId::WaitingRoom,
-                                 [](MainWindow* window, base::Context* context) {
-                                     return new MeetingWaitingRoomScreen(window, context);
-                                 });
+    MainWindow::setScreenFactory(ScreenId::WaitingRoom, [](MainWindow* window, base::Context* context) {
+        return new MeetingWaitingRoomScreen(window, context);
+    });
     // The combined call video draws a surface of its own and follows the call screen.
     calls::CallsVideoCombiner::setSurfaceFactory([] { return std::make_unique<CallRecordingSurface>(); });
     calls::CallsVideoCombiner::setCallScreenLookup([]() -> calls::RecordingCallScreen* {

@@ -57,8 +57,9 @@ void MessagesSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     } else if (index.data(ModelPeerMessagesSearch::HeaderRowRole).toBool()) {
         painter->setFont(font(13)->font);
         painter->setPen(guiStyle().color(ColorSlot::SecondaryText).color());
-        painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          chatMessagesFoundHeader(index.data(ModelPeerMessagesSearch::TotalHitsRole).toInt()));
+        painter->drawText(
+            option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            chatMessagesFoundHeader(index.data(ModelPeerMessagesSearch::TotalHitsRole).toInt()));
     } else if (auto* message = static_cast<base::HistoryMessage*>(
                    index.data(ModelPeerMessagesSearch::MessageRole).value<void*>())) {
         const base::History* history = message->history();

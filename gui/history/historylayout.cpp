@@ -255,8 +255,9 @@ int HistoryLayout::anchorBlock() const
     const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
     const base::HistoryItem* anchor = m_history->scrollAnchor();
     if (anchor != nullptr && anchor->block() != nullptr) {
-        const auto found = std::find_if(blocks.cbegin(), blocks.cend(),
-                                        [anchor](const auto& block) { return block.get() == anchor->block(); });
+        const auto found = std::find_if(blocks.cbegin(), blocks.cend(), [anchor](const auto& block) {
+            return block.get() == anchor->block();
+        });
         if (found != blocks.cend()) {
             return int(found - blocks.cbegin());
         }
@@ -285,7 +286,8 @@ int HistoryLayout::layOutBlock(base::HistoryBlock* block)
     if (isLaidOut(block)) {
         return 0;
     }
-    block->resizeGetHeight(m_width, [this](base::HistoryItem* item, int width) { return measure(item, width); });
+    block->resizeGetHeight(m_width,
+                           [this](base::HistoryItem* item, int width) { return measure(item, width); });
     return block->count();
 }
 
@@ -311,8 +313,9 @@ bool HistoryLayout::layOutAround(int viewHeight)
     bool laid = layOutBlock(first) > 0;
     // Where the view's top lies from the anchor's block top; without an anchor the view shows the end.
     const base::HistoryItem* anchor = m_history->scrollAnchor();
-    const int top = anchor != nullptr && anchor->block() == first ? anchor->y() + m_history->scrollAnchorOffset()
-                                                                   : first->height() - viewHeight;
+    const int top = anchor != nullptr && anchor->block() == first
+                        ? anchor->y() + m_history->scrollAnchorOffset()
+                        : first->height() - viewHeight;
     int covered = first->height() - top;
     for (std::size_t i = std::size_t(start) + 1; i < blocks.size() && covered < 2 * viewHeight; ++i) {
         laid = layOutBlock(blocks[i].get()) > 0 || laid;

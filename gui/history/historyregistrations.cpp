@@ -10,8 +10,7 @@ namespace cvd::gui {
 
 void installHistoryRegistrations()
 {
-    MainScreen::setViewFactory(ViewId::History,
-                               [](MainScreen* screen) { return new HistoryView(screen); });
+    MainScreen::setViewFactory(ViewId::History, [](MainScreen* screen) { return new HistoryView(screen); });
     // A chat view inside a call screen sits in its chat panel.
     HistoryView::setTitleBarFactory([](HistoryView* view) {
         return new HistoryTitleBar(view, view->context(), view->callScreen() != nullptr,

@@ -24,13 +24,15 @@ void openJoinedCallScreen(base::Context* context, base::History* history, std::f
         [owner, chat, finished] {
             base::ConferenceCall* call = owner != nullptr ? owner->model()->conferenceCall(chat) : nullptr;
             if (call != nullptr) {
-                UiFacade::instance()->showCallScreen(base::JoinableConferenceCall{call, base::InvitationInfo()});
+                UiFacade::instance()->showCallScreen(
+                    base::JoinableConferenceCall{call, base::InvitationInfo()});
             }
             finished();
         },
         [finished] {
             UiFacade::instance()->showMessage(
-                QCoreApplication::translate("cvd::gui::JoinedCallScreen", "Failed to join meeting call"), QString());
+                QCoreApplication::translate("cvd::gui::JoinedCallScreen", "Failed to join meeting call"),
+                QString());
             finished();
         });
 }

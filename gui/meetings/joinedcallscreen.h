@@ -5,7 +5,7 @@
 namespace cvd::base {
 class Context;
 class History;
-}
+} // namespace cvd::base
 
 namespace cvd::gui {
 

@@ -10,8 +10,7 @@ namespace cvd::gui {
 
 void installProfileRegistrations()
 {
-    MainScreen::setViewFactory(ViewId::Profile,
-                               [](MainScreen* screen) { return new ProfileView(screen); });
+    MainScreen::setViewFactory(ViewId::Profile, [](MainScreen* screen) { return new ProfileView(screen); });
     UiFacade* facade = UiFacade::instance();
     facade->setProfileOpener(std::make_unique<ProfileOpener>(facade));
 }

@@ -29,9 +29,11 @@ void installProgramRegistrations()
     MainWindow::setScreenFactory(ScreenId::Home, [](MainWindow* window, base::Context* context) {
         return new HomeScreen(window, context);
     });
-    MainScreen::setPageFactory(PageId::Chats, [](MainScreen* screen) { return new PageChats(screen, false); });
+    MainScreen::setPageFactory(PageId::Chats,
+                               [](MainScreen* screen) { return new PageChats(screen, false); });
     if (config::hasFeature(config::Feature::SeparateAnonymousChats)) {
-        MainScreen::setPageFactory(PageId::Visits, [](MainScreen* screen) { return new PageChats(screen, true); });
+        MainScreen::setPageFactory(PageId::Visits,
+                                   [](MainScreen* screen) { return new PageChats(screen, true); });
     }
     MainScreen::setPageFactory(PageId::Channels, [](MainScreen* screen) { return new PageChannels(screen); });
     MainScreen::setPageFactory(PageId::Calls, [](MainScreen* screen) { return new PageCalls(screen); });

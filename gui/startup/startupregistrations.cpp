@@ -7,9 +7,8 @@ namespace cvd::gui {
 
 void installStartupRegistrations()
 {
-    MainWindow::setScreenFactory(ScreenId::Startup, [](MainWindow* window, base::Context*) {
-        return new StartupScreen(window);
-    });
+    MainWindow::setScreenFactory(
+        ScreenId::Startup, [](MainWindow* window, base::Context*) { return new StartupScreen(window); });
 }
 
 } // namespace cvd::gui

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/text/link.h"
 #include "base/context/messagekey.h"
+#include "gui/text/link.h"
 
 namespace cvd::base {
 

@@ -296,7 +296,8 @@ bool TextRenderer::drawLine(int lineEnd, int endBlock)
         levels[k] = quint8(si.analysis.bidiLevel);
         if (si.analysis.flags == QScriptAnalysis::Object && isObjectBlock(b)) {
             // The ellipsis follows an object at once: the space after it is what was cut.
-            const bool lastOfLine = isLastOfLine(block, endBlock, trimmedEnd) || blockEnd(block) == ellipsisAt;
+            const bool lastOfLine =
+                isLastOfLine(block, endBlock, trimmedEnd) || blockEnd(block) == ellipsisAt;
             si.width = QFixed::fromFixed(b->width() + (lastOfLine ? 0 : b->trailingSpace()));
         }
     }

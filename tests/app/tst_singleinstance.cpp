@@ -23,8 +23,8 @@ private slots:
     {
         QTest::addColumn<QString>("subfolder");
         QTest::newRow("runtime folder") << QString();
-        QTest::newRow("deeper than a socket address") << QStringLiteral("a").repeated(60) + u'/' +
-                                                             QStringLiteral("b").repeated(60);
+        QTest::newRow("deeper than a socket address")
+            << QStringLiteral("a").repeated(60) + u'/' + QStringLiteral("b").repeated(60);
     }
 
     void deliversInOrder()

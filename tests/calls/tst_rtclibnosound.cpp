@@ -104,8 +104,8 @@ private slots:
             b.connection->setRecordMode(record::AudioOnly, false);
             manager->setCallActive(true);
             a.connection->createOffer(OfferOptions());
-            QTRY_VERIFY_WITH_TIMEOUT((a.connected && b.connected) || !a.errors.isEmpty() || !b.errors.isEmpty(),
-                                     MediaTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (a.connected && b.connected) || !a.errors.isEmpty() || !b.errors.isEmpty(), MediaTimeoutMs);
             QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
             // Silence comes in the other side's place.
             QTRY_VERIFY_WITH_TIMEOUT(b.remoteAudioBuffers > 0, MediaTimeoutMs);
@@ -116,8 +116,8 @@ private slots:
         const std::vector<uint8_t> pcm = tone();
         devices->playSound(pcm.data(), pcm.size());
         QStringList seen;
-        QTRY_VERIFY_WITH_TIMEOUT((seen += librarylog::take()).contains(QStringLiteral("0 rtclib: sound played")),
-                                 MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (seen += librarylog::take()).contains(QStringLiteral("0 rtclib: sound played")), MediaTimeoutMs);
         const QStringList told = seen.filter(QRegularExpression(QStringLiteral("^[12] ")));
         QCOMPARE(told, QStringList({"1 rtclib: no sound device: calls go on without sound"}));
     }

@@ -19,7 +19,8 @@ public:
     ~AnimationClock()
     {
         if (s_current == this) {
-            cvd::AnimationManager::instance()->setTimeSource([] { return cvd::Clock::instance().elapsedMs(); });
+            cvd::AnimationManager::instance()->setTimeSource(
+                [] { return cvd::Clock::instance().elapsedMs(); });
             s_current = nullptr;
         }
     }

@@ -191,8 +191,9 @@ private slots:
         while (!tabs.contains(QApplication::focusWidget()) && met.size() < 8) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             const QWidget* now = QApplication::focusWidget();
-            met.append(now != nullptr ? now->accessibleName() + QLatin1Char('/') + now->metaObject()->className()
-                                      : QStringLiteral("nothing"));
+            met.append(now != nullptr
+                           ? now->accessibleName() + QLatin1Char('/') + now->metaObject()->className()
+                           : QStringLiteral("nothing"));
             QVERIFY2(now != page.list(), qPrintable(met.join(QStringLiteral(", "))));
         }
         QCOMPARE(QApplication::focusWidget(), tabs.first());

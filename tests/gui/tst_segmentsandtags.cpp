@@ -225,7 +225,8 @@ private slots:
         QVERIFY(!shown->hasFocus());
         QTest::keyClick(rating, Qt::Key(key));
         QCOMPARE(rating->value(), value);
-        QCOMPARE(QAccessible::queryAccessibleInterface(rating)->valueInterface()->currentValue().toFloat(), value);
+        QCOMPARE(QAccessible::queryAccessibleInterface(rating)->valueInterface()->currentValue().toFloat(),
+                 value);
     }
 
     void socialLinks_data()

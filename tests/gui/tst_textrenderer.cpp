@@ -294,9 +294,10 @@ private slots:
     {
         QFETCH(bool, roomForTheSpace);
         const EmojiMetrics& metrics = guiStyle().emoji();
-        initEmoji(metrics.textPixelSize, metrics.largePixelSize, metrics.pickerPixelSize, metrics.smallPixelSize,
-                  EmojiSprites::Preparation::InCaller);
-        const QString prefix = QStringLiteral("Please bring the forms when ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+        initEmoji(metrics.textPixelSize, metrics.largePixelSize, metrics.pickerPixelSize,
+                  metrics.smallPixelSize, EmojiSprites::Preparation::InCaller);
+        const QString prefix =
+            QStringLiteral("Please bring the forms when ") + QString::fromUtf8("\xF0\x9F\x98\x80");
         const RichText upToTheEmoji(textFont(), prefix, Options);
         const RichText text(textFont(), prefix + QStringLiteral(" you come"), Options);
         const int ellipsis = textFont()->metrics.horizontalAdvance(QStringLiteral("..."));

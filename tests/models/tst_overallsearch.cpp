@@ -169,9 +169,9 @@ private slots:
         QVERIFY(!model.canFetchMore({}));
         // A reader hears each row as it shows: headers and "more" rows by their texts, people and
         // bots by name, a message by its chat.
-        QCOMPARE(namesOf(proxy),
-                 (QStringList{"Nina", "Nordic team", "Global search results", "N310", "N311", "N312", "See more..",
-                              "4 messages found", "Nina", "Nina", "Nina", "See more..", "Bots found", "nbot"}));
+        QCOMPARE(namesOf(proxy), (QStringList{"Nina", "Nordic team", "Global search results", "N310", "N311",
+                                              "N312", "See more..", "4 messages found", "Nina", "Nina",
+                                              "Nina", "See more..", "Bots found", "nbot"}));
         // Only the first header row is disabled.
         QVERIFY(!model.flags(model.index(chats)).testFlag(Qt::ItemIsSelectable));
         QVERIFY(model.flags(model.index(chats + 5)).testFlag(Qt::ItemIsEnabled));

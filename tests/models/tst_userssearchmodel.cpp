@@ -106,7 +106,8 @@ private slots:
         QVERIFY(!headerRow.data(ModelUsers::PeerIdRole).isValid());
         // A reader hears the header's text and the people found by name.
         QCOMPARE(headerRow.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Global search result"));
-        QCOMPARE(m_model->index(header + 1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Ann1 Lee"));
+        QCOMPARE(m_model->index(header + 1).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Ann1 Lee"));
         const QModelIndex second = m_model->index(header + 2);
         QCOMPARE(second.data(ModelUsers::SortRole).value<UsersComparator>(),
                  (UsersComparator{102, 1, "Ann2 Lee", true}));

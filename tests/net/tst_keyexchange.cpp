@@ -5,8 +5,8 @@
 #include "dhprimes.h"
 #include "tests/support/logcapture.h"
 
-#include "devserver/devserver.h"
 #include "core/globalconfig.h"
+#include "devserver/devserver.h"
 #include "devserver/dhgroup.h"
 #include "net/connectionimpl.h"
 #include "net/networkserviceimpl.h"
@@ -259,7 +259,8 @@ void KeyExchangeTest::theKeyWaitsForThePrimesProof_data()
     QTest::addColumn<int>("g");
     QTest::addColumn<bool>("safe");
     QTest::newRow("safe prime") << dhprimes::ffdhe2048() << 3 << true;
-    QTest::newRow("half a product of two primes") << dhprimes::compositeHalfWithoutSmallFactors() << 4 << false;
+    QTest::newRow("half a product of two primes")
+        << dhprimes::compositeHalfWithoutSmallFactors() << 4 << false;
 }
 
 void KeyExchangeTest::theKeyWaitsForThePrimesProof()
@@ -288,12 +289,14 @@ void KeyExchangeTest::theKeyWaitsForThePrimesProof()
             QFile file(kept);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(keptDigests(), QCryptographicHash::hash(prime, QCryptographicHash::Sha256), WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(keptDigests(), QCryptographicHash::hash(prime, QCryptographicHash::Sha256),
+                                  WaitMs);
         return;
     }
     expectRefused(log, QStringLiteral("bad DH prime: not a 2048-bit safe prime"));
     const qsizetype sent = lineOf(log, QStringLiteral("auth waitResponseToClientDH"));
-    QVERIFY2(sent >= 0 && sent < lineOf(log, QStringLiteral("bad DH prime")), qPrintable(log.lines().join(QString())));
+    QVERIFY2(sent >= 0 && sent < lineOf(log, QStringLiteral("bad DH prime")),
+             qPrintable(log.lines().join(QString())));
     QThreadPool::globalInstance()->waitForDone();
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("safeprimes"))));
 }

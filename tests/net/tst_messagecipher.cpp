@@ -212,7 +212,8 @@ void TestMessageCipher::checksIncomingMessages()
     data.sessionId = 0x1122334455667788;
     data.serverSalt = serverSalt;
     LogCapture log;
-    const MessageCipher::Incoming incoming = MessageCipher::decrypt(streamOf(packet), authKey(), KeyId, data, 0);
+    const MessageCipher::Incoming incoming =
+        MessageCipher::decrypt(streamOf(packet), authKey(), KeyId, data, 0);
     QCOMPARE(int(incoming.check), check);
     if (logText.isEmpty()) {
         QVERIFY(log.lines().isEmpty());

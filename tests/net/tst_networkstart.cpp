@@ -216,7 +216,8 @@ private slots:
         m_service->setGlobalCallback(QSharedPointer<RecordingCallback>::create(&m_events));
         m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
         QTRY_COMPARE_WITH_TIMEOUT(
-            m_events, QStringList{QStringLiteral("result ") + tl::core::hex32(tl::updates::TL_accountState::TypeId)},
+            m_events,
+            QStringList{QStringLiteral("result ") + tl::core::hex32(tl::updates::TL_accountState::TypeId)},
             WaitMs);
     }
 

@@ -1,8 +1,8 @@
 #include "core/globalconfig.h"
 #include "net/logcategories.h"
 #include "net/packetreader.h"
-#include "tests/support/logcapture.h"
 #include "tests/net/pipedevice.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/wirebytes.h"
 
 #include <QtTest>

@@ -2,9 +2,9 @@
 #include "net/request.h"
 #include "net/session.h"
 #include "tests/net/connectionside.h"
-#include "tests/support/logcapture.h"
 #include "tests/net/recordingcallback.h"
 #include "tests/net/testobject.h"
+#include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
 
 #include <QSignalSpy>

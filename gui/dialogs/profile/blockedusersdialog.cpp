@@ -6,8 +6,8 @@
 #include "base/objects/cvpeerdata.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
-#include "gui/widgets/listview.h"
 #include "gui/style/guistyle.h"
+#include "gui/widgets/listview.h"
 #include "models/modelblockedusers.h"
 
 #include <QPointer>

@@ -8,8 +8,8 @@
 #include "gui/dialogs/profile/requestoutcome.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
-#include "gui/widgets/listview.h"
 #include "gui/style/guistyle.h"
+#include "gui/widgets/listview.h"
 #include "models/modelconversationaddmembers.h"
 #include "models/modelconversationmembers.h"
 

@@ -99,7 +99,8 @@ private slots:
         auto reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
         reactions->reactionCounters.append(counter(QStringLiteral("a"), 1, 0));
         reactions->reactionCounters.append(other);
-        QVERIFY_THROWS_EXCEPTION(tl::core::TLBadTypeIdException, cvd::base::messageReactionsFromTL(reactions));
+        QVERIFY_THROWS_EXCEPTION(tl::core::TLBadTypeIdException,
+                                 cvd::base::messageReactionsFromTL(reactions));
     }
 
     void compares_data()
@@ -119,7 +120,8 @@ private slots:
         QFETCH(qint32, otherCount);
         QFETCH(qint64, otherChosenAt);
         QFETCH(bool, equal);
-        QCOMPARE(MessageReaction(QStringLiteral("a"), 2, 5) == MessageReaction(otherText, otherCount, otherChosenAt),
+        QCOMPARE(MessageReaction(QStringLiteral("a"), 2, 5) ==
+                     MessageReaction(otherText, otherCount, otherChosenAt),
                  equal);
     }
 

@@ -73,7 +73,7 @@ protected:
                                                 3600, m_server->address().toString(), m_server->port()));
             });
         m_demo = std::make_unique<cvd::devserver::DemoAccount>(m_server.get(), m_fixtures.get(),
-                                                             cvd::devserver::DemoAccount::SignInFirstKey);
+                                                               cvd::devserver::DemoAccount::SignInFirstKey);
         m_streams =
             std::make_unique<cvd::devserver::UpdateStreams>(m_server.get(), m_fixtures.get(), Organization);
         m_deployment = std::make_unique<DeploymentOverride>();

@@ -90,8 +90,8 @@ private slots:
             << 4 << QList<Arrival>{{8, 0}, {6, 0}} << true << QList<Arrival>{{6, 0}, {8, 0}} << 8 << false;
         constexpr qint32 jump = cvd::base::UpdatesProcessor<TLUserUpdate>::MaxSeqJump;
         QTest::newRow("a forced run stops before a far jump")
-            << 4 << QList<Arrival>{{6, 0}, {8 + jump, 0}, {7, 0}} << true
-            << QList<Arrival>{{6, 0}, {7, 0}} << 7 << false;
+            << 4 << QList<Arrival>{{6, 0}, {8 + jump, 0}, {7, 0}} << true << QList<Arrival>{{6, 0}, {7, 0}}
+            << 7 << false;
         QTest::newRow("a forced run takes the longest step allowed")
             << 4 << QList<Arrival>{{4 + jump, 0}} << true << QList<Arrival>{{4 + jump, 0}} << 4 + jump
             << false;

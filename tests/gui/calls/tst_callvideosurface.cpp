@@ -409,12 +409,15 @@ private slots:
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
         QTest::addColumn<bool>("fades");
-        QTest::newRow("disabled to connecting") << int(VideoWidget::Disabled) << int(VideoWidget::Connecting)
-                                                << true;
-        QTest::newRow("active to weak") << int(VideoWidget::Active) << int(VideoWidget::WeakConnection) << true;
+        QTest::newRow("disabled to connecting")
+            << int(VideoWidget::Disabled) << int(VideoWidget::Connecting) << true;
+        QTest::newRow("active to weak")
+            << int(VideoWidget::Active) << int(VideoWidget::WeakConnection) << true;
         QTest::newRow("active to muted") << int(VideoWidget::Active) << int(VideoWidget::Muted) << true;
-        QTest::newRow("disabled to active") << int(VideoWidget::Disabled) << int(VideoWidget::Active) << false;
-        QTest::newRow("connecting to muted") << int(VideoWidget::Connecting) << int(VideoWidget::Muted) << false;
+        QTest::newRow("disabled to active")
+            << int(VideoWidget::Disabled) << int(VideoWidget::Active) << false;
+        QTest::newRow("connecting to muted")
+            << int(VideoWidget::Connecting) << int(VideoWidget::Muted) << false;
     }
 
     // The avatar fades in over 300 ms when the tile leaves a quiet state (disabled or active) for

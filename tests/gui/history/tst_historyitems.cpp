@@ -264,8 +264,9 @@ private slots:
         QFETCH(bool, gallery);
         useScale(1.0f);
         ItemFixture f;
-        auto* message = f.message(f.group, 18, false, {},
-                                  gallery ? galleryMedia({QSize(300, 200), QSize(200, 300)}) : photoMedia(800, 600));
+        auto* message =
+            f.message(f.group, 18, false, {},
+                      gallery ? galleryMedia({QSize(300, 200), QSize(200, 300)}) : photoMedia(800, 600));
         HistoryMessageView* view = f.view(message);
         f.group->takeChangedItems();
         view->resizeWithComponents(500);

@@ -129,8 +129,10 @@ private slots:
         QTest::newRow("in the middle, narrower") << 900 << 0.5 << QList<int>{480};
         QTest::newRow("in the middle, wider") << 340 << 0.5 << QList<int>{900};
         QTest::newRow("at the bottom, narrower") << 900 << 1.0 << QList<int>{340};
-        QTest::newRow("in the middle, a second width before the first settled") << 900 << 0.5 << QList<int>{480, 340};
-        QTest::newRow("at the bottom, a second width before the first settled") << 900 << 1.0 << QList<int>{340, 480};
+        QTest::newRow("in the middle, a second width before the first settled")
+            << 900 << 0.5 << QList<int>{480, 340};
+        QTest::newRow("at the bottom, a second width before the first settled")
+            << 900 << 1.0 << QList<int>{340, 480};
     }
 
     // The rows in view take the width at once and the row at the top stays where it was; the others
@@ -266,8 +268,8 @@ private slots:
             QList<tl::Ptr<tl::TLMessage>> newestFirst;
             for (qint32 n = FirstId - 1; n > 0; --n) {
                 const qint32 id = older ? n : FirstId + Messages - 1 + n;
-                auto schema =
-                    schemaMessage(id, PeerUser, c.f.group->peerId(), QStringLiteral("new ").repeated(1 + n % 37));
+                auto schema = schemaMessage(id, PeerUser, c.f.group->peerId(),
+                                            QStringLiteral("new ").repeated(1 + n % 37));
                 schema->date = fixedDate();
                 newestFirst.append(schema);
             }

@@ -414,7 +414,8 @@ private slots:
             [](HistoryView* view) { return new MessageInput(view, view->context()); });
         m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
         // The chats page shares the screen with the chat.
-        MainScreen::setPageFactory(PageId::Chats, [](MainScreen* screen) { return new PageChats(screen, false); });
+        MainScreen::setPageFactory(PageId::Chats,
+                                   [](MainScreen* screen) { return new PageChats(screen, false); });
         installCreationRegistrations();
     }
 
