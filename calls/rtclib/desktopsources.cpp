@@ -191,6 +191,16 @@ std::vector<ScreenArea> applicationScreens()
     return areas;
 }
 
+std::shared_ptr<void> holdDisplay()
+{
+    const char* name = std::getenv("DISPLAY");
+    Display* display = name != nullptr && *name != '\0' ? XOpenDisplay(name) : nullptr;
+    if (!display) {
+        return nullptr;
+    }
+    return std::shared_ptr<void>(display, [](void* held) { XCloseDisplay(static_cast<Display*>(held)); });
+}
+
 DesktopCaptureSourceList listDesktopSources(const std::vector<ScreenArea>& screens)
 {
     auto sources = std::make_shared<std::vector<DesktopCaptureSource>>();

@@ -2,6 +2,7 @@
 
 #include "calls/rtclib/rtctypes.h"
 
+#include <memory>
 #include <vector>
 
 namespace cvd::rtclib::detail {
@@ -21,5 +22,8 @@ std::vector<ScreenArea> applicationScreens();
 // The screens given and the X11 display's top-level windows that are shown, each with a picture
 // taken by ximagesrc no larger than 320 x 180; empty without an X11 display.
 DesktopCaptureSourceList listDesktopSources(const std::vector<ScreenArea>& screens);
+
+// A connection to the X11 display, closed when the last copy goes; none without a display.
+std::shared_ptr<void> holdDisplay();
 
 } // namespace cvd::rtclib::detail

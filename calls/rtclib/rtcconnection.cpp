@@ -1024,6 +1024,10 @@ void RtcConnection::replaceScreenCapture(const DesktopCaptureSourceId& source)
     if (!capture) {
         return;
     }
+    // The capture closes its display connection as it stops and opens another as it starts. An X
+    // server resets once its last client leaves and refuses connections meanwhile: one held over
+    // the restart keeps the capture from failing to start.
+    const std::shared_ptr<void> display = holdDisplay();
     gst_element_set_locked_state(capture, TRUE);
     gst_element_set_state(capture, GST_STATE_NULL);
     aimScreenCapture(capture, source);
