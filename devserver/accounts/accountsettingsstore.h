@@ -60,14 +60,15 @@ public:
     // Status changes go to the followers as transient updates; without them nobody hears.
     void followStatuses(Followers followers, Deliver deliver);
 
+    // Logs the update the builder makes with the next seq of the account's stream, which its state
+    // and differences answer, and pushes it to the account's sessions.
+    void announce(qint32 account,
+                  const std::function<tl::Ptr<tl::updates::TLAccountUpdate>(qint32 seq)>& make);
+
 private:
     using Place = QPair<qint32, qint32>;
 
     qint32 organizationOfCall() const;
-    // Logs the update the builder makes with the next seq of the account and pushes it to the
-    // account's sessions.
-    void announce(qint32 account,
-                  const std::function<tl::Ptr<tl::updates::TLAccountUpdate>(qint32 seq)>& make);
     DevServer::Reply accountDifference(const DevServer::Call& call) const;
     void tellFollowers(qint32 account, qint32 organizationId) const;
 

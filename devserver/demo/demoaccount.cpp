@@ -693,8 +693,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
 
 void DemoAccount::connectStores()
 {
-    m_streams.setAccountOf([this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
-                           [this](quint64 keyId) { return m_accounts.accountOfKey(keyId); });
     m_dialogs.setUnreadElsewhere(unreadWithPeople);
     m_dialogs.keepMediaWith(&m_media);
     m_media.setWebPages(&m_webPages);
@@ -1009,7 +1007,7 @@ bool DemoAccount::invite(const QString& phone, qint32 organizationId)
     if (name.isEmpty() || !m_accounts.invite(id, organizationId, name)) {
         return false;
     }
-    m_streams.announceTo(id, [organizationId](qint32 seq) -> tl::Ptr<tl::core::CVLObject> {
+    m_settings.announce(id, [organizationId](qint32 seq) -> tl::Ptr<tl::updates::TLAccountUpdate> {
         auto update = tl::Ptr<tl::updates::TL_accountUpdateNewInvitation>::create();
         update->organizationId = organizationId;
         update->seq = seq;
@@ -1047,7 +1045,7 @@ BusinessProfileStore::Hooks DemoAccount::businessHooks()
     BusinessProfileStore::Hooks hooks;
     hooks.accountOf = [this](const DevServer::Call& call) { return m_accounts.accountOf(call); };
     hooks.statusChanged = [this](qint32 account, bool active) {
-        m_streams.announceTo(account, [account, active](qint32 seq) -> tl::Ptr<tl::core::CVLObject> {
+        m_settings.announce(account, [account, active](qint32 seq) -> tl::Ptr<tl::updates::TLAccountUpdate> {
             if (active) {
                 auto update = tl::Ptr<tl::updates::TL_accountUpdateBusinessProfileUpgraded>::create();
                 update->seq = seq;

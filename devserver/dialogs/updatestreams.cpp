@@ -55,9 +55,9 @@ UpdateStreams::UpdateStreams(DevServer* server, FixtureTable* fixtures, qint32 o
     , m_organizationId(organizationId)
 {
     m_fixtures->setHandler(tl::updates::TLPGetAccountState::TypeId,
-                           [this](const DevServer::Call& call) { return state(Account, call); });
+                           [this](const DevServer::Call&) { return state(Account); });
     m_fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,
-                           [this](const DevServer::Call& call) { return state(User, call); });
+                           [this](const DevServer::Call&) { return state(User); });
     m_fixtures->setHandler(tl::updates::TLPGetAccountDifference::TypeId,
                            [this](const DevServer::Call& call) { return onDifference(Account, call); });
     m_fixtures->setHandler(tl::updates::TLPGetUserDifference::TypeId,
@@ -149,7 +149,7 @@ void UpdateStreams::releaseDifferences()
 {
     const QList<Held> held = std::exchange(m_held, {});
     for (const Held& request : held) {
-        m_server->reply(request.call, difference(request.stream, request.from, request.call));
+        m_server->reply(request.call, difference(request.stream, request.from));
     }
 }
 
@@ -158,47 +158,7 @@ bool UpdateStreams::isOwn(Stream stream) const
     return stream == Account || m_fixtures->received().last().organizationId == m_organizationId;
 }
 
-void UpdateStreams::setAccountOf(std::function<qint32(const DevServer::Call&)> ofCall,
-                                 std::function<qint32(quint64 keyId)> ofKey)
-{
-    m_accountOfCall = std::move(ofCall);
-    m_accountOfKey = std::move(ofKey);
-}
-
-void UpdateStreams::announceTo(qint32 account,
-                               const std::function<tl::Ptr<tl::core::CVLObject>(qint32 seq)>& make)
-{
-    QMap<qint32, tl::Ptr<tl::core::CVLObject>>& own = m_ownUpdates[account];
-    const qint32 seq = qMax(m_streams[Account].seq, own.isEmpty() ? 0 : own.lastKey()) + 1;
-    const tl::Ptr<tl::core::CVLObject> update = make(seq);
-    own.insert(seq, update);
-    if (!m_accountOfKey) {
-        return;
-    }
-    const QHash<qint64, DevServer::SessionInfo> sessions = m_server->sessions();
-    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
-        if (m_accountOfKey(it->keyId) == account) {
-            auto container = tl::Ptr<tl::updates::TL_accountUpdatesShort>::create();
-            container->update = update.dynamicCast<tl::updates::TLAccountUpdate>();
-            m_server->pushUpdateTo(it.key(), container);
-        }
-    }
-}
-
-QMap<qint32, tl::Ptr<tl::core::CVLObject>> UpdateStreams::updatesFor(Stream stream,
-                                                                     const DevServer::Call& call) const
-{
-    QMap<qint32, tl::Ptr<tl::core::CVLObject>> updates = m_streams[stream].updates;
-    if (stream == Account && m_accountOfCall) {
-        const auto own = m_ownUpdates.constFind(m_accountOfCall(call));
-        if (own != m_ownUpdates.cend()) {
-            updates.insert(*own);
-        }
-    }
-    return updates;
-}
-
-DevServer::Reply UpdateStreams::state(Stream stream, const DevServer::Call& call)
+DevServer::Reply UpdateStreams::state(Stream stream)
 {
     if (!isOwn(stream)) {
         return DevServer::Reply::result(userState(0));
@@ -209,7 +169,7 @@ DevServer::Reply UpdateStreams::state(Stream stream, const DevServer::Call& call
         --log.behaviour.stateErrors;
         return DevServer::Reply::error(FixtureTable::errorObject(log.behaviour.stateErrorCode));
     }
-    const QMap<qint32, tl::Ptr<tl::core::CVLObject>> updates = updatesFor(stream, call);
+    const QMap<qint32, tl::Ptr<tl::core::CVLObject>>& updates = m_streams[stream].updates;
     const qint32 seq = forgedOr(stream, qMax(log.seq, updates.isEmpty() ? 0 : updates.lastKey()));
     if (stream == Account) {
         return DevServer::Reply::result(accountState(seq));
@@ -235,10 +195,10 @@ DevServer::Reply UpdateStreams::onDifference(Stream stream, const DevServer::Cal
         m_held.append({stream, from, call});
         return DevServer::Reply::silence();
     }
-    return difference(stream, from, call);
+    return difference(stream, from);
 }
 
-DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from, const DevServer::Call& call)
+DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from)
 {
     Log& log = m_streams[stream];
     if (from < log.behaviour.horizon && log.behaviour.missedErrors != 0) {
@@ -253,7 +213,7 @@ DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from, const Dev
         error->organizationId = m_organizationId;
         return DevServer::Reply::error(error);
     }
-    const QMap<qint32, tl::Ptr<tl::core::CVLObject>> logged = updatesFor(stream, call);
+    const QMap<qint32, tl::Ptr<tl::core::CVLObject>>& logged = m_streams[stream].updates;
     const qint32 newest = qMax(log.seq, logged.isEmpty() ? 0 : logged.lastKey());
     QList<tl::Ptr<tl::core::CVLObject>> updates;
     QList<qint32> seqs;

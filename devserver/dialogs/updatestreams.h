@@ -86,14 +86,6 @@ public:
     void pushUnreadable(Stream stream);
     void pushUnreadable(Stream stream, qint32 seq);
 
-    // Account updates that only one account gets (its business status) are kept apart from the
-    // shared log, numbered after it and the account's earlier ones, answered in that account's
-    // state and differences and pushed to its sessions alone; the functions name the account of a
-    // request and of a session's key.
-    void setAccountOf(std::function<qint32(const DevServer::Call&)> ofCall,
-                      std::function<qint32(quint64 keyId)> ofKey);
-    void announceTo(qint32 account, const std::function<tl::Ptr<tl::core::CVLObject>(qint32 seq)>& make);
-
     // Answers the difference requests held so far from the log as it is now.
     void releaseDifferences();
     int heldDifferences() const { return int(m_held.size()); }
@@ -121,10 +113,9 @@ private:
 
     // The organization of the request being answered is this stream's, or there is none.
     bool isOwn(Stream stream) const;
-    DevServer::Reply state(Stream stream, const DevServer::Call& call);
-    DevServer::Reply difference(Stream stream, qint32 from, const DevServer::Call& call);
+    DevServer::Reply state(Stream stream);
+    DevServer::Reply difference(Stream stream, qint32 from);
     // The log with the updates of the caller's account alone merged in.
-    QMap<qint32, tl::Ptr<tl::core::CVLObject>> updatesFor(Stream stream, const DevServer::Call& call) const;
     DevServer::Reply onDifference(Stream stream, const DevServer::Call& call);
     // A difference or slice whose updates hold the unreadable ones (null) at their places.
     DevServer::Reply withUnreadable(Stream stream, bool slice,
@@ -138,9 +129,6 @@ private:
     qint32 m_organizationId;
     Log m_streams[2];
     QList<Held> m_held;
-    std::function<qint32(const DevServer::Call&)> m_accountOfCall;
-    std::function<qint32(quint64)> m_accountOfKey;
-    QHash<qint32, QMap<qint32, tl::Ptr<tl::core::CVLObject>>> m_ownUpdates;
 };
 
 } // namespace cvd::devserver

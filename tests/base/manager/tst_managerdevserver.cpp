@@ -12,8 +12,10 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuseraction.h"
 #include "base/objects/cvwebpagemedia.h"
+#include "base/updates/accountupdateshandler.h"
 #include "contextfixture.h"
 #include "demorig.h"
+#include "devserver/accounts/accountsettingsstore.h"
 #include "search/globalmessagessearcher.h"
 #include "search/userssearcher.h"
 #include "tests/support/logcapture.h"
@@ -22,6 +24,7 @@
 #include "tl/generated/messages.h"
 #include "tl/generated/opengraph.h"
 #include "tl/generated/organization.h"
+#include "tl/generated/updates.h"
 
 using cvd::base::AccountManager;
 using cvd::base::CVAppManager;
@@ -390,6 +393,53 @@ private slots:
         QVERIFY(!demo.invite(QStringLiteral("15550101"), 12345));
         QVERIFY(!demo.invite(QStringLiteral("15559999"), 4));
         QVERIFY(invitedTo(DemoAccount::AccountId).isEmpty());
+    }
+
+    // The demo's invitations and the account's settings changes go out on one account stream: an
+    // invitation after a change takes the next seq, so the program applies it instead of taking it
+    // for the change it has already seen.
+    void accountUpdatesTakeTheirSeqsFromOneStream()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        DemoAccount& demo = backEnd.demo;
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        QStringList contextLog;
+        LogCapture log(1);
+        const auto logged = [&log](const char* text) {
+            return log.contains("INFO", "updates::account", QLatin1String(text));
+        };
+        {
+            CVAppManager manager(&host, &service);
+            manager.setContextFactories(
+                [&contextLog](cvd::base::CVOrganization* organization) {
+                    return new FakeContext(organization->id(), false, &contextLog);
+                },
+                [&contextLog](qint32 id, const QString&) { return new FakeContext(id, true, &contextLog); });
+            AccountManager accounts(&host);
+            accounts.setUpdatesHandlerFactory([&host](cvd::base::PersistentAccount* account) {
+                return std::make_unique<cvd::base::AccountUpdatesHandler>(account, &host);
+            });
+            QVERIFY(manager.start());
+            QVERIFY(QTest::qWaitFor([&] { return host.screens.contains(cvd::ScreenId::Startup); }, WaitMs));
+            accounts.getCurrentAccount();
+            QVERIFY(QTest::qWaitFor([&] { return !accounts.account()->isEmpty(); }, WaitMs));
+            manager.activateContext(3, cvd::base::PeerId(), false);
+            QVERIFY(QTest::qWaitFor([&] { return logged("no differences"); }, WaitMs));
+
+            demo.settings()->announce(DemoAccount::AccountId, [](qint32 seq) {
+                auto update = tl::Ptr<tl::updates::TL_accountUpdateResetNotifySettings>::create();
+                update->seq = seq;
+                return update;
+            });
+            QVERIFY(QTest::qWaitFor([&] { return logged("[update] ResetNotifySettings"); }, WaitMs));
+            QVERIFY(demo.invite(QStringLiteral("15550100"), 9));
+            QVERIFY(QTest::qWaitFor([&] { return logged("[update] NewInvitation"); }, WaitMs));
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
     }
 };
 
