@@ -1,6 +1,7 @@
 #include "icondata.h"
 
-#include <QFile>
+#include "slottable.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -30,9 +31,8 @@ QString kindName(const QString& kind)
 bool readIconTable(const QString& path, const QSet<QString>& paletteNames, QList<IconRow>& rows,
                    QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("cannot open ") + path;
+    QList<TableLine> lines;
+    if (!readTableLines(path, lines, error)) {
         return false;
     }
     static const QStringList kinds{QStringLiteral("raster"), QStringLiteral("vector"),
@@ -41,15 +41,9 @@ bool readIconTable(const QString& path, const QSet<QString>& paletteNames, QList
                                    QStringLiteral("cutout")};
     static const QRegularExpression identifier(QStringLiteral("^[A-Z][A-Za-z0-9]*$"));
     QSet<QString> slotNames;
-    QTextStream in(&file);
-    int lineNumber = 0;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        ++lineNumber;
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const TableLine& line : lines) {
+        const int lineNumber = line.number;
+        const QStringList& parts = line.parts;
         bool slotOk = false;
         IconRow row;
         if (parts.size() == 9) {

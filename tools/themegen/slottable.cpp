@@ -5,26 +5,37 @@
 #include <QSet>
 #include <QTextStream>
 
-bool readSlotTable(const QString& path, int fieldCount, QList<SlotTableRow>& rows, QString& error)
+bool readTableLines(const QString& path, QList<TableLine>& lines, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         error = QStringLiteral("cannot open ") + path;
         return false;
     }
-    static const QRegularExpression identifier(QStringLiteral("^[A-Z][A-Za-z0-9]*$"));
-    QSet<QString> names;
     QTextStream in(&file);
-    int lineNumber = 0;
+    int number = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
-        ++lineNumber;
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
-            continue;
+        ++number;
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) {
+            lines.append({number, line.split(QLatin1Char(' '), Qt::SkipEmptyParts)});
         }
-        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return true;
+}
+
+bool readSlotTable(const QString& path, int fieldCount, QList<SlotTableRow>& rows, QString& error)
+{
+    QList<TableLine> lines;
+    if (!readTableLines(path, lines, error)) {
+        return false;
+    }
+    static const QRegularExpression identifier(QStringLiteral("^[A-Z][A-Za-z0-9]*$"));
+    QSet<QString> names;
+    for (const TableLine& line : lines) {
+        const QStringList& parts = line.parts;
         SlotTableRow row;
-        row.line = lineNumber;
+        row.line = line.number;
         bool slotOk = false;
         if (parts.size() == fieldCount + 2) {
             row.slot = parts[0].toInt(&slotOk);

@@ -14,6 +14,17 @@ struct SlotTableRow
     QStringList fields;
 };
 
+// The lines of a table file that hold a row, without the blank and "#" ones: each line's number and
+// its fields, split at spaces.
+struct TableLine
+{
+    int number = 0;
+    QStringList parts;
+};
+
+// The table file's rows; false with error set when it cannot be read.
+bool readTableLines(const QString& path, QList<TableLine>& lines, QString& error);
+
 // Reads a table of rows "index name field...", each with fieldCount fields after the name, the
 // indexes in order from 0 without gaps and the names distinct identifiers; on a malformed line
 // returns false and names it in error.
