@@ -31,6 +31,20 @@ using cvd::base::CVAppManager;
 using cvd::devserver::DemoAccount;
 using cvd::devserver::FixtureTable;
 
+namespace {
+
+// The manager makes contexts that only log what is done to them.
+void makeFakeContexts(CVAppManager& manager, QStringList& contextLog)
+{
+    manager.setContextFactories(
+        [&contextLog](cvd::base::CVOrganization* organization) {
+            return new FakeContext(organization->id(), false, &contextLog);
+        },
+        [&contextLog](qint32 id, const QString&) { return new FakeContext(id, true, &contextLog); });
+}
+
+} // namespace
+
 // The managers against the loopback back end with its demo account: start, configuration, the
 // account with its organizations and their contexts, what a session asks besides its chats.
 class TestManagerDevServer : public QObject
@@ -58,11 +72,7 @@ private slots:
         LogCapture log(1);
         {
             CVAppManager manager(&host, &service);
-            manager.setContextFactories(
-                [&contextLog](cvd::base::CVOrganization* organization) {
-                    return new FakeContext(organization->id(), false, &contextLog);
-                },
-                [&contextLog](qint32 id, const QString&) { return new FakeContext(id, true, &contextLog); });
+            makeFakeContexts(manager, contextLog);
             AccountManager accounts(&host);
 
             QVERIFY(manager.start());
@@ -413,11 +423,7 @@ private slots:
         };
         {
             CVAppManager manager(&host, &service);
-            manager.setContextFactories(
-                [&contextLog](cvd::base::CVOrganization* organization) {
-                    return new FakeContext(organization->id(), false, &contextLog);
-                },
-                [&contextLog](qint32 id, const QString&) { return new FakeContext(id, true, &contextLog); });
+            makeFakeContexts(manager, contextLog);
             AccountManager accounts(&host);
             accounts.setUpdatesHandlerFactory([&host](cvd::base::PersistentAccount* account) {
                 return std::make_unique<cvd::base::AccountUpdatesHandler>(account, &host);
