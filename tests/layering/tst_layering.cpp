@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 int rankOf(const QString& folder)
@@ -21,33 +23,43 @@ int rankOf(const QString& folder)
     return ranks.value(folder, -1);
 }
 
+// Calls visit with each source's path under root and the name each of its quoted includes gives.
+void forEachInclude(const QString& root, const QString& folder,
+                    const std::function<void(const QString& path, const QString& included)>& visit)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""));
+    QDirIterator files(root + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            continue;
+        }
+        while (!file.atEnd()) {
+            const QRegularExpressionMatch match = include.match(QString::fromUtf8(file.readLine()));
+            if (match.hasMatch()) {
+                visit(path.mid(root.size() + 1), match.captured(1));
+            }
+        }
+    }
+}
+
 // "file -> included" for every include of a library's source that names a higher library.
 QStringList upwardIncludes(const QString& root)
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([a-z]+)/([^\"]+)\""));
     QStringList found;
     for (const QString& folder :
          {QStringLiteral("core"), QStringLiteral("tl"), QStringLiteral("net"), QStringLiteral("rpc"),
           QStringLiteral("base"), QStringLiteral("calls"), QStringLiteral("mmedia"), QStringLiteral("search"),
           QStringLiteral("models"), QStringLiteral("gui"), QStringLiteral("platform"),
           QStringLiteral("app")}) {
-        QDirIterator files(root + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                           QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-                continue;
+        forEachInclude(root, folder, [&](const QString& path, const QString& included) {
+            const qsizetype slash = included.indexOf(u'/');
+            if (slash > 0 && rankOf(included.left(slash)) > rankOf(folder)) {
+                found.append(path + QStringLiteral(" -> ") + included);
             }
-            while (!file.atEnd()) {
-                const QRegularExpressionMatch match = include.match(QString::fromUtf8(file.readLine()));
-                const int target = match.hasMatch() ? rankOf(match.captured(1)) : -1;
-                if (target > rankOf(folder)) {
-                    found.append(path.mid(root.size() + 1) + QStringLiteral(" -> ") + match.captured(1) +
-                                 u'/' + match.captured(2));
-                }
-            }
-        }
+        });
     }
     return found;
 }
@@ -56,24 +68,13 @@ QStringList upwardIncludes(const QString& root)
 // prefix.
 QStringList includesUnder(const QString& root, const QStringList& folders, const QString& prefix)
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""));
     QStringList found;
     for (const QString& folder : folders) {
-        QDirIterator files(root + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                           QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-                continue;
+        forEachInclude(root, folder, [&](const QString& path, const QString& included) {
+            if (included.startsWith(prefix)) {
+                found.append(path + QStringLiteral(" -> ") + included);
             }
-            while (!file.atEnd()) {
-                const QRegularExpressionMatch match = include.match(QString::fromUtf8(file.readLine()));
-                if (match.hasMatch() && match.captured(1).startsWith(prefix)) {
-                    found.append(path.mid(root.size() + 1) + QStringLiteral(" -> ") + match.captured(1));
-                }
-            }
-        }
+        });
     }
     return found;
 }
@@ -107,32 +108,20 @@ QString devserverRoomOf(const QString& path)
 // or a room left out of the order.
 QStringList devserverUpwardIncludes(const QString& root)
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"devserver/([^\"]+)\""));
-    const QString top = root + QStringLiteral("/devserver/");
+    const QString top = QStringLiteral("devserver/");
     QStringList found;
-    QDirIterator files(top, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            continue;
+    forEachInclude(root, QStringLiteral("devserver"), [&](const QString& path, const QString& included) {
+        if (!included.startsWith(top)) {
+            return;
         }
         const QString from = devserverRoomOf(path.mid(top.size()));
-        while (!file.atEnd()) {
-            const QRegularExpressionMatch match = include.match(QString::fromUtf8(file.readLine()));
-            if (!match.hasMatch()) {
-                continue;
-            }
-            const QString to = devserverRoomOf(match.captured(1));
-            const int fromRank = devserverRankOf(from);
-            const int toRank = devserverRankOf(to);
-            if (from != to && (fromRank < 0 || toRank < 0 || toRank >= fromRank)) {
-                found.append(QStringLiteral("devserver/") + path.mid(top.size()) +
-                             QStringLiteral(" -> devserver/") + match.captured(1));
-            }
+        const QString to = devserverRoomOf(included.mid(top.size()));
+        const int fromRank = devserverRankOf(from);
+        const int toRank = devserverRankOf(to);
+        if (from != to && (fromRank < 0 || toRank < 0 || toRank >= fromRank)) {
+            found.append(path + QStringLiteral(" -> ") + included);
         }
-    }
+    });
     return found;
 }
 
