@@ -151,6 +151,12 @@ private:
         return m_rig.call().callId();
     }
 
+    // The client's latest offer to Ann.
+    QString lastOffer() const
+    {
+        return m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last();
+    }
+
     // Ann's side answers the client's offer with the blue camera; true once both are connected.
     bool answerAsAnn(RemotePeer& remote, qint64 callId, const QString& offer)
     {
@@ -586,8 +592,7 @@ private slots:
         QVERIFY(callId != 0);
         RemotePeer remote;
         const auto release = qScopeGuard([&] { remote.release(); });
-        QVERIFY(answerAsAnn(remote, callId,
-                            m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
+        QVERIFY(answerAsAnn(remote, callId, lastOffer()));
 
         m_rig.relay->answer(callId, payload::description(remote.answer, false), false);
         // A candidate after it: once the client has it, the answer was handled before.
@@ -727,8 +732,7 @@ private slots:
         QVERIFY(callId != 0);
         RemotePeer remote;
         const auto release = qScopeGuard([&] { remote.release(); });
-        QVERIFY(answerAsAnn(remote, callId,
-                            m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
+        QVERIFY(answerAsAnn(remote, callId, lastOffer()));
         QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
 
         engine->enableDesktopSharing(rtclib::DesktopCaptureSourceId{0, 0});
@@ -784,8 +788,7 @@ private slots:
         QVERIFY(callId != 0);
         RemotePeer remote;
         const auto release = qScopeGuard([&] { remote.release(); });
-        QVERIFY(answerAsAnn(remote, callId,
-                            m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
+        QVERIFY(answerAsAnn(remote, callId, lastOffer()));
         QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
 
         engine->enableWhiteboard();
@@ -890,8 +893,7 @@ private slots:
         QVERIFY(callId != 0);
         RemotePeer remote;
         const auto release = qScopeGuard([&] { remote.release(); });
-        QVERIFY(answerAsAnn(remote, callId,
-                            m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
+        QVERIFY(answerAsAnn(remote, callId, lastOffer()));
         cvd::calls::RtcProxy& rtc = m_rig.engine()->oneToOneRtc();
         QVERIFY(
             QTest::qWaitFor([&] { return rtc.state() == cvd::calls::RtcProxy::Connected; }, MediaTimeoutMs));
