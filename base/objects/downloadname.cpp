@@ -92,6 +92,17 @@ bool isRunnableType(const QMimeType& type)
 
 bool isHiddenCharacter(char32_t code)
 {
+    // Letters and symbols that draw as blanks.
+    switch (code) {
+    case U'\u115F': // Hangul choseong filler
+    case U'\u1160': // Hangul jungseong filler
+    case U'\u2800': // Braille pattern blank
+    case U'\u3164': // Hangul filler
+    case U'\uFFA0': // Halfwidth Hangul filler
+        return true;
+    default:
+        break;
+    }
     switch (QChar::category(code)) {
     case QChar::Other_Format:
     case QChar::Other_Control:
@@ -109,33 +120,20 @@ QString replaceHiddenCharacters(const QString& name)
 {
     QString result;
     result.reserve(name.size());
-    // Where the current run of spaces began in result, and whether one of them is not the plain one.
-    qsizetype runStart = -1;
-    bool wideRun = false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const bool pair =
             name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
         const char32_t code =
             pair ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1)) : name.at(i).unicode();
         if (QChar::category(code) == QChar::Separator_Space) {
-            if (runStart < 0) {
-                runStart = result.size();
+            // A run of spaces, which could push the real extension out of view, shows as one.
+            if (!result.endsWith(QLatin1Char(' '))) {
+                result += QLatin1Char(' ');
             }
-            wideRun = wideRun || code != U' ';
-            // A run with wide spaces in it, which could push the real extension out of view,
-            // shows as one plain space.
-            if (wideRun) {
-                result.truncate(runStart);
-            }
-            result += QLatin1Char(' ');
+        } else if (isHiddenCharacter(code)) {
+            result += QLatin1Char('_');
         } else {
-            runStart = -1;
-            wideRun = false;
-            if (isHiddenCharacter(code)) {
-                result += QLatin1Char('_');
-            } else {
-                result += QStringView(name).mid(i, pair ? 2 : 1);
-            }
+            result += QStringView(name).mid(i, pair ? 2 : 1);
         }
         i += pair ? 1 : 0;
     }

@@ -5,8 +5,8 @@
 namespace cvd::base {
 
 // A name a sender chose with "_" for each character that reorders or hides what is shown: bidi
-// controls, invisible format characters, line and paragraph separators, control characters; and
-// one plain space for each run of spaces that holds any but the plain one (no-break, em,
+// controls, invisible format characters, line and paragraph separators, control characters, the
+// blank filler letters; and one plain space for each run of spaces (plain, no-break, em,
 // ideographic and the other space separators).
 QString replaceHiddenCharacters(const QString& name);
 

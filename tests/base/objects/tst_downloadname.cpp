@@ -98,8 +98,18 @@ void TestDownloadName::shownNames_data()
     QTest::newRow("ogham space mark and the narrow no-break space")
         << QStringLiteral("a\u1680b\u202Fc\u205Fd.txt") << "a b c d.txt";
     QTest::newRow("separate runs stay apart") << QStringLiteral("a\u3000\u3000b\u3000\u3000c") << "a b c";
-    QTest::newRow("plain spaces kept") << "a  b  .txt"
-                                       << "a  b  .txt";
+    QTest::newRow("plain spaces before the real extension")
+        << QStringLiteral("photo.png") + QString(60, QLatin1Char(' ')) + QStringLiteral(".html")
+        << "photo.png .html";
+    QTest::newRow("runs of plain spaces") << "a  b  .txt"
+                                          << "a b .txt";
+    QTest::newRow("one plain space kept") << "a b.txt"
+                                          << "a b.txt";
+    QTest::newRow("Hangul fillers before the real extension")
+        << QStringLiteral("photo.png") + QString(20, QChar(0x3164)) + QStringLiteral(".html")
+        << QStringLiteral("photo.png") + QString(20, QLatin1Char('_')) + QStringLiteral(".html");
+    QTest::newRow("the other fillers and the blank Braille pattern")
+        << QStringLiteral("a\u115Fb\u1160c\uFFA0d\u2800e.txt") << "a_b_c_d_e.txt";
     QTest::newRow("wide spaces beside a hidden character")
         << QStringLiteral("a\u3000\u202E\u3000b") << "a _ b";
 }
