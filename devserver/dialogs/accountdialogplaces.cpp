@@ -18,7 +18,11 @@ ChatPlace AccountDialogs::placeOf(const DevServer::Call& call, tl::TLInputPeer* 
 
 QList<qint32> AccountDialogs::membersOf(const ChatPlace& place) const
 {
-    return place.group ? m_groups.membersOf(place.other) : QList<qint32>{place.account, place.other};
+    if (place.group) {
+        return m_groups.membersOf(place.other);
+    }
+    return place.other == place.account ? QList<qint32>{place.account}
+                                        : QList<qint32>{place.account, place.other};
 }
 
 tl::Ptr<tl::TLMessage> AccountDialogs::messageOf(const ChatPlace& place, qint32 account, qint32 id) const
@@ -36,6 +40,10 @@ qint32 AccountDialogs::store(const ChatPlace& place, const StoredMessage& messag
     stored.to = place.account == message.from ? place.other : place.account;
     const qint32 id = ++place.dialog->lastId;
     place.dialog->messages.insert(id, stored);
+    if (stored.to == stored.from) {
+        m_context.deliver(stored.from, messageFor(stored.from, id, *place.dialog), randomId, nullptr);
+        return id;
+    }
     // The first message of a dialog carries the partner, whom either side may not know yet.
     const bool first = id == 1;
     m_context.deliver(stored.from, messageFor(stored.from, id, *place.dialog), randomId,

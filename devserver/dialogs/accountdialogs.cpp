@@ -222,7 +222,8 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
 void AccountDialogs::read(qint32 account, qint32 other, qint32 maxId)
 {
     const auto found = m_dialogs.find(pairOf(account, other));
-    if (found == m_dialogs.end()) {
+    // The saved messages are never unread.
+    if (found == m_dialogs.end() || account == other) {
         return;
     }
     const qint32 read = found->markRead(account, maxId);
@@ -259,8 +260,16 @@ QList<qint32> AccountDialogs::partnersOf(qint32 account) const
 StoredDialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account,
                                        qint32* other)
 {
-    const auto* user = peer != nullptr ? peer->asInputPeerUser() : nullptr;
-    if (user == nullptr || !m_context.isOwn()) {
+    if (peer == nullptr || !m_context.isOwn()) {
+        return nullptr;
+    }
+    if (peer->asInputPeerBookmarks() != nullptr) {
+        *account = m_context.accountOf(call);
+        *other = *account;
+        return &m_dialogs[pairOf(*account, *account)];
+    }
+    const auto* user = peer->asInputPeerUser();
+    if (user == nullptr) {
         return nullptr;
     }
     *account = m_context.accountOf(call);
@@ -300,6 +309,9 @@ void AccountDialogs::announceBotStarted(qint32 account, qint32 botId)
 tl::Ptr<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id, const StoredDialog& dialog) const
 {
     const StoredMessage& stored = dialog.messages.value(id);
+    if (stored.to == stored.from) {
+        return userMessage(stored, id, account, tl::Ptr<tl::TL_peerBookmarks>::create(), false);
+    }
     auto to = tl::Ptr<tl::TL_peerUser>::create();
     to->userId = stored.to;
     return userMessage(stored, id, account, to, id > dialog.readMarks.value(stored.to));

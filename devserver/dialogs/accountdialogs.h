@@ -138,7 +138,8 @@ private:
     tl::Ptr<tl::TLMessage> messageOf(const ChatPlace& place, qint32 account, qint32 id) const override;
     qint32 store(const ChatPlace& place, const StoredMessage& message, qint64 randomId) override;
 
-    // The dialog of the caller's account with the user the peer names, null when there is none.
+    // The dialog of the caller's account with the user the peer names, null when there is none; the
+    // account's saved messages for the bookmarks peer.
     StoredDialog* dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account,
                            qint32* other);
     tl::Ptr<tl::TLMessage> messageFor(qint32 account, qint32 id, const StoredDialog& dialog) const;

@@ -11,6 +11,9 @@ tl::Ptr<tl::TLPeer> ChatPlace::peerFor(qint32 account) const
         chat->chatId = other;
         return chat;
     }
+    if (account == this->account && other == this->account) {
+        return tl::Ptr<tl::TL_peerBookmarks>::create();
+    }
     auto user = tl::Ptr<tl::TL_peerUser>::create();
     user->userId = account == this->account ? other : this->account;
     return user;

@@ -15,7 +15,7 @@ class TLPeer;
 namespace cvd::devserver {
 
 // The caller's one-to-one dialog or group chat that a request's peer names; no dialog when there is
-// none.
+// none. The account's saved messages are its dialog with itself.
 struct ChatPlace
 {
     // The chat or dialog as the account sees it.

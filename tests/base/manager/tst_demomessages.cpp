@@ -369,6 +369,49 @@ private slots:
         QVERIFY(copy->originalFrom->asSenderIdUser() != nullptr);
     }
 
+    // The saved messages are the user's own place on the back end: what is sent or forwarded there
+    // is kept, shown in its history and found there again.
+    void theSavedMessagesKeepWhatReachesThem_data()
+    {
+        QTest::addColumn<bool>("forwarded");
+        QTest::newRow("a message forwarded from the colleague's chat") << true;
+        QTest::newRow("a message written there") << false;
+    }
+
+    void theSavedMessagesKeepWhatReachesThem()
+    {
+        QFETCH(bool, forwarded);
+        DemoChat chat(m_platform, false);
+        cvd::base::HistoryMessage* message = draft(chat, true);
+        QVERIFY(message != nullptr);
+
+        const cvd::base::PeerId bookmarks(cvd::base::PeerId::Bookmarks, 1);
+        cvd::base::History* target = chat.clinic->model()->history(bookmarks, true);
+        QVERIFY(target != nullptr);
+        const qint32 seqBefore = chat.dialogs()->streams()->seq(DemoAccount::AccountId);
+        if (forwarded) {
+            chat.clinic->controller()->forwardMessages(chat.peer, bookmarks, {message});
+        } else {
+            QVERIFY(chat.clinic->controller()->sendMessage(bookmarks, QStringLiteral("Draft text."), {}, {}));
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                cvd::base::HistoryMessage* last = target->lastMessage();
+                return last != nullptr && !last->isLocal() && last->text() == "Draft text.";
+            },
+            WaitMs));
+        QVERIFY(!target->lastMessage()->isFailed());
+        QCOMPARE(target->lastMessage()->isForwarded(), forwarded);
+        // Once in the user's stream, not once per side.
+        QCOMPARE(chat.dialogs()->streams()->seq(DemoAccount::AccountId), seqBefore + 1);
+        const auto kept = chat.dialogs()->newestFor(DemoAccount::AccountId, DemoAccount::AccountId);
+        QVERIFY(kept);
+        QVERIFY(kept->toId->asPeerBookmarks() != nullptr);
+        QCOMPARE(kept->id.value, target->lastMessage()->id());
+        // The colleague's dialog is as it was.
+        QCOMPARE(chat.newestSeen()->id.value, message->id());
+    }
+
     // The members whose read mark passed the message, the writer never among them.
     void theTeamChatTellsWhoReadAMessage()
     {
