@@ -4,9 +4,12 @@
 #include "devserver/replies.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/search.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -138,6 +141,8 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
             }
             return DevServer::Reply::result(answer);
         });
+    fixtures->setHandler(tl::search::TLPSearchScheduledMeetings::TypeId,
+                         [this](const DevServer::Call& call) { return search(call); });
     fixtures->setHandler(meeting::TLPGetInvitationInfo::TypeId,
                          [this](const DevServer::Call& call) { return invitationInfo(call); });
     fixtures->setHandler(meeting::TLPJoinScheduledMeeting::TypeId,
@@ -546,6 +551,35 @@ void ScheduledMeetingStore::announceCancel(qint64 meetingId, qint32 asker)
                        return update;
                    });
     }
+}
+
+DevServer::Reply ScheduledMeetingStore::search(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::search::TLPSearchScheduledMeetings>(call);
+    if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+        return failed;
+    }
+    const QString query = request.query.toQString().trimmed();
+    const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
+    QList<tl::Ptr<meeting::TLScheduledMeeting>> found;
+    QSet<qint64> ids;
+    for (const List list : {Upcoming, Requests, Previous}) {
+        for (const auto& item : seen(list, asker)) {
+            const meeting::TL_scheduledMeeting* meeting = known(item);
+            if (meeting != nullptr && !query.isEmpty() &&
+                meeting->title.toQString().contains(query, Qt::CaseInsensitive) &&
+                !ids.contains(meeting->id.value)) {
+                ids.insert(meeting->id.value);
+                found.append(item);
+            }
+        }
+    }
+    auto response = tl::Ptr<tl::search::TL_searchScheduledMeetingsResponse>::create();
+    const qsizetype offset = std::clamp<qsizetype>(request.offset.value, 0, found.size());
+    response->meetings.append(found.mid(offset, std::max(request.limit.value, 0)));
+    response->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+    response->totalHits = qint32(found.size());
+    return DevServer::Reply::result(response);
 }
 
 DevServer::Reply ScheduledMeetingStore::page(List list, qint64 offset, qint32 limit, qint32 asker)

@@ -33,8 +33,9 @@ namespace cvd::devserver {
 // date, earliest first; a page of the previous ones those that started before it, latest first;
 // at most the request's limit, a slice while more remain. A renewed invitation token is
 // "token-<meeting id>-<renewal>". A cancelled meeting leaves every list, a declined invitation the
-// invitations; invitees added are pending. What the user did is written down in actions(). Faults
-// are data too: the next requests of the store fail with an error code a number of times.
+// invitations; invitees added are pending. The meetings search finds them by their titles. What the
+// user did is written down in actions(). Faults are data too: the next requests of the store fail with an
+// error code a number of times.
 class ScheduledMeetingStore
 {
 public:
@@ -97,6 +98,9 @@ public:
     const QStringList& actions() const { return m_actions; }
 
 private:
+    // The meetings the asker sees whose title holds the query (any case): the upcoming ones, the
+    // invitations, then the previous ones, each once, a slice of them by the request's offset.
+    DevServer::Reply search(const DevServer::Call& call);
     DevServer::Reply page(List list, qint64 offset, qint32 limit, qint32 asker);
     // The meetings of a list the asker sees (every one without accounts), as the asker sees them.
     QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>> seen(List list, qint32 asker) const;

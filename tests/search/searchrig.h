@@ -4,6 +4,7 @@
 #include "devserver/business/businessdirectory.h"
 #include "devserver/business/organizationdirectory.h"
 #include "devserver/dialogs/messageindex.h"
+#include "devserver/meetings/scheduledmeetingstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/search/person.h"
 #include "tl/generated/bot.h"
@@ -25,7 +26,7 @@ inline tl::Ptr<tl::TL_userBot> schemaBot(qint32 id, const QString& name)
 }
 
 // The API rig with the back end's searches: people and bots, organizations, messages,
-// businesses and places.
+// businesses and places, and the meetings store.
 struct SearchRig
 {
     bool start()
@@ -37,11 +38,13 @@ struct SearchRig
         organizations = std::make_unique<cvd::devserver::OrganizationDirectory>(rig.fixtures.get());
         messages = std::make_unique<cvd::devserver::MessageIndex>(rig.fixtures.get());
         businesses = std::make_unique<cvd::devserver::BusinessDirectory>(rig.fixtures.get());
+        meetings = std::make_unique<cvd::devserver::ScheduledMeetingStore>(rig.fixtures.get());
         return true;
     }
 
     void stop()
     {
+        meetings.reset();
         businesses.reset();
         messages.reset();
         organizations.reset();
@@ -67,4 +70,5 @@ struct SearchRig
     std::unique_ptr<cvd::devserver::OrganizationDirectory> organizations;
     std::unique_ptr<cvd::devserver::MessageIndex> messages;
     std::unique_ptr<cvd::devserver::BusinessDirectory> businesses;
+    std::unique_ptr<cvd::devserver::ScheduledMeetingStore> meetings;
 };

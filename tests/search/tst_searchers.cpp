@@ -7,6 +7,7 @@
 #include "base/objects/cvbusinesscard.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/scheduledmeeting.h"
 #include "core/errorregistry.h"
 #include "devserver/demo/demoaccount.h"
 #include "search/botssearcher.h"
@@ -14,6 +15,7 @@
 #include "search/globalmessagessearcher.h"
 #include "search/locationsearcher.h"
 #include "search/logcategories.h"
+#include "search/meetingssearcher.h"
 #include "search/organizationssearcher.h"
 #include "search/peermessagessearcher.h"
 #include "searchrig.h"
@@ -21,6 +23,7 @@
 #include "tests/support/logcapture.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/business.h"
+#include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/search.h"
 
@@ -99,6 +102,20 @@ tl::Ptr<tl::business::TL_businessCard> card(qint32 userId, const QString& name, 
     } else {
         object->availability = tl::Ptr<tl::business::TL_businessCurrentAvailabilityUnavailable>::create();
     }
+    return object;
+}
+
+tl::Ptr<tl::calls::scheduled::meeting::TL_scheduledMeeting> meeting(qint64 id, const QString& title,
+                                                                    qint64 startAt)
+{
+    auto start = tl::Ptr<tl::TL_realDateTime>::create();
+    start->timestamp = startAt;
+    auto object = tl::Ptr<tl::calls::scheduled::meeting::TL_scheduledMeeting>::create();
+    object->id = id;
+    object->scheduledBy = 300;
+    object->title = title;
+    object->startAt = start;
+    object->invitationToken = QStringLiteral("token-%1").arg(id);
     return object;
 }
 
@@ -401,6 +418,35 @@ private slots:
         QCOMPARE(owner.pages.last(), QStringList{"Robo1"});
         QCOMPARE(searcher.offset(), 3);
         QVERIFY(model.user(602) == nullptr);
+    }
+
+    // The back end's meetings store finds meetings by their titles in every list, ten a page.
+    void meetingsByTheirTitles()
+    {
+        using Store = cvd::devserver::ScheduledMeetingStore;
+        const qint64 tomorrow = QDateTime::currentSecsSinceEpoch() + 24 * 3600;
+        for (qint64 i = 1; i <= 12; ++i) {
+            m_rig.meetings->add(Store::Upcoming, meeting(100 + i, QStringLiteral("Ward round %1").arg(i),
+                                                         tomorrow + i * 3600));
+        }
+        m_rig.meetings->add(Store::Previous,
+                            meeting(200, QStringLiteral("Ward round review"), tomorrow - 86400 * 3));
+        m_rig.meetings->add(Store::Requests, meeting(300, QStringLiteral("Training"), tomorrow));
+        Owner<cvd::base::meetings::ScheduledMeeting*> owner(
+            [](cvd::base::meetings::ScheduledMeeting* const& item) { return item->title(); });
+        cvd::search::MeetingsSearcher searcher(context(), owner.results(), owner.reset());
+        searcher.search(QStringLiteral("ROUND"));
+        QVERIFY(runPause(searcher, owner, 1));
+        QCOMPARE(owner.pages.last().size(), 10);
+        QCOMPARE(owner.pages.last().first(), QStringLiteral("Ward round 1"));
+        QVERIFY(owner.hasMore.last());
+        QVERIFY(nextPage(searcher, owner));
+        QCOMPARE(owner.pages.last(), (QStringList{"Ward round 11", "Ward round 12", "Ward round review"}));
+        QVERIFY(!owner.hasMore.last());
+
+        searcher.search(QStringLiteral("training"));
+        QVERIFY(runPause(searcher, owner, 3));
+        QCOMPARE(owner.pages.last(), QStringList{"Training"});
     }
 
     // Each kind logs its refusals under its category and tag and ends its search.
