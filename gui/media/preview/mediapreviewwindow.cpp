@@ -772,7 +772,7 @@ void MediaPreviewWindow::mousePressEvent(QMouseEvent* event)
                !m_documentItem) {
         showContextMenu(event->globalPosition().toPoint());
     }
-    if (isVideoTrackShown()) {
+    if (isVideoTrackShown() && isOnControlBar(pos)) {
         m_controls.mousePress(pos);
         update();
     }

@@ -452,6 +452,41 @@ private slots:
         QVERIFY(m_window->isIdleTimerActive());
         QVERIFY(track()->isPlaying());
     }
+
+    // With the bar slid out, a click at rest on the video where the seek bar was pauses it: the
+    // bar, painted again as it slides back, does not seek to the place of that click.
+    void aClickWithTheBarSlidOutOnlyPauses()
+    {
+        base::HistoryMessage* oldest = photoMessage(10);
+        videoMessage(11, true);
+        openAndPageOnto(oldest, 11);
+        settleAt1280By720();
+        playAndWait();
+        const QRect seek = m_window->controls().layoutFor(*track()).seekBar;
+        const QPoint at(seek.left() + seek.width() * 4 / 5, seek.center().y());
+        moveTo(at);
+        m_window->onMouseUnmovedTimeout();
+        stepAnimations(0);
+        stepAnimations(600);
+        QCOMPARE(m_window->slideOffset(), 72);
+        QVERIFY(!m_window->isControlBarShown());
+
+        QSignalSpy seeks(player(), &mmedia::Player::setPositionCmd);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+        QCOMPARE(m_window->slideTarget(), 0);
+        m_window->repaint();
+        stepAnimations(0);
+        stepAnimations(600);
+        QVERIFY(m_window->isControlBarShown());
+        m_window->repaint();
+        QCOMPARE(seeks.count(), 0);
+        QTRY_VERIFY(track()->isPaused());
+        const qint64 paused = track()->position();
+        m_window->repaint();
+        widgetfixture::saveScreenshot(m_window->grab().toImage(), QStringLiteral("preview-video-paused"));
+        QCOMPARE(seeks.count(), 0);
+        QCOMPARE(track()->position(), paused);
+    }
 };
 
 QTEST_MAIN(TestPreviewVideos)
