@@ -51,9 +51,14 @@ void MediaPreviewWindow::stopPlayback()
     }
     m_frameTimer.stop();
     m_idleTimer.stop();
-    // Only the shown video's own track: a voice message playing in the audio bar goes on.
-    if (m_track && (m_track->isPlaying() || m_track->isPaused())) {
-        mmedia::Player::instance()->stop(m_track);
+    mmedia::Player* player = mmedia::Player::instance();
+    // A video that plays like a GIF runs beside the player's current track.
+    if (m_track && m_track->isAnimation() && m_track->isPlaying() && player->currentTrack() != m_track) {
+        player->stop(m_track);
+    }
+    // Whatever plays: the shown video may have been started in its row before the preview opened.
+    if (player->currentTrack()) {
+        player->stop(nullptr);
     }
 }
 

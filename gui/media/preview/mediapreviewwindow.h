@@ -146,7 +146,7 @@ private:
     void showContextMenu(const QPoint& globalPos);
     void placeOnScreen();
     void stopGif();
-    // Stops the player's video when one is shown, else the shown GIF.
+    // Stops what the player plays when a video is shown, else the shown GIF.
     void stopPlayback();
     // The shown message of the paged history, with media; null otherwise.
     base::HistoryMessage* messageById(qint32 id) const;

@@ -9,6 +9,7 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/mediaprobe.h"
 #include "gui/history/items/historydocument.h"
+#include "gui/history/items/historymediafactory.h"
 #include "gui/history/items/mediatrack.h"
 #include "gui/media/preview/mediapreviewwindow.h"
 #include "gui/screens/programregistrations.h"
@@ -247,24 +248,42 @@ private slots:
         QVERIFY(playing->isPlaying());
     }
 
-    // Paging away, a right click on the video and closing stop the player's video.
+    // Paging away, a right click on the video and closing stop the player's video: the one played
+    // in the preview, and one its chat's row started before the preview opened.
     void whatStopsIt_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::newRow("paging to the next") << "next";
-        QTest::newRow("paging to the previous") << "previous";
-        QTest::newRow("a right click on it") << "right click";
-        QTest::newRow("escape") << "escape";
+        QTest::addColumn<bool>("fromTheRow");
+        for (const bool fromTheRow : {false, true}) {
+            const char* where = fromTheRow ? ", started in its row" : "";
+            QTest::addRow("paging to the next%s", where) << "next" << fromTheRow;
+            QTest::addRow("paging to the previous%s", where) << "previous" << fromTheRow;
+            QTest::addRow("a right click on it%s", where) << "right click" << fromTheRow;
+            QTest::addRow("escape%s", where) << "escape" << fromTheRow;
+        }
     }
     void whatStopsIt()
     {
         QFETCH(QString, action);
+        QFETCH(bool, fromTheRow);
         base::HistoryMessage* oldest = photoMessage(10);
-        videoMessage(11, true);
+        base::HistoryMessage* video = videoMessage(11, true);
         photoMessage(12);
+        QSharedPointer<mmedia::MediaTrack> playing;
+        std::unique_ptr<gui::HistoryMedia> row;
+        if (fromTheRow) {
+            row = gui::createHistoryMedia(*video);
+            row->setParent(video);
+            playing = row->mediaTrack();
+            QVERIFY(playing);
+            player()->play(playing);
+            QTRY_VERIFY(playing->isPlaying());
+        }
         openAndPageOnto(oldest, 11);
-        playAndWait();
-        const QSharedPointer<mmedia::MediaTrack> playing = track();
+        if (!fromTheRow) {
+            playAndWait();
+            playing = track();
+        }
         QCOMPARE(player()->currentTrack(), playing);
         // At once, not when the two seconds of the clip are over.
         QSignalSpy stops(player(), &mmedia::Player::stopCmd);
