@@ -33,11 +33,12 @@ namespace {
 constexpr int CatSound = 4;
 constexpr int HeaderHeight = 24;
 
+// 0 by 0, which the layout refuses, for a media without a picture: a video the photo list holds.
 QSize photoSize(const base::CVPhotoMedia* photo)
 {
     const QSharedPointer<base::AbstractPhoto> largest =
         photo != nullptr ? photo->largestPhoto(false) : nullptr;
-    return largest ? QSize(largest->width(), largest->height()) : QSize();
+    return largest ? QSize(largest->width(), largest->height()) : QSize(0, 0);
 }
 
 QSize gifSize(const base::CVGiphyMedia* giphy)

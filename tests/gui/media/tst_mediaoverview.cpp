@@ -17,6 +17,7 @@
 #include "gui/widgets/menutoolboxitem.h"
 
 #include "tests/gui/history/schemamedia.h"
+#include "tests/gui/widgetfixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -157,6 +158,39 @@ private slots:
             tilesOf(*content, m_fixture->user),
             (QStringList{"header 5 MAR. 2026", "tile 13", "tile 12:0", "tile 12:1", "tile 12:2", "tile 11",
                          "header 4 MAR. 2026", "tile 10", "tile 9", "header 2 MAR. 2026", "tile 5"}));
+    }
+
+    // The photo list holds the chat's videos too, so that the preview pages onto them; the grid
+    // shows only pictures: a video, or a gallery's photo without a picture, makes no tile.
+    void onlyPicturesMakeTiles_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<QStringList>("tiles");
+        QTest::newRow("a video") << "video" << QStringList{"header 5 MAR. 2026", "tile 12", "tile 10"};
+        QTest::newRow("a gallery with a photo without a picture")
+            << "gallery" << QStringList{"header 5 MAR. 2026", "tile 12", "tile 11:0", "tile 11:2", "tile 10"};
+    }
+    void onlyPicturesMakeTiles()
+    {
+        QFETCH(QString, between);
+        QFETCH(QStringList, tiles);
+        photoMessage(10);
+        const tl::Ptr<tl::TLMessageMedia> media =
+            between == QLatin1String("video")
+                ? documentMedia("video/mp4", QStringLiteral("Sunrise.avi"), QSize(16, 12))
+                : galleryMedia({QSize(40, 40), QSize(), QSize(50, 40)});
+        m_fixture->message(m_fixture->user, 11, true, QString(), media)->setDate(fixedDate());
+        photoMessage(12);
+        QVERIFY(m_fixture->user->mediaSlot(base::SharedMediaType::Photos).contains(11));
+        m_screen->showMediaOverview(userPeer(), cvd::base::SharedMediaType::Photos);
+        gui::MediaOverviewContent* content = overview()->content();
+        QCOMPARE(tilesOf(*content, m_fixture->user), tiles);
+        widgetfixture::saveScreenshot(overview()->grab().toImage(),
+                                      QStringLiteral("overview-photos-with-") + between);
+        // The rows below the header are the grid's: none spans the width as a file's row does.
+        for (int i = 1; i < content->count(); ++i) {
+            QVERIFY(content->itemAt(i)->geometry().width() < content->width() / 2);
+        }
     }
 
     void aGalleryTileOpensThePreviewOnItsPhoto()
