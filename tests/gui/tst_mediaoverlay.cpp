@@ -5,6 +5,7 @@
 #include "mmedia/player.h"
 #include "widgetfixture.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +35,77 @@ void paintOnce(MediaControlsOverlay& overlay, const QSharedPointer<MediaTrackBas
     QPainter painter(&image);
     overlay.paintInRect(painter, QRect(0, 0, 640, 60), 4, track);
 }
+
+// A device whose painter writes down the texts drawn on it and where, and draws nothing.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Text
+    {
+        QString text;
+        QPointF at;
+        QFont font;
+    };
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<Text>& texts() const { return m_engine.texts; }
+    QStringList strings() const
+    {
+        QStringList strings;
+        for (const Text& text : m_engine.texts) {
+            strings.append(text.text);
+        }
+        return strings;
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 640;
+        case PdmHeight:
+            return 100;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine()
+            : QPaintEngine(AllFeatures)
+        {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            texts.append({item.text(), at, item.font()});
+        }
+        Type type() const override { return User; }
+
+        QList<Text> texts;
+    };
+
+    mutable Engine m_engine;
+};
 
 void click(MediaControlsOverlay& overlay, const QSharedPointer<MediaTrackBase>& track, const QPoint& at)
 {
@@ -193,6 +265,62 @@ private slots:
         paintOnce(overlay, track);
         overlay.mouseRelease();
         QCOMPARE(overlay.storedVolume(), 0.75f);
+    }
+
+    // Along the bottom the bar writes the elapsed and total times at the seek bar's ends, the time
+    // under the pointer over the seek bar and the volume over the volume bar; inline it writes
+    // nothing.
+    void texts_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("bar, over the seek bar")
+            << int(MediaControlsOverlay::Bar) << "seek" << QStringList{"02:05", "00:00", "01:02"};
+        QTest::newRow("bar, over the volume bar")
+            << int(MediaControlsOverlay::Bar) << "volume" << QStringList{"02:05", "00:00", "25%"};
+        QTest::newRow("inline, over the seek bar")
+            << int(MediaControlsOverlay::Inline) << "seek" << QStringList();
+        QTest::newRow("inline, over the volume bar")
+            << int(MediaControlsOverlay::Inline) << "volume" << QStringList();
+    }
+    void texts()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, over);
+        QFETCH(QStringList, texts);
+        const auto track =
+            QSharedPointer<TestTrack>::create(1, MediaTrackBase::Audio, fixture("voice.ogg"), 125);
+        MediaControlsOverlay overlay(mode);
+        const QRect strip(0, 0, 640, 60);
+        overlay.setRect(strip, 4);
+        const MediaControlsOverlay::Layout layout = overlay.layoutFor(*track);
+        const QRect& seek = layout.seekBar;
+        const QRect& volume = layout.volumeBar;
+        // A quarter of the volume, kept while the track is stopped.
+        click(overlay, track, QPoint(volume.left() + volume.width() / 4, volume.center().y()));
+        QCOMPARE(overlay.storedVolume(), 0.25f);
+        overlay.mouseMove(over == QLatin1String("seek")
+                              ? QPoint(seek.left() + seek.width() / 2, seek.center().y())
+                              : QPoint(volume.right() - 1, volume.center().y()));
+        TextRecorder recorder;
+        QPainter painter(&recorder);
+        overlay.paint(painter, track);
+        painter.end();
+        QCOMPARE(recorder.strings(), texts);
+        if (texts.isEmpty()) {
+            return;
+        }
+        // Both times on one baseline near the top, the elapsed one from the seek bar's left, the
+        // total one up to its right.
+        const TextRecorder::Text& total = recorder.texts().at(0);
+        const TextRecorder::Text& elapsed = recorder.texts().at(1);
+        const int baseline = strip.top() + QFontMetrics(elapsed.font).ascent() + 3;
+        QCOMPARE(elapsed.at, QPointF(seek.left(), baseline));
+        QCOMPARE(total.at.y(), qreal(baseline));
+        QCOMPARE(total.at.x() + QFontMetrics(total.font).horizontalAdvance(total.text),
+                 qreal(seek.left() + seek.width()));
+        QCOMPARE(recorder.texts().at(2).at.y(), qreal(baseline));
     }
 
     void hoverLeavesWithThePointer()
