@@ -47,7 +47,7 @@ QSize gifSize(const base::CVGiphyMedia* giphy)
     for (int index = base::CVGiphyMedia::SlotCount - 1; resource == nullptr && index >= 0; --index) {
         resource = giphy->resource(index);
     }
-    return resource != nullptr ? QSize(resource->width, resource->height) : QSize();
+    return resource != nullptr ? QSize(resource->width, resource->height) : QSize(0, 0);
 }
 
 } // namespace

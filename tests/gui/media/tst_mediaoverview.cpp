@@ -193,6 +193,19 @@ private slots:
         }
     }
 
+    // A GIF without a size of its own makes no tile either.
+    void aGifWithoutSizesMakesNoTile()
+    {
+        for (const auto& [id, withSize] : {std::pair{10, true}, std::pair{11, false}, std::pair{12, true}}) {
+            m_fixture->message(m_fixture->user, id, false, QString(), giphyMedia(120, 90, withSize))
+                ->setDate(fixedDate());
+        }
+        QVERIFY(m_fixture->user->mediaSlot(base::SharedMediaType::Gifs).contains(11));
+        m_screen->showMediaOverview(userPeer(), cvd::base::SharedMediaType::Gifs);
+        QCOMPARE(tilesOf(*overview()->content(), m_fixture->user),
+                 (QStringList{"header 5 MAR. 2026", "tile 12", "tile 10"}));
+    }
+
     void aGalleryTileOpensThePreviewOnItsPhoto()
     {
         photoMessage(10);
