@@ -1,6 +1,7 @@
 #include "mmedia/ffmpeg/ffmpegreader.h"
 
 #include "mmedia/alformat.h"
+#include "mmedia/ffmpeg/inputlimits.h"
 #include "mmedia/ffmpeg/modulelog.h"
 #include "mmedia/frameimage.h"
 #include "mmedia/logcategories.h"
@@ -29,11 +30,6 @@ namespace cvd::mmedia {
 namespace {
 
 constexpr int IoBufferSize = 8192;
-// The containers the program plays, by FFmpeg's demuxer names: whatever else the bytes look like
-// (a playlist, a manifest, a session description naming hosts) is refused before it is read.
-constexpr char PlayedFormats[] = "mov,matroska,ogg,wav,mp3,flac,aac,avi,ivf,yuv4mpegpipe";
-// No protocol at all: the reader's own I/O context serves the bytes.
-constexpr char NoProtocols[] = "";
 // How long one open, read or seek may take before FFmpeg is told to give up.
 constexpr std::chrono::seconds OperationDeadline{5};
 constexpr qint64 AnimationMaxDurationMs = 30000;
@@ -52,12 +48,6 @@ void logMedia(const QString& message)
 void logReaderError(qint32 code, const char* message)
 {
     ffmpeg::logAvError(logcat::Media, code, message);
-}
-
-// A demuxer that would open a resource its bytes name (a segment, a reference, a stream) gets none.
-int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
 }
 
 qint64 steadyNow()
@@ -289,12 +279,9 @@ bool FFmpegReader::open()
         return false;
     }
     m_format->pb = m_ioContext;
-    m_format->format_whitelist = av_strdup(PlayedFormats);
-    m_format->protocol_whitelist = av_strdup(NoProtocols);
-    m_format->io_open = &refuseNestedOpen;
     m_format->interrupt_callback.callback = &interrupted;
     m_format->interrupt_callback.opaque = this;
-    if (m_format->format_whitelist == nullptr || m_format->protocol_whitelist == nullptr) {
+    if (!ffmpeg::limitInput(m_format)) {
         logReaderError(0, "FFmpeg: av_strdup");
         close();
         return false;
@@ -369,6 +356,10 @@ bool FFmpegReader::openVideo()
     }
     m_videoContext->pkt_timebase = stream->time_base;
     m_videoContext->max_pixels = MaxFramePixels;
+    if (!ffmpeg::limitDecoder(m_videoContext)) {
+        logReaderError(0, "FFmpeg: av_strdup");
+        return false;
+    }
     m_videoDecoder = avcodec_find_decoder(m_videoContext->codec_id);
     if (m_videoDecoder == nullptr) {
         logReaderError(0, "FFmpeg: avcodec_find_decoder");
@@ -414,6 +405,10 @@ bool FFmpegReader::openAudio()
         return false;
     }
     m_audioContext->pkt_timebase = stream->time_base;
+    if (!ffmpeg::limitDecoder(m_audioContext)) {
+        logReaderError(0, "FFmpeg: av_strdup");
+        return false;
+    }
     result = avcodec_open2(m_audioContext, m_audioDecoder, nullptr);
     if (result < 0) {
         logReaderError(result, "FFmpeg: avcodec_open2");

@@ -2,7 +2,8 @@
 # Makes the media fixtures of the media tests with the ffmpeg tool: tones in WAV at several
 # formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
 # video, a VP8 video of every size up to 300 pixels, frames at the largest size played and past it
-# and one far too large, uncompressed AVI and Y4M frames, an animated GIF and a truncated MP4.
+# and one far too large, uncompressed AVI and Y4M frames, an animated GIF, VP9, HEVC, MP3 and FLAC,
+# videos of codecs and a container the program does not play, and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -111,6 +112,21 @@ PY
     "$out/video_vp8_4k.webm"
 "${ff[@]}" -f lavfi -i "color=c=red:s=4352x2448:r=25:d=0.04" -c:v libvpx -deadline realtime -cpu-used 16 \
     "$out/video_vp8_past_4k.webm"
+# The codecs the program plays beside those above, each in a container it plays.
+small="testsrc=size=64x48:rate=10:duration=0.3"
+"${ff[@]}" -f lavfi -i "$small" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 "$out/video_vp9_silent.webm"
+"${ff[@]}" -f lavfi -i "$small" -c:v libx265 -x265-params log-level=none -pix_fmt yuv420p "$out/video_hevc_silent.mp4"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a libmp3lame "$out/tone.mp3"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a flac "$out/tone.flac"
+# Screen and game codecs in containers the program plays, whose decoders it does not: no frame.
+"${ff[@]}" -f lavfi -i "$small" -c:v cinepak "$out/exotic_cinepak.avi"
+"${ff[@]}" -f lavfi -i "$small" -c:v msvideo1 "$out/exotic_msvideo1.avi"
+"${ff[@]}" -f lavfi -i "$small" -c:v zmbv "$out/exotic_zmbv.avi"
+"${ff[@]}" -f lavfi -i "$small" -c:v qtrle "$out/exotic_qtrle.mov"
+"${ff[@]}" -f lavfi -i "$small" -c:v smc "$out/exotic_smc.mov"
+"${ff[@]}" -f lavfi -i "$small" -c:v flashsv "$out/exotic_flashsv.mkv"
+# H.264 in MPEG-TS, a container the program does not play.
+"${ff[@]}" -f lavfi -i "$small" -c:v libx264 -pix_fmt yuv420p "$out/video_h264.ts"
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"

@@ -1,8 +1,19 @@
+#include "mmedia/ffmpeg/inputlimits.h"
 #include "mmedia/ffmpegmediareader.h"
 #include "mmedia/mediareaderfactory.h"
 #include "openalbackend.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+}
+
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QPair>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -11,6 +22,8 @@
 #include <QUdpSocket>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <memory>
 
 using namespace cvd::mmedia;
@@ -94,12 +107,86 @@ QByteArray sessionDescriptionOn(quint16 port)
                      .toUtf8();
 }
 
+// An HLS playlist whose one segment is a file of the current folder.
+const QByteArray
+    PlaylistOfLocalFile("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nvideo_h264.ts\n#EXT-X-ENDLIST\n");
+
 // A UDP port nobody holds at the moment.
 quint16 freeUdpPort()
 {
     QUdpSocket socket;
     socket.bind(QHostAddress::AnyIPv4, 0);
     return socket.localPort();
+}
+
+enum Limit
+{
+    NoLimit = 0,
+    FormatList = 1,
+    ProtocolList = 2,
+    NestedOpens = 4,
+};
+
+// The bytes behind an I/O context of their own, as the reader serves them.
+struct MemorySource
+{
+    QByteArray bytes;
+    qint64 position = 0;
+    std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(5);
+
+    static int read(void* opaque, uint8_t* buffer, int size)
+    {
+        auto* self = static_cast<MemorySource*>(opaque);
+        const qint64 count = qMin<qint64>(size, self->bytes.size() - self->position);
+        if (count <= 0) {
+            return AVERROR_EOF;
+        }
+        std::memcpy(buffer, self->bytes.constData() + self->position, size_t(count));
+        self->position += count;
+        return int(count);
+    }
+
+    static int interrupted(void* opaque)
+    {
+        return std::chrono::steady_clock::now() > static_cast<MemorySource*>(opaque)->deadline ? 1 : 0;
+    }
+};
+
+// Opens the bytes as the reader does, under the one of its limits kept, the others loosened as far
+// as they go; runs check while the input is open, and answers whether the open succeeded. A name
+// is what a playlist resolves its entries against; the reader gives none.
+template <typename Check> bool openKeeping(int kept, const QByteArray& bytes, const char* name, Check check)
+{
+    MemorySource source{bytes};
+    AVFormatContext* format = avformat_alloc_context();
+    const auto anyOpen = format->io_open;
+    if (!cvd::mmedia::ffmpeg::limitInput(format)) {
+        avformat_free_context(format);
+        return false;
+    }
+    if (!(kept & FormatList)) {
+        av_freep(&format->format_whitelist);
+    }
+    if (!(kept & ProtocolList)) {
+        av_freep(&format->protocol_whitelist);
+    }
+    if (!(kept & NestedOpens)) {
+        format->io_open = anyOpen;
+    }
+    constexpr int BufferSize = 8192;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(BufferSize));
+    AVIOContext* io =
+        avio_alloc_context(buffer, BufferSize, 0, &source, &MemorySource::read, nullptr, nullptr);
+    format->pb = io;
+    format->interrupt_callback.callback = &MemorySource::interrupted;
+    format->interrupt_callback.opaque = &source;
+    const bool opened = avformat_open_input(&format, name, nullptr, nullptr) >= 0;
+    check();
+    avformat_close_input(&format);
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+    return opened;
 }
 
 } // namespace
@@ -154,6 +241,122 @@ private slots:
         QCOMPARE(host.connections(), 0);
         QVERIFY(portFree);
         QVERIFY(!opened);
+    }
+
+    // Each of the reader's limits refuses on its own what it is there for, the others loosened;
+    // with none kept the same bytes do reach out (a connection, a bound port, a file or a stream
+    // they name opened), so each row tests a real reach. A DASH manifest, a session description
+    // and a concatenation open what they name past the nested-open check: the format and the
+    // protocol list stop them. A named playlist opens its entries through that check.
+    void eachLimitHoldsAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("kept");
+        const QList<QPair<const char*, QList<Limit>>> rows = {
+            {"DASH manifest", {NoLimit, FormatList, ProtocolList}},
+            {"session description", {NoLimit, FormatList, ProtocolList}},
+            {"concatenation", {NoLimit, FormatList, ProtocolList}},
+            {"named HLS playlist", {NoLimit, FormatList, ProtocolList, NestedOpens}},
+            {"MPEG-TS", {NoLimit, FormatList}},
+        };
+        const QMap<Limit, QString> names = {{NoLimit, QStringLiteral("no limit")},
+                                            {FormatList, QStringLiteral("format list")},
+                                            {ProtocolList, QStringLiteral("protocol list")},
+                                            {NestedOpens, QStringLiteral("nested opens")}};
+        for (const auto& [kind, limits] : rows) {
+            for (const Limit limit : limits) {
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind), names.value(limit))))
+                    << QString::fromLatin1(kind) << int(limit);
+            }
+        }
+    }
+
+    void eachLimitHoldsAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, kept);
+        ConnectionRecorder host;
+        QVERIFY(host.port() != 0);
+        const quint16 udpPort = freeUdpPort();
+        QVERIFY(udpPort != 0);
+        const QByteArray stream = fixture("video_h264.ts");
+        QVERIFY(!stream.isEmpty());
+        // The relative entries of a concatenation and of a playlist are files of the current folder.
+        const QString folder = QDir::currentPath();
+        const auto restore = qScopeGuard([&folder] { QDir::setCurrent(folder); });
+        QVERIFY(QDir::setCurrent(QFileInfo(fixturePath("video_h264.ts")).absolutePath()));
+        QByteArray bytes = stream;
+        const char* name = nullptr;
+        if (kind == QLatin1String("DASH manifest")) {
+            bytes = manifestPointingAt(host.port());
+        } else if (kind == QLatin1String("session description")) {
+            bytes = sessionDescriptionOn(udpPort);
+        } else if (kind == QLatin1String("concatenation")) {
+            bytes = "ffconcat version 1.0\nfile 'video_h264.ts'\n";
+        } else if (kind == QLatin1String("named HLS playlist")) {
+            bytes = PlaylistOfLocalFile;
+            name = "list.m3u8";
+        }
+        bool portFree = true;
+        const bool opened = openKeeping(kept, bytes, name, [&] {
+            QUdpSocket probe;
+            portFree = probe.bind(QHostAddress::AnyIPv4, udpPort, QAbstractSocket::DontShareAddress);
+        });
+        const bool reached = opened || host.connections() > 0 || !portFree;
+        QCOMPARE(reached, kept == NoLimit);
+    }
+
+    // The reader keeps to the list: a container it does not play is refused, though it names nothing.
+    void aContainerOutsideTheListIsRefused()
+    {
+        FFmpegMediaReader reader(fixture("video_h264.ts"));
+        QVERIFY(!reader.open());
+    }
+
+    // The decoders of screen and game codecs are not reached from a container the program plays;
+    // the codecs it plays still give their frames and their sound.
+    void onlyThePlayedCodecsDecode_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("played");
+        for (const char* file : {"exotic_cinepak.avi", "exotic_msvideo1.avi", "exotic_zmbv.avi",
+                                 "exotic_qtrle.mov", "exotic_smc.mov", "exotic_flashsv.mkv"}) {
+            QTest::newRow(file) << QString::fromLatin1(file) << false;
+        }
+        for (const char* file :
+             {"video_h264_silent.mp4", "video_h264_audio.mp4", "video_vp8_audio.webm",
+              "video_vp9_silent.webm", "video_hevc_silent.mp4", "raw_bgra_topdown.avi",
+              "raw_bgr24_bottomup.avi", "raw_yuv420p.y4m", "voice.ogg", "voice_vorbis.ogg", "tone.mp3",
+              "tone.flac", "tone_s16_stereo_48k.wav", "tone_u8_mono_44k.wav", "tone_f32_stereo_44k.wav"}) {
+            QTest::newRow(file) << QString::fromLatin1(file) << true;
+        }
+    }
+
+    void onlyThePlayedCodecsDecode()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, played);
+        const QByteArray bytes = fixture(qPrintable(file));
+        QVERIFY(!bytes.isEmpty());
+        FFmpegMediaReader reader(bytes);
+        bool decoded = false;
+        if (reader.open()) {
+            if (reader.hasAudio()) {
+                QByteArray pcm;
+                qint64 samples = 0;
+                while (samples == 0 && reader.readAudio(pcm, samples) == MediaReader::Ok) {
+                }
+                decoded = samples > 0;
+            }
+            VideoFrame frame;
+            if (reader.hasVideo()) {
+                decoded = reader.readVideoFrame(&frame, reader.hasAudio()) == MediaReader::Ok ||
+                          reader.readVideoFrame(&frame, false) == MediaReader::Ok;
+                decoded = decoded && !frame.image.isNull();
+            }
+        }
+        QCOMPARE(decoded, played);
     }
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+
+extern "C" {
+struct AVCodecContext;
+struct AVFormatContext;
+}
+
+namespace cvd::mmedia::ffmpeg {
+
+// The containers and the decoders the program plays, by FFmpeg's names: whatever else the bytes
+// hold (a playlist, a manifest, a session description naming hosts, a screen or game codec) is
+// refused before it is read or decoded.
+extern const char PlayedFormats[];
+extern const char PlayedCodecs[];
+
+// Limits a demuxer to the played containers and decoders, to no protocol (the caller's I/O context
+// serves the bytes) and to no resource its bytes name; false when out of memory.
+bool limitInput(AVFormatContext* format);
+// Limits a decoder context to the played decoders; false when out of memory.
+bool limitDecoder(AVCodecContext* codec);
+
+} // namespace cvd::mmedia::ffmpeg
