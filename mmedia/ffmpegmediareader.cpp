@@ -5,6 +5,8 @@
 #include "mmedia/ffmpegmoduleentry.h"
 #include "mmedia/logcategories.h"
 
+#include <QFile>
+
 namespace cvd::mmedia {
 
 FFmpegMediaReader::FFmpegMediaReader(const QByteArray& data)
@@ -18,6 +20,14 @@ FFmpegMediaReader::FFmpegMediaReader(QIODevice* device)
 {
     if (const FFmpegModuleEntry* module = FFmpegModule::instance().entry()) {
         m_impl.reset(module->createReaderOfDevice(device));
+    }
+}
+
+FFmpegMediaReader::FFmpegMediaReader(const QString& path)
+    : m_file(std::make_unique<QFile>(path))
+{
+    if (const FFmpegModuleEntry* module = FFmpegModule::instance().entry()) {
+        m_impl.reset(module->createReaderOfDevice(m_file.get()));
     }
 }
 

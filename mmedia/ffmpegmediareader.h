@@ -4,19 +4,22 @@
 
 #include <memory>
 
+class QFile;
 class QIODevice;
+class QString;
 
 namespace cvd::mmedia {
 
-// The reader of audio and video through FFmpeg, from memory or from a device that the caller
-// keeps open for the reader's lifetime. The audio and video workers may share one reader: video
-// packets met while reading audio wait on a queue that readVideoFrame takes from. Without the
-// FFmpeg module it opens nothing.
+// The reader of audio and video through FFmpeg, from memory, from a device that the caller keeps
+// for the reader's lifetime, or from a file of its own that it opens in open. The audio and video
+// workers may share one reader: video packets met while reading audio wait on a queue that
+// readVideoFrame takes from. Without the FFmpeg module it opens nothing.
 class FFmpegMediaReader : public MediaReader
 {
 public:
     explicit FFmpegMediaReader(const QByteArray& data);
     explicit FFmpegMediaReader(QIODevice* device);
+    explicit FFmpegMediaReader(const QString& path);
     ~FFmpegMediaReader() override;
     FFmpegMediaReader(const FFmpegMediaReader&) = delete;
     FFmpegMediaReader& operator=(const FFmpegMediaReader&) = delete;
@@ -38,6 +41,8 @@ public:
     ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
 
 private:
+    // Declared first: the reader over it goes first.
+    std::unique_ptr<QFile> m_file;
     std::unique_ptr<MediaReader> m_impl;
 };
 

@@ -46,6 +46,9 @@ public:
     virtual bool isValid() const = 0;
     // The whole media file; empty when it cannot be loaded.
     virtual QByteArray data() const = 0;
+    // The file that holds the media, when it is in one: the player reads it there, off the GUI
+    // thread, instead of taking data.
+    virtual QString filePath() const { return {}; }
     virtual void cancelDownload() = 0;
 
     qint64 id() const { return m_id; }

@@ -10,10 +10,33 @@
 #include "mmedia/videoplayworker.h"
 #include "net/networklayer.h"
 
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace cvd::mmedia {
+
+namespace {
+
+// A track in a file is told by the file's size, so that the GUI thread reads none of it.
+bool hasMedia(const MediaTrackBase& track)
+{
+    const QString path = track.filePath();
+    return !path.isEmpty() ? QFileInfo(path).size() > 0 : !track.data().isEmpty();
+}
+
+// The reader of a track's file, which opens it on the open thread, or of its bytes; none without either.
+std::shared_ptr<MediaReader> readerOf(const MediaTrackBase& track)
+{
+    const QString path = track.filePath();
+    if (!path.isEmpty()) {
+        return QFileInfo(path).size() > 0 ? std::make_shared<FFmpegMediaReader>(path) : nullptr;
+    }
+    const QByteArray data = track.data();
+    return data.isEmpty() ? nullptr : std::make_shared<FFmpegMediaReader>(data);
+}
+
+} // namespace
 
 Player::Player()
     : m_device(AudioPlayDevice::instance())
@@ -64,7 +87,7 @@ void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
         }
         return;
     }
-    if (track->data().isEmpty()) {
+    if (!hasMedia(*track)) {
         log(logcat::Media, LogLevel::Error, 0, "Player::play() failed to load track media data");
         return;
     }
@@ -75,9 +98,8 @@ void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
 void Player::startCurrentTrack(bool paused, const char* noDataMessage)
 {
     while (!m_currentTrack.isNull()) {
-        const QByteArray data = m_currentTrack->data();
-        if (!data.isEmpty()) {
-            openReader(data, paused);
+        if (std::shared_ptr<MediaReader> reader = readerOf(*m_currentTrack)) {
+            openReader(reader, paused);
             return;
         }
         log(logcat::Media, LogLevel::Error, 0, noDataMessage);
@@ -90,7 +112,7 @@ void Player::startCurrentTrack(bool paused, const char* noDataMessage)
     }
 }
 
-void Player::openReader(const QByteArray& data, bool paused)
+void Player::openReader(const std::shared_ptr<MediaReader>& reader, bool paused)
 {
     // Received bytes are read off the GUI thread; the answer of an open overtaken by a stop, a
     // reset or another track is dropped.
@@ -99,7 +121,6 @@ void Player::openReader(const QByteArray& data, bool paused)
     m_openPaused = paused;
     m_openPosition = -1;
     m_openVolume.reset();
-    const auto reader = std::make_shared<FFmpegMediaReader>(data);
     const quint64 playback = m_playback;
     auto* watcher = new QFutureWatcher<bool>(this);
     connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, reader, playback] {

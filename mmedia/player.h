@@ -103,7 +103,7 @@ private:
     Player();
 
     // Opens the current track's reader on the open thread; its workers start once it is open.
-    void openReader(const QByteArray& data, bool paused);
+    void openReader(const std::shared_ptr<MediaReader>& reader, bool paused);
     void startWorkers(const std::shared_ptr<MediaReader>& reader, bool opened);
     void stopWorkers();
     // The track whose reader still opens ends as the stop of its workers would end it.

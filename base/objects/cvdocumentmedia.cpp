@@ -145,6 +145,11 @@ QByteArray CVDocumentMedia::localData() const
     return context()->dataCache()->readDocument(id());
 }
 
+QString CVDocumentMedia::localPath() const
+{
+    return context()->dataCache()->documentPath(id());
+}
+
 QString CVDocumentMedia::typeName() const
 {
     return m_fileName.isEmpty() ? tr("Document") : replaceHiddenCharacters(m_fileName);

@@ -44,6 +44,7 @@ public:
     void download(const QString& path) override;
     bool hasPhotoFile(qint64 fileId) const override;
     QByteArray localData() const override;
+    QString localPath() const override;
     QSharedPointer<AbstractPhoto> thumbnail() const override { return m_thumbnail; }
 
     virtual int kind() const = 0;

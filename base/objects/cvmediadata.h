@@ -26,6 +26,8 @@ public:
     virtual qint32 loadedSize() const = 0;
     virtual bool hasPhotoFile(qint64) const { return false; }
     virtual QByteArray localData() const { return {}; }
+    // The file that holds the local bytes, when they are in one; empty otherwise.
+    virtual QString localPath() const { return {}; }
 
     qint64 id() const { return m_id; }
     void setId(qint64 id) { m_id = id; }

@@ -5,7 +5,8 @@
 #include <QList>
 #include <QPair>
 
-// A track over bytes in memory that writes down its hooks.
+// A track over bytes in memory, or over a file, that writes down its hooks and counts the reads of
+// its bytes.
 class TestTrack : public cvd::mmedia::MediaTrackBase
 {
 public:
@@ -20,6 +21,8 @@ public:
         setHasAudio(kind == Audio);
     }
 
+    void setFilePath(const QString& path) { m_path = path; }
+
     void setFlags(bool video, bool audio)
     {
         setIsVideo(video);
@@ -32,11 +35,17 @@ public:
     bool isDownloaded() const override { return true; }
     bool mediaStatusFlag() const override { return false; }
     bool isValid() const override { return true; }
-    QByteArray data() const override { return m_bytes; }
+    QByteArray data() const override
+    {
+        ++dataReads;
+        return m_bytes;
+    }
+    QString filePath() const override { return m_path; }
     void cancelDownload() override {}
 
     QList<QPair<qint32, qint32>> stateChanges;
     int changes = 0;
+    mutable int dataReads = 0;
 
 protected:
     void onStateChanged(qint32 oldState, qint32 newState) override
@@ -47,5 +56,6 @@ protected:
 
 private:
     QByteArray m_bytes;
+    QString m_path;
     const void* m_key;
 };

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -249,6 +250,37 @@ private slots:
         QCOMPARE(video->currentFrame().size(), QSize(160, 120));
         player()->resume(0);
         QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
+    }
+
+    // A received video in the cache plays from its file, which the open thread opens: the GUI
+    // thread reads none of its bytes, and an empty file does not start.
+    void aVideoInAFilePlaysFromIt()
+    {
+        const auto video = QSharedPointer<TestTrack>::create(1, MediaTrackBase::Video, QByteArray(), 2);
+        video->setFilePath(fixturePath("video_h264_audio.mp4"));
+        player()->play(video);
+        QCOMPARE(player()->currentTrack(), video);
+        QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
+        const qint64 shown = video->frameCounter();
+        QTRY_VERIFY(!video->currentFrame().isNull() && video->frameCounter() > shown + 3);
+        QCOMPARE(video->currentFrame().size(), QSize(160, 120));
+        QCOMPARE(video->dataReads, 0);
+        player()->reset();
+
+        QTemporaryDir dir;
+        const QString emptyPath = dir.filePath(QStringLiteral("empty.mp4"));
+        QFile empty(emptyPath);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        const auto nothing =
+            QSharedPointer<TestTrack>::create(2, MediaTrackBase::Video, fixture("video_h264_audio.mp4"));
+        nothing->setFilePath(emptyPath);
+        LogCapture log;
+        player()->play(nothing);
+        QVERIFY(player()->currentTrack().isNull());
+        QVERIFY(log.contains("ERROR", "mmedia",
+                             QStringLiteral("Player::play() failed to load track media data")));
+        QCOMPARE(nothing->dataReads, 0);
     }
 
     void aVideoWithSoundPlaysThroughSeeks_data()

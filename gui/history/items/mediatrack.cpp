@@ -212,6 +212,12 @@ QByteArray MediaTrack::data() const
     return media != nullptr ? media->localData() : QByteArray();
 }
 
+QString MediaTrack::filePath() const
+{
+    const base::CVMediaData* media = mediaData();
+    return media != nullptr ? media->localPath() : QString();
+}
+
 void MediaTrack::cancelDownload()
 {
     if (base::CVMediaData* media = mediaData()) {

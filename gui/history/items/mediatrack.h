@@ -45,6 +45,7 @@ public:
     bool mediaStatusFlag() const override;
     bool isValid() const override;
     QByteArray data() const override;
+    QString filePath() const override;
     void cancelDownload() override;
 
 protected:

@@ -666,6 +666,7 @@ private slots:
         const QSharedPointer<mmedia::MediaTrack> track = item.mediaTrack();
         QVERIFY(track);
         QVERIFY(track->isVideo());
+        QCOMPARE(track->filePath(), path);
         if (byTheTrack) {
             // Until the file is read, a video without sound.
             QCOMPARE(track->kind(), int(mmedia::MediaTrackBase::Video));
