@@ -116,4 +116,11 @@ MediaReader::ReadResult FFmpegMediaReader::readVideoFrame(VideoFrame* frame, boo
     return m_impl ? m_impl->readVideoFrame(frame, fromQueue) : NotOpened;
 }
 
+void FFmpegMediaReader::setFrameSize(const QSize& size)
+{
+    if (m_impl) {
+        m_impl->setFrameSize(size);
+    }
+}
+
 } // namespace cvd::mmedia

@@ -39,6 +39,7 @@ public:
     double audioClock() const override;
     ReadResult readAudio(QByteArray& pcm, qint64& samples) override;
     ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
+    void setFrameSize(const QSize& size) override;
 
 private:
     // Declared first: the reader over it goes first.

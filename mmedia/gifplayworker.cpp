@@ -45,7 +45,7 @@ qint64 GifPlayWorker::bytesHeld() const
 {
     qint64 bytes = 0;
     for (const auto& [id, task] : m_tasks) {
-        bytes += task->cachedBytes;
+        bytes += task->cachedBytes + task->frameBytes;
         QMutexLocker locker(&task->lock);
         for (const VideoFrame& frame : std::as_const(task->decoded)) {
             bytes += frame.image.sizeInBytes();
@@ -136,7 +136,11 @@ bool GifPlayWorker::decodeFrame(GifTask* task)
         }
         task->opened = true;
     }
+    // A large source is scaled in its conversion: no picture of its decoded size is kept.
+    const QSize size = task->track->displaySize();
+    task->reader->setFrameSize(size);
     const MediaReader::ReadResult result = task->reader->readVideoFrame(&task->frame, false);
+    task->frameBytes = task->frame.image.sizeInBytes();
     if (result != MediaReader::Ok) {
         // The end, or a reader that keeps failing: what was decoded loops.
         task->ended = true;
@@ -145,7 +149,6 @@ bool GifPlayWorker::decodeFrame(GifTask* task)
     ++task->passFrames;
     VideoFrame frame;
     frame.pts = task->frame.pts;
-    const QSize size = task->track->displaySize();
     if (!size.isEmpty() && size != task->frame.image.size()) {
         frame.image = task->frame.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {

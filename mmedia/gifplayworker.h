@@ -42,7 +42,7 @@ public:
     void stopAll();
 
     bool isPlaying(qint64 trackId) const;
-    // The bytes of the frames decoded ahead and cached, of every animation.
+    // The bytes of the frames being decoded, decoded ahead and cached, of every animation.
     qint64 bytesHeld() const;
 
 public slots:
@@ -58,6 +58,8 @@ private:
         std::atomic<bool> ended{false};
         bool shared = false;
         VideoFrame frame;
+        // The bytes of frame's image, written by the job.
+        std::atomic<qint64> frameBytes{0};
         double lastPts = 0.0;
         qint64 lastShownAt = 0;
         int cacheIndex = 0;

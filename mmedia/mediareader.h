@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QtGlobal>
 
 namespace cvd::mmedia {
@@ -56,6 +57,9 @@ public:
     // Appends the PCM of the next packet to pcm and its sample frames to samples.
     virtual ReadResult readAudio(QByteArray& pcm, qint64& samples) = 0;
     virtual ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) = 0;
+    // The size readVideoFrame delivers its frames at, upright; an empty size keeps the decoded
+    // one. A reader that cannot scale while it converts keeps the decoded size.
+    virtual void setFrameSize(const QSize&) {}
 
 protected:
     MediaReader() = default;

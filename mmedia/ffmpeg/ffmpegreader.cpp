@@ -787,6 +787,12 @@ MediaReader::ReadResult FFmpegReader::readVideoFrame(VideoFrame* frame, bool fro
     }
 }
 
+void FFmpegReader::setFrameSize(const QSize& size)
+{
+    QMutexLocker decoding(&m_decodingMutex);
+    m_frameSize = size;
+}
+
 bool FFmpegReader::convertFrame(VideoFrame* frame)
 {
     const int width = m_videoFrame->width;
@@ -795,10 +801,22 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
         logMedia(QStringLiteral("FFmpeg: a frame of %1 x %2 is above the size limit").arg(width).arg(height));
         return false;
     }
+    const bool turned = m_rotation % 90 == 0 && m_rotation % 180 != 0;
+    // The frame size is of the upright picture, which the rotation below makes.
+    const QSize target = m_frameSize.isEmpty() ? QSize(width, height)
+                         : turned              ? m_frameSize.transposed()
+                                               : m_frameSize;
+    if (qint64(target.width()) * target.height() > MaxFramePixels) {
+        logMedia(QStringLiteral("FFmpeg: a frame size of %1 x %2 is above the size limit")
+                     .arg(target.width())
+                     .arg(target.height()));
+        return false;
+    }
+    const bool scaled = target != QSize(width, height);
     QImage& image = frame->image;
-    if (image.isNull() || image.width() != width || image.height() != height ||
-        image.format() != QImage::Format_ARGB32_Premultiplied || !isFrameImageAligned(image)) {
-        image = makeFrameImage(width, height);
+    if (image.isNull() || image.size() != target || image.format() != QImage::Format_ARGB32_Premultiplied ||
+        !isFrameImageAligned(image)) {
+        image = makeFrameImage(target.width(), target.height());
         if (image.isNull()) {
             return false;
         }
@@ -806,7 +824,7 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
     const int format = m_videoFrame->format >= 0 ? m_videoFrame->format : m_videoContext->pix_fmt;
     uchar* bits = image.bits();
     const int bytesPerLine = int(image.bytesPerLine());
-    if (format == AV_PIX_FMT_BGRA) {
+    if (format == AV_PIX_FMT_BGRA && !scaled) {
         // A bottom-up frame has a negative line size: data[0] is its top row all the same.
         const qsizetype stride = m_videoFrame->linesize[0];
         const qsizetype line = qMin(qAbs(stride), qsizetype(bytesPerLine));
@@ -819,8 +837,9 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
                         size_t(line));
         }
     } else {
-        m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(format), width, height,
-                                        AV_PIX_FMT_BGRA, 0, nullptr, nullptr, nullptr);
+        m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(format), target.width(),
+                                        target.height(), AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : 0, nullptr,
+                                        nullptr, nullptr);
         if (m_scaler == nullptr) {
             logReaderError(0, "FFmpeg: sws_scale");
             return false;
@@ -829,7 +848,7 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
         const int strides[] = {bytesPerLine, 0, 0, 0};
         const int result =
             sws_scale(m_scaler, m_videoFrame->data, m_videoFrame->linesize, 0, height, targets, strides);
-        if (result != height) {
+        if (result != target.height()) {
             logReaderError(result, "FFmpeg: sws_scale");
             return false;
         }

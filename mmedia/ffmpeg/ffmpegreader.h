@@ -50,6 +50,8 @@ public:
     double audioClock() const override { return m_audioClock.load(std::memory_order_relaxed); }
     ReadResult readAudio(QByteArray& pcm, qint64& samples) override;
     ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
+    // Frames are scaled to it in the conversion, so that no picture of the decoded size is made.
+    void setFrameSize(const QSize& size) override;
 
 private:
     // FFmpeg's interrupt callback: true once the current operation's deadline has passed.
@@ -112,6 +114,8 @@ private:
     qint64 m_duration = 0;
     qint32 m_rotation = 0;
     QImage m_preview;
+    // Guarded by the decoding lock.
+    QSize m_frameSize;
     SwrContext* m_resampler = nullptr;
     // The end of the file has been met by the audio reader, which then drains its decoder and
     // puts an empty packet on the video queue so the video decoder drains as well.

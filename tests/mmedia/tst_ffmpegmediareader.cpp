@@ -6,6 +6,8 @@
 #include <AL/al.h>
 
 #include <QBuffer>
+#include <QList>
+#include <QPair>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -316,26 +318,37 @@ private slots:
     }
 
     // Uncompressed frames in either row order, the 32-bit ones copied and the others converted,
-    // come out upright: red above blue, as the pictures were made, the preview too.
+    // come out upright: red above blue, as the pictures were made, the preview too; also when
+    // they are scaled in the conversion.
     void uncompressedFramesComeOutUpright_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("32-bit AVI, top-down") << fixture("raw_bgra_topdown.avi");
-        QTest::newRow("32-bit AVI, bottom-up") << fixture("raw_bgra_bottomup.avi");
-        QTest::newRow("24-bit AVI, bottom-up") << fixture("raw_bgr24_bottomup.avi");
-        QTest::newRow("Y4M") << fixture("raw_yuv420p.y4m");
+        QTest::addColumn<QSize>("size");
+        const QList<QPair<const char*, const char*>> files = {
+            {"32-bit AVI, top-down", "raw_bgra_topdown.avi"},
+            {"32-bit AVI, bottom-up", "raw_bgra_bottomup.avi"},
+            {"24-bit AVI, bottom-up", "raw_bgr24_bottomup.avi"},
+            {"Y4M", "raw_yuv420p.y4m"}};
+        for (const auto& [name, file] : files) {
+            QTest::newRow(name) << fixture(file) << QSize();
+            QTest::newRow(qPrintable(QStringLiteral("%1, at 32 x 24").arg(QLatin1String(name))))
+                << fixture(file) << QSize(32, 24);
+        }
     }
 
     void uncompressedFramesComeOutUpright()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
         FFmpegMediaReader reader(bytes);
         QVERIFY(reader.open());
-        const auto upright = [](const QImage& image) {
+        reader.setFrameSize(size);
+        const QSize expected = size.isEmpty() ? QSize(64, 48) : size;
+        const auto upright = [&expected](const QImage& image) {
             const QColor top = image.pixelColor(image.width() / 2, 4);
             const QColor bottom = image.pixelColor(image.width() / 2, image.height() - 5);
-            return image.size() == QSize(64, 48) && top.red() > 200 && top.blue() < 60 &&
-                   bottom.blue() > 200 && bottom.red() < 60;
+            return image.size() == expected && top.red() > 200 && top.blue() < 60 && bottom.blue() > 200 &&
+                   bottom.red() < 60;
         };
         QVERIFY(upright(reader.previewImage()));
         reader.setPosition(0);
@@ -346,6 +359,18 @@ private slots:
             ++frames;
         }
         QCOMPARE(frames, 3);
+    }
+
+    // The size asked for is of the upright picture: a quarter-turned video is converted to the
+    // size turned back, then turned.
+    void aFrameSizeIsOfTheUprightPicture()
+    {
+        FFmpegMediaReader reader(fixture("video_h264_rotated.mp4"));
+        QVERIFY(reader.open());
+        reader.setFrameSize(QSize(60, 80));
+        VideoFrame frame;
+        QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::Ok);
+        QCOMPARE(frame.image.size(), QSize(60, 80));
     }
 
     // The audio reader routes video packets to the queue the video side decodes from, and at

@@ -128,6 +128,31 @@ private slots:
         QCOMPARE(track->currentFrame().size(), QSize(32, 24));
     }
 
+    // A video animation is converted straight to the size it is shown at, upright: the worker
+    // holds no picture of the decoded size, only a few of the shown one.
+    void videosDecodeAtTheShownSize_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("shownAt");
+        QTest::newRow("DCI 4K") << "video_vp8_4k.webm" << QSize(256, 135);
+        QTest::newRow("turned a quarter") << "video_h264_rotated.mp4" << QSize(60, 80);
+    }
+
+    void videosDecodeAtTheShownSize()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, shownAt);
+        GifPlayWorker worker;
+        const auto track = gifTrack(1, fixture(qPrintable(file)), &m_mediaB, MediaTrackBase::GifLikeVideo);
+        track->setDisplaySize(shownAt);
+        worker.play(track);
+        QVERIFY(renderUntil(worker, [&] { return !track->currentFrame().isNull(); }));
+        QCOMPARE(track->currentFrame().size(), shownAt);
+        const qint64 shownBytes = qint64(shownAt.width()) * shownAt.height() * 4;
+        QVERIFY2(worker.bytesHeld() <= (GifPlayWorker::MaxFramesAhead + 2) * shownBytes,
+                 qPrintable(QString::number(worker.bytesHeld())));
+    }
+
     void gifLikeVideosDecodeThroughFFmpeg()
     {
         GifPlayWorker worker;
