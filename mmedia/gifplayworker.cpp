@@ -54,6 +54,15 @@ qint64 GifPlayWorker::bytesHeld() const
     return bytes;
 }
 
+int GifPlayWorker::decodingAnimations() const
+{
+    int count = 0;
+    for (const auto& [id, task] : m_tasks) {
+        count += task->decodes ? 1 : 0;
+    }
+    return count;
+}
+
 void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
 {
     if (track.isNull() || track->id() == 0 || m_tasks.count(track->id()) != 0) {
@@ -100,6 +109,12 @@ void GifPlayWorker::startDecode(GifTask* task)
         if (task->decoded.size() >= MaxFramesAhead) {
             return;
         }
+    }
+    if (!task->decodes) {
+        if (decodingAnimations() >= MaxDecodingAnimations) {
+            return;
+        }
+        task->decodes = true;
     }
     task->decoding = true;
     task->watcher.setFuture(QtConcurrent::run(&m_pool, [task] { decodeFrames(task); }));
@@ -187,6 +202,7 @@ void GifPlayWorker::onRenderFrames()
         }
         startDecode(task.get());
         if (task->loopFromCache) {
+            releaseReader(*task);
             candidate = task->cache.at(task->cacheIndex);
             fromDecoded = false;
         } else if (!fromDecoded) {
@@ -218,6 +234,14 @@ void GifPlayWorker::onRenderFrames()
         }
     }
     m_timer.start();
+}
+
+void GifPlayWorker::releaseReader(GifTask& task)
+{
+    if (task.decodes && !task.decoding) {
+        task.reader->close();
+        task.decodes = false;
+    }
 }
 
 void GifPlayWorker::keep(GifTask& task, const VideoFrame& frame)

@@ -24,7 +24,9 @@ class MediaTrackBase;
 // from memory after its first pass; one whose frames would take more than the cache's bound keeps
 // none and is decoded again on every pass. The readers open on the pool too, in their first job.
 // A 16 ms tick on the GUI thread hands each track its due frame. Tracks of the same media share
-// one task.
+// one task. A reader's decoder holds pictures of the source's size, so at most a few animations
+// have theirs open at once: one that loops from memory closes its reader, and the others wait
+// for a place, showing nothing yet.
 class GifPlayWorker : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ public:
     static constexpr int RenderIntervalMs = 16;
     static constexpr int MaxFramesAhead = 4;
     static constexpr qint64 MaxCachedBytes = 16 * 1024 * 1024;
+    static constexpr int MaxDecodingAnimations = 4;
 
     GifPlayWorker();
     ~GifPlayWorker() override;
@@ -44,6 +47,8 @@ public:
     bool isPlaying(qint64 trackId) const;
     // The bytes of the frames being decoded, decoded ahead and cached, of every animation.
     qint64 bytesHeld() const;
+    // The animations whose readers are open or about to open.
+    int decodingAnimations() const;
 
 public slots:
     void onRenderFrames();
@@ -73,6 +78,8 @@ private:
         std::atomic<bool> decoding{false};
         // Set by the first job, which opens the reader: received bytes are read off the GUI thread.
         bool opened = false;
+        // One of the places of the animations that decode; given up once it loops from memory.
+        bool decodes = false;
         qint32 kind = 0;
         // The next job opens the reader again at the start; frames decoded in the current pass.
         std::atomic<bool> rewind{false};
@@ -83,6 +90,8 @@ private:
     };
 
     void startDecode(GifTask* task);
+    // A task that loops from memory closes its reader and gives up its place.
+    static void releaseReader(GifTask& task);
     static void decodeFrames(GifTask* task);
     static bool decodeFrame(GifTask* task);
     static const void* keyOf(const GifTask& task);

@@ -118,6 +118,41 @@ private slots:
                  qPrintable(QString::number(most)));
     }
 
+    // More animations than may decode at once: the first ones decode, the others wait with nothing
+    // shown until those loop from memory and close their readers.
+    void onlyAFewAnimationsDecodeAtOnce()
+    {
+        const int count = GifPlayWorker::MaxDecodingAnimations + 2;
+        const std::vector<int> keys(count);
+        QList<QSharedPointer<TestTrack>> tracks;
+        GifPlayWorker worker;
+        for (int i = 0; i < count; ++i) {
+            tracks.append(gifTrack(i + 1, rising(), &keys[i]));
+            worker.play(tracks.last());
+        }
+        const auto shown = [&] {
+            int frames = 0;
+            for (const auto& track : std::as_const(tracks)) {
+                frames += track->currentFrame().isNull() ? 0 : 1;
+            }
+            return frames;
+        };
+        QVERIFY(renderUntil(worker, [&] { return shown() == GifPlayWorker::MaxDecodingAnimations; }));
+        QVERIFY(tracks.last()->currentFrame().isNull());
+        int most = 0;
+        QVERIFY(renderUntil(worker, [&] {
+            most = qMax(most, worker.decodingAnimations());
+            m_clock.now += 1000;
+            return shown() == count;
+        }));
+        QCOMPARE(most, GifPlayWorker::MaxDecodingAnimations);
+        // Every pass is over and kept: no reader is left open.
+        QVERIFY(renderUntil(worker, [&] {
+            m_clock.now += 1000;
+            return worker.decodingAnimations() == 0;
+        }));
+    }
+
     void displaySizeScalesTheFrames()
     {
         GifPlayWorker worker;
