@@ -263,6 +263,11 @@ void CallsEngine::signalingAnswer(qint64 callId, bool audioOnly, const QString& 
             QStringLiteral("sig => answer ignored ( another call [callId] = %1 )").arg(quint64(callId)));
         return;
     }
+    // A conference has no one-to-one connection: a participant's answer is no reason to end it.
+    if (record.isMultiparty()) {
+        log(logcat::CallsManager, LogLevel::Warn, 0, "sig => answer ignored, not for a conference call");
+        return;
+    }
     if (m_renegotiationOffered && isRenegotiable()) {
         m_renegotiationOffered = false;
         record.setAnswer(CallRtc::OneToOne, answer);
@@ -326,6 +331,11 @@ void CallsEngine::signalingCandidate(qint64 callId, const QString& candidate)
     if (!record.isActive()) {
         log(logcat::CallsManager, LogLevel::Info, 0,
             QStringLiteral("sig => candidate ignored ( inactive state [uuid] = %1 )").arg(callId));
+        return;
+    }
+    if (record.isMultiparty()) {
+        log(logcat::CallsManager, LogLevel::Info, 0,
+            QStringLiteral("sig => candidate ignored ( conference call [uuid] = %1 )").arg(callId));
         return;
     }
     log(logcat::CallsManager, LogLevel::Info, 0,

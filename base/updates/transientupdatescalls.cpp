@@ -1,6 +1,6 @@
 // The call kinds of TransientUpdatesHandler: one-to-one signaling and conference calls. The
-// signaling texts go to the calls manager unread once their sender is the call's; it checks the
-// call id and state again.
+// signaling texts go to the calls manager unread once their sender is the call's and the call is
+// one-to-one; it checks the call id and state again.
 
 #include "base/calls/callsmanager.h"
 #include "base/context/contextmodel.h"
@@ -37,7 +37,7 @@ bool isCallActive()
 }
 
 // One-to-one signaling that names no sender, or whose sender is a participant, says nothing of a
-// conference as a whole.
+// conference as a whole: a conference has no one-to-one connection to answer or to end.
 bool isConferenceCall()
 {
     const calls::CallEntity* call = currentCall();
@@ -102,6 +102,10 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer& upd
         writeLog(LogLevel::Error, 0, QStringLiteral("Answer: not from the call's peer"));
         return;
     }
+    if (isConferenceCall()) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("Answer: not for a conference call"));
+        return;
+    }
     const tl::calls::TLAnswer* answer = update.answer.data();
     const bool audioOnly = answer != nullptr && answer->audioOnly;
     const QString payload = answer != nullptr ? text(answer->payload) : QString();
@@ -123,6 +127,10 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCandidate& 
     }
     if (!isFromCallPeer(update.callParticipant)) {
         writeLog(LogLevel::Error, 0, QStringLiteral("Candidate: not from the call's peer"));
+        return;
+    }
+    if (isConferenceCall()) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("Candidate: not for a conference call"));
         return;
     }
     toSignaling([&](calls::CallSignaling& signaling) {

@@ -8,6 +8,7 @@
 #include "tests/calls/testdevices.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/updates.h"
 
 using cvd::CallStates;
@@ -27,13 +28,31 @@ const QString Applied = QStringLiteral("<3> Empty update.");
 // An anonymous guest of the chat's conference.
 constexpr CallParticipantId Guest(CallParticipantId::Anonymous, 501);
 
-// The one-to-one drop of the call a guest's client sends.
-tl::Ptr<tl::updates::TL_transientUpdateDrop> guestDrop(qint64 guestId)
+// The one-to-one answer, candidate or drop of the call a guest's client sends.
+tl::Ptr<tl::core::CVLObject> guestSignaling(const QString& kind, qint64 guestId)
 {
     auto id = tl::Ptr<tl::TL_anonymousParticipantId>::create();
     id->anonUserId = guestId;
     auto sender = tl::Ptr<tl::calls::TL_callParticipantAnonymousUser>::create();
     sender->participantId = id;
+    if (kind == QLatin1String("answer")) {
+        auto answer = tl::Ptr<tl::calls::TL_answer>::create();
+        answer->payload = Answer;
+        auto update = tl::Ptr<tl::updates::TL_transientUpdateAnswer>::create();
+        update->organizationId = Organization;
+        update->callParticipant = sender;
+        update->callId = CallId;
+        update->answer = answer;
+        return update;
+    }
+    if (kind == QLatin1String("candidate")) {
+        auto update = tl::Ptr<tl::updates::TL_transientUpdateCandidate>::create();
+        update->organizationId = Organization;
+        update->callParticipant = sender;
+        update->callId = CallId;
+        update->message = Candidate;
+        return update;
+    }
     auto update = tl::Ptr<tl::updates::TL_transientUpdateDrop>::create();
     update->organizationId = Organization;
     update->callParticipant = sender;
@@ -65,6 +84,38 @@ private:
         return QTest::qWaitFor([&] { return log.count("INFO", "updates::t", Applied) > before; }, WaitMs);
     }
 
+    // The chat's conference under the call's id, with Ann, the user and a guest in it.
+    bool addConference()
+    {
+        cvd::base::ConferenceCall* call = m_rig.registry()->addConferenceCall(
+            Chat, CallId, CallParticipantId::forUser(CallsRig::PeerUser), {});
+        const quint32 connected = cvd::base::ConferenceCallParticipant::IsConnected;
+        return call->addParticipant(schemaParticipant(CallsRig::PeerUser, connected)) &&
+               call->addParticipant(schemaParticipant(CallsRig::SelfId, connected)) &&
+               call->addParticipant(schemaGuest(Guest.id, connected));
+    }
+
+    // The one-to-one answer, candidate or drop naming the call, from the sender.
+    void sendSignaling(const QString& kind, const CallParticipantId& sender)
+    {
+        if (sender.kind == CallParticipantId::Anonymous) {
+            m_rig.relay->deliver(CallsRig::SelfId, guestSignaling(kind, sender.id));
+        } else if (kind == QLatin1String("answer")) {
+            m_rig.relay->forgeAnswer(qint32(sender.id), CallsRig::SelfId, CallId, Answer, false);
+        } else if (kind == QLatin1String("candidate")) {
+            m_rig.relay->forgeCandidate(qint32(sender.id), CallsRig::SelfId, CallId, Candidate);
+        } else {
+            m_rig.relay->forgeDrop(qint32(sender.id), CallsRig::SelfId, CallId);
+        }
+    }
+
+    // Nothing of the call was dropped since the mark, one-to-one or conference.
+    bool sentNoDrop(int mark) const
+    {
+        return m_rig.received(tl::calls::TLPSendDrop::TypeId, mark) == 0 &&
+               m_rig.received(tl::calls::conference::TLPDropCall::TypeId, mark) == 0;
+    }
+
 private slots:
     // A working calls library on the test sources: what a refusal keeps from starting would start.
     void initTestCase()
@@ -77,6 +128,12 @@ private slots:
         QVERIFY(cvd::calls::initCallsModule(QStringList()));
         cvd::base::setVideoCaptureProbe([] { return cvd::calls::hasVideoCaptureDevice(); });
         QVERIFY(m_rig.start());
+        // The context's first list of running conferences replaces the registry's: the
+        // conferences the tests add come after it.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.received(tl::calls::conference::TLPGetConferenceCalls::TypeId) > 0; },
+            WaitMs));
+        QVERIFY(m_rig.settle());
     }
     void cleanupTestCase()
     {
@@ -85,6 +142,7 @@ private slots:
     }
     void cleanup()
     {
+        m_rig.registry()->removeConferenceCall(Chat);
         m_rig.engine()->deactivate();
         QVERIFY(m_rig.settle());
     }
@@ -152,8 +210,8 @@ private slots:
         QCOMPARE(int(m_rig.call().state()), state);
     }
 
-    // Answers, candidates and drops naming the call count only from its peer; in a conference,
-    // only from a participant of that call, and a participant's drop ends only their own part.
+    // Answers, candidates and drops naming the call count only from its peer; in a conference, a
+    // non-participant's are refused as not from the call's peer.
     void signalingCountsOnlyFromTheCallsPeer_data()
     {
         QTest::addColumn<QString>("kind");
@@ -172,13 +230,6 @@ private slots:
             QTest::addRow("%s of a third user", kind) << name << false << third << notFromThePeer;
             QTest::addRow("%s of a non-participant", kind) << name << true << third << notFromThePeer;
         }
-        QTest::newRow("answer of a participant") << QStringLiteral("answer") << true << peer << QString();
-        QTest::newRow("candidate of a participant")
-            << QStringLiteral("candidate") << true << peer << QString();
-        const QString conferenceGoesOn = QStringLiteral("Drop: not for a conference call");
-        QTest::newRow("drop of a named participant")
-            << QStringLiteral("drop") << true << peer << conferenceGoesOn;
-        QTest::newRow("drop of a guest") << QStringLiteral("drop") << true << Guest << conferenceGoesOn;
     }
 
     void signalingCountsOnlyFromTheCallsPeer()
@@ -191,26 +242,12 @@ private slots:
         const bool answer = kind == QLatin1String("answer");
         const CallStates state = answer ? CallStates::CONNECTING : CallStates::ACTIVE;
         if (conference) {
-            cvd::base::ConferenceCall* call = m_rig.registry()->addConferenceCall(
-                Chat, CallId, CallParticipantId::forUser(CallsRig::PeerUser), {});
-            const quint32 connected = cvd::base::ConferenceCallParticipant::IsConnected;
-            QVERIFY(call->addParticipant(schemaParticipant(CallsRig::PeerUser, connected)));
-            QVERIFY(call->addParticipant(schemaParticipant(CallsRig::SelfId, connected)));
-            QVERIFY(call->addParticipant(schemaGuest(Guest.id, connected)));
+            QVERIFY(addConference());
         }
         m_rig.setCall(Organization, conference ? Chat : Ann, CallId, state, 0, conference);
         LogCapture log;
-        if (sender.kind == CallParticipantId::Anonymous) {
-            m_rig.relay->deliver(CallsRig::SelfId, guestDrop(sender.id));
-        } else if (answer) {
-            m_rig.relay->forgeAnswer(qint32(sender.id), CallsRig::SelfId, CallId, Answer, false);
-        } else if (kind == QLatin1String("candidate")) {
-            m_rig.relay->forgeCandidate(qint32(sender.id), CallsRig::SelfId, CallId, Candidate);
-        } else {
-            m_rig.relay->forgeDrop(qint32(sender.id), CallsRig::SelfId, CallId);
-        }
+        sendSignaling(kind, sender);
         QVERIFY(handled(log));
-        m_rig.registry()->removeConferenceCall(Chat);
         const CallEntity& call = m_rig.call();
         if (answer) {
             QCOMPARE(call.answer(cvd::CallRtc::OneToOne), taken ? Answer : QString());
@@ -229,6 +266,84 @@ private slots:
         if (!taken) {
             QCOMPARE(log.count("ERROR", "updates::t", QStringLiteral("<3> ") + refusal), 1);
         }
+    }
+
+    // A conference has no one-to-one connection: a participant's or a guest's one-to-one answer,
+    // candidate or drop is refused before the engine sees it, and the conference goes on as it was.
+    void aConferenceOutlivesItsParticipantsOneToOneSignaling_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<CallParticipantId>("sender");
+        QTest::addColumn<int>("state");
+
+        const std::pair<const char*, CallParticipantId> senders[] = {
+            {"a named participant", CallParticipantId::forUser(CallsRig::PeerUser)}, {"a guest", Guest}};
+        const std::pair<const char*, CallStates> states[] = {{"connecting", CallStates::CONNECTING},
+                                                             {"active", CallStates::ACTIVE},
+                                                             {"reconnecting", CallStates::RECONNECTING}};
+        for (const char* kind : {"answer", "candidate", "drop"}) {
+            for (const auto& [who, sender] : senders) {
+                for (const auto& [when, state] : states) {
+                    QTest::addRow("%s of %s, %s", kind, who, when)
+                        << QString::fromLatin1(kind) << sender << int(state);
+                }
+            }
+        }
+    }
+
+    void aConferenceOutlivesItsParticipantsOneToOneSignaling()
+    {
+        QFETCH(QString, kind);
+        QFETCH(CallParticipantId, sender);
+        QFETCH(int, state);
+        QVERIFY(addConference());
+        m_rig.setCall(Organization, Chat, CallId, CallStates(state), 0, true);
+        const int mark = m_rig.mark();
+        LogCapture log;
+        sendSignaling(kind, sender);
+        QVERIFY(handled(log));
+        QVERIFY(m_rig.settle());
+        const CallEntity& call = m_rig.call();
+        QCOMPARE(int(call.state()), state);
+        QVERIFY(call.answer(cvd::CallRtc::OneToOne).isEmpty());
+        QVERIFY(call.remoteCandidates(cvd::CallRtc::OneToOne).isEmpty());
+        QVERIFY(sentNoDrop(mark));
+        const QString refusal =
+            QStringLiteral("<3> ") + kind.front().toUpper() + kind.mid(1) + ": not for a conference call";
+        QCOMPARE(log.count("ERROR", "updates::t", refusal), 1);
+    }
+
+    // Whatever reaches the engine of a conference's one-to-one signaling is ignored: nothing is
+    // applied and the conference is not ended.
+    void theEngineEndsNoConferenceOnOneToOneSignaling_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("state");
+
+        for (const bool answer : {true, false}) {
+            const char* kind = answer ? "answer" : "candidate";
+            QTest::addRow("%s, connecting", kind) << answer << int(CallStates::CONNECTING);
+            QTest::addRow("%s, active", kind) << answer << int(CallStates::ACTIVE);
+            QTest::addRow("%s, reconnecting", kind) << answer << int(CallStates::RECONNECTING);
+        }
+    }
+
+    void theEngineEndsNoConferenceOnOneToOneSignaling()
+    {
+        QFETCH(bool, answer);
+        QFETCH(int, state);
+        m_rig.setCall(Organization, Chat, CallId, CallStates(state), 0, true);
+        const int mark = m_rig.mark();
+        if (answer) {
+            m_rig.engine()->signalingAnswer(CallId, false, Answer);
+        } else {
+            m_rig.engine()->signalingCandidate(CallId, Candidate);
+        }
+        QVERIFY(m_rig.settle());
+        QCOMPARE(int(m_rig.call().state()), state);
+        QVERIFY(m_rig.call().answer(cvd::CallRtc::OneToOne).isEmpty());
+        QVERIFY(m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne).isEmpty());
+        QVERIFY(sentNoDrop(mark));
     }
 
     // An offer without a session description is refused at once: the call fails and the caller
