@@ -282,8 +282,8 @@ void CallsEngine::signalingAudioConferenceCallCandidate(const OrgCallId& id, con
     log(logcat::CallsManager, LogLevel::Info, 0,
         QStringLiteral("signalingAudioConferenceCallCandidate() ( [callId] = %1, [candidate] = %2 )")
             .arg(key.toString(), payload::redacted(candidate)));
-    record.addRemoteCandidate(CallRtc::AudioRoom, candidate);
-    if (record.state() == CallStates::ACTIVE && !record.answer(CallRtc::AudioRoom).isEmpty()) {
+    if (record.addRemoteCandidate(CallRtc::AudioRoom, candidate) && record.state() == CallStates::ACTIVE &&
+        !record.answer(CallRtc::AudioRoom).isEmpty()) {
         m_audioRoomRtc.addRemoteCandidate(candidate);
     }
 }
@@ -299,8 +299,9 @@ void CallsEngine::signalingConferenceCallPublisherCandidate(const OrgCallId& id,
     log(logcat::CallsManager, LogLevel::Info, 0,
         QStringLiteral("signalingConferenceCallPublisherCandidate() ( [callId] = %1, [candidate] = %2 )")
             .arg(key.toString(), payload::redacted(candidate)));
-    record.addRemoteCandidate(CallRtc::VideoPublish, candidate);
-    m_videoPublishRtc.addRemoteCandidate(candidate);
+    if (record.addRemoteCandidate(CallRtc::VideoPublish, candidate)) {
+        m_videoPublishRtc.addRemoteCandidate(candidate);
+    }
 }
 
 void CallsEngine::signalingConferenceCallSubscriberCandidate(const OrgCallId& id, qint32 subscriptionId,
@@ -324,8 +325,9 @@ void CallsEngine::signalingConferenceCallSubscriberCandidate(const OrgCallId& id
     log(logcat::CallsManager, LogLevel::Info, 0,
         QStringLiteral("signalingConferenceCallSubscriberCandidate() ( [callId] = %1, [candidate] = %2 )")
             .arg(key.toString(), payload::redacted(candidate)));
-    record.addRemoteCandidate(CallRtc::VideoSubscription, candidate, subscriptionId);
-    proxy->addRemoteCandidate(candidate);
+    if (record.addRemoteCandidate(CallRtc::VideoSubscription, candidate, subscriptionId)) {
+        proxy->addRemoteCandidate(candidate);
+    }
 }
 
 void CallsEngine::signalingConferenceCallOffer(const OrgCallId& id, const QString& offer,

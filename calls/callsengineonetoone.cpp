@@ -342,7 +342,9 @@ void CallsEngine::signalingCandidate(qint64 callId, const QString& candidate)
         QStringLiteral("sig => candidate received ( [uuid] = %1, [candidate] = %2 )")
             .arg(callId)
             .arg(payload::redacted(candidate)));
-    record.addRemoteCandidate(CallRtc::OneToOne, candidate);
+    if (!record.addRemoteCandidate(CallRtc::OneToOne, candidate)) {
+        return;
+    }
     // Before the remote description the candidate waits with the others.
     const CallStates state = record.state();
     if ((state == CallStates::PREACTIVE || state == CallStates::ACTIVE ||

@@ -6,6 +6,7 @@
 #include "base/manager/cvappmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
+#include "core/applog.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -43,6 +44,8 @@ const char* callStateText(CallStates state)
 namespace cvd::calls {
 
 namespace {
+
+constexpr const char* LogCategory = "calls::entity";
 
 const RtcConnectionInfo& emptyConnection()
 {
@@ -254,10 +257,33 @@ void CallEntity::addLocalCandidate(CallRtc rtc, const QString& text, tsubscripti
     emit dataChanged();
 }
 
-void CallEntity::addRemoteCandidate(CallRtc rtc, const QString& text, tsubscriptionid subId)
+bool CallEntity::addRemoteCandidate(CallRtc rtc, const QString& text, tsubscriptionid subId)
 {
+    if (remoteCandidateCount() >= MaxRemoteCandidates) {
+        if (!m_remoteCandidatesCapped) {
+            m_remoteCandidatesCapped = true;
+            log(LogCategory, LogLevel::Warn, 0,
+                QStringLiteral("remote candidates ignored, the call holds %1 ( [callId] = %2 )")
+                    .arg(MaxRemoteCandidates)
+                    .arg(quint64(m_key.callId)));
+        }
+        return false;
+    }
     connectionOrCreate(rtc, subId).remoteCandidates.append(text);
     emit dataChanged();
+    return true;
+}
+
+qsizetype CallEntity::remoteCandidateCount() const
+{
+    qsizetype count = 0;
+    for (const RtcConnectionInfo& info : m_connections) {
+        count += info.remoteCandidates.size();
+    }
+    for (const VideoSubscriptionInfo& subscription : m_subscriptions) {
+        count += subscription.connection.remoteCandidates.size();
+    }
+    return count;
 }
 
 void CallEntity::setStatistics(CallRtc rtc, const QString& text, tsubscriptionid subId)
@@ -423,6 +449,7 @@ void CallEntity::reset()
     }
     m_subscriptions.clear();
     m_disconnections = 0;
+    m_remoteCandidatesCapped = false;
     emit dataChanged();
 }
 

@@ -61,6 +61,10 @@ public:
         Participant = 2,
     };
 
+    // The peers' candidates one call keeps over all its connections; a peer names a few per
+    // connection.
+    static constexpr int MaxRemoteCandidates = 500;
+
     // Seconds since the Unix epoch.
     using Now = std::function<qint64()>;
 
@@ -143,7 +147,8 @@ public:
     void setOffer(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
     void setAnswer(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
     void addLocalCandidate(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
-    void addRemoteCandidate(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
+    // False, the candidate not kept, once the call holds MaxRemoteCandidates.
+    bool addRemoteCandidate(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
     void setStatistics(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
     void clearConnection(CallRtc rtc, tsubscriptionid subId = 0);
 
@@ -173,6 +178,7 @@ signals:
 private:
     const RtcConnectionInfo* connection(CallRtc rtc, tsubscriptionid subId) const;
     RtcConnectionInfo& connectionOrCreate(CallRtc rtc, tsubscriptionid subId);
+    qsizetype remoteCandidateCount() const;
 
     Now m_now;
     CallKey m_key{0, base::PeerId(), 0};
@@ -190,6 +196,7 @@ private:
     RtcConnectionInfo m_connections[4];
     QMap<tsubscriptionid, VideoSubscriptionInfo> m_subscriptions;
     qint32 m_disconnections = 0;
+    bool m_remoteCandidatesCapped = false;
 };
 
 } // namespace cvd::calls

@@ -1,5 +1,6 @@
 #include "base/calls/callentity.h"
 #include "base/calls/videocapture.h"
+#include "tests/support/logcapture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -252,6 +253,48 @@ private slots:
         call.removeSubscription(43);
         QCOMPARE(call.subscriptionOf(CallParticipantId::forUser(9)), 44);
         QCOMPARE(data.size(), 5);
+    }
+
+    // A peer's flood of candidates is kept up to one bound over all the call's connections, logged
+    // once; the next call starts afresh.
+    void remoteCandidatesAreCappedPerCall()
+    {
+        CallEntity call;
+        call.setKey(CallKey(3, PeerId(PeerId::Chat, 5), 9));
+        call.setOffer(CallRtc::VideoSubscription, QStringLiteral("s"), 4);
+        const QString candidate =
+            QStringLiteral(R"({"sdpCandidateAttribute":"candidate:1","sdpMediaIndex":0})");
+        const int half = CallEntity::MaxRemoteCandidates / 2;
+        for (int i = 0; i < half; ++i) {
+            QVERIFY(call.addRemoteCandidate(CallRtc::OneToOne, candidate));
+        }
+        for (int i = half; i < CallEntity::MaxRemoteCandidates - 1; ++i) {
+            QVERIFY(call.addRemoteCandidate(CallRtc::VideoSubscription, candidate, 4));
+        }
+        QVERIFY(call.addRemoteCandidate(CallRtc::AudioRoom, candidate));
+        LogCapture log;
+        QSignalSpy data(&call, &CallEntity::dataChanged);
+        QVERIFY(!call.addRemoteCandidate(CallRtc::VideoPublish, candidate));
+        QVERIFY(!call.addRemoteCandidate(CallRtc::OneToOne, candidate));
+        QVERIFY(!call.addRemoteCandidate(CallRtc::VideoSubscription, candidate, 7));
+        QVERIFY(call.remoteCandidates(CallRtc::VideoPublish).isEmpty());
+        QCOMPARE(call.remoteCandidates(CallRtc::OneToOne).size(), half);
+        QCOMPARE(call.subscriptionCount(), 1);
+        QCOMPARE(data.size(), 0);
+        const QString capped =
+            QStringLiteral("remote candidates ignored, the call holds %1 ( [callId] = %2 )")
+                .arg(CallEntity::MaxRemoteCandidates);
+        QCOMPARE(log.count("WARN", "calls::entity", capped.arg(9)), 1);
+        QCOMPARE(log.lines().size(), 1);
+        // A renegotiation's candidates replace the connection's old ones.
+        call.clearConnection(CallRtc::OneToOne);
+        QVERIFY(call.addRemoteCandidate(CallRtc::OneToOne, candidate));
+        call.reset();
+        for (int i = 0; i < CallEntity::MaxRemoteCandidates; ++i) {
+            QVERIFY(call.addRemoteCandidate(CallRtc::OneToOne, candidate));
+        }
+        QVERIFY(!call.addRemoteCandidate(CallRtc::OneToOne, candidate));
+        QCOMPARE(log.count("WARN", "calls::entity", capped.arg(0)), 1);
     }
 
     void jsonReport()
