@@ -4,6 +4,7 @@
 #include "calls/rtclib/devicemanager.h"
 #include "calls/rtclib/gsthelpers.h"
 #include "calls/rtclib/liblog.h"
+#include "calls/rtclib/offerlimits.h"
 #include "calls/rtclib/statsreport.h"
 #include "calls/rtclib/taskthread.h"
 #include "calls/rtclib/turnservers.h"
@@ -766,6 +767,10 @@ void RtcConnection::createAnswer()
 
 void RtcConnection::makeAnswer()
 {
+    // The peer's offer it answers was refused: there is nothing to answer, and nothing to tell.
+    if (std::exchange(m_offerRefused, false)) {
+        return;
+    }
     if (!hasNegotiation("create answer")) {
         return;
     }
@@ -791,6 +796,13 @@ void RtcConnection::applyRemoteDescription(const std::string& sdp, bool isOffer)
     if (!hasNegotiation("remote description")) {
         return;
     }
+    if (isOffer) {
+        m_offerRefused = false;
+        if (const std::string refusal = offerSizeRefusal(sdp.size()); !refusal.empty()) {
+            refuseOffer(refusal);
+            return;
+        }
+    }
     GstSDPMessage* message = nullptr;
     gst_sdp_message_new(&message);
     if (gst_sdp_message_parse_buffer(reinterpret_cast<const guint8*>(sdp.data()), guint(sdp.size()),
@@ -798,6 +810,11 @@ void RtcConnection::applyRemoteDescription(const std::string& sdp, bool isOffer)
         gst_sdp_message_medias_len(message) == 0) {
         gst_sdp_message_free(message);
         postError("remote description does not parse");
+        return;
+    }
+    if (const std::string refusal = isOffer ? offerRefusal(message) : std::string(); !refusal.empty()) {
+        gst_sdp_message_free(message);
+        refuseOffer(refusal);
         return;
     }
     // New ICE credentials in a new offer: the peer restarted ICE on a new transport, and so does
@@ -827,11 +844,23 @@ void RtcConnection::applyRemoteDescription(const std::string& sdp, bool isOffer)
     GstWebRTCSessionDescription* description = gst_webrtc_session_description_new(
         isOffer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
     m_negotiated = true;
+    m_renegotiates = true;
     emitWithPromise(m_webrtc, "set-remote-description", description,
                     gst_promise_new_with_change_func(&onRemoteDescriptionSet,
                                                      new RemoteDescription{m_gate, m_connected.load()},
                                                      &freeRemoteDescription));
     gst_webrtc_session_description_free(description);
+}
+
+void RtcConnection::refuseOffer(const std::string& reason)
+{
+    logWarning("rtclib: a peer's offer is refused: " + reason);
+    m_offerRefused = true;
+    if (!m_renegotiates) {
+        post([text = "remote description refused: " + reason](IRtcConnectionEvents& events) {
+            events.onError(text);
+        });
+    }
 }
 
 bool RtcConnection::hasLocalOffer() const

@@ -119,6 +119,10 @@ private:
     void closeMedia();
     void makeAnswer();
     void applyRemoteDescription(const std::string& sdp, bool isOffer);
+    // A peer's offer past what the program offers itself never reaches webrtcbin, nor is it
+    // answered. A first offer refused fails the negotiation (onError); one inside a call leaves
+    // the call as it was, logged only.
+    void refuseOffer(const std::string& reason);
     void addCandidate(const std::string& candidate, int32_t mediaIndex);
     // An ICE restart: webrtcbin cannot restart its ICE agent, so the media are built anew on a
     // new transport, with the servers, the shared screen and the mutes they had.
@@ -165,7 +169,9 @@ private:
     DesktopCaptureSourceId m_screenSource;
     bool m_closed = false;
     std::atomic<bool> m_connected{false};
-    bool m_negotiated = false; // a remote description was handed over
+    bool m_negotiated = false;   // a remote description was handed over
+    bool m_renegotiates = false; // as m_negotiated, and kept over a rebuild: a call runs
+    bool m_offerRefused = false; // the last offer of the peer, whose createAnswer is dropped
     std::mutex m_mutex;
     VideoRendererPtr m_renderers[4];
     std::vector<int> m_videoMlines;    // the remote description's video lines, in order
