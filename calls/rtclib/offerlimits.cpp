@@ -74,7 +74,8 @@ std::string offerRefusal(const GstSDPMessage* offer)
     }
     if (audio > offerlimits::MaxAudioLines || video > offerlimits::MaxVideoLines) {
         return std::to_string(audio) + " audio and " + std::to_string(video) + " video lines, more than " +
-               std::to_string(offerlimits::MaxAudioLines) + " and " + std::to_string(offerlimits::MaxVideoLines);
+               std::to_string(offerlimits::MaxAudioLines) + " and " +
+               std::to_string(offerlimits::MaxVideoLines);
     }
     if (lines < 2) {
         return {};

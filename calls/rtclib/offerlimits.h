@@ -11,8 +11,8 @@ namespace cvd::rtclib::detail {
 // itself. webrtcbin gives every media line outside a BUNDLE group a transport of its own, with
 // its sockets and threads, so an offer past that costs without bound.
 namespace offerlimits {
-// Bytes, checked before the offer is parsed; a media server's offer with its candidates, the
-// largest the program meets, is a few kilobytes.
+// Bytes, checked before the offer is parsed. The largest offers the program meets stay under
+// 2.5 KB: a one-to-one call where both sides share a screen, a media server's with its candidates.
 inline constexpr size_t MaxBytes = 32 * 1024;
 // The microphone; the camera, this side's screen and the peer's.
 inline constexpr int MaxAudioLines = 1;

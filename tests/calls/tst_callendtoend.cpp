@@ -13,7 +13,9 @@
 #include "devserver/calls/recentcallstore.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
+#include "sdpsections.h"
 #include "tests/calls/testdevices.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/timescale.h"
 #include "tl/generated/calls.h"
 
@@ -604,6 +606,53 @@ private slots:
             MediaTimeoutMs));
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
         QCOMPARE(m_rig.call().callId(), callId);
+        QVERIFY(endsCall());
+    }
+
+    // Ann renegotiates with an offer past what the program offers (her video repeated on transports
+    // of their own): the library refuses it, no answer goes out, the call goes on as it was, and
+    // Ann's next offer is answered.
+    void aRefusedRenegotiationLeavesTheCallUp()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
+        RemotePeer remote;
+        const auto release = qScopeGuard([&] { remote.release(); });
+        QVERIFY(answerAsAnn(remote, callId, lastOffer()));
+        const auto sent = [&](const char* what) {
+            return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
+        };
+        const qsizetype answers = sent("answer").size();
+        remote.connection->createOffer(rtclib::OfferOptions());
+        QVERIFY(QTest::qWaitFor([&] { return !remote.offer.isEmpty(); }, MediaTimeoutMs));
+
+        LogCapture log(1);
+        const QString refused = QStringLiteral("rtclib: a peer's offer is refused");
+        m_rig.relay->renegotiate(callId, CallsRig::PeerUser,
+                                 payload::description(videoRepeatedWithoutBundle(remote.offer, 100), true));
+        QVERIFY(QTest::qWaitFor([&] { return !log.lines().filter(refused).isEmpty(); }, MediaTimeoutMs));
+        const int seen = remote.remoteFrames.frames();
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.frames() > seen + 10; }, MediaTimeoutMs));
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+
+        remote.offer.clear();
+        remote.connection->createOffer(rtclib::OfferOptions());
+        QVERIFY(QTest::qWaitFor([&] { return !remote.offer.isEmpty(); }, MediaTimeoutMs));
+        m_rig.relay->renegotiate(callId, CallsRig::PeerUser, payload::description(remote.offer, true));
+        QVERIFY(QTest::qWaitFor([&] { return sent("answer").size() > answers; }, MediaTimeoutMs));
+        QCOMPARE(sent("answer").size(), answers + 1);
+        remote.connection->setRemoteDescription(payload::sdpOf(sent("answer").last()).toStdString(), false);
+        cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
+        const int shown = remote.remoteFrames.frames();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return rtc.state() == cvd::calls::RtcProxy::Connected &&
+                       remote.remoteFrames.frames() > shown + 10;
+            },
+            MediaTimeoutMs));
+        QCOMPARE(log.lines().filter(refused).size(), 1);
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
         QVERIFY(endsCall());
     }
 

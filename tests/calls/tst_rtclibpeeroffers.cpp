@@ -7,9 +7,9 @@
 #include "calls/rtclib/rtclib.h"
 #include "librarylog.h"
 #include "rtcpeer.h"
+#include "sdpsections.h"
 #include "tests/calls/testdevices.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,69 +36,6 @@ int refusalsLogged(const QStringList& lines)
     return int(lines.filter(Refusal).size());
 }
 
-// An offer's session part and its media sections, each line with its "\r\n".
-struct Sdp
-{
-    QString session;
-    QStringList media;
-
-    explicit Sdp(const QString& text)
-    {
-        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            if (line.startsWith(QLatin1String("m="))) {
-                media.append(QString());
-            }
-            (media.isEmpty() ? session : media.last()) += line + QStringLiteral("\r\n");
-        }
-    }
-
-    QString text() const { return session + media.join(QString()); }
-
-    int sectionOf(const QString& kind) const
-    {
-        for (qsizetype i = 0; i < media.size(); ++i) {
-            if (media[i].startsWith(QStringLiteral("m=") + kind + QLatin1Char(' '))) {
-                return int(i);
-            }
-        }
-        return -1;
-    }
-
-    void dropBundle()
-    {
-        QStringList lines = session.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("a=group:")); });
-        session = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    }
-
-    // A copy of the section with a mid of its own, which joins the bundle, or else with ICE
-    // credentials of its own too.
-    void addCopy(int section, int number, bool bundled)
-    {
-        const QString mid = QStringLiteral("copy%1").arg(number);
-        QString copy = withValue(media[section], QStringLiteral("a=mid:"), mid);
-        if (bundled) {
-            session.replace(QRegularExpression(QStringLiteral("(a=group:BUNDLE[^\r]*)")),
-                            QStringLiteral("\\1 ") + mid);
-        } else {
-            copy = withValue(copy, QStringLiteral("a=ice-ufrag:"), QStringLiteral("ufrag%1").arg(number));
-            copy = withValue(copy, QStringLiteral("a=ice-pwd:"),
-                             QStringLiteral("password%1").arg(number).leftJustified(24, QLatin1Char('x')));
-        }
-        media.append(copy);
-    }
-
-    static QString withValue(const QString& section, const QString& attribute, const QString& value)
-    {
-        QString result = section;
-        result.replace(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(attribute) +
-                                              QStringLiteral("[^\r]*"),
-                                          QRegularExpression::MultilineOption),
-                       attribute + value);
-        return result;
-    }
-};
-
 // The offer padded with attribute lines the peer may add to exactly the bytes.
 QString paddedTo(const QString& offer, qsizetype bytes)
 {
@@ -118,16 +55,15 @@ QString paddedTo(const QString& offer, qsizetype bytes)
 // The program's own offer as a peer could change it.
 QString offerOfKind(const QString& own, const QString& kind)
 {
-    Sdp sdp(own);
+    SdpSections sdp(own);
     const int video = sdp.sectionOf(QStringLiteral("video"));
     if (kind == QLatin1String("video repeated without BUNDLE")) {
+        return videoRepeatedWithoutBundle(own, 100);
+    }
+    if (kind == QLatin1String("own lines without BUNDLE")) {
         sdp.dropBundle();
-        for (int copy = 1; copy < 100 - int(sdp.media.size()) + 1; ++copy) {
-            sdp.addCopy(video, copy, false);
-        }
-    } else if (kind == QLatin1String("own lines without BUNDLE")) {
-        sdp.dropBundle();
-        sdp.media[video] = Sdp::withValue(sdp.media[video], QStringLiteral("a=ice-ufrag:"), QStringLiteral("ufragown"));
+        sdp.media[video] = SdpSections::withValue(sdp.media[video], QStringLiteral("a=ice-ufrag:"),
+                                                  QStringLiteral("ufragown"));
     } else if (kind == QLatin1String("three video lines, bundled")) {
         sdp.addCopy(video, 1, true);
         sdp.addCopy(video, 2, true);
@@ -147,8 +83,7 @@ QString offerOfKind(const QString& own, const QString& kind)
         }
         data += QStringLiteral("a=mid:data\r\na=sctp-port:5000\r\n");
         sdp.media.append(data);
-        sdp.session.replace(QRegularExpression(QStringLiteral("(a=group:BUNDLE[^\r]*)")),
-                            QStringLiteral("\\1 data"));
+        sdp.joinBundle(QStringLiteral("data"));
     } else if (kind == QLatin1String("at the size limit")) {
         return paddedTo(own, qsizetype(offerlimits::MaxBytes));
     } else if (kind == QLatin1String("over the size limit")) {
@@ -228,7 +163,8 @@ private slots:
             a.other = &b;
             b.other = &a;
             a.connection->createOffer(OfferOptions());
-            QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.frames() > 0, MediaTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.frames() > 0,
+                                     MediaTimeoutMs);
             b.other = nullptr;
         }
         a.holdOffers = true;
@@ -256,12 +192,18 @@ private slots:
             QVERIFY2(b.errors.isEmpty(), qPrintable(b.errors.join('\n')));
             return;
         }
-        QCOMPARE(openDescriptors(), descriptors);
+        // What the connections of the rows before hold may still be closing.
+        const long descriptorsAfter = openDescriptors();
+        QVERIFY2(
+            descriptorsAfter <= descriptors,
+            qPrintable(
+                QStringLiteral("%1 descriptors open, %2 before").arg(descriptorsAfter).arg(descriptors)));
         QCOMPARE(b.answers.load(), answers);
         QCOMPARE(refusalsLogged(logged + librarylog::take()), 1);
         if (!renegotiation) {
             QTRY_COMPARE_WITH_TIMEOUT(b.errors.size(), 1, MediaTimeoutMs);
-            QVERIFY2(b.errors[0].startsWith(QLatin1String("remote description refused: ")), qPrintable(b.errors[0]));
+            QVERIFY2(b.errors[0].startsWith(QLatin1String("remote description refused: ")),
+                     qPrintable(b.errors[0]));
             return;
         }
         // The call goes on as it was, and renegotiates as before: the one answer is that one's.
