@@ -19,6 +19,12 @@ GifMediaReader::GifMediaReader(QIODevice* device, bool computeDuration)
     }
 }
 
+GifMediaReader::GifMediaReader(const QString& path, bool computeDuration)
+    : m_file(path)
+    , m_source(&m_file)
+    , m_computeDuration(computeDuration)
+{}
+
 GifMediaReader::~GifMediaReader()
 {
     close();
@@ -28,8 +34,8 @@ void GifMediaReader::rewind()
 {
     m_reader.reset();
     m_position = 0;
-    m_buffer.close();
-    m_reader = std::make_unique<QImageReader>(&m_buffer);
+    m_source->close();
+    m_reader = std::make_unique<QImageReader>(m_source);
     m_framesLeft = m_reader->imageCount();
 }
 
@@ -38,12 +44,16 @@ bool GifMediaReader::open()
     if (m_opened) {
         return true;
     }
-    if (m_data.isNull()) {
-        return false;
+    if (m_source == &m_buffer) {
+        if (m_data.isNull()) {
+            return false;
+        }
+        m_buffer.close();
+        m_buffer.setData(m_data);
+    } else {
+        m_file.close();
     }
-    m_buffer.close();
-    m_buffer.setData(m_data);
-    m_reader = std::make_unique<QImageReader>(&m_buffer);
+    m_reader = std::make_unique<QImageReader>(m_source);
     m_reader->setAutoTransform(true);
     if (!m_reader->canRead() || !m_reader->supportsAnimation()) {
         return false;

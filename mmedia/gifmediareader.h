@@ -3,6 +3,7 @@
 #include "mmedia/mediareader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QList>
 
 #include <memory>
@@ -18,6 +19,8 @@ class GifMediaReader : public MediaReader
 public:
     GifMediaReader(const QByteArray& data, bool computeDuration);
     GifMediaReader(QIODevice* device, bool computeDuration);
+    // Reads the file, which it opens in open().
+    GifMediaReader(const QString& path, bool computeDuration);
     ~GifMediaReader() override;
     GifMediaReader(const GifMediaReader&) = delete;
     GifMediaReader& operator=(const GifMediaReader&) = delete;
@@ -44,6 +47,9 @@ private:
     bool m_opened = false;
     QByteArray m_data;
     QBuffer m_buffer;
+    QFile m_file;
+    // The buffer over the data, or the file.
+    QIODevice* m_source = &m_buffer;
     std::unique_ptr<QImageReader> m_reader;
     qint32 m_framesLeft = 0;
     qint32 m_position = 0;

@@ -80,10 +80,14 @@ void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
     if (!task->shared) {
         std::unique_ptr<MediaReader> reader;
         const qint32 kind = track->kind();
+        // A track in a file is read there, in the reader's first job.
+        const QString path = track->filePath();
         if (kind == MediaTrackBase::Video || kind == MediaTrackBase::GifLikeVideo) {
-            reader = std::make_unique<FFmpegMediaReader>(track->data());
+            reader = path.isEmpty() ? std::make_unique<FFmpegMediaReader>(track->data())
+                                    : std::make_unique<FFmpegMediaReader>(path);
         } else if (kind == MediaTrackBase::Gif) {
-            reader = std::make_unique<GifMediaReader>(track->data(), false);
+            reader = path.isEmpty() ? std::make_unique<GifMediaReader>(track->data(), false)
+                                    : std::make_unique<GifMediaReader>(path, false);
         } else {
             log(logcat::Media, LogLevel::Error, 0, "GifPlayerWorker::play() incorrect track type =", kind);
         }

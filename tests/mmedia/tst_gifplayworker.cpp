@@ -198,6 +198,32 @@ private slots:
         QCOMPARE(track->currentFrame().size(), QSize(160, 120));
     }
 
+    // A track in a file is read there, on the pool, and its bytes are never taken on the GUI thread;
+    // a GIF loops from it as from memory.
+    void tracksInAFilePlayFromIt_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint32>("kind");
+        QTest::newRow("a GIF") << "animation.gif" << qint32(MediaTrackBase::Gif);
+        QTest::newRow("a video animation") << "video_h264_silent.mp4" << qint32(MediaTrackBase::GifLikeVideo);
+    }
+
+    void tracksInAFilePlayFromIt()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint32, kind);
+        GifPlayWorker worker;
+        const auto track = gifTrack(1, QByteArray(), &m_mediaB, kind);
+        track->setFilePath(fixturePath(qPrintable(file)));
+        worker.play(track);
+        QVERIFY(renderUntil(worker, [&] {
+            m_clock.now += 200;
+            return track->frameCounter() > 3;
+        }));
+        QVERIFY(!track->currentFrame().isNull());
+        QCOMPARE(track->dataReads, 0);
+    }
+
     void unplayableTracksAreLoggedAndShowNothing_data()
     {
         QTest::addColumn<qint32>("kind");
