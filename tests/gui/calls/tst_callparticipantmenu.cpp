@@ -107,18 +107,18 @@ private:
         m_calls->record().setMultiparty(true);
     }
 
-    // The program's main window with the call screen of the conference the user created as the
-    // chat's creator; m_list is the screen's participants list, in the first column beside the
-    // call's chat. Null m_list when the screen did not come.
-    void openCallScreen(AnimationClock& clock)
+    // The program's main window with the call screen of the conference the user created, with the
+    // user's role in the chat (its creator unless given); m_list is the screen's participants list,
+    // in the first column beside the call's chat. Null m_list when the screen did not come.
+    void openCallScreen(AnimationClock& clock,
+                        const tl::Ptr<tl::TLRole>& role = tl::Ptr<tl::TL_roleCreator>::create())
     {
         m_list = nullptr;
         QVERIFY(UiFacade::instance()->createMainWindow());
         UiFacade::instance()->showMainWindow();
         auto* main = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
         QVERIFY(main != nullptr);
-        call(cvd::base::ConferenceCallType::Democracy, true, tl::Ptr<tl::TL_roleCreator>::create(),
-             cvd::CallStates::INACTIVE);
+        call(cvd::base::ConferenceCallType::Democracy, true, role, cvd::CallStates::INACTIVE);
         cvd::base::ConferenceCallParams params;
         params.type = cvd::base::ConferenceCallType(cvd::base::ConferenceCallType::Democracy, true, true);
         m_calls->record().setConferenceParams(params);
@@ -354,16 +354,23 @@ private slots:
     void snapshotOfAParticipantsVideo_data()
     {
         QTest::addColumn<bool>("videoOn");
-        QTest::newRow("video on") << true;
-        QTest::newRow("video off") << false;
+        QTest::addColumn<bool>("chatCreator");
+        QTest::addColumn<bool>("tileShown");
+        QTest::newRow("video on") << true << true << true;
+        QTest::newRow("video off") << false << true << true;
+        QTest::newRow("the chat's administrator, not its creator") << true << false << true;
+        QTest::newRow("no tile shows the participant") << true << true << false;
     }
 
-    // With snapshots switched on, the creator of the chat's conference is offered "Snapshot" for
-    // a participant whose video is on and shown, which opens the snapshot dialog with that
-    // participant's video; without the participant's video there is none.
+    // With snapshots switched on, the chat's creator is offered "Snapshot" for a participant whose
+    // video is on and shown in a tile, which opens the snapshot dialog with that participant's
+    // video; without the participant's video, the creator's role or the tile there is none.
     void snapshotOfAParticipantsVideo()
     {
         QFETCH(bool, videoOn);
+        QFETCH(bool, chatCreator);
+        QFETCH(bool, tileShown);
+        const bool offeredSnapshot = videoOn && chatCreator && tileShown;
         AnimationClock clock;
         cvd::config::overrideFeature(cvd::config::Feature::CallSnapshots, true);
         std::shared_ptr<FrameSource> source = FrameSource::make();
@@ -372,18 +379,21 @@ private slots:
             UiFacade::instance()->setCallGuiMode(cvd::CallGuiMode::Hidden);
             UiFacade::instance()->destroyWindows();
         });
-        openCallScreen(clock);
+        openCallScreen(clock, chatCreator ? tl::Ptr<tl::TLRole>(tl::Ptr<tl::TL_roleCreator>::create())
+                                          : tl::Ptr<tl::TLRole>(tl::Ptr<tl::TL_roleAdmin>::create()));
         QVERIFY(m_list != nullptr);
         const auto speaking = m_conference->participant(CallParticipantId::forUser(Speaking));
         speaking->setFlag(P::IsVideoPublished, videoOn);
-        m_calls->record().setSubscriptionParticipant(1, CallParticipantId::forUser(Speaking));
+        // Without a tile of its own the participant's video is not shown; another's tile is.
+        m_calls->record().setSubscriptionParticipant(
+            1, CallParticipantId::forUser(tileShown ? Speaking : Listening));
         emit m_calls->subscriptionRendererChanged(1, source, cvd::rtclib::RemoteVideoRenderer);
         source->push(QSize(640, 480));
         press(Speaking);
         const int snapshot = CallParticipantMenu::Snapshot;
-        QCOMPARE(offered().contains(snapshot), videoOn);
+        QCOMPARE(offered().contains(snapshot), offeredSnapshot);
         m_list->participantMenu()->hideAfter(0);
-        if (!videoOn) {
+        if (!offeredSnapshot) {
             return;
         }
         press(Speaking);
