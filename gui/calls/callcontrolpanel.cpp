@@ -316,6 +316,7 @@ void CallControlPanel::initialize(base::CVPeerData* peer)
 void CallControlPanel::reset()
 {
     closeFolderDialog();
+    closeSharingDialog();
     resetPeer();
 }
 
@@ -654,6 +655,7 @@ void CallControlPanel::onCallStateChanged(CallStates state)
 {
     if (state == CallStates::DISCONNECTING || state == CallStates::ERROR || state == CallStates::INACTIVE) {
         closeFolderDialog();
+        closeSharingDialog();
     }
     StyleColor colour = m_defaultStatusColor;
     const calls::CallEntity* c = call();
@@ -876,15 +878,28 @@ void CallControlPanel::onShareDesktopButtonClicked()
         UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
         return;
     }
-    // The user chooses what the others see.
+    // The user chooses what the others see, in one chooser at a time, while the call lasts: a
+    // choice after it shares nothing and leaves the main window where it is.
+    closeSharingDialog();
     auto* dialog = new ScreenSharingDialog();
     connect(dialog, &ScreenSharingDialog::sourceSelected, this, [](rtclib::DesktopCaptureSourceId source) {
-        if (withManager([&source](calls::CallsManager& m) { m.enableDesktopSharing(source); })) {
+        if (isCallActive() &&
+            withManager([&source](calls::CallsManager& m) { m.enableDesktopSharing(source); })) {
             UiFacade::instance()->setCallGuiMode(CallGuiMode::SharingStrip);
             UiFacade::instance()->closeMainWindow();
         }
     });
+    m_sharingDialog = dialog;
     UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
+}
+
+void CallControlPanel::closeSharingDialog()
+{
+    if (ScreenSharingDialog* dialog = m_sharingDialog) {
+        m_sharingDialog = nullptr;
+        dialog->disconnect(this);
+        dialog->finish();
+    }
 }
 
 void CallControlPanel::onWhiteboardButtonClicked()

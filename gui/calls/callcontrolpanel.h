@@ -21,6 +21,7 @@ namespace cvd::gui {
 class CallPanelButton;
 class CallWidget;
 class MenuToolBox;
+class ScreenSharingDialog;
 
 // The row at the bottom of a call widget: the peer line on the left and up to nineteen button
 // slots that accept and end the call, switch the microphone and camera, share the screen,
@@ -162,6 +163,8 @@ private:
     QPoint keptInSight(const QRect& placed, int below) const;
     // The folder dialog of a call that ended goes unanswered.
     void closeFolderDialog();
+    // So does the chooser of what to share.
+    void closeSharingDialog();
     void startRecording(const QString& folder);
     void showRecordingState();
     void recordParticipant(const base::CallParticipantId& participant, const QString& path);
@@ -185,6 +188,7 @@ private:
     MenuToolBox* m_moreMenu;
     FolderChooser m_folderChooser;
     QPointer<QFileDialog> m_folderDialog;
+    QPointer<ScreenSharingDialog> m_sharingDialog;
 };
 
 } // namespace cvd::gui

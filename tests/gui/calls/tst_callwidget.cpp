@@ -732,6 +732,54 @@ private slots:
         UiFacade::instance()->destroyWindows();
     }
 
+    void theChooserGoesWithItsCall_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("the other side hangs up") << QStringLiteral("disconnecting");
+        QTest::newRow("the call fails") << QStringLiteral("error");
+        QTest::newRow("the call is over") << QStringLiteral("inactive");
+        QTest::newRow("the call's widget is reset") << QStringLiteral("reset");
+        QTest::newRow("opened from More as the call ends") << QStringLiteral("before");
+    }
+
+    // The chooser of what to share closes with its call, and a choice made once the call has ended
+    // shares nothing and leaves the main window shown and the call interface where it was.
+    void theChooserGoesWithItsCall()
+    {
+        QFETCH(QString, end);
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        const auto destroy = qScopeGuard([] { UiFacade::instance()->destroyWindows(); });
+        oneToOne(CallEntity::Accepted | CallEntity::SharingOff, cvd::CallStates::ACTIVE);
+        CallControlPanel* panel = widget(CallGuiMode::Screen)->controlPanel();
+        if (end == "before") {
+            m_calls->setCallState(cvd::CallStates::DISCONNECTING);
+            emit panel->moreMenu()->itemSelected(B::Screencast);
+        } else {
+            QTest::mouseClick(panel->button(B::Screencast)->iconButton(), Qt::LeftButton);
+        }
+        QPointer<cvd::gui::ScreenSharingDialog> dialog =
+            UiFacade::instance()->mainWindow()->findChild<cvd::gui::ScreenSharingDialog*>();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->holder() != nullptr);
+        if (end == "reset") {
+            m_widget->reset();
+        } else if (end != "before") {
+            m_calls->setCallState(end == "disconnecting" ? cvd::CallStates::DISCONNECTING
+                                  : end == "error"       ? cvd::CallStates::ERROR
+                                                         : cvd::CallStates::INACTIVE);
+        }
+        QCOMPARE(dialog->holder()->isFinished(), end != "before");
+        const CallGuiMode mode = UiFacade::instance()->callGuiMode();
+        cvd::rtclib::DesktopCaptureSourceId window;
+        window.kind = 1;
+        window.sourceId = 4242;
+        emit dialog->content()->sourceSelected(window);
+        QVERIFY(!m_calls->requests.join(u' ').contains(QStringLiteral("share")));
+        QCOMPARE(UiFacade::instance()->callGuiMode(), mode);
+        QVERIFY(!UiFacade::instance()->isMainWindowHidden());
+    }
+
     // Settings opens the calls settings, with only their audio part during the call.
     void settingsOpensTheCallsSettings()
     {

@@ -402,6 +402,32 @@ private slots:
         QTRY_VERIFY(window.isNull());
     }
 
+    // The floating window keeps one chooser of what to share, the one asked for last, and it goes
+    // with the window: back on the call screen, nothing would answer its choice.
+    void theChooserGoesWithItsWindow()
+    {
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(CallGuiMode::Window);
+        QPointer<CallWindow> window = ui->callWindow();
+        QVERIFY(window != nullptr);
+        const auto choosers = [ui] {
+            return ui->mainWindow()->findChildren<cvd::gui::ScreenSharingDialog*>();
+        };
+        cvd::gui::MenuToolBox* more = window->callWidget()->controlPanel()->moreMenu();
+        emit more->itemSelected(B::Screencast);
+        QCOMPARE(choosers().size(), 1);
+        QPointer<cvd::gui::ScreenSharingDialog> first = choosers().first();
+        emit more->itemSelected(B::Screencast);
+        QVERIFY(first.isNull() || first->holder()->isFinished());
+        QPointer<cvd::gui::ScreenSharingDialog> chooser = choosers().last();
+        QVERIFY(chooser != first && chooser->holder() != nullptr && !chooser->holder()->isFinished());
+        ui->setCallGuiMode(CallGuiMode::Screen);
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(chooser.isNull() || chooser->holder()->isFinished());
+    }
+
     void aCallEndingWhileTheRecordsFolderIsChosen_data()
     {
         QTest::addColumn<CallGuiMode>("mode");
