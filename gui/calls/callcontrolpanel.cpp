@@ -16,6 +16,7 @@
 #include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callpanelrecordbutton.h"
 #include "gui/calls/callwidget.h"
+#include "gui/calls/callwindow.h"
 #include "gui/calls/conferenceparticipantsdialog.h"
 #include "gui/calls/dialogs/screensharingdialog.h"
 #include "gui/calls/dialogs/upgradecalldialog.h"
@@ -1152,8 +1153,15 @@ void CallControlPanel::toggleFullScreen()
     if (ui->callGuiMode() == CallGuiMode::FullScreen) {
         if (ui->previousCallGuiMode() == CallGuiMode::Screen) {
             ui->setCallGuiMode(CallGuiMode::Screen);
+            return;
+        }
+        // The floating window, beside the main window as full screen found it.
+        const CallWindow* fullScreen = ui->callWindow();
+        const bool mainShown = fullScreen != nullptr && fullScreen->mainWindowShownBefore();
+        ui->setCallGuiMode(CallGuiMode::Window);
+        if (mainShown) {
+            ui->showMainWindow();
         } else {
-            ui->setCallGuiMode(CallGuiMode::Window);
             ui->closeMainWindow();
         }
         return;

@@ -29,6 +29,7 @@ CallWindow::CallWindow(CallGuiMode mode)
     : CVFloatingWindow(12, Qt::Tool | Qt::WindowStaysOnTopHint, nullptr)
     , m_mode(mode)
     , m_callWidget(new CallWidget(this, mode, QSize(px(64), px(64))))
+    , m_mainWindowShownBefore(!UiFacade::instance()->isMainWindowHidden())
 {
     setAccessibleName(tr("Call window"));
     setBackgroundColor(StyleColor(0, 0, 0, 0));

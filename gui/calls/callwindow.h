@@ -22,6 +22,9 @@ public:
 
     CallGuiMode mode() const { return m_mode; }
     CallWidget* callWidget() const { return m_callWidget; }
+    // Whether the main window showed when this window took the call: full screen hides it, and
+    // the floating window after it finds it as it was.
+    bool mainWindowShownBefore() const { return m_mainWindowShownBefore; }
     void activate();
     void deactivate();
 
@@ -51,6 +54,7 @@ private:
 
     CallGuiMode m_mode;
     CallWidget* m_callWidget;
+    bool m_mainWindowShownBefore;
 };
 
 } // namespace cvd::gui

@@ -283,6 +283,41 @@ private slots:
         }
     }
 
+    void fullScreenAndBack_data()
+    {
+        QTest::addColumn<bool>("mainShown");
+        QTest::newRow("beside the main window") << true;
+        QTest::newRow("with the main window away") << false;
+    }
+
+    // Full screen from the floating window hides the main window; Full screen again gives the
+    // floating window back, beside the main window as it was before.
+    void fullScreenAndBack()
+    {
+        QFETCH(bool, mainShown);
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        const auto shown = qScopeGuard([ui] { ui->showMainWindow(); });
+        ui->setCallGuiMode(CallGuiMode::Window);
+        if (!mainShown) {
+            ui->closeMainWindow();
+        }
+        QCOMPARE(ui->isMainWindowHidden(), !mainShown);
+        for (const CallGuiMode to : {CallGuiMode::FullScreen, CallGuiMode::Window}) {
+            QPointer<CallWindow> window = ui->callWindow();
+            QVERIFY(window != nullptr);
+            window->resize(1400, 700);
+            const B* controls = window->callWidget()->controlPanel();
+            QVERIFY(controls->isButtonShown(B::FullScreen));
+            QTest::mouseClick(controls->button(B::FullScreen)->iconButton(), Qt::LeftButton);
+            QTRY_VERIFY(window.isNull());
+            QCOMPARE(ui->callGuiMode(), to);
+            QVERIFY(ui->callWindow() != nullptr && ui->callWindow()->isVisible());
+            QCOMPARE(ui->isMainWindowHidden(), to == CallGuiMode::FullScreen || !mainShown);
+        }
+    }
+
     void moreMenuStaysOnTheScreen_data()
     {
         QTest::addColumn<CallGuiMode>("mode");
