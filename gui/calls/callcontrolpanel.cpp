@@ -26,6 +26,7 @@
 #include "gui/style/imagehelpers.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/buttontooltip.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/mediatexts.h"
 #include "gui/widgets/menutoolbox.h"
@@ -1063,7 +1064,11 @@ void CallControlPanel::chooseRecordedVideo(base::ConferenceCall* conference, con
 
 void CallControlPanel::showOverflowMenu()
 {
-    if (!isButtonShown(More) || m_moreMenu->isVisible()) {
+    if (!isButtonShown(More)) {
+        return;
+    }
+    if (m_moreMenu->isVisible()) {
+        m_moreMenu->hideAfter(0);
         return;
     }
     m_moreMenu->clear();
@@ -1103,13 +1108,45 @@ QPoint CallControlPanel::keptInSight(const QRect& placed, int below) const
 
 bool CallControlPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_moreMenu && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    // While the menu shows, Escape and a press beside it close it also once the focus has gone
+    // elsewhere.
+    if (watched == m_moreMenu && event->type() == QEvent::Show) {
+        qApp->installEventFilter(this);
+    } else if (watched == m_moreMenu && event->type() == QEvent::Hide) {
+        qApp->removeEventFilter(this);
+    } else if (event->type() == QEvent::MouseButtonPress && m_moreMenu->isVisible()) {
+        // A press outside the menu closes it and goes on; one on More toggles it by its click.
+        if (auto* pressed = qobject_cast<QWidget*>(watched);
+            pressed != nullptr && !isWithin(pressed, m_moreMenu) && !isWithin(pressed, button(More))) {
+            m_moreMenu->hideAfter(0);
+        }
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+               m_moreMenu->isVisible() && takesEscape(qobject_cast<QWidget*>(watched))) {
         m_moreMenu->hideAfter(0);
         button(More)->iconButton()->setFocus(Qt::PopupFocusReason);
         return true;
     }
     return CallPeerWidget::eventFilter(watched, event);
+}
+
+bool CallControlPanel::isWithin(const QWidget* widget, const QWidget* area)
+{
+    return widget == area || area->isAncestorOf(widget);
+}
+
+// The menu goes before what its window would do with the key, unless the key is meant for a
+// dialog shown over the window.
+bool CallControlPanel::takesEscape(const QWidget* receiver) const
+{
+    if (receiver == nullptr || receiver->window() != m_moreMenu->window()) {
+        return false;
+    }
+    for (const QWidget* widget = receiver; widget != nullptr; widget = widget->parentWidget()) {
+        if (qobject_cast<const DialogHolder*>(widget) != nullptr && !widget->isAncestorOf(m_moreMenu)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CallControlPanel::onSettingsClicked()

@@ -161,6 +161,9 @@ private:
     // The recording starts once a folder is chosen, unless the panel is gone by then.
     void chooseRecordsFolder();
     QPoint keptInSight(const QRect& placed, int below) const;
+    static bool isWithin(const QWidget* widget, const QWidget* area);
+    // Whether Escape sent to the receiver closes the More menu.
+    bool takesEscape(const QWidget* receiver) const;
     // The folder dialog of a call that ended goes unanswered.
     void closeFolderDialog();
     // So does the chooser of what to share.

@@ -382,6 +382,79 @@ private slots:
         ui->setCallGuiMode(CallGuiMode::Hidden);
     }
 
+    void moreMenuClosesOnceItLostTheFocus_data()
+    {
+        QTest::addColumn<CallGuiMode>("mode");
+        QTest::addColumn<QString>("close");
+        for (const CallGuiMode mode : {CallGuiMode::Screen, CallGuiMode::Window}) {
+            const char* where = mode == CallGuiMode::Screen ? "call screen" : "floating window";
+            for (const char* close : {"Escape", "a click on the video", "More again"}) {
+                QTest::addRow("%s, %s", where, close) << mode << QString::fromLatin1(close);
+            }
+        }
+    }
+
+    // A menu that lost the focus, on the call screen to a dialog that closed again (the calls
+    // settings, the microphone notice), in the floating window to another of its controls, is
+    // closed by Escape, by a click beside it and by More all the same.
+    void moreMenuClosesOnceItLostTheFocus()
+    {
+        QFETCH(CallGuiMode, mode);
+        QFETCH(QString, close);
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(mode);
+        auto* main = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow());
+        QVERIFY(main != nullptr);
+        cvd::gui::CallWidget* widget = nullptr;
+        if (mode == CallGuiMode::Window) {
+            QVERIFY(ui->callWindow() != nullptr);
+            widget = ui->callWindow()->callWidget();
+        } else {
+            QVERIFY(main->callScreen() != nullptr);
+            main->resize(700, 500);
+            widget = main->callScreen()->callWidget();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(widget->window()));
+        B* controls = widget->controlPanel();
+        QVERIFY(controls->isButtonShown(B::More));
+        QTest::mouseClick(controls->button(B::More)->iconButton(), Qt::LeftButton);
+        advance(500);
+        cvd::gui::MenuToolBox* menu = controls->moreMenu();
+        QVERIFY(menu->isVisible());
+
+        if (mode == CallGuiMode::Screen) {
+            ui->showCallsSettingsDialog({});
+            auto* holder = main->findChild<cvd::gui::DialogHolder*>();
+            QVERIFY(holder != nullptr);
+            QTest::keyClick(holder, Qt::Key_Escape);
+            advance(500);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(main->findChild<cvd::gui::DialogHolder*>() == nullptr);
+        } else {
+            controls->button(B::EndCall)->iconButton()->setFocus(Qt::TabFocusReason);
+            // Escape in the main window is the main window's.
+            QTest::keyClick(main, Qt::Key_Escape);
+            advance(500);
+        }
+        QVERIFY(menu->isVisible());
+        QVERIFY(!menu->hasFocus());
+
+        if (close == "Escape") {
+            QWidget* focused = widget->window()->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : widget->window(), Qt::Key_Escape);
+        } else if (close == "More again") {
+            QTest::mouseClick(controls->button(B::More)->iconButton(), Qt::LeftButton);
+        } else {
+            QWidget* video = widget->videoSurface();
+            QTest::mouseClick(video, Qt::LeftButton, {}, video->rect().center());
+        }
+        advance(500);
+        QVERIFY(!menu->isVisible());
+        ui->setCallGuiMode(CallGuiMode::Hidden);
+    }
+
     void overflowReplacesTheWindow_data()
     {
         QTest::addColumn<int>("slot");
