@@ -2,8 +2,13 @@
 calls the colleague and records the call into the folder chosen; the record slot then reads "Stop
 record", also in the full-screen window the demo user turns to. Stopped, it reads "Start record";
 pressed again it asks for a folder anew, and the demo user cancels.
-The full-screen window's Close brings the main window back and the call into the floating window,
-from whose "More..." menu the demo user ends it. Test patterns and tones stand in for the cameras and microphones."""
+The full-screen window's Close brings the main window back and the call into the floating window;
+its "More..." menu turns it full screen, which hides the main window, and Full screen again gives
+the floating window back beside the main window; from the floating window's "More..." menu the demo
+user ends the call.
+In another call the demo user opens the chooser of what to share and the colleague hangs up: the
+chooser goes with the call, and the demo user's program stays on the accessibility bus with its
+controls. Test patterns and tones stand in for the cameras and microphones."""
 
 import os
 
@@ -113,6 +118,17 @@ def record_and_close_full_screen(back_end, demo, colleague):
     call_window_button(demo, "More...")
     calls.stayed_active((demo, colleague), marks)
     e2e.census(demo, "the floating call window")
+
+    # Full screen from the floating window hides the main window; Full screen again brings the
+    # floating window back and the main window with it.
+    press_accessible(call_window_button(demo, "More..."))
+    if not insidecall.press_menu_item(demo, "Full screen", 10):
+        raise e2e.Failure("no Full screen in the floating window's menu")
+    e2e.wait_for("the main window to go", lambda: e2e.look_for(demo, "list", "Chats") is None)
+    press_accessible(call_window_button(demo, "Full screen"))
+    e2e.find(demo, "list", "Chats")
+    call_window_button(demo, "More...")
+    calls.stayed_active((demo, colleague), marks)
     # The floating window's narrow row keeps its slots in "More...".
     press_accessible(call_window_button(demo, "More..."))
     if not insidecall.press_menu_item(demo, "End call", 10):
@@ -121,8 +137,35 @@ def record_and_close_full_screen(back_end, demo, colleague):
     calls.call_state(colleague, "INACTIVE", marks[1])
 
 
+def chooser_goes_with_the_call(back_end, demo, colleague):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    e2e.click(e2e.find(demo, "list item", chat.COLLEAGUE))
+    e2e.press(demo, "push button", "Video call")
+    e2e.press(colleague, "push button", "Accept call")
+    calls.call_state(demo, "ACTIVE")
+    calls.call_state(colleague, "ACTIVE")
+
+    # The demo user is still choosing what to share when the colleague hangs up: the chooser goes
+    # with the call.
+    marks = [len(demo.log()), len(colleague.log())]
+    e2e.press(demo, "push button", "Screencast")
+    e2e.find(demo, "list item", "Screen 1")
+    e2e.press(colleague, "push button", "End call")
+    calls.call_state(demo, "INACTIVE", marks[0])
+    calls.call_state(colleague, "INACTIVE", marks[1])
+    e2e.wait_for("the chooser of what to share to close",
+                 lambda: e2e.look_for(demo, "list item", "Screen 1") is None)
+
+    # The program is still there for the user and on the bus: its main screen and chat answer.
+    e2e.find(demo, "list", "Chats")
+    e2e.find(demo, "push button", "Video call")
+    e2e.census(demo, "the chat after the call")
+    calls.chat_is_whole(demo)
+
+
 def main():
-    e2e.main([record_and_close_full_screen], clients=2, devices=calls.DEVICES)
+    e2e.main([record_and_close_full_screen, chooser_goes_with_the_call], clients=2, devices=calls.DEVICES)
 
 
 if __name__ == "__main__":
