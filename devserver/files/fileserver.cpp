@@ -70,10 +70,11 @@ DevServer::Reply FileServer::answer(const DevServer::Call& call)
     const bool endless = m_endless.contains(id);
     QByteArray bytes;
     bool known = endless || m_files.contains(id);
+    const auto uploaded = m_uploads->files().constFind(id);
     if (m_files.contains(id)) {
         bytes = m_files.value(id);
-    } else if (m_uploads->files().contains(id) && m_uploads->files().value(id).isComplete()) {
-        bytes = m_uploads->files().value(id).bytes();
+    } else if (uploaded != m_uploads->files().constEnd() && uploaded->isComplete()) {
+        bytes = uploaded->bytes();
         known = true;
     }
     if (!known || location->accessHash.value != accessHash(id)) {

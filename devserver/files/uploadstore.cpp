@@ -11,13 +11,60 @@
 
 namespace cvd::devserver {
 
+void UploadStore::File::savePart(qint32 part, const QByteArray& bytes)
+{
+    const auto known = m_partSizes.constFind(part);
+    if (m_whole && known != m_partSizes.constEnd() && *known == bytes.size()) {
+        m_bytes.replace(offsetOf(part), bytes.size(), bytes);
+        return;
+    }
+    if (m_whole) {
+        split();
+    }
+    m_received += bytes.size() - (known != m_partSizes.constEnd() ? *known : 0);
+    m_parts.insert(part, bytes);
+    m_partSizes.insert(part, qint32(bytes.size()));
+    if (m_received != totalSize) {
+        return;
+    }
+    m_bytes.reserve(totalSize);
+    for (const QByteArray& saved : std::as_const(m_parts)) {
+        m_bytes += saved;
+    }
+    m_parts.clear();
+    m_whole = true;
+}
+
 QByteArray UploadStore::File::bytes() const
 {
+    if (m_whole) {
+        return m_bytes;
+    }
     QByteArray all;
-    for (const QByteArray& part : parts) {
+    for (const QByteArray& part : m_parts) {
         all += part;
     }
     return all;
+}
+
+qint64 UploadStore::File::offsetOf(qint32 part) const
+{
+    qint64 offset = 0;
+    for (auto it = m_partSizes.constBegin(); it != m_partSizes.constEnd() && it.key() < part; ++it) {
+        offset += it.value();
+    }
+    return offset;
+}
+
+void UploadStore::File::split()
+{
+    qint64 offset = 0;
+    for (auto it = m_partSizes.constBegin(); it != m_partSizes.constEnd(); ++it) {
+        m_parts.insert(it.key(), m_bytes.mid(offset, it.value()));
+        offset += it.value();
+    }
+    m_bytes = QByteArray();
+    m_whole = false;
 }
 
 UploadStore::UploadStore(FixtureTable* fixtures)
@@ -47,7 +94,7 @@ UploadStore::UploadStore(FixtureTable* fixtures)
         if (!m_files.contains(id)) {
             return refused(tl::TL_errorBadRequestUploadNotInitialized::TypeId);
         }
-        m_files[id].parts.insert(part, request.bytes.toByteArray());
+        m_files[id].savePart(part, request.bytes.toByteArray());
         return done();
     });
 }
@@ -60,7 +107,7 @@ DevServer::Reply UploadStore::check(const tl::Ptr<tl::TLInputFile>& file) const
         return refused(tl::TL_errorBadRequestUploadNotInitialized::TypeId);
     }
     const qint32 parts = qint32((qint64(found->totalSize) + found->partSize - 1) / found->partSize);
-    if (uploaded->parts.value != parts || found->parts.size() != parts) {
+    if (uploaded->parts.value != parts || found->partCount() != parts) {
         return refused(tl::TL_errorBadRequestMissingParts::TypeId);
     }
     if (uploaded->md5Checksum.toByteArray() !=

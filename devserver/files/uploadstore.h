@@ -24,15 +24,32 @@ class UploadStore
 public:
     static constexpr qint32 InitRequest = -1;
 
-    struct File
+    // A file as its parts arrive. Once they hold every byte they are joined into one kept copy,
+    // which the downloads and the checks read.
+    class File
     {
+    public:
         qint32 totalSize = 0;
         qint32 partSize = 0;
-        QMap<qint32, QByteArray> parts;
 
-        // The parts joined in order.
+        // A part sent again replaces the one before.
+        void savePart(qint32 part, const QByteArray& bytes);
+        // The parts joined in order: the kept copy once the file is whole.
         QByteArray bytes() const;
-        bool isComplete() const { return bytes().size() == totalSize && !parts.isEmpty(); }
+        qint32 partCount() const { return qint32(m_partSizes.size()); }
+        bool isComplete() const { return m_whole; }
+
+    private:
+        qint64 offsetOf(qint32 part) const;
+        // Back into parts, for a part that changes a whole file.
+        void split();
+
+        // The parts' bytes until the file is whole.
+        QMap<qint32, QByteArray> m_parts;
+        QMap<qint32, qint32> m_partSizes;
+        qint64 m_received = 0;
+        bool m_whole = false;
+        QByteArray m_bytes;
     };
 
     // What the server says of a file a client names as uploaded: Result when it was uploaded whole

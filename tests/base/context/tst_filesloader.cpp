@@ -177,6 +177,9 @@ private slots:
         }
         QCOMPARE(sessions.size(), qMin(parts, 4));
         QCOMPARE(m_cache->getImage(id), bytes);
+        // The server joined the uploaded parts once and served every part from that one copy.
+        const UploadStore::File stored = m_store->files().value(id);
+        QVERIFY(stored.bytes().isSharedWith(stored.bytes()));
 
         // The second time the cache serves it, before any request.
         const int again = int(m_server->events().size());
@@ -394,6 +397,39 @@ private slots:
         download->abort();
         QVERIFY(!QFile::exists(path));
         QVERIFY(progress > 0);
+    }
+
+    void aPartSavedAgainChangesTheKeptFile_data()
+    {
+        QTest::addColumn<qint32>("part");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("the same size") << 1 << QByteArray("BBBB") << QByteArray("aaaaBBBBcccc") << true;
+        QTest::newRow("shorter") << 1 << QByteArray("B") << QByteArray("aaaaBcccc") << false;
+        QTest::newRow("a part past the end") << 3 << QByteArray("d") << QByteArray("aaaabbbbccccd") << false;
+    }
+
+    void aPartSavedAgainChangesTheKeptFile()
+    {
+        QFETCH(qint32, part);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, kept);
+        QFETCH(bool, whole);
+        UploadStore::File file;
+        file.totalSize = 12;
+        file.partSize = 4;
+        file.savePart(2, "cccc");
+        file.savePart(0, "aaaa");
+        QVERIFY(!file.isComplete());
+        file.savePart(1, "bbbb");
+        QVERIFY(file.isComplete());
+        QCOMPARE(file.bytes(), QByteArray("aaaabbbbcccc"));
+
+        file.savePart(part, bytes);
+        QCOMPARE(file.bytes(), kept);
+        QCOMPARE(file.isComplete(), whole);
+        QCOMPARE(file.partCount(), qMax(3, part + 1));
     }
 
     void aWrongHashIsRefused()
