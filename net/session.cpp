@@ -312,18 +312,26 @@ void Session::responseReceived()
 
 void Session::onRemoteSessionCreated()
 {
+    qint64 firstMsgId = 0;
     {
         QReadLocker locker(&m_data.identityLock);
+        firstMsgId = m_data.firstMsgId;
         log(logcat::NetSession, LogLevel::Info, 1,
             QStringLiteral(
                 "remote session created sid(%1): id(0x%2), srvId(0x%3), srvSalt(0x%4), firstMsgId(0x%5)")
                 .arg(QString::number(m_id), hex(m_data.sessionId), hex(m_data.uniqueId),
                      hex(m_data.serverSalt), hex(m_data.firstMsgId)));
     }
+    // From its first message on the new remote session has what was sent and answers it: only
+    // what went before is sent again. The notice comes late when this thread was busy.
     QMap<qint64, QSharedPointer<Request>> sent;
     {
         QWriteLocker locker(&m_data.sentRequestsLock);
-        sent.swap(m_data.sentRequests);
+        auto it = m_data.sentRequests.begin();
+        while (it != m_data.sentRequests.end() && it.key() < firstMsgId) {
+            sent.insert(it.key(), it.value());
+            it = m_data.sentRequests.erase(it);
+        }
     }
     {
         QWriteLocker locker(&m_data.resendLock);

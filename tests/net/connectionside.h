@@ -118,12 +118,13 @@ public:
         }
     }
 
-    void newRemoteSession(qint64 uniqueId)
+    // The remote session the server opened at the message with the id.
+    void newRemoteSession(qint64 uniqueId, qint64 firstMsgId)
     {
         QWriteLocker locker(&m_data.identityLock);
         m_data.uniqueId = uniqueId;
         m_data.serverSalt = 0x77;
-        m_data.firstMsgId = 0x99;
+        m_data.firstMsgId = firstMsgId;
         m_data.seqNo = 0;
     }
 

@@ -11,12 +11,17 @@
 #include "tl/generated/updates.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 using cvd::NetworkService;
@@ -37,6 +42,50 @@ DevServer::Reply accountState()
 {
     return DevServer::Reply::result(tl::Ptr<tl::updates::TL_accountState>::create());
 }
+
+// The loopback back end on a thread of its own: the client's GUI thread can be kept busy while the
+// server goes on.
+class ServerThread
+{
+public:
+    ServerThread()
+        : m_anchor(new QObject)
+    {
+        m_anchor->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_anchor, &QObject::deleteLater);
+        m_thread.start();
+        run([this] {
+            m_server = std::make_unique<DevServer>();
+            m_listening = m_server->listen();
+        });
+    }
+
+    ~ServerThread()
+    {
+        run([this] { m_server.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    // Runs the work on the server's thread and waits for it.
+    void run(const std::function<void()>& work)
+    {
+        QMetaObject::invokeMethod(m_anchor, work, Qt::BlockingQueuedConnection);
+    }
+
+    bool isListening() const { return m_listening; }
+    // Used on the server's thread only, through run() and the handlers.
+    DevServer* server() const { return m_server.get(); }
+
+private:
+    QThread m_thread;
+    QObject* m_anchor;
+    std::unique_ptr<DevServer> m_server;
+    bool m_listening = false;
+};
 
 bool hasLine(const LogCapture& log, const QString& fragment)
 {
@@ -83,6 +132,7 @@ private slots:
     void lateAnswerOfCancelledRequest();
     void acknowledgedRequestIsNotResent_data();
     void acknowledgedRequestIsNotResent();
+    void newSessionsAnswerTheirFirstRequestsOnce();
     void serverStartedByHand();
 
 private:
@@ -631,6 +681,68 @@ void ConnectionTest::acknowledgedRequestIsNotResent()
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(received, 2, 5000);
     }
+}
+
+void ConnectionTest::newSessionsAnswerTheirFirstRequestsOnce()
+{
+    // The four download sessions start at once while the GUI thread is busy: each hears of its new
+    // remote session only after its first request went out in it.
+    QMutex mutex;
+    QList<DevServer::Call> calls;
+    QSemaphore arrived;
+    std::atomic<bool> holding = true;
+    // After what its handler uses, so that it ends first.
+    ServerThread server;
+    QVERIFY(server.isListening());
+    QByteArray deployment;
+    server.run([&] {
+        server.server()->setHandler(accountStateRequestId(), [&](const DevServer::Call& call) {
+            QMutexLocker locker(&mutex);
+            calls.append(call);
+            // Decided before the test hears of the call, which ends the holding.
+            const bool held = holding;
+            arrived.release();
+            return held ? DevServer::Reply::silence() : accountState();
+        });
+        deployment = server.server()->deploymentJson();
+    });
+    m_deployment = std::make_unique<DeploymentOverride>();
+    QVERIFY(m_deployment->install(deployment));
+    LogCapture log(1);
+    QVERIFY(connectClient());
+    const QList<qint32> sessions{20, 21, 22, 23};
+    const auto askEach = [&] {
+        for (const qint32 id : sessions) {
+            m_service->session(id)->sendRequest(
+                tl::Ptr<tl::updates::TLPGetAccountState>::create(),
+                QSharedPointer<RecordingCallback>::create(&m_events, QString::number(id)), 5000, 3);
+        }
+    };
+    askEach();
+    QVERIFY(arrived.tryAcquire(int(sessions.size()), ConnectWaitMs));
+    holding = false;
+    QCoreApplication::sendPostedEvents();
+    const QList<DevServer::Call> held = calls;
+    server.run([&] {
+        for (const DevServer::Call& call : held) {
+            server.server()->reply(call, accountState());
+        }
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 4, 5000);
+    // A second request on each session: what the first ones brought has come by its answer.
+    askEach();
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 8, 5000);
+
+    QMutexLocker locker(&mutex);
+    QMap<qint64, int> perSession;
+    for (const DevServer::Call& call : std::as_const(calls)) {
+        ++perSession[call.sessionId];
+    }
+    QCOMPARE(perSession.size(), sessions.size());
+    for (const qint32 id : sessions) {
+        QCOMPARE(perSession.value(m_service->session(id)->sessionId()), 2);
+    }
+    QVERIFY2(!hasLine(log, QStringLiteral("unknown rpc result")), qPrintable(log.lines().join(QString())));
 }
 
 void ConnectionTest::serverStartedByHand()

@@ -355,18 +355,23 @@ void TestSession::resendsAfterANewRemoteSession()
     ConnectionSide connection(session);
     session.sendRequest(object(1), nullptr, 5000, 3);
     session.sendRequest(object(2), nullptr, 5000, 3);
-    const QList<QSharedPointer<Request>> sent = connection.sendQueued();
+    session.sendRequest(object(3), nullptr, 5000, 3);
+    QList<QSharedPointer<Request>> sent = connection.sendQueued();
     for (const QSharedPointer<Request>& request : sent) {
         request->markSent();
     }
     QSignalSpy sessionCreated(&session, &Session::sessionCreated);
     QSignalSpy haveRequests(&session, &Session::haveRequests);
 
-    connection.newRemoteSession(0x1234);
+    // The server opened the new remote session at the third request, which it answers.
+    const QSharedPointer<Request> kept = sent.takeLast();
+    const qint64 keptId = kept->messageId();
+    connection.newRemoteSession(0x1234, keptId);
     session.onRemoteSessionCreated();
     QCOMPARE(sessionCreated.count(), 1);
     QCOMPARE(haveRequests.count(), 1);
-    QVERIFY(session.data().sentRequests.isEmpty());
+    QCOMPARE(session.data().sentRequests.keys(), QList<qint64>{keptId});
+    QCOMPARE(kept->messageId(), keptId);
     QCOMPARE(session.data().resendRequests.size(), 2);
     for (const QSharedPointer<Request>& request : sent) {
         QCOMPARE(session.data().resendRequests.value(request->requestId()), request);
@@ -415,7 +420,7 @@ void TestSession::destroysAnIdleFileSession()
     Session session(10, 9010, nullptr);
     ConnectionSide connection(session);
     session.sendRequest(object(), QSharedPointer<RecordingCallback>::create(&m_events), 5000, 3);
-    connection.newRemoteSession(0x4242);
+    connection.newRemoteSession(0x4242, 0x99);
 
     // A request waits: the session stays.
     session.checkActive();
