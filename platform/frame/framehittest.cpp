@@ -25,6 +25,24 @@ FrameHit frameHitTest(const QPoint& point, const QSize& size, const QMargins& re
     return left ? FrameHit::Left : FrameHit::Right;
 }
 
+FrameHit shadowBandHit(int band, int y, int height, int thickness)
+{
+    switch (band) {
+    case 0:
+        return FrameHit::Top;
+    case 2:
+        return FrameHit::Bottom;
+    case 1:
+        return y < thickness            ? FrameHit::TopRight
+               : y < height - thickness ? FrameHit::Right
+                                        : FrameHit::BottomRight;
+    default:
+        return y < thickness            ? FrameHit::TopLeft
+               : y < height - thickness ? FrameHit::Left
+                                        : FrameHit::BottomLeft;
+    }
+}
+
 Qt::Edges frameEdges(FrameHit hit)
 {
     switch (hit) {
@@ -46,6 +64,26 @@ Qt::Edges frameEdges(FrameHit hit)
         return Qt::BottomEdge | Qt::RightEdge;
     default:
         return {};
+    }
+}
+
+Qt::CursorShape frameCursor(FrameHit hit)
+{
+    switch (hit) {
+    case FrameHit::Left:
+    case FrameHit::Right:
+        return Qt::SizeHorCursor;
+    case FrameHit::Top:
+    case FrameHit::Bottom:
+        return Qt::SizeVerCursor;
+    case FrameHit::TopLeft:
+    case FrameHit::BottomRight:
+        return Qt::SizeFDiagCursor;
+    case FrameHit::TopRight:
+    case FrameHit::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 

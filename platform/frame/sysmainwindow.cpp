@@ -18,26 +18,6 @@ namespace {
 
 constexpr int DefaultResizeMargin = 5;
 
-Qt::CursorShape cursorFor(FrameHit hit)
-{
-    switch (hit) {
-    case FrameHit::Left:
-    case FrameHit::Right:
-        return Qt::SizeHorCursor;
-    case FrameHit::Top:
-    case FrameHit::Bottom:
-        return Qt::SizeVerCursor;
-    case FrameHit::TopLeft:
-    case FrameHit::BottomRight:
-        return Qt::SizeFDiagCursor;
-    case FrameHit::TopRight:
-    case FrameHit::BottomLeft:
-        return Qt::SizeBDiagCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
-}
-
 // Band windows of their own on X11; elsewhere none can lie beside the window.
 std::unique_ptr<ShadowSurfaces> shadowSurfacesFor(QWidget* window)
 {
@@ -166,7 +146,7 @@ void SysMainWindow::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons() == Qt::NoButton) {
         const FrameHit hit =
             frameHitTest(event->position().toPoint(), size(), m_resizeMargins, isMaximized(), {});
-        setCursor(cursorFor(hit));
+        setCursor(frameCursor(hit));
     }
     QMainWindow::mouseMoveEvent(event);
 }

@@ -9,9 +9,9 @@ namespace cvd::platform {
 
 class WindowShadow;
 
-// The frameless main window's base: presses on the resize strips and the title bar become the
-// window system's own resize and move, the drop shadow follows the window, and the unread count
-// feeds the tray icon and asks for attention while the window is in the background.
+// The frameless main window's base: presses on the resize strips, the drop shadow and the title bar
+// become the window system's own resize and move, the shadow follows the window, and the unread
+// count feeds the tray icon and asks for attention while the window is in the background.
 class SysMainWindow : public QMainWindow
 {
 public:

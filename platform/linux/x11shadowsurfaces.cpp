@@ -42,6 +42,29 @@ std::pair<xcb_window_t, xcb_window_t> topLevelOf(xcb_connection_t* connection, x
     }
 }
 
+xcb_atom_t atomNamed(xcb_connection_t* connection, const QByteArray& name)
+{
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
+    const xcb_atom_t named = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    return named;
+}
+
+// The _NET_WM_MOVERESIZE direction of the edges: 0 top-left, clockwise to 7 left.
+quint32 moveResizeDirection(Qt::Edges edges)
+{
+    const bool top = edges.testFlag(Qt::TopEdge);
+    const bool bottom = edges.testFlag(Qt::BottomEdge);
+    if (edges.testFlag(Qt::LeftEdge)) {
+        return top ? 0 : bottom ? 6 : 7;
+    }
+    if (edges.testFlag(Qt::RightEdge)) {
+        return top ? 2 : bottom ? 4 : 3;
+    }
+    return top ? 1 : 5;
+}
+
 } // namespace
 
 X11ShadowSurfaces::X11ShadowSurfaces(QWidget* mainWindow)
@@ -64,15 +87,12 @@ quintptr X11ShadowSurfaces::compositorOf(quintptr window)
             break;
         }
     }
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
-    if (atom == nullptr) {
+    const xcb_atom_t selection = atomNamed(connection, "_NET_WM_CM_S" + QByteArray::number(screen));
+    if (selection == XCB_ATOM_NONE) {
         return 0;
     }
     xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    std::free(atom);
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
     const quintptr owning = owner != nullptr ? quintptr(owner->owner) : quintptr(XCB_WINDOW_NONE);
     std::free(owner);
     return owning;
@@ -95,7 +115,8 @@ bool X11ShadowSurfaces::create(int band)
     } else if (m_compositor == 0) {
         return false;
     }
-    auto window = std::make_unique<ShadowBandWindow>(band);
+    auto window = std::make_unique<ShadowBandWindow>(
+        band, [this, band](Qt::Edges edges, const QPoint& position) { startResize(band, edges, position); });
     // Secondary to the main window: it neither counts as the program's last window nor lists apart.
     window->setTransientParent(m_mainWindow->windowHandle());
     window->create();
@@ -143,6 +164,46 @@ bool X11ShadowSurfaces::nativeEventFilter(const QByteArray& eventType, void* mes
         }
     }
     return false;
+}
+
+// The toolkit's own start of a resize gives the window manager the point where the pointer last was
+// over the main window, not the press on the band, and the window would jump by the distance
+// between the two: the request names the press's place on the screen.
+void X11ShadowSurfaces::startResize(int band, Qt::Edges edges, const QPoint& position)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !m_mainWindow->isVisible()) {
+        return;
+    }
+    m_mainWindow->activateWindow();
+    const xcb_window_t root = topLevelOf(connection, xcb_window_t(m_mainWindow->winId())).second;
+    const QPoint native = (QPointF(position) * m_bands[band]->devicePixelRatio()).toPoint();
+    xcb_translate_coordinates_reply_t* onScreen = xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(connection, xcb_window_t(m_bands[band]->winId()), root, qint16(native.x()),
+                                  qint16(native.y())),
+        nullptr);
+    if (onScreen == nullptr) {
+        return;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(m_mainWindow->winId());
+    message.type = atomNamed(connection, "_NET_WM_MOVERESIZE");
+    message.data.data32[0] = quint32(onScreen->dst_x);
+    message.data.data32[1] = quint32(onScreen->dst_y);
+    message.data.data32[2] = moveResizeDirection(edges);
+    message.data.data32[3] = XCB_BUTTON_INDEX_1;
+    // From a normal application.
+    message.data.data32[4] = 1;
+    std::free(onScreen);
+    // The window manager takes the pointer over for the resize: the band lets go of its grab.
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 void X11ShadowSurfaces::restack(int band)

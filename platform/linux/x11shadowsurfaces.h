@@ -16,7 +16,8 @@ class ShadowBandWindow;
 
 // The band surfaces on an X11 display: four windows of their own beside the main window. They
 // exist only while a compositing manager runs, which alone shows their per-pixel alpha; without
-// one creation fails and there is no shadow, and when it quits they stay hidden.
+// one creation fails and there is no shadow, and when it quits they stay hidden. A press on a band
+// brings the main window to the front and asks the window manager to resize it from there.
 class X11ShadowSurfaces : public ShadowSurfaces, public QAbstractNativeEventFilter
 {
 public:
@@ -39,6 +40,8 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    void startResize(int band, Qt::Edges edges, const QPoint& position);
+
     QWidget* m_mainWindow;
     // The compositing manager's selection window, watched for its end; 0 once it went.
     quintptr m_compositor = 0;

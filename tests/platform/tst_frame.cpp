@@ -72,6 +72,37 @@ private slots:
         QCOMPARE(frameHitTest(point, QSize(200, 100), QMargins(5, 5, 5, 5), maximized, caption), hit);
     }
 
+    void shadowBandHits_data()
+    {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<FrameHit>("hit");
+        // Bands 10 thick; the side bands 120 high.
+        QTest::newRow("top band") << 0 << 5 << FrameHit::Top;
+        QTest::newRow("bottom band") << 2 << 9 << FrameHit::Bottom;
+        QTest::newRow("right, its top") << 1 << 0 << FrameHit::TopRight;
+        QTest::newRow("right, last corner row") << 1 << 9 << FrameHit::TopRight;
+        QTest::newRow("right, first edge row") << 1 << 10 << FrameHit::Right;
+        QTest::newRow("right, last edge row") << 1 << 109 << FrameHit::Right;
+        QTest::newRow("right, first bottom row") << 1 << 110 << FrameHit::BottomRight;
+        QTest::newRow("right, its bottom") << 1 << 119 << FrameHit::BottomRight;
+        QTest::newRow("left, its top") << 3 << 0 << FrameHit::TopLeft;
+        QTest::newRow("left, last corner row") << 3 << 9 << FrameHit::TopLeft;
+        QTest::newRow("left, first edge row") << 3 << 10 << FrameHit::Left;
+        QTest::newRow("left, last edge row") << 3 << 109 << FrameHit::Left;
+        QTest::newRow("left, first bottom row") << 3 << 110 << FrameHit::BottomLeft;
+        QTest::newRow("left, its bottom") << 3 << 119 << FrameHit::BottomLeft;
+    }
+
+    void shadowBandHits()
+    {
+        QFETCH(int, band);
+        QFETCH(int, y);
+        QFETCH(FrameHit, hit);
+        const bool side = band % 2 == 1;
+        QCOMPARE(shadowBandHit(band, y, side ? 120 : 10, 10), hit);
+    }
+
     void edgesOfTheStrips()
     {
         QCOMPARE(frameEdges(FrameHit::Client), Qt::Edges());

@@ -1,6 +1,7 @@
 #include "platform/frame/sysmainwindow.h"
 #include "platform/linux/x11shadowsurfaces.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
@@ -41,17 +42,76 @@ protected:
     void onGeometryChanged() override {}
 };
 
+// Real pointer input on the display, as a user gives it.
+bool xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(CVD_XDOTOOL), arguments);
+    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
 xcb_connection_t* connection()
 {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
+xcb_window_t rootWindow()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+// What a window manager is asked for: the _NET_WM_MOVERESIZE messages sent to the root window, as
+// "window x,y direction button" (there is no window manager on the display to take them).
+class MoveResizeRequests : public QAbstractNativeEventFilter
+{
+public:
+    QStringList requests;
+
+    MoveResizeRequests()
+    {
+        const QByteArray name = "_NET_WM_MOVERESIZE";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection(), xcb_intern_atom(connection(), 0, quint16(name.size()), name.constData()), nullptr);
+        m_atom = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(atom);
+        // Added to what the toolkit listens to on the root.
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection(), xcb_get_window_attributes(connection(), rootWindow()), nullptr);
+        const quint32 mask[] = {(attributes != nullptr ? attributes->your_event_mask : 0) |
+                                XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        std::free(attributes);
+        xcb_change_window_attributes(connection(), rootWindow(), XCB_CW_EVENT_MASK, mask);
+        xcb_flush(connection());
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (eventType == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (request->type == m_atom) {
+                requests.append(QStringLiteral("%1 %2,%3 %4 %5")
+                                    .arg(request->window)
+                                    .arg(qint32(request->data.data32[0]))
+                                    .arg(qint32(request->data.data32[1]))
+                                    .arg(request->data.data32[2])
+                                    .arg(request->data.data32[3]));
+            }
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t m_atom = XCB_ATOM_NONE;
+};
+
 // The top-level windows from the bottom of the stack to its top.
 QList<quintptr> stackingOrder()
 {
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
     xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection(), xcb_query_tree(connection(), root), nullptr);
+        xcb_query_tree_reply(connection(), xcb_query_tree(connection(), rootWindow()), nullptr);
     QList<quintptr> order;
     if (tree != nullptr) {
         const xcb_window_t* children = xcb_query_tree_children(tree);
@@ -204,7 +264,6 @@ private slots:
         QCOMPARE(bandGeometries(), expectedBands(window->frameGeometry()));
         for (QWindow* band : bandWindows()) {
             QCOMPARE(depthOf(band->winId()), 32);
-            QVERIFY(band->flags().testFlag(Qt::WindowTransparentForInput));
             QCOMPARE(band->transientParent(), window->windowHandle());
         }
         QTRY_COMPARE(shadowMismatches(window->frameGeometry()), QString());
@@ -227,6 +286,51 @@ private slots:
         std::sort(below.begin(), below.end());
         std::sort(bands.begin(), bands.end());
         QCOMPARE(below, bands);
+    }
+
+    void pressesOnTheBandsResizeTheWindow_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<Qt::CursorShape>("cursor");
+        // From the window's top-left corner; the bands are ten thick, the window 1000 x 700. The
+        // directions: 0 top-left, 1 top, clockwise to 7 left.
+        QTest::newRow("top band") << QPoint(500, -5) << 1 << Qt::SizeVerCursor;
+        QTest::newRow("bottom band") << QPoint(500, 704) << 5 << Qt::SizeVerCursor;
+        QTest::newRow("right band, beside the top band") << QPoint(1005, -3) << 2 << Qt::SizeBDiagCursor;
+        QTest::newRow("right band, beside the window's top") << QPoint(1005, 0) << 3 << Qt::SizeHorCursor;
+        QTest::newRow("right band, beside the bottom band") << QPoint(1009, 700) << 4 << Qt::SizeFDiagCursor;
+        QTest::newRow("left band, beside the top band") << QPoint(-10, -10) << 0 << Qt::SizeFDiagCursor;
+        QTest::newRow("left band, halfway") << QPoint(-5, 350) << 7 << Qt::SizeHorCursor;
+        QTest::newRow("left band, beside the bottom band") << QPoint(-1, 709) << 6 << Qt::SizeBDiagCursor;
+    }
+
+    // With real pointer input: the bands take it, and a left press asks the window manager to resize
+    // the main window from where it was made.
+    void pressesOnTheBandsResizeTheWindow()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(int, direction);
+        QFETCH(Qt::CursorShape, cursor);
+        const std::unique_ptr<ShadowedWindow> window = showWindow(QPoint(120, 80));
+        QVERIFY(window);
+        QTRY_VERIFY(allVisible(true));
+        const QPoint point = window->frameGeometry().topLeft() + offset;
+        const QList<QWindow*> bands = bandWindows();
+        const auto band = std::find_if(bands.cbegin(), bands.cend(),
+                                       [&point](QWindow* each) { return each->geometry().contains(point); });
+        QVERIFY(band != bands.cend());
+        MoveResizeRequests requests;
+        QVERIFY(
+            xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}));
+        QTRY_COMPARE((*band)->cursor().shape(), cursor);
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(requests.requests, QStringList{QStringLiteral("%1 %2,%3 %4 1")
+                                                        .arg(window->winId())
+                                                        .arg(point.x())
+                                                        .arg(point.y())
+                                                        .arg(direction)});
     }
 
     void bandsFollowTheWindow_data()
