@@ -64,6 +64,7 @@ EmojiSelector::EmojiSelector(QWidget* parent, base::Context* context, bool popup
     m_tabBar->addItem(EmojiTab, tr("Emoji"));
     m_tabBar->addItem(GifsTab, tr("Gifs"));
     m_tabBar->addItem(StickersTab, tr("Stickers"));
+    m_tabBar->setAccessibleName(tr("Emoji, Gifs and Stickers"));
     m_scrollArea = new ScrollArea(this, ScrollArea::NarrowBar);
     m_content = new EmojiContent(this);
     m_giphyContent = new GiphyBrowserContent(this, context);

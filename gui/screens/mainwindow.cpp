@@ -101,6 +101,8 @@ MainWindow::MainWindow(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QCoreApplication::applicationName());
+    // What names the window on the accessibility bus while it is minimized.
+    setWindowIconText(windowTitle());
     auto* extendedLog = new QShortcut(QKeySequence(QStringLiteral("CTRL+SHIFT+X")), this);
     extendedLog->setContext(Qt::ApplicationShortcut);
     connect(extendedLog, &QShortcut::activated, this, &MainWindow::toggleExtendedLog);

@@ -41,6 +41,8 @@ ContextMenu::ContextMenu(int width, const StyleColor& background, const StyleCol
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::NoFocus);
     installControlsAccessibility();
+    // Callers that know what the menu acts on name it so.
+    setAccessibleName(tr("Menu"));
     const int frame = m_shadow ? 2 * shadowSize() : 2;
     resize(width + frame, frame + 2 * px(3));
 }

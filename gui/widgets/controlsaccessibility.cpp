@@ -15,6 +15,10 @@
 #include "gui/widgets/progressbaraccessible.h"
 #include "gui/widgets/rating.h"
 #include "gui/widgets/ratingaccessible.h"
+#include "gui/widgets/scrollarea.h"
+#include "gui/widgets/scrollareaaccessible.h"
+#include "gui/widgets/scrollbar.h"
+#include "gui/widgets/scrollbaraccessible.h"
 #include "gui/widgets/segmentedbutton.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/slideraccessible.h"
@@ -75,6 +79,16 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(ProgressBar::staticMetaObject.className())) {
         if (auto* bar = qobject_cast<ProgressBar*>(object)) {
             return new ProgressBarAccessible(bar);
+        }
+    }
+    if (className == QLatin1String(ScrollArea::staticMetaObject.className())) {
+        if (auto* area = qobject_cast<ScrollArea*>(object)) {
+            return new ScrollAreaAccessible(area);
+        }
+    }
+    if (className == QLatin1String(ScrollBar::staticMetaObject.className())) {
+        if (auto* bar = qobject_cast<ScrollBar*>(object)) {
+            return new ScrollBarAccessible(bar);
         }
     }
     if (className == QLatin1String(Splitter::staticMetaObject.className())) {

@@ -19,6 +19,8 @@ MenuToolBox::MenuToolBox(QWidget* parent, const QSize& itemSize)
     , m_itemColor(guiStyle().color(ColorSlot::Accent))
 {
     installControlsAccessibility();
+    // Callers that know what the menu acts on name it so.
+    setAccessibleName(tr("Menu"));
 }
 
 void MenuToolBox::addItem(int id, const QString& text, const StylePixmap& icon, int iconBox, bool badge)

@@ -1,6 +1,7 @@
 #include "gui/widgets/scrollarea.h"
 
 #include "gui/style/guistyle.h"
+#include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
@@ -13,6 +14,7 @@ ScrollArea::ScrollArea(QWidget* parent, quint32 flags)
     , m_flags(flags)
     , m_bar(Qt::Vertical, this, !(flags & NoAutoShow))
 {
+    installControlsAccessibility();
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);

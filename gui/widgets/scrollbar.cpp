@@ -1,8 +1,10 @@
 #include "gui/widgets/scrollbar.h"
 
+#include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -25,12 +27,19 @@ ScrollBar::ScrollBar(int orientation, QAbstractScrollArea* area, bool autoShow)
     , m_autoShow(autoShow)
     , m_hideTimer(this)
 {
+    installControlsAccessibility();
+    setAccessibleName(orientation == Qt::Vertical ? tr("Vertical scroll bar") : tr("Horizontal scroll bar"));
     m_hideTimer.setInterval(HideDelayMs);
     m_hideTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, &ScrollBar::hideTimeout);
     connect(m_bar, &QScrollBar::valueChanged, this, &ScrollBar::onValueChanged, Qt::DirectConnection);
     connect(m_bar, &QScrollBar::rangeChanged, this, &ScrollBar::updateGeometry, Qt::DirectConnection);
     updateGeometry();
+}
+
+QScrollBar* ScrollBar::mirrored() const
+{
+    return m_bar;
 }
 
 bool ScrollBar::isHiddenOrFadingOut() const
@@ -108,6 +117,8 @@ void ScrollBar::onValueChanged(int value)
 {
     m_handle.moveTop(int(value * m_ratio));
     update();
+    QAccessibleValueChangeEvent changed(this, value);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void ScrollBar::resizeEvent(QResizeEvent* event)

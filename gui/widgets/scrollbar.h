@@ -28,6 +28,8 @@ public:
     void hideNow();
     void fadeOut();
     const QRect& handleRect() const { return m_handle; }
+    // The area's hidden Qt bar this one mirrors; null once it is gone.
+    QScrollBar* mirrored() const;
     double ratio() const { return m_ratio; }
     bool isHideTimerRunning() const { return m_hideTimer.isActive(); }
     // The end of the hide delay: fades out unless the pointer is over the area.

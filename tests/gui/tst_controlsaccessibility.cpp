@@ -8,17 +8,23 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
+#include "gui/widgets/menutoolbox.h"
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/scaledpx.h"
+#include "gui/widgets/scrollarea.h"
 #include "gui/widgets/textbutton.h"
 #include "widgetfixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace cvd;
 using namespace cvd::gui;
@@ -58,6 +64,10 @@ private slots:
         auto* named = new TextButton(&window, QString(), 0, StyleColor(Qt::black), StyleColor(Qt::gray),
                                      guiStyle().font(FontSlot::Body));
         named->setToolTip("Close");
+        const std::unique_ptr<ContextMenu> menu = std::make_unique<ContextMenu>(
+            px(160), StyleColor(Qt::white), StyleColor(Qt::black), guiStyle().font(FontSlot::CopyMenu), true);
+        auto* toolMenu = new MenuToolBox(&window, QSize(px(150), px(50)));
+        auto* area = new ScrollArea(&window);
 
         const QList<std::tuple<QWidget*, QAccessible::Role, QString>> rows{
             {text, QAccessible::PushButton, "Sign in"},
@@ -67,6 +77,9 @@ private slots:
             {radio, QAccessible::RadioButton, "Everybody"},
             {label, QAccessible::StaticText, "Enter the code"},
             {named, QAccessible::PushButton, "Close"},
+            {menu.get(), QAccessible::PopupMenu, "Menu"},
+            {toolMenu, QAccessible::PopupMenu, "Menu"},
+            {&area->scrollBar(), QAccessible::ScrollBar, "Vertical scroll bar"},
         };
         for (const auto& [widget, role, name] : rows) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
@@ -74,6 +87,40 @@ private slots:
             QCOMPARE(a->role(), role);
             QCOMPARE(a->text(QAccessible::Name), name);
         }
+    }
+
+    // The program's own bar stands for the area's hidden Qt bars, there while the content scrolls.
+    void aScrollAreaHasItsBar()
+    {
+        ScrollArea area;
+        area.resize(200, 100);
+        auto* content = new QWidget;
+        content->resize(180, 80);
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&area);
+        QCOMPARE(a->childCount(), 2);
+        QCOMPARE(a->child(0)->object(), area.viewport());
+        QAccessibleInterface* bar = a->child(1);
+        QCOMPARE(bar->object(), &area.scrollBar());
+        QCOMPARE(bar->parent(), a);
+        QCOMPARE(a->indexOfChild(bar), 1);
+        QVERIFY(bar->state().invisible);
+        const QPoint edge = area.mapToGlobal(area.scrollBar().geometry().center());
+        QCOMPARE(bar->rect().center(), edge);
+        QAccessibleInterface* under = a->childAt(edge.x(), edge.y());
+        QVERIFY(under);
+        QCOMPARE(under->object(), area.viewport());
+
+        content->resize(180, 500);
+        QTRY_VERIFY(area.verticalScrollBar()->maximum() > 0);
+        area.scrollBar().hideNow();
+        QVERIFY(!bar->state().invisible);
+        QCOMPARE(a->childAt(edge.x(), edge.y()), bar);
+        QCOMPARE(bar->valueInterface()->maximumValue().toInt(), area.verticalScrollBar()->maximum());
+        bar->valueInterface()->setCurrentValue(120);
+        QCOMPARE(area.verticalScrollBar()->value(), 120);
     }
 
     void checkedStateAndActions()

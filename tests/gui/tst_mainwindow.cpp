@@ -581,6 +581,25 @@ private slots:
         QCOMPARE(bar->logoSpin(), 0);
     }
 
+    // A reader knows the frame by the same name minimized and back.
+    void theFrameKeepsItsNameWhileMinimized()
+    {
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(frame);
+        const QString name = frame->text(QAccessible::Name);
+        QVERIFY(!name.isEmpty());
+        QTest::mouseClick(window.titleBar()->minimizeButton(), Qt::LeftButton);
+        QVERIFY(window.isMinimized());
+        QCOMPARE(frame->text(QAccessible::Name), name);
+        window.showNormal();
+        QCOMPARE(frame->text(QAccessible::Name), name);
+    }
+
     void readyUpdateItemInstalls()
     {
         MainWindow window;

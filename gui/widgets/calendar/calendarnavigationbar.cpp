@@ -2,6 +2,7 @@
 
 #include "core/datetimeutils.h"
 #include "gui/style/guistyle.h"
+#include "gui/widgets/calendar/calendarwidget.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
@@ -71,8 +72,7 @@ CalendarNavigationBar::CalendarNavigationBar(QWidget* parent, QCalendarWidget* c
 
 void CalendarNavigationBar::updateTitle()
 {
-    m_title->setText(QLocale().monthName(m_calendar->monthShown(), QLocale::LongFormat) + QLatin1Char(' ') +
-                     QString::number(m_calendar->yearShown()));
+    m_title->setText(CalendarWidget::pageTitle(m_calendar->yearShown(), m_calendar->monthShown()));
     m_title->adjustSize();
     adjustHeight();
     layoutChildren();

@@ -5,6 +5,7 @@
 #include "gui/widgets/calendar/calendarhoverwidget.h"
 #include "gui/widgets/scaledpx.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QTableView>
 
@@ -42,6 +43,20 @@ CalendarWidget::CalendarWidget(QWidget* parent)
     setNavigationBarVisible(false);
     setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    connect(this, &QCalendarWidget::currentPageChanged, this, &CalendarWidget::nameGrid);
+    nameGrid(yearShown(), monthShown());
+}
+
+QString CalendarWidget::pageTitle(int year, int month)
+{
+    return QLocale().monthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
+}
+
+void CalendarWidget::nameGrid(int year, int month)
+{
+    if (QTableView* grid = view()) {
+        grid->setAccessibleName(pageTitle(year, month));
+    }
 }
 
 void CalendarWidget::setDayMarkers(QDate date, const QList<int>& markers)

@@ -36,6 +36,8 @@ public:
     CalendarHoverWidget* hoverWidget() const { return m_hoverWidget; }
 
     static DayMarkerLayout layoutMarkers(const QRect& inner, int count);
+    // The shown month as its title reads, "December 2026"; the grid is named by it.
+    static QString pageTitle(int year, int month);
 
 signals:
     void focusOut();
@@ -47,6 +49,7 @@ protected:
 private:
     friend class CalendarHoverWidget;
     QTableView* view() const;
+    void nameGrid(int year, int month);
     // From the hover widget's coordinates to the grid's, where the cells are painted.
     QPoint toGrid(const QPoint& pos) const;
     void setHoverPos(const QPoint& pos);

@@ -32,9 +32,12 @@
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/logcapture.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +73,23 @@ QString selectedId(const gui::ListView* view)
 void selectRow(gui::ListView* view, int row)
 {
     view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+// The first showing interface of the role under the node, depth first.
+QAccessibleInterface* findShowing(QAccessibleInterface* node, QAccessible::Role role, int depth = 0)
+{
+    if (node == nullptr || depth > 30 || node->state().invisible) {
+        return nullptr;
+    }
+    if (node->role() == role) {
+        return node;
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface* found = findShowing(node->child(i), role, depth + 1)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 void press(QWidget* target, Qt::Key key)
@@ -392,6 +412,34 @@ private slots:
         widgetfixture::saveScreenshot(
             window()->grab().toImage(),
             QStringLiteral("calls-settings-%1-speakers").arg(inCall ? "call" : "idle"));
+    }
+
+    // A reader finds the content's scroll bar in the dialog, reads where it stands and moves it.
+    void theScrollBarIsOnTheBus()
+    {
+        AnimationClock clock;
+        window()->resize(1000, 700);
+        const auto restore = qScopeGuard([] { window()->resize(1000, 800); });
+        QPointer<CallsSettingsDialog> dialog = open();
+        QVERIFY(dialog != nullptr);
+        clock.tick(1);
+        clock.tick(1000);
+        QScrollBar* scrolled = dialog->contentArea()->verticalScrollBar();
+        QVERIFY(scrolled->maximum() > 0);
+        QAccessibleInterface* bar =
+            findShowing(QAccessible::queryAccessibleInterface(window()), QAccessible::ScrollBar);
+        QVERIFY(bar);
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Vertical scroll bar"));
+        QCOMPARE(bar->parent()->object(), dialog->contentArea());
+        QVERIFY(bar->rect().intersects(QAccessible::queryAccessibleInterface(dialog->contentArea())->rect()));
+        QAccessibleValueInterface* value = bar->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->minimumValue().toInt(), 0);
+        QCOMPARE(value->maximumValue().toInt(), scrolled->maximum());
+        QCOMPARE(value->currentValue().toInt(), scrolled->value());
+        value->setCurrentValue(scrolled->maximum());
+        QCOMPARE(scrolled->value(), scrolled->maximum());
+        QCOMPARE(value->currentValue().toInt(), scrolled->maximum());
     }
 
     // "Play Sound" plays the ring tone on the speaker chosen.

@@ -260,6 +260,14 @@ private slots:
         QCOMPARE(section(0)->focusedCell(), -1);
     }
 
+    void theTabsAreANamedTabList()
+    {
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(m_selector->tabBar());
+        QVERIFY(tabs);
+        QCOMPARE(tabs->role(), QAccessible::PageTabList);
+        QCOMPARE(tabs->text(QAccessible::Name), QStringLiteral("Emoji, Gifs and Stickers"));
+    }
+
     // The category strip's eight icons are buttons on the bus, named by their sections and pressed
     // as a click on them, and reached by the keyboard; they are there only while the emoji tab
     // shows.
