@@ -213,16 +213,22 @@ private slots:
         QCOMPARE(bar.dayLetters().join(QString()), letters);
         QCOMPARE(bar.height(), 270 / 6 + 2 * 12 + qMax(bar.nextButton()->height(), bar.title()->height()));
 
-        // A reader knows the grid of days by the same title.
-        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(calendar.findChild<QTableView*>());
-        QVERIFY(grid);
-        QCOMPARE(grid->role(), QAccessible::Table);
-        QCOMPARE(grid->text(QAccessible::Name), title);
+        // A reader knows the calendar and its grid of days, both tables, by the same title.
+        const QList<QAccessibleInterface*> tables{
+            QAccessible::queryAccessibleInterface(&calendar),
+            QAccessible::queryAccessibleInterface(calendar.findChild<QTableView*>())};
+        for (QAccessibleInterface* table : tables) {
+            QVERIFY(table);
+            QCOMPARE(table->role(), QAccessible::Table);
+            QCOMPARE(table->text(QAccessible::Name), title);
+        }
 
         QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
         QCOMPARE(calendar.monthShown(), 4);
         QCOMPARE(bar.title()->text(), locale.monthName(4) + " 2025");
-        QCOMPARE(grid->text(QAccessible::Name), bar.title()->text());
+        for (QAccessibleInterface* table : tables) {
+            QCOMPARE(table->text(QAccessible::Name), bar.title()->text());
+        }
         QTest::mouseClick(bar.todayButton(), Qt::LeftButton);
         QCOMPARE(calendar.selectedDate(), QDate::currentDate());
         QCOMPARE(bar.todayButton()->text().toUpper(), QString("TODAY"));

@@ -52,10 +52,13 @@ QString CalendarWidget::pageTitle(int year, int month)
     return QLocale().monthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
 }
 
+// The calendar and its grid of days are both tables on the accessibility bus.
 void CalendarWidget::nameGrid(int year, int month)
 {
+    const QString title = pageTitle(year, month);
+    setAccessibleName(title);
     if (QTableView* grid = view()) {
-        grid->setAccessibleName(pageTitle(year, month));
+        grid->setAccessibleName(title);
     }
 }
 

@@ -36,7 +36,7 @@ public:
     CalendarHoverWidget* hoverWidget() const { return m_hoverWidget; }
 
     static DayMarkerLayout layoutMarkers(const QRect& inner, int count);
-    // The shown month as its title reads, "December 2026"; the grid is named by it.
+    // The shown month as its title reads, "December 2026"; the calendar and its grid are named by it.
     static QString pageTitle(int year, int month);
 
 signals:
