@@ -2,6 +2,7 @@
 
 #include "calls/rtclib/irtcconnection.h"
 #include "calls/rtclib/irtcconnectionevents.h"
+#include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
 
 #include <QMetaObject>
@@ -391,4 +392,17 @@ public:
 
 protected:
     template <typename F> void later(F f) { QMetaObject::invokeMethod(this, f, Qt::QueuedConnection); }
+};
+
+// Releases the peer's connection, when it still has one, as the scope ends.
+struct Released
+{
+    RtcPeer* peer;
+    ~Released()
+    {
+        if (peer->connection) {
+            cvd::rtclib::GetRtcManager()->releaseConnection(peer->connection);
+            peer->connection = nullptr;
+        }
+    }
 };

@@ -31,18 +31,6 @@ struct CleanedUp
     ~CleanedUp() { Cleanup(); }
 };
 
-struct Released
-{
-    RtcPeer* peer;
-    ~Released()
-    {
-        if (peer->connection) {
-            GetRtcManager()->releaseConnection(peer->connection);
-            peer->connection = nullptr;
-        }
-    }
-};
-
 } // namespace
 
 // The machine's own devices, as a program without test sources meets them, on a machine whose

@@ -92,18 +92,6 @@ QString offerOfKind(const QString& own, const QString& kind)
     return sdp.text();
 }
 
-struct Released
-{
-    RtcPeer* peer;
-    ~Released()
-    {
-        if (peer->connection) {
-            GetRtcManager()->releaseConnection(peer->connection);
-            peer->connection = nullptr;
-        }
-    }
-};
-
 } // namespace
 
 class TestRtclibPeerOffers : public QObject
