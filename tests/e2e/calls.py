@@ -145,6 +145,17 @@ def chat_is_whole(program):
     e2e.wait_for("the chat's messages beside its composer", whole)
 
 
+def video_call_accepted(back_end, caller, callee):
+    """Both signed in, the caller's video call to the colleague answered: active on both sides."""
+    chat.sign_in_demo_user(back_end, caller)
+    chat.sign_in_colleague(back_end, callee)
+    e2e.click(e2e.find(caller, "list item", chat.COLLEAGUE))
+    e2e.press(caller, "push button", "Video call")
+    e2e.press(callee, "push button", "Accept call")
+    call_state(caller, "ACTIVE")
+    call_state(callee, "ACTIVE")
+
+
 def call_from_the_chat(back_end, caller, callee):
     chat.sign_in_demo_user(back_end, caller)
     chat.sign_in_colleague(back_end, callee)

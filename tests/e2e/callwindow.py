@@ -15,7 +15,6 @@ import os
 import pyatspi
 
 import calls
-import chat
 import e2e
 import insidecall
 
@@ -72,13 +71,7 @@ def back_to_the_call_screen(program):
 
 
 def record_and_close_full_screen(back_end, demo, colleague):
-    chat.sign_in_demo_user(back_end, demo)
-    chat.sign_in_colleague(back_end, colleague)
-    e2e.click(e2e.find(demo, "list item", chat.COLLEAGUE))
-    e2e.press(demo, "push button", "Video call")
-    e2e.press(colleague, "push button", "Accept call")
-    calls.call_state(demo, "ACTIVE")
-    calls.call_state(colleague, "ACTIVE")
+    calls.video_call_accepted(back_end, demo, colleague)
     calls.shows_peer_camera(demo, calls.BLUE)
 
     # Recorded into the folder the dialog offers, the slot offers to stop.
@@ -138,13 +131,7 @@ def record_and_close_full_screen(back_end, demo, colleague):
 
 
 def chooser_goes_with_the_call(back_end, demo, colleague):
-    chat.sign_in_demo_user(back_end, demo)
-    chat.sign_in_colleague(back_end, colleague)
-    e2e.click(e2e.find(demo, "list item", chat.COLLEAGUE))
-    e2e.press(demo, "push button", "Video call")
-    e2e.press(colleague, "push button", "Accept call")
-    calls.call_state(demo, "ACTIVE")
-    calls.call_state(colleague, "ACTIVE")
+    calls.video_call_accepted(back_end, demo, colleague)
 
     # The demo user is still choosing what to share when the colleague hangs up: the chooser goes
     # with the call.

@@ -118,13 +118,7 @@ def close_whiteboard(program):
 
 
 def whiteboard_in_a_call(back_end, demo, colleague):
-    chat.sign_in_demo_user(back_end, demo)
-    chat.sign_in_colleague(back_end, colleague)
-    e2e.click(e2e.find(demo, "list item", chat.COLLEAGUE))
-    e2e.press(demo, "push button", "Video call")
-    e2e.press(colleague, "push button", "Accept call")
-    calls.call_state(demo, "ACTIVE")
-    calls.call_state(colleague, "ACTIVE")
+    calls.video_call_accepted(back_end, demo, colleague)
 
     e2e.press(demo, "push button", "Whiteboard")
     window = whiteboard_window()
