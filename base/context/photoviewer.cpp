@@ -11,7 +11,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QMimeDatabase>
 #include <QUrl>
 
 namespace cvd::base {
@@ -31,18 +30,19 @@ QString freshPath(const QDir& folder, const QString& suffix)
     return folder.filePath(name);
 }
 
+// Only a picture of the received formats is written, named by its format: the desktop never gets
+// a received file it would open as anything else.
 bool writeAndOpen(const QByteArray& bytes)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
-    if (!type.isValid() || !type.name().startsWith(QLatin1String("image")) ||
-        type.preferredSuffix().isEmpty()) {
+    const QByteArray format = AbstractPhoto::receivedFormat(bytes);
+    if (format.isEmpty()) {
         return false;
     }
     const QDir folder(config::appDataPath() + QDir::separator() + QStringLiteral("tmp"));
     if (!folder.mkpath(QStringLiteral("."))) {
         return false;
     }
-    QFile file(freshPath(folder, type.preferredSuffix()));
+    QFile file(freshPath(folder, format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format)));
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }

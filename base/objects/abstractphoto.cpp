@@ -1,8 +1,11 @@
 #include "base/objects/abstractphoto.h"
 
 #include "base/objects/photoeffects.h"
+#include "base/objects/videofileprobe.h"
+#include "core/applog.h"
 
 #include <QBuffer>
+#include <QFutureWatcher>
 #include <QImageReader>
 
 namespace cvd::base {
@@ -83,6 +86,9 @@ QPixmap AbstractPhoto::pixmap(int width, int height, uint flags)
         return found->pixmap;
     }
     const QPixmap result = render(width, height, flags);
+    if (isDecoding()) {
+        return result;
+    }
     Variant& variant = m_cache[key];
     if (!variant.pixmap.isNull() && variant.width != 0 && variant.height != 0) {
         addDecoded(-pixelBytes(variant.width, variant.height));
@@ -111,17 +117,21 @@ QPixmap AbstractPhoto::render(int width, int height, uint flags)
         return {};
     }
     QPixmap source = m_pixmap;
-    if (source.isNull()) {
-        const QImage decoded = m_bytes.isEmpty() ? QImage() : decode(m_bytes);
-        if (!decoded.isNull()) {
+    if (source.isNull() && !m_bytes.isEmpty() && !m_undecodable) {
+        if (decodesAway()) {
+            if (!isDecoding()) {
+                m_decoding = decodeAway(m_bytes, [this](const QImage& image) { takeDecoded(image); });
+            }
+        } else if (const QImage decoded = decode(m_bytes); !decoded.isNull()) {
             setPixmap(QPixmap::fromImage(decoded));
             source = m_pixmap;
-        } else {
-            // White all over: made at the size the variant ends with, never at the announced one,
-            // which may be huge.
-            source = QPixmap(fittedSize(QSize(qMax(m_width, 1), qMax(m_height, 1)), width, height, flags));
-            source.fill(Qt::white);
         }
+    }
+    if (source.isNull()) {
+        // White all over: made at the size the variant ends with, never at the announced one,
+        // which may be huge.
+        source = QPixmap(fittedSize(QSize(qMax(m_width, 1), qMax(m_height, 1)), width, height, flags));
+        source.fill(Qt::white);
     }
     if (QSize(width, height) != source.size()) {
         if (width == height && source.width() != source.height()) {
@@ -150,6 +160,19 @@ QPixmap AbstractPhoto::render(int width, int height, uint flags)
     return source;
 }
 
+void AbstractPhoto::takeDecoded(const QImage& image)
+{
+    m_decoding.reset();
+    if (image.isNull()) {
+        m_undecodable = true;
+        return;
+    }
+    // The variants kept so far were placeholders.
+    unloadDecoded();
+    setPixmap(QPixmap::fromImage(image));
+    decoded();
+}
+
 void AbstractPhoto::unload()
 {
     if (m_bytes.isEmpty() && !m_pixmap.isNull()) {
@@ -162,6 +185,8 @@ void AbstractPhoto::unload()
 
 void AbstractPhoto::unloadDecoded()
 {
+    // A decode under way would bring back what is let go of here.
+    m_decoding.reset();
     if (!m_pixmap.isNull()) {
         addDecoded(-pixelBytes(m_pixmap.width(), m_pixmap.height()));
         m_pixmap = QPixmap();
@@ -185,20 +210,73 @@ void AbstractPhoto::setPixmap(const QPixmap& pixmap)
     }
 }
 
+void AbstractPhoto::setBytes(const QByteArray& bytes)
+{
+    m_bytes = bytes;
+    m_undecodable = false;
+    m_decoding.reset();
+}
+
 void AbstractPhoto::setSize(int width, int height)
 {
     m_width = width;
     m_height = height;
 }
 
-QImage AbstractPhoto::decode(const QByteArray& bytes)
+const QList<QByteArray>& AbstractPhoto::receivedFormats()
+{
+    static const QList<QByteArray> formats{"jpeg", "png", "gif", "webp"};
+    return formats;
+}
+
+QByteArray AbstractPhoto::receivedFormat(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    for (const QByteArray& format : receivedFormats()) {
+        buffer.seek(0);
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(false);
+        if (reader.canRead()) {
+            return format;
+        }
+    }
+    return {};
+}
+
+QImage AbstractPhoto::decode(const QByteArray& bytes)
+{
+    const QByteArray format = receivedFormat(bytes);
+    if (format.isEmpty()) {
+        log(nullptr, LogLevel::Warn, 0, "AbstractPhoto::decode() refused bytes of no received image format");
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(DecodeLimitMiB);
     return reader.read();
+}
+
+AbstractPhoto::Decoding AbstractPhoto::decodeAway(const QByteArray& bytes,
+                                                  std::function<void(const QImage&)> done)
+{
+    Decoding watcher(new QFutureWatcher<QImage>());
+    QFutureWatcher<QImage>* answer = watcher.get();
+    QObject::connect(answer, &QFutureWatcherBase::finished, answer,
+                     [answer, done = std::move(done)] { done(answer->result()); });
+    answer->setFuture(decodePicture(bytes));
+    return watcher;
+}
+
+void AbstractPhoto::DeleteLater::operator()(QFutureWatcher<QImage>* watcher) const
+{
+    // Dropped from its own signal too: it goes once the signal is over.
+    watcher->disconnect();
+    watcher->deleteLater();
 }
 
 qint64 AbstractPhoto::decodedBytes()

@@ -5,14 +5,20 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QPixmap>
 
 #include <functional>
+#include <memory>
+
+template <typename T> class QFutureWatcher;
 
 namespace cvd::base {
 
 // An image the client shows: encoded bytes, the decoded pixmap, rendered variants by size and
 // effects, and a failure mark. Decoded pixels of all photos count against one process-wide budget.
+// A photo whose bytes were received decodes them on the probe thread: until the image is back, its
+// variants are the white placeholder, not kept.
 class AbstractPhoto
 {
 public:
@@ -64,14 +70,38 @@ public:
     static void checkMemory();
     static void setPurgeHandler(std::function<void()> handler);
 
-    // Decodes with the allocation limit; a null image when the bytes are no image or too large.
+    // The raster formats received pictures are read in, by the image reader's names. Bytes of any
+    // other format (SVG, SVGZ, ...) are never handed to a decoder.
+    static const QList<QByteArray>& receivedFormats();
+    // The format of receivedFormats() the bytes hold, asking only those formats' readers; empty
+    // for any other bytes.
+    static QByteArray receivedFormat(const QByteArray& bytes);
+    // Decodes bytes of a received format with the allocation limit; a null image when the bytes
+    // are of no such format (logged), broken or too large.
     static QImage decode(const QByteArray& bytes);
 
+    // True while the bytes are being decoded on the probe thread.
+    bool isDecoding() const { return m_decoding != nullptr; }
+
 protected:
+    struct DeleteLater
+    {
+        void operator()(QFutureWatcher<QImage>* watcher) const;
+    };
+    using Decoding = std::unique_ptr<QFutureWatcher<QImage>, DeleteLater>;
+
     AbstractPhoto(const FileLocation& location, int width, int height, const QByteArray& bytes);
 
+    // Decodes the bytes on the probe thread; done gets the image (null when refused) on this
+    // thread, unless the returned watch was dropped first.
+    static Decoding decodeAway(const QByteArray& bytes, std::function<void(const QImage&)> done);
+    // Whether the bytes are decoded away from the GUI thread, and decoded() follows once the
+    // image is the photo's pixmap.
+    virtual bool decodesAway() const { return false; }
+    virtual void decoded() {}
+
     void setPixmap(const QPixmap& pixmap);
-    void setBytes(const QByteArray& bytes) { m_bytes = bytes; }
+    void setBytes(const QByteArray& bytes);
     void setSize(int width, int height);
     void setFailed(bool failed) { m_failed = failed; }
     bool hasPixmap() const { return !m_pixmap.isNull(); }
@@ -86,6 +116,7 @@ private:
 
     static quint64 variantKey(int width, int height, uint flags);
     QPixmap render(int width, int height, uint flags);
+    void takeDecoded(const QImage& image);
     void unloadDecoded();
     static void addDecoded(qint64 bytes);
     static qint64 pixelBytes(int width, int height) { return qint64(width) * height * 4; }
@@ -95,6 +126,9 @@ private:
     int m_height = 0;
     QByteArray m_bytes;
     bool m_failed = false;
+    // The bytes gave no image: not decoded again until they change.
+    bool m_undecodable = false;
+    Decoding m_decoding;
     QPixmap m_pixmap;
     QHash<quint64, Variant> m_cache;
 };

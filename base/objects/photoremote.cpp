@@ -47,6 +47,9 @@ bool PhotoRemote::load(bool localOnly, const QString& path)
     if (!data().isEmpty()) {
         return true;
     }
+    if (m_sizing) {
+        return false;
+    }
     if (!m_loader) {
         m_loader =
             FilesLoader::create(location(), m_expectedSize, path, FilesLoader::PhotoCache,
@@ -70,7 +73,7 @@ void PhotoRemote::cancel()
 
 bool PhotoRemote::isLoading() const
 {
-    return m_loader && m_loader->state() == FilesLoader::Loading;
+    return m_sizing || (m_loader && m_loader->state() == FilesLoader::Loading);
 }
 
 int PhotoRemote::loadedBytes() const
@@ -91,24 +94,21 @@ void PhotoRemote::onLoadFinished(bool failed, const QString& error)
     }
     bool notify = false;
     if (m_loader->state() == FilesLoader::Done && !failed) {
-        setBytes(m_loader->data());
+        const QByteArray bytes = m_loader->data();
+        const QString path = m_loader->path();
         if (width() == 0 || height() == 0) {
-            const QImage image = decode(data());
-            if (image.isNull()) {
-                setBytes({});
-            } else {
-                setSize(image.width(), image.height());
-            }
-        }
-        if (!m_loader->path().isEmpty()) {
-            QFile file(m_loader->path());
-            const bool written = file.open(QIODevice::WriteOnly) && file.write(data()) == data().size();
-            file.close();
-            if (!written) {
-                file.remove();
-            }
+            // Bytes that give no image are dropped: the photo stays not loaded and not failed.
+            m_sizing = decodeAway(bytes, [this, bytes, path](const QImage& image) {
+                m_sizing.reset();
+                if (!image.isNull()) {
+                    setSize(image.width(), image.height());
+                    if (keep(bytes, path)) {
+                        tellLoaded();
+                    }
+                }
+            });
         } else {
-            notify = !data().isEmpty();
+            notify = keep(bytes, path);
         }
     }
     if (failed) {
@@ -124,14 +124,39 @@ void PhotoRemote::onLoadFinished(bool failed, const QString& error)
     std::unique_ptr<FilesLoader> finished = std::move(m_loader);
     finished->abort();
     if (notify) {
-        const qint64 fileId = location().fileId;
-        const LoadedCallback callback = m_loadedCallback;
-        if (callback) {
-            callback(fileId);
-        }
-        if (loadedNotifier()) {
-            loadedNotifier()(location().organizationId, fileId);
-        }
+        tellLoaded();
+    }
+}
+
+bool PhotoRemote::keep(const QByteArray& bytes, const QString& path)
+{
+    setBytes(bytes);
+    if (path.isEmpty()) {
+        return !bytes.isEmpty();
+    }
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    file.close();
+    if (!written) {
+        file.remove();
+    }
+    return false;
+}
+
+void PhotoRemote::decoded()
+{
+    tellLoaded();
+}
+
+void PhotoRemote::tellLoaded()
+{
+    const qint64 fileId = location().fileId;
+    const LoadedCallback callback = m_loadedCallback;
+    if (callback) {
+        callback(fileId);
+    }
+    if (loadedNotifier()) {
+        loadedNotifier()(location().organizationId, fileId);
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace cvd::base {
 
-// A picture stored on the server, downloaded by its location on first use.
+// A picture stored on the server, downloaded by its location on first use. Its bytes are decoded
+// away from the GUI thread; the decoded image is told as a load is.
 class PhotoRemote final : public AbstractPhoto
 {
 public:
@@ -31,11 +32,21 @@ public:
     // Tells the context's members about a photo that finished loading (set by the registry).
     static void setLoadedNotifier(std::function<void(qint32 organizationId, qint64 fileId)> notifier);
 
+protected:
+    bool decodesAway() const override { return true; }
+    void decoded() override;
+
 private:
     void onLoadFinished(bool failed, const QString& error);
+    // Keeps the downloaded bytes, in the loader's target file when it has one; answers whether
+    // they were loaded into memory.
+    bool keep(const QByteArray& bytes, const QString& path);
+    void tellLoaded();
 
     qint32 m_expectedSize = 0;
     std::unique_ptr<FilesLoader> m_loader;
+    // The decode that finds the size of bytes downloaded for a photo of unknown size.
+    Decoding m_sizing;
     LoadedCallback m_loadedCallback;
 };
 

@@ -1,5 +1,7 @@
 #include "base/objects/videofileprobe.h"
 
+#include "base/objects/abstractphoto.h"
+
 #include <QPromise>
 #include <QThreadPool>
 
@@ -57,6 +59,11 @@ QFuture<qint64> probeDuration(const QByteArray& data)
 QFuture<qint64> probeFileDuration(const QString& path)
 {
     return onProbeThread<qint64>([path] { return MediaProbe::fileDuration(path); });
+}
+
+QFuture<QImage> decodePicture(const QByteArray& data)
+{
+    return onProbeThread<QImage>([data] { return AbstractPhoto::decode(data); });
 }
 
 } // namespace cvd::base

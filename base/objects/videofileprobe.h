@@ -16,5 +16,7 @@ QFuture<VideoAttributes> probeVideoData(const QByteArray& data);
 // Milliseconds, 0 when unreadable.
 QFuture<qint64> probeDuration(const QByteArray& data);
 QFuture<qint64> probeFileDuration(const QString& path);
+// A received picture, decoded as AbstractPhoto::decode does.
+QFuture<QImage> decodePicture(const QByteArray& data);
 
 } // namespace cvd::base

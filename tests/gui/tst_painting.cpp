@@ -11,6 +11,7 @@
 #include "gui/style/sessionrowpainting.h"
 #include "gui/style/shapepainting.h"
 #include "gui/style/themeresources.h"
+#include "tests/base/support/photodecodes.h"
 #include "tl/generated/tl.h"
 #include "widgetfixture.h"
 
@@ -500,10 +501,16 @@ private slots:
     {
         base::CVOrganization organization(nullptr, 41, QStringLiteral("acme"), {}, {}, {}, false, {}, {},
                                           cachedPhoto("a", 64, Qt::red), 0);
-        QImage image = canvas(60, 40);
-        QPainter painter(&image);
-        paintOrganizationLogo(painter, organization, QRect(0, 0, 60, 40), StyleFont(16, 0, 0));
-        painter.end();
+        const auto paint = [&organization] {
+            QImage image = canvas(60, 40);
+            QPainter painter(&image);
+            paintOrganizationLogo(painter, organization, QRect(0, 0, 60, 40), StyleFont(16, 0, 0));
+            return image;
+        };
+        // The logo was received: it shows once decoded away from this thread.
+        paint();
+        waitForPhotoDecodes();
+        const QImage image = paint();
         // A 40 px circle centred in the wider rect.
         QCOMPARE(image.pixelColor(30, 20).rgb(), QColor(Qt::red).rgb());
         QCOMPARE(qAlpha(image.pixel(5, 20)), 0);
@@ -537,12 +544,16 @@ private slots:
         const tl::Ptr<tl::TL_photo> object = loaded ? cachedPhoto("m", 64, Qt::blue) : remotePhoto("m", 64);
         base::CVPhotoMedia media(*object, nullptr);
         const MediaAvatar avatar{withOwner ? &owner : nullptr, withMedia ? &media : nullptr};
-        QImage image = canvas(40, 40);
-        QPainter painter(&image);
-        paintMediaAvatar(painter, avatar, QRect(0, 0, 40, 40), StyleFont(16, 0, 0), 0,
-                         int(AvatarShape::Rect));
-        painter.end();
-        const QColor corner = image.pixelColor(1, 1);
+        const auto paint = [&avatar] {
+            QImage image = canvas(40, 40);
+            QPainter painter(&image);
+            paintMediaAvatar(painter, avatar, QRect(0, 0, 40, 40), StyleFont(16, 0, 0), 0,
+                             int(AvatarShape::Rect));
+            return image;
+        };
+        paint();
+        waitForPhotoDecodes();
+        const QColor corner = paint().pixelColor(1, 1);
         switch (expected) {
         case 0:
             QCOMPARE(corner.alpha(), 0);

@@ -7,6 +7,7 @@
 #include "tests/base/support/pngbytes.h"
 #include "tests/base/support/recordingboxes.h"
 #include "tests/base/support/scripteddialogs.h"
+#include "tests/base/support/svgbytes.h"
 #include "tl/generated/tl.h"
 
 #include <QDesktopServices>
@@ -167,10 +168,21 @@ private slots:
         QVERIFY(m_ui.events.isEmpty());
     }
 
+    // Only pictures of the received raster formats reach the desktop: an SVG, which a browser
+    // would open and run, is never written under its own name.
+    void refusesBytesThatAreNoImage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%âãÏÓ\n1 0 obj\n");
+        QTest::newRow("SVG") << svgBytes();
+        QTest::newRow("SVGZ") << svgzBytes();
+    }
+
     void refusesBytesThatAreNoImage()
     {
+        QFETCH(QByteArray, bytes);
         const QStringList before = tmpFiles();
-        openPhotoInViewer(loadedPhoto("%PDF-1.4\n%âãÏÓ\n1 0 obj\n"));
+        openPhotoInViewer(loadedPhoto(bytes));
         QCOMPARE(m_ui.events, QStringList{"message Failed to open photo."});
         QVERIFY(m_desktop.opened.isEmpty());
         QCOMPARE(tmpFiles(), before);

@@ -5,6 +5,7 @@
 #include "base/objects/photoremote.h"
 
 #include "tests/base/support/manualloader.h"
+#include "tests/base/support/svgbytes.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
 
@@ -26,15 +27,25 @@ QPixmap filled(int width, int height)
     return pixmap;
 }
 
-QByteArray png(int width, int height)
+QByteArray encoded(int width, int height, const char* format)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray png(int width, int height)
+{
+    return encoded(width, height, "PNG");
+}
+
+QColor centre(const QPixmap& pixmap)
+{
+    return QColor(pixmap.toImage().pixel(pixmap.width() / 2, pixmap.height() / 2));
 }
 
 class CountingOwner : public AvatarOwner
@@ -68,6 +79,11 @@ private slots:
     void unloadKeepsPixmapBytes();
     void destructorReleasesMemory();
     void decodeRefusesHugeImages();
+    void receivedFormats_data();
+    void receivedFormats();
+    void receivedBytesDecodeAway();
+    void refusedBytesDecodeOnce_data();
+    void refusedBytesDecodeOnce();
     void localFile();
     void remoteLoad();
     void remoteFailures_data();
@@ -246,16 +262,107 @@ void TestPhotos::destructorReleasesMemory()
 
 void TestPhotos::decodeRefusesHugeImages()
 {
-    // A BMP header announcing 12000 × 12000 pixels (576 MB decoded) over a few bytes of data.
-    QImage small(1, 1, QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "BMP");
-    qToLittleEndian(qint32(12000), bytes.data() + 18);
-    qToLittleEndian(qint32(12000), bytes.data() + 22);
+    // A JPEG whose frame header announces 12000 × 12000 pixels (576 MB decoded) over 1 × 1 of data.
+    QByteArray bytes = encoded(1, 1, "JPEG");
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    QVERIFY(frame > 0);
+    qToBigEndian(quint16(12000), bytes.data() + frame + 5);
+    qToBigEndian(quint16(12000), bytes.data() + frame + 7);
+    QCOMPARE(AbstractPhoto::receivedFormat(bytes), QByteArray("jpeg"));
     QVERIFY(AbstractPhoto::decode(bytes).isNull());
     QVERIFY(!AbstractPhoto::decode(png(10, 10)).isNull());
+}
+
+// Received pictures are read only in the raster formats the service carries; the others are
+// refused by their format, never handed to a decoder.
+void TestPhotos::receivedFormats_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("PNG") << png(6, 4) << QByteArray("png");
+    QTest::newRow("JPEG") << encoded(6, 4, "JPEG") << QByteArray("jpeg");
+    // The toolkit writes no GIF: a 1 × 1 one by hand.
+    QTest::newRow("GIF") << QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04"
+                                       "\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                                       "D\x01\x00;",
+                                       43)
+                         << QByteArray("gif");
+    QTest::newRow("WebP") << encoded(6, 4, "WEBP") << QByteArray("webp");
+    QTest::newRow("SVG") << svgBytes() << QByteArray();
+    QTest::newRow("SVGZ") << svgzBytes() << QByteArray();
+    QTest::newRow("BMP") << encoded(6, 4, "BMP") << QByteArray();
+    QTest::newRow("no picture") << QByteArray("%PDF-1.4\n") << QByteArray();
+}
+
+void TestPhotos::receivedFormats()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, format);
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(AbstractPhoto::receivedFormat(bytes), format);
+    QCOMPARE(AbstractPhoto::decode(bytes).isNull(), format.isEmpty());
+    QCOMPARE(AbstractPhoto::receivedFormats().contains(format), !format.isEmpty());
+}
+
+// A received photo paints its placeholder until its bytes, decoded on the probe thread, are back;
+// one decode at a time, told as a load is. After a purge the next paint decodes it away again.
+void TestPhotos::receivedBytesDecodeAway()
+{
+    int told = 0;
+    PhotoRemote photo(FileLocation{3, 80, 5}, 40, 30, png(40, 30), [&told](qint64 id) {
+        QCOMPARE(id, qint64(80));
+        ++told;
+    });
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(centre(photo.pixmap(0, 0, 0)), QColor(Qt::white));
+        QVERIFY(photo.isDecoding());
+        QCOMPARE(centre(photo.pixmap(20, 15, 0)), QColor(Qt::white));
+        QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
+        QTRY_COMPARE(told, round + 1);
+        QVERIFY(!photo.isDecoding());
+        const QPixmap shown = photo.pixmap(20, 15, 0);
+        QCOMPARE(shown.size(), QSize(20, 15));
+        QCOMPARE(centre(shown), QColor(Qt::blue));
+        QCOMPARE(AbstractPhoto::decodedBytes(), qint64(40 * 30 * 4 + 20 * 15 * 4));
+        photo.unload();
+        QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
+    }
+    // A purge while the decode is under way drops it: nothing comes back unasked. The probe thread
+    // takes one decode after the other, so once a later one is back the dropped one is done.
+    photo.pixmap(0, 0, 0);
+    photo.unload();
+    QVERIFY(!photo.isDecoding());
+    int later = 0;
+    PhotoRemote other(FileLocation{3, 82, 5}, 10, 10, png(10, 10), [&later](qint64) { ++later; });
+    other.pixmap(0, 0, 0);
+    QTRY_COMPARE(later, 1);
+    QCOMPARE(told, 2);
+    QCOMPARE(AbstractPhoto::decodedBytes(), qint64(10 * 10 * 4));
+    other.unload();
+}
+
+// An SVG photo from outside is refused by its format on its first paint, logged once, and never
+// decoded again: the placeholder stays.
+void TestPhotos::refusedBytesDecodeOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("SVG") << svgBytes();
+    QTest::newRow("SVGZ") << svgzBytes();
+}
+
+void TestPhotos::refusedBytesDecodeOnce()
+{
+    QFETCH(QByteArray, bytes);
+    LogCapture log;
+    int told = 0;
+    PhotoRemote photo(FileLocation{3, 81, 5}, 8, 8, bytes, [&told](qint64) { ++told; });
+    QCOMPARE(centre(photo.pixmap(0, 0, 0)), QColor(Qt::white));
+    QTRY_VERIFY(!photo.isDecoding());
+    QCOMPARE(centre(photo.pixmap(0, 0, 0)), QColor(Qt::white));
+    QVERIFY(!photo.isDecoding());
+    QCOMPARE(told, 0);
+    QCOMPARE(log.count("WARN", nullptr, "AbstractPhoto::decode() refused bytes of no received image format"),
+             1);
 }
 
 void TestPhotos::localFile()
@@ -290,7 +397,13 @@ void TestPhotos::remoteLoad()
     QCOMPARE(m_loaders.size(), 1);
     m_loaders.first()->finish(png(30, 20));
     QVERIFY(m_loaders.isEmpty());
-    QCOMPARE(called, 1);
+    // The size is the decoded picture's, found away from this thread before the bytes are kept.
+    QVERIFY(photo.isLoading());
+    QVERIFY(!photo.isLoaded());
+    QVERIFY(!photo.ensureLoaded());
+    QVERIFY(m_loaders.isEmpty());
+    QTRY_COMPARE(called, 1);
+    QVERIFY(!photo.isLoading());
     QVERIFY(photo.isLoaded());
     QCOMPARE(QSize(photo.width(), photo.height()), QSize(30, 20));
 
@@ -326,6 +439,7 @@ void TestPhotos::remoteFailures()
     PhotoRemote unknown(FileLocation{3, 9, 5}, 0, 0, 3);
     unknown.ensureLoaded();
     m_loaders.last()->finish("bad");
+    QTRY_VERIFY(!unknown.isLoading());
     QVERIFY(!unknown.isLoaded());
     QVERIFY(!unknown.isFailed());
 }

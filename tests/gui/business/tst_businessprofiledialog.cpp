@@ -27,6 +27,7 @@
 #include "gui/widgets/searchfield.h"
 #include "gui/widgets/textbutton.h"
 #include "gui/widgets/tiles/photogallery.h"
+#include "tests/base/support/photodecodes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -261,6 +262,9 @@ private slots:
         dialog.resize(500, 700);
         dialog.content()->resize(500, 700);
         dialog.content()->updateContent();
+        // The received cover shows once decoded away from this thread.
+        widgetfixture::render(*dialog.content());
+        waitForPhotoDecodes();
         const QImage picture = widgetfixture::render(*dialog.content());
         // The band shows the picture's middle at its own proportions: green only.
         for (const int y : {10, 80, 150}) {

@@ -13,6 +13,7 @@
 #include "gui/history/items/historydocument.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/mediatrack.h"
+#include "tests/base/support/photodecodes.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -46,6 +47,14 @@ QImage paintRows(const std::vector<HistoryItemView*>& rows, quint8 state = 0)
         top += row->totalHeight();
     }
     return image;
+}
+
+// As the chat shows them once their received photos, which the first paint asks for, are decoded.
+QImage paintDecodedRows(const std::vector<HistoryItemView*>& rows, quint8 state = 0)
+{
+    paintRows(rows, state);
+    waitForPhotoDecodes();
+    return paintRows(rows, state);
 }
 
 using Scene = std::function<QImage(ItemFixture&)>;
@@ -120,7 +129,7 @@ private slots:
             auto* missing =
                 new HistoryServiceMessageView(f.serviceMessage(f.group, 62, QStringLiteral("New photo")));
             missing->setPhoto(f.model()->addPhoto(schemaPhoto(621, {})));
-            const QImage image = paintRows({first, second, missing});
+            const QImage image = paintDecodedRows({first, second, missing});
             delete first;
             delete second;
             delete missing;
@@ -130,19 +139,19 @@ private slots:
             auto* bare = f.message(f.user, 70, false, {}, photoMedia(300, 200));
             auto* captioned = f.message(f.user, 71, true, QStringLiteral("With a caption"),
                                         photoMedia(400, 150, true, 501));
-            return paintRows({f.view(bare), f.view(captioned)});
+            return paintDecodedRows({f.view(bare), f.view(captioned)});
         });
         QTest::newRow("gallery") << Scene([](ItemFixture& f) {
             auto* gallery =
                 f.message(f.group, 80, false, {},
                           galleryMedia({QSize(300, 200), QSize(200, 300), QSize(250, 250), QSize(400, 200)}));
-            return paintRows({f.view(gallery)});
+            return paintDecodedRows({f.view(gallery)});
         });
         QTest::newRow("documents") << Scene([](ItemFixture& f) {
             auto* file = f.message(f.user, 90, false, {}, documentMedia("application/pdf", "report.pdf", {}));
             auto* image = f.message(f.user, 91, true, QStringLiteral("The picture"),
                                     documentMedia("image/png", "plan.png", QSize(320, 180)));
-            return paintRows({f.view(file), f.view(image)});
+            return paintDecodedRows({f.view(file), f.view(image)});
         });
         QTest::newRow("paused_video") << Scene([](ItemFixture& f) {
             // A paused inline video shows its caption and its seek bar over the picture.
@@ -156,7 +165,7 @@ private slots:
             // The item keeps only a weak reference: the track lives while the scene holds it.
             const QSharedPointer<mmedia::MediaTrack> track = video->mediaTrack();
             track->setState(mmedia::MediaTrackBase::Paused);
-            return paintRows({view});
+            return paintDecodedRows({view});
         });
         QTest::newRow("voice_and_gif") << Scene([](ItemFixture& f) {
             auto* voice = f.message(f.user, 100, false, {}, audioMedia(75));
@@ -169,7 +178,7 @@ private slots:
                                     webpageMedia(QSize(1200, 630)));
             auto* small = f.message(f.user, 111, true, QStringLiteral("https://news.invalid"),
                                     webpageMedia(QSize(200, 200)));
-            return paintRows({f.view(large), f.view(small)});
+            return paintDecodedRows({f.view(large), f.view(small)});
         });
         QTest::newRow("contact_location") << Scene([](ItemFixture& f) {
             auto* contact =
