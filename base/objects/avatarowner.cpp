@@ -51,12 +51,8 @@ void AvatarOwner::setAvatarPhoto(const QSharedPointer<AbstractPhoto>& photo)
     }
     m_avatarPhoto = photo;
     if (m_avatarPhoto) {
-        m_avatarPhoto->setLoadedCallback([this](qint64 fileId) {
-            requestUpdate(quint64(fileId));
-            if (m_avatarPhoto) {
-                m_avatarPhoto->setLoadedCallback({});
-            }
-        });
+        // Told again when the picture is decoded: the rows then paint it in place of the placeholder.
+        m_avatarPhoto->setLoadedCallback([this](qint64 fileId) { requestUpdate(quint64(fileId)); });
     }
 }
 

@@ -19,12 +19,12 @@ public:
     int placeholderColor(quint8 table) const override;
     QString avatarText() const override { return m_avatarText; }
 
-    // Called once when the avatar photo finished loading.
+    // Called when the avatar photo finished loading, and each time its received picture is decoded.
     virtual void requestUpdate(quint64 value);
 
     void setAvatarText(const QString& text) { m_avatarText = text; }
     void setPlaceholderColors(int color0, int color1);
-    // Replaces the photo; only the new photo's completion reaches this owner, and only once.
+    // Replaces the photo; only the new photo's completions reach this owner.
     void setAvatarPhoto(const QSharedPointer<AbstractPhoto>& photo);
     const QSharedPointer<AbstractPhoto>& avatarPhoto() const { return m_avatarPhoto; }
 

@@ -89,6 +89,7 @@ private slots:
     void remoteFailures_data();
     void remoteFailures();
     void avatarNotifiesOnce();
+    void avatarRepaintsOnceDecoded();
     void avatarReplacedWhileLoading();
     void avatarDestroyedWhileLoading();
     void placeholderColors_data();
@@ -457,6 +458,25 @@ void TestPhotos::avatarNotifiesOnce()
     QCOMPARE(owner.updates, 1);
     QCOMPARE(owner.last, quint64(12));
     QCOMPARE(owner.photo(0), photo.staticCast<AbstractPhoto>());
+}
+
+// The owner's rows paint the placeholder until the downloaded picture is decoded; the decode
+// tells the owner too, also after a purge.
+void TestPhotos::avatarRepaintsOnceDecoded()
+{
+    CountingOwner owner;
+    auto photo = QSharedPointer<PhotoRemote>::create(FileLocation{3, 13, 5}, 10, 10, 100);
+    owner.setAvatarPhoto(photo);
+    owner.photo(0);
+    m_loaders.first()->finish(png(10, 10));
+    QCOMPARE(owner.updates, 1);
+    for (int decodes = 1; decodes <= 2; ++decodes) {
+        QCOMPARE(centre(owner.photo(0)->circlePixmap(10)), QColor(Qt::white));
+        QTRY_COMPARE(owner.updates, 1 + decodes);
+        QCOMPARE(centre(owner.photo(0)->circlePixmap(10)), QColor(Qt::blue));
+        photo->unload();
+    }
+    QCOMPARE(owner.last, quint64(13));
 }
 
 void TestPhotos::avatarReplacedWhileLoading()
