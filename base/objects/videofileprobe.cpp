@@ -2,6 +2,7 @@
 
 #include "base/objects/abstractphoto.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -16,6 +17,11 @@ QThreadPool& probeThread()
     static const std::unique_ptr<QThreadPool> pool = [] {
         auto made = std::make_unique<QThreadPool>();
         made->setMaxThreadCount(1);
+        // No probe outlives the application: what waits is dropped, what runs ends first.
+        qAddPostRoutine([] {
+            probeThread().clear();
+            probeThread().waitForDone();
+        });
         return made;
     }();
     return *pool;
