@@ -586,6 +586,13 @@ void MediaPreviewWindow::adjustContentSize()
         const QSize fitted =
             QSize(qMax(m_large->width(), 1), qMax(m_large->height(), 1)).scaled(size, Qt::KeepAspectRatio);
         m_scaled = source ? source->pixmap(fitted.width(), fitted.height(), 0) : QPixmap();
+        // A received photo is decoded away: the small one, when already decoded, stands in.
+        if (source == m_large && m_large->isDecoding() && m_small && m_small->ensureLoaded()) {
+            const QPixmap small = m_small->pixmap(fitted.width(), fitted.height(), 0);
+            if (!m_small->isDecoding()) {
+                m_scaled = small;
+            }
+        }
         update();
         return;
     }

@@ -2,6 +2,7 @@
 // position title, its layout on the screen, and what the keys and clicks do.
 #include "base/history/historymessage.h"
 #include "base/objects/cvphotomedia.h"
+#include "base/objects/photoremote.h"
 #include "gui/media/preview/mediapreviewwindow.h"
 #include "gui/screens/programregistrations.h"
 #include "gui/screens/uifacade.h"
@@ -9,6 +10,7 @@
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/textbutton.h"
 
+#include "tests/base/support/photodecodes.h"
 #include "tests/gui/history/schemamedia.h"
 
 #include <QAccessible>
@@ -196,6 +198,34 @@ private slots:
                        message, -1);
         m_window->open(cvd::base::SharedMediaType::Photos, nullptr, message, -1);
         QVERIFY(!m_window->isVisible());
+    }
+
+    // While the large photo decodes away, the small one a row already decoded stands in; then the
+    // large one shows.
+    void theSmallPhotoStandsInWhileTheLargeDecodes()
+    {
+        auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
+        media->photo = schemaPhoto(
+            600, {photoSize("s", 60, 40, true, Qt::red), photoSize("x", 600, 400, true, Qt::blue)});
+        base::HistoryMessage* message = m_fixture->message(m_fixture->user, 10, false, QString(), media);
+        auto* photo = dynamic_cast<base::CVPhotoMedia*>(message->media());
+        QVERIFY(photo != nullptr && photo->smallestPhoto(false) != photo->largestPhoto(false));
+        photo->smallestPhoto(false)->pixmap(60, 40, 0);
+        waitForPhotoDecodes();
+
+        // As the program tells the context's members of a photo that loaded.
+        base::PhotoRemote::setLoadedNotifier(
+            [this](qint32, qint64 fileId) { m_fixture->context.notifyPeerInfoUpdated(quint64(fileId)); });
+        const auto quiet = qScopeGuard([] { base::PhotoRemote::setLoadedNotifier({}); });
+        openOn(message);
+        const auto centre = [&] {
+            const QImage shown = m_window->scaledPixmap().toImage();
+            return shown.isNull() ? QColor() : shown.pixelColor(shown.rect().center());
+        };
+        QCOMPARE(centre(), QColor(Qt::red));
+        waitForPhotoDecodes();
+        QTRY_COMPARE(centre(), QColor(Qt::blue));
+        QCOMPARE(m_window->scaledPixmap().size(), QSize(600, 400));
     }
 
     void layout_data()
