@@ -2,10 +2,12 @@
 
 #include "core/applog.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QStringList>
 
-// Collects the log lines written while it lives, at the given verbosity threshold.
+// Collects the log lines written while it lives, at the given verbosity threshold; from every
+// thread, as the log hears them on the thread that writes.
 class LogCapture
 {
 public:
@@ -13,8 +15,11 @@ public:
         : m_previousThreshold(cvd::AppLog::instance()->threshold())
     {
         cvd::AppLog::instance()->setThreshold(threshold);
-        m_connection = QObject::connect(cvd::AppLog::instance(), &cvd::AppLog::newMessage,
-                                        [this](const QString& line) { m_lines.append(line); });
+        m_connection =
+            QObject::connect(cvd::AppLog::instance(), &cvd::AppLog::newMessage, [this](const QString& line) {
+                QMutexLocker locker(&m_mutex);
+                m_lines.append(line);
+            });
     }
 
     ~LogCapture()
@@ -34,7 +39,7 @@ public:
                 ? QStringLiteral("%1 - %2 - %3\n").arg(QLatin1String(level), QLatin1String(category), text)
                 : QStringLiteral("%1 %2\n").arg(QLatin1String(level), text);
         int found = 0;
-        for (const QString& line : m_lines) {
+        for (const QString& line : lines()) {
             if (line.endsWith(tail)) {
                 ++found;
             }
@@ -47,11 +52,20 @@ public:
         return count(level, category, text) > 0;
     }
 
-    const QStringList& lines() const { return m_lines; }
-    void clear() { m_lines.clear(); }
+    QStringList lines() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_lines;
+    }
+    void clear()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_lines.clear();
+    }
 
 private:
     quint8 m_previousThreshold;
     QMetaObject::Connection m_connection;
+    mutable QMutex m_mutex;
     QStringList m_lines;
 };
