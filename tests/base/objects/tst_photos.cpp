@@ -1,8 +1,10 @@
 #include "base/objects/avatarowner.h"
 #include "base/objects/cvorganization.h"
+#include "base/objects/mediaprobe.h"
 #include "base/objects/photoeffects.h"
 #include "base/objects/photolocal.h"
 #include "base/objects/photoremote.h"
+#include "base/objects/videofileprobe.h"
 
 #include "tests/base/support/manualloader.h"
 #include "tests/base/support/svgbytes.h"
@@ -10,8 +12,10 @@
 #include "tl/generated/tl.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -82,6 +86,7 @@ private slots:
     void receivedFormats_data();
     void receivedFormats();
     void receivedBytesDecodeAway();
+    void noDecodeWhileTheProbeThreadIsBusy();
     void refusedBytesDecodeOnce_data();
     void refusedBytesDecodeOnce();
     void localFile();
@@ -340,6 +345,54 @@ void TestPhotos::receivedBytesDecodeAway()
     QCOMPARE(told, 2);
     QCOMPARE(AbstractPhoto::decodedBytes(), qint64(10 * 10 * 4));
     other.unload();
+}
+
+// While the probe thread is held by another probe, a received picture stays undecoded however often
+// it is painted and the events run: nothing decodes it on the painting thread.
+void TestPhotos::noDecodeWhileTheProbeThreadIsBusy()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("held"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QSemaphore entered;
+    QSemaphore released;
+    MediaProbe::Probes probes;
+    probes.fileAttributes = [&](const QString&) {
+        entered.release();
+        released.acquire();
+        return VideoAttributes{};
+    };
+    MediaProbe::setProbes(std::move(probes));
+    const auto restore = qScopeGuard([&] { MediaProbe::setProbes({}); });
+    QFuture<VideoAttributes> held = probeVideoFile(path, 8);
+    entered.acquire();
+    auto release = qScopeGuard([&] {
+        released.release();
+        held.waitForFinished();
+    });
+
+    const QFuture<QImage> picture = decodePicture(png(4, 4));
+    int told = 0;
+    PhotoRemote photo(FileLocation{3, 83, 5}, 40, 30, png(40, 30), [&told](qint64) { ++told; });
+    for (int paint = 0; paint < 3; ++paint) {
+        QCOMPARE(centre(photo.pixmap(20, 15, 0)), QColor(Qt::white));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!picture.isFinished());
+    QCOMPARE(told, 0);
+    QVERIFY(photo.isDecoding());
+    QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
+
+    release.dismiss();
+    released.release();
+    QTRY_COMPARE(told, 1);
+    QVERIFY(picture.isFinished());
+    QCOMPARE(picture.result().size(), QSize(4, 4));
+    QCOMPARE(centre(photo.pixmap(20, 15, 0)), QColor(Qt::blue));
+    photo.unload();
 }
 
 // An SVG photo from outside is refused by its format on its first paint, logged once, and never
