@@ -107,9 +107,10 @@ QByteArray sessionDescriptionOn(quint16 port)
                      .toUtf8();
 }
 
-// An HLS playlist whose one segment is a file of the current folder.
-const QByteArray
-    PlaylistOfLocalFile("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nvideo_h264.ts\n#EXT-X-ENDLIST\n");
+// An HLS playlist whose one segment is a file of the current folder, in a container the program
+// plays: only the playlist itself is then for the format list to refuse.
+const QByteArray PlaylistOfLocalFile(
+    "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nvideo_h264_silent.mp4\n#EXT-X-ENDLIST\n");
 
 // A UDP port nobody holds at the moment.
 quint16 freeUdpPort()
@@ -293,7 +294,7 @@ private slots:
         } else if (kind == QLatin1String("session description")) {
             bytes = sessionDescriptionOn(udpPort);
         } else if (kind == QLatin1String("concatenation")) {
-            bytes = "ffconcat version 1.0\nfile 'video_h264.ts'\n";
+            bytes = "ffconcat version 1.0\nfile 'video_h264_silent.mp4'\n";
         } else if (kind == QLatin1String("named HLS playlist")) {
             bytes = PlaylistOfLocalFile;
             name = "list.m3u8";
