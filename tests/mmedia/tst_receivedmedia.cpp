@@ -154,9 +154,9 @@ struct MemorySource
     }
 };
 
-// Opens the bytes as the reader does, under the one of its limits kept, the others loosened as far
-// as they go; runs check while the input is open, and answers whether the open succeeded. A name
-// is what a playlist resolves its entries against; the reader gives none.
+// Opens the bytes as the reader does, under the limits kept, the others loosened as far as they go;
+// runs check with the input while it is open (null when the open failed), and answers whether the
+// open succeeded. A name is what a playlist resolves its entries against; the reader gives none.
 template <typename Check> bool openKeeping(int kept, const QByteArray& bytes, const char* name, Check check)
 {
     MemorySource source{bytes};
@@ -183,7 +183,7 @@ template <typename Check> bool openKeeping(int kept, const QByteArray& bytes, co
     format->interrupt_callback.callback = &MemorySource::interrupted;
     format->interrupt_callback.opaque = &source;
     const bool opened = avformat_open_input(&format, name, nullptr, nullptr) >= 0;
-    check();
+    check(opened ? format : nullptr);
     avformat_close_input(&format);
     av_freep(&io->buffer);
     avio_context_free(&io);
@@ -300,7 +300,7 @@ private slots:
             name = "list.m3u8";
         }
         bool portFree = true;
-        const bool opened = openKeeping(kept, bytes, name, [&] {
+        const bool opened = openKeeping(kept, bytes, name, [&](AVFormatContext*) {
             QUdpSocket probe;
             portFree = probe.bind(QHostAddress::AnyIPv4, udpPort, QAbstractSocket::DontShareAddress);
         });
@@ -313,6 +313,48 @@ private slots:
     {
         FFmpegMediaReader reader(fixture("video_h264.ts"));
         QVERIFY(!reader.open());
+    }
+
+    // Reading the streams' parameters decodes a little of each stream: for a codec the program does
+    // not play that decode is refused too, so its stream's pixel format stays unknown, where a
+    // played codec's is found.
+    void probingDecodesOnlyThePlayedCodecs_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("played");
+        for (const char* file : {"exotic_cinepak.avi", "exotic_msvideo1.avi", "exotic_zmbv.avi",
+                                 "exotic_qtrle.mov", "exotic_smc.mov", "exotic_flashsv.mkv"}) {
+            QTest::newRow(file) << QString::fromLatin1(file) << false;
+        }
+        for (const char* file : {"video_vp8_audio.webm", "video_vp9_silent.webm"}) {
+            QTest::newRow(file) << QString::fromLatin1(file) << true;
+        }
+    }
+
+    void probingDecodesOnlyThePlayedCodecs()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, played);
+        const QByteArray bytes = fixture(qPrintable(file));
+        QVERIFY(!bytes.isEmpty());
+        int videoStreams = 0;
+        bool formatKnown = false;
+        const int all = FormatList | ProtocolList | NestedOpens;
+        QVERIFY(openKeeping(all, bytes, nullptr, [&](AVFormatContext* format) {
+            if (format == nullptr) {
+                return;
+            }
+            avformat_find_stream_info(format, nullptr);
+            for (unsigned i = 0; i < format->nb_streams; ++i) {
+                const AVCodecParameters* parameters = format->streams[i]->codecpar;
+                if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
+                    ++videoStreams;
+                    formatKnown = parameters->format >= 0;
+                }
+            }
+        }));
+        QCOMPARE(videoStreams, 1);
+        QCOMPARE(formatKnown, played);
     }
 
     // The decoders of screen and game codecs are not reached from a container the program plays;
