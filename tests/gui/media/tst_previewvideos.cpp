@@ -35,15 +35,17 @@ using namespace itemtesting;
 namespace {
 
 constexpr const char* Clip = "video_h264_audio.mp4";
+// Silent, short and small: it plays as a GIF does.
+constexpr const char* SilentClip = "video_h264_silent.mp4";
 constexpr qint32 ClipSeconds = 2;
 
 // A video document of a message, of the size of the clip, with a thumbnail when given.
-tl::Ptr<tl::TLMessageMedia> videoMedia(const QString& name, const QSize& thumb)
+tl::Ptr<tl::TLMessageMedia> videoMedia(const QString& name, const QSize& thumb, const char* file)
 {
     tl::Ptr<tl::TLMessageMedia> media = documentMedia("video/mp4", name, thumb);
     auto* document =
         static_cast<tl::TL_document*>(static_cast<tl::TL_messageMediaDocument*>(media.get())->document.get());
-    document->size = qint32(fixture(Clip).size());
+    document->size = qint32(fixture(file).size());
     auto video = tl::Ptr<tl::TL_documentAttributeVideo>::create();
     video->duration = ClipSeconds;
     video->w = 160;
@@ -81,15 +83,16 @@ class TestPreviewVideos : public QObject
     }
 
     // A video the server listed with the chat's photos; its file in the cache when downloaded.
-    base::HistoryMessage* videoMessage(qint32 id, bool downloaded, const QSize& thumb = QSize(16, 12))
+    base::HistoryMessage* videoMessage(qint32 id, bool downloaded, const QSize& thumb = QSize(16, 12),
+                                       const char* file = Clip)
     {
-        const tl::Ptr<tl::TLMessageMedia> media = videoMedia(QStringLiteral("clip.mp4"), thumb);
+        const tl::Ptr<tl::TLMessageMedia> media = videoMedia(QStringLiteral("clip.mp4"), thumb, file);
         if (downloaded) {
             // In the cache before the message comes, as a file downloaded earlier is.
             const auto* document =
                 static_cast<const tl::TL_messageMediaDocument*>(media.get())->document.get();
             m_fixture->context.dataCache()->setDocumentPath(
-                static_cast<const tl::TL_document*>(document)->id.value, fixturePath(Clip));
+                static_cast<const tl::TL_document*>(document)->id.value, fixturePath(file));
         }
         base::HistoryMessage* message = m_fixture->message(m_fixture->user, id, false, QString(), media);
         m_fixture->user->addToMediaSlot(base::SharedMediaType::Photos, id);
@@ -303,6 +306,45 @@ private slots:
         QCOMPARE(stops.count(), 1);
         QTRY_VERIFY(playing->isStopped());
         QTRY_VERIFY(player()->currentTrack().isNull());
+    }
+
+    // A video that plays as a GIF does runs beside the player's current track: paging away and a
+    // right click stop both.
+    void anAnimationStopsBesideTheCurrentTrack_data()
+    {
+        QTest::addColumn<bool>("paging");
+        QTest::newRow("paging to the next") << true;
+        QTest::newRow("a right click on it") << false;
+    }
+
+    void anAnimationStopsBesideTheCurrentTrack()
+    {
+        QFETCH(bool, paging);
+        base::HistoryMessage* oldest = photoMessage(10);
+        videoMessage(11, true, QSize(16, 12), SilentClip);
+        photoMessage(12);
+        base::HistoryMessage* voiced = videoMessage(13, true);
+        std::unique_ptr<gui::HistoryMedia> row = gui::createHistoryMedia(*voiced);
+        row->setParent(voiced);
+        const QSharedPointer<mmedia::MediaTrack> current = row->mediaTrack();
+        QVERIFY(current);
+        player()->play(current);
+        QTRY_VERIFY(current->isPlaying());
+        openAndPageOnto(oldest, 11);
+        QTRY_VERIFY(track() && track()->isPlaying());
+        const QSharedPointer<mmedia::MediaTrack> animation = track();
+        QVERIFY(animation->isAnimation());
+        QCOMPARE(player()->currentTrack(), current);
+
+        if (paging) {
+            QTest::keyClick(m_window, Qt::Key_Right);
+            QCOMPARE(m_window->messageId(), 12);
+        } else {
+            clickAt(m_window->mediaRect().center(), Qt::RightButton);
+            QVERIFY(m_window->isVisible());
+        }
+        QTRY_VERIFY(animation->isStopped());
+        QTRY_VERIFY(current->isStopped());
     }
 
     // The bar's seek bar starts a stopped video paused at the clicked time; its mute button and
