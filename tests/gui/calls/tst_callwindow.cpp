@@ -93,6 +93,14 @@ private:
         }
     }
 
+    // A click on the panel's More, and the menu once it has faded in.
+    cvd::gui::MenuToolBox* openMoreMenu(B* controls)
+    {
+        QTest::mouseClick(controls->button(B::More)->iconButton(), Qt::LeftButton);
+        advance(500);
+        return controls->moreMenu();
+    }
+
     void oneToOne(quint32 flags)
     {
         m_calls->setCall(Org, Bob, 1, cvd::CallStates::INACTIVE);
@@ -359,9 +367,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(widget->window()));
         B* controls = widget->controlPanel();
         QVERIFY(controls->isButtonShown(B::More));
-        QTest::mouseClick(controls->button(B::More)->iconButton(), Qt::LeftButton);
-        advance(500);
-        cvd::gui::MenuToolBox* menu = controls->moreMenu();
+        cvd::gui::MenuToolBox* menu = openMoreMenu(controls);
         QVERIFY(menu->isVisible());
         const QRect seen = QRect(widget->mapToGlobal(QPoint()), widget->size()).intersected(screen);
         int items = 0;
@@ -419,9 +425,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(widget->window()));
         B* controls = widget->controlPanel();
         QVERIFY(controls->isButtonShown(B::More));
-        QTest::mouseClick(controls->button(B::More)->iconButton(), Qt::LeftButton);
-        advance(500);
-        cvd::gui::MenuToolBox* menu = controls->moreMenu();
+        cvd::gui::MenuToolBox* menu = openMoreMenu(controls);
         QVERIFY(menu->isVisible());
 
         if (mode == CallGuiMode::Screen) {
@@ -445,7 +449,12 @@ private slots:
             QWidget* focused = widget->window()->focusWidget();
             QTest::keyClick(focused != nullptr ? focused : widget->window(), Qt::Key_Escape);
         } else if (close == "More again") {
-            QTest::mouseClick(controls->button(B::More)->iconButton(), Qt::LeftButton);
+            // Held a while, as a hand does: the press alone leaves the menu to More's click.
+            QWidget* more = controls->button(B::More)->iconButton();
+            QTest::mousePress(more, Qt::LeftButton);
+            advance(500);
+            QVERIFY(menu->isVisible());
+            QTest::mouseRelease(more, Qt::LeftButton);
         } else {
             QWidget* video = widget->videoSurface();
             QTest::mouseClick(video, Qt::LeftButton, {}, video->rect().center());
@@ -479,10 +488,8 @@ private slots:
         window->resize(window->minimumWidth(), window->height());
         cvd::gui::CallControlPanel* controls = window->callWidget()->controlPanel();
         QVERIFY(controls->isButtonOverflowed(slot));
-        QTest::mouseClick(controls->button(B::More)->iconButton(), Qt::LeftButton);
-        advance(500);
         cvd::gui::MenuToolBoxItem* item = nullptr;
-        for (cvd::gui::MenuToolBoxItem* row : controls->moreMenu()->items()) {
+        for (cvd::gui::MenuToolBoxItem* row : openMoreMenu(controls)->items()) {
             if (row->id() == slot && row->isVisible()) {
                 item = row;
             }
