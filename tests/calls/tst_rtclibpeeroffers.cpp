@@ -58,7 +58,8 @@ QString offerOfKind(const QString& own, const QString& kind)
     SdpSections sdp(own);
     const int video = sdp.sectionOf(QStringLiteral("video"));
     if (kind == QLatin1String("video repeated without BUNDLE")) {
-        return videoRepeatedWithoutBundle(own, 100);
+        // Under the size limit: the lines alone are refused.
+        return videoRepeatedWithoutBundle(own, 40);
     }
     if (kind == QLatin1String("own lines without BUNDLE")) {
         sdp.dropBundle();
