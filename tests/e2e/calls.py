@@ -145,22 +145,24 @@ def chat_is_whole(program):
     e2e.wait_for("the chat's messages beside its composer", whole)
 
 
-def video_call_accepted(back_end, caller, callee):
-    """Both signed in, the caller's video call to the colleague answered: active on both sides."""
+def video_call_placed(back_end, caller, callee):
+    """Both signed in, the caller's video call to the colleague placed from their chat."""
     chat.sign_in_demo_user(back_end, caller)
     chat.sign_in_colleague(back_end, callee)
     e2e.click(e2e.find(caller, "list item", chat.COLLEAGUE))
     e2e.press(caller, "push button", "Video call")
+
+
+def video_call_accepted(back_end, caller, callee):
+    """Both signed in, the caller's video call to the colleague answered: active on both sides."""
+    video_call_placed(back_end, caller, callee)
     e2e.press(callee, "push button", "Accept call")
     call_state(caller, "ACTIVE")
     call_state(callee, "ACTIVE")
 
 
 def call_from_the_chat(back_end, caller, callee):
-    chat.sign_in_demo_user(back_end, caller)
-    chat.sign_in_colleague(back_end, callee)
-    e2e.click(e2e.find(caller, "list item", chat.COLLEAGUE))
-    e2e.press(caller, "push button", "Video call")
+    video_call_placed(back_end, caller, callee)
 
     # The colleague's program rings, its call window tells who calls; the colleague answers.
     e2e.find(callee, "push button", "Accept call")
