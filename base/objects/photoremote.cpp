@@ -47,7 +47,8 @@ bool PhotoRemote::load(bool localOnly, const QString& path)
     if (!data().isEmpty()) {
         return true;
     }
-    if (m_sizing) {
+    // A failed photo loads again only when asked outright, never by a paint's look in the cache.
+    if (m_sizing || (localOnly && isFailed())) {
         return false;
     }
     if (!m_loader) {
@@ -97,14 +98,16 @@ void PhotoRemote::onLoadFinished(bool failed, const QString& error)
         const QByteArray bytes = m_loader->data();
         const QString path = m_loader->path();
         if (width() == 0 || height() == 0) {
-            // Bytes that give no image are dropped: the photo stays not loaded and not failed.
+            // Bytes that give no image fail the photo: neither a paint nor the cache loads them again.
             m_sizing = decodeAway(bytes, [this, bytes, path](const QImage& image) {
                 m_sizing.reset();
-                if (!image.isNull()) {
-                    setSize(image.width(), image.height());
-                    if (keep(bytes, path)) {
-                        tellLoaded();
-                    }
+                if (image.isNull()) {
+                    setFailed(true);
+                    return;
+                }
+                setSize(image.width(), image.height());
+                if (keep(bytes, path)) {
+                    tellLoaded();
                 }
             });
         } else {

@@ -489,13 +489,17 @@ void TestPhotos::remoteFailures()
     photo.ensureLoaded();
     QCOMPARE(m_loaders.size(), failed ? 0 : 1);
 
-    // Undecodable bytes of a photo of unknown size are dropped: not loaded, not failed.
+    // Undecodable bytes of a photo of unknown size fail it: not loaded, and not asked for again.
     PhotoRemote unknown(FileLocation{3, 9, 5}, 0, 0, 3);
     unknown.ensureLoaded();
+    const qsizetype loaders = m_loaders.size();
     m_loaders.last()->finish("bad");
     QTRY_VERIFY(!unknown.isLoading());
     QVERIFY(!unknown.isLoaded());
-    QVERIFY(!unknown.isFailed());
+    QVERIFY(unknown.isFailed());
+    QVERIFY(!unknown.ensureLoaded());
+    QVERIFY(!unknown.load(true, QString()));
+    QCOMPARE(m_loaders.size(), loaders - 1);
 }
 
 void TestPhotos::avatarNotifiesOnce()
