@@ -12,27 +12,41 @@ namespace cvd::base {
 
 namespace {
 
+void drain(QThreadPool& pool)
+{
+    pool.clear();
+    pool.waitForDone();
+}
+
+// One thread that takes its work in turn. No work outlives the application: what waits is
+// dropped, what runs ends first.
+std::unique_ptr<QThreadPool> oneThread(void (*drainAtExit)())
+{
+    auto made = std::make_unique<QThreadPool>();
+    made->setMaxThreadCount(1);
+    qAddPostRoutine(drainAtExit);
+    return made;
+}
+
 QThreadPool& probeThread()
 {
-    static const std::unique_ptr<QThreadPool> pool = [] {
-        auto made = std::make_unique<QThreadPool>();
-        made->setMaxThreadCount(1);
-        // No probe outlives the application: what waits is dropped, what runs ends first.
-        qAddPostRoutine([] {
-            probeThread().clear();
-            probeThread().waitForDone();
-        });
-        return made;
-    }();
+    static const std::unique_ptr<QThreadPool> pool = oneThread([] { drain(probeThread()); });
     return *pool;
 }
 
-template <typename Result, typename Probe> QFuture<Result> onProbeThread(Probe probe)
+// Pictures decode apart from the probes, each step of which may take its deadline.
+QThreadPool& pictureThread()
+{
+    static const std::unique_ptr<QThreadPool> pool = oneThread([] { drain(pictureThread()); });
+    return *pool;
+}
+
+template <typename Result, typename Work> QFuture<Result> onThread(QThreadPool& thread, Work work)
 {
     const auto promise = std::make_shared<QPromise<Result>>();
     promise->start();
-    probeThread().start([promise, probe = std::move(probe)] {
-        promise->addResult(probe());
+    thread.start([promise, work = std::move(work)] {
+        promise->addResult(work());
         promise->finish();
     });
     return promise->future();
@@ -42,7 +56,7 @@ template <typename Result, typename Probe> QFuture<Result> onProbeThread(Probe p
 
 QFuture<VideoAttributes> probeVideoFile(const QString& path, int thumbnailSide)
 {
-    return onProbeThread<VideoAttributes>([path, thumbnailSide] {
+    return onThread<VideoAttributes>(probeThread(), [path, thumbnailSide] {
         VideoAttributes attributes = MediaProbe::fileVideoAttributes(path);
         QImage& frame = attributes.firstFrame;
         if (frame.width() > thumbnailSide || frame.height() > thumbnailSide) {
@@ -54,22 +68,22 @@ QFuture<VideoAttributes> probeVideoFile(const QString& path, int thumbnailSide)
 
 QFuture<VideoAttributes> probeVideoData(const QByteArray& data)
 {
-    return onProbeThread<VideoAttributes>([data] { return MediaProbe::videoAttributes(data); });
+    return onThread<VideoAttributes>(probeThread(), [data] { return MediaProbe::videoAttributes(data); });
 }
 
 QFuture<qint64> probeDuration(const QByteArray& data)
 {
-    return onProbeThread<qint64>([data] { return MediaProbe::duration(data); });
+    return onThread<qint64>(probeThread(), [data] { return MediaProbe::duration(data); });
 }
 
 QFuture<qint64> probeFileDuration(const QString& path)
 {
-    return onProbeThread<qint64>([path] { return MediaProbe::fileDuration(path); });
+    return onThread<qint64>(probeThread(), [path] { return MediaProbe::fileDuration(path); });
 }
 
 QFuture<QImage> decodePicture(const QByteArray& data)
 {
-    return onProbeThread<QImage>([data] { return AbstractPhoto::decode(data); });
+    return onThread<QImage>(pictureThread(), [data] { return AbstractPhoto::decode(data); });
 }
 
 } // namespace cvd::base

@@ -103,8 +103,9 @@ private slots:
         m_files->add(fileId, svgBytes());
         LogCapture log;
         int told = 0;
-        PhotoRemote photo(FileLocation{ApiRig::ActiveId, fileId, FileServer::accessHash(fileId)}, size.width(),
-                          size.height(), qint32(svgBytes().size()), [&told](qint64) { ++told; });
+        PhotoRemote photo(FileLocation{ApiRig::ActiveId, fileId, FileServer::accessHash(fileId)},
+                          size.width(), size.height(), qint32(svgBytes().size()),
+                          [&told](qint64) { ++told; });
         // Without automatic downloads the user's click downloads it.
         photo.load(false, QString());
         QVERIFY(settled(photo));

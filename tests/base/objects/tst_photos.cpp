@@ -86,7 +86,7 @@ private slots:
     void receivedFormats_data();
     void receivedFormats();
     void receivedBytesDecodeAway();
-    void noDecodeWhileTheProbeThreadIsBusy();
+    void picturesDecodeWhileTheProbeThreadIsBusy();
     void refusedBytesDecodeOnce_data();
     void refusedBytesDecodeOnce();
     void localFile();
@@ -310,7 +310,7 @@ void TestPhotos::receivedFormats()
     QCOMPARE(AbstractPhoto::receivedFormats().contains(format), !format.isEmpty());
 }
 
-// A received photo paints its placeholder until its bytes, decoded on the probe thread, are back;
+// A received photo paints its placeholder until its bytes, decoded on the picture thread, are back;
 // one decode at a time, told as a load is. After a purge the next paint decodes it away again.
 void TestPhotos::receivedBytesDecodeAway()
 {
@@ -333,8 +333,8 @@ void TestPhotos::receivedBytesDecodeAway()
         photo.unload();
         QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
     }
-    // A purge while the decode is under way drops it: nothing comes back unasked. The probe thread
-    // takes one decode after the other, so once a later one is back the dropped one is done.
+    // A purge while the decode is under way drops it: nothing comes back unasked. The picture
+    // thread takes one decode after the other, so once a later one is back the dropped one is done.
     photo.pixmap(0, 0, 0);
     photo.unload();
     QVERIFY(!photo.isDecoding());
@@ -347,9 +347,9 @@ void TestPhotos::receivedBytesDecodeAway()
     other.unload();
 }
 
-// While the probe thread is held by another probe, a received picture stays undecoded however often
-// it is painted and the events run: nothing decodes it on the painting thread.
-void TestPhotos::noDecodeWhileTheProbeThreadIsBusy()
+// While the probe thread is held by a video's probe, received pictures decode on their own
+// thread: a photo painted then shows once decoded, away from the painting thread.
+void TestPhotos::picturesDecodeWhileTheProbeThreadIsBusy()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("held"));
@@ -368,30 +368,19 @@ void TestPhotos::noDecodeWhileTheProbeThreadIsBusy()
     const auto restore = qScopeGuard([&] { MediaProbe::setProbes({}); });
     QFuture<VideoAttributes> held = probeVideoFile(path, 8);
     entered.acquire();
-    auto release = qScopeGuard([&] {
+    const auto release = qScopeGuard([&] {
         released.release();
         held.waitForFinished();
     });
 
-    const QFuture<QImage> picture = decodePicture(png(4, 4));
     int told = 0;
     PhotoRemote photo(FileLocation{3, 83, 5}, 40, 30, png(40, 30), [&told](qint64) { ++told; });
-    for (int paint = 0; paint < 3; ++paint) {
-        QCOMPARE(centre(photo.pixmap(20, 15, 0)), QColor(Qt::white));
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    QVERIFY(!picture.isFinished());
-    QCOMPARE(told, 0);
+    QCOMPARE(centre(photo.pixmap(20, 15, 0)), QColor(Qt::white));
     QVERIFY(photo.isDecoding());
-    QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
-
-    release.dismiss();
-    released.release();
     QTRY_COMPARE(told, 1);
-    QVERIFY(picture.isFinished());
-    QCOMPARE(picture.result().size(), QSize(4, 4));
     QCOMPARE(centre(photo.pixmap(20, 15, 0)), QColor(Qt::blue));
+    QCOMPARE(decodePicture(png(4, 4)).result().size(), QSize(4, 4));
+    QVERIFY(!held.isFinished());
     photo.unload();
 }
 
