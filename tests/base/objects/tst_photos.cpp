@@ -385,7 +385,7 @@ void TestPhotos::picturesDecodeWhileTheProbeThreadIsBusy()
 }
 
 // An SVG photo from outside is refused by its format on its first paint, logged once, and never
-// decoded again: the placeholder stays.
+// decoded again: the placeholder stays. A paint before the decode answers starts no second one.
 void TestPhotos::refusedBytesDecodeOnce_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -400,6 +400,8 @@ void TestPhotos::refusedBytesDecodeOnce()
     int told = 0;
     PhotoRemote photo(FileLocation{3, 81, 5}, 8, 8, bytes, [&told](qint64) { ++told; });
     QCOMPARE(centre(photo.pixmap(0, 0, 0)), QColor(Qt::white));
+    QCOMPARE(centre(photo.pixmap(4, 4, 0)), QColor(Qt::white));
+    QVERIFY(photo.isDecoding());
     QTRY_VERIFY(!photo.isDecoding());
     QCOMPARE(centre(photo.pixmap(0, 0, 0)), QColor(Qt::white));
     QVERIFY(!photo.isDecoding());
