@@ -50,6 +50,16 @@ void FileServer::add(qint64 fileId, const QByteArray& bytes)
     m_files.insert(fileId, bytes);
 }
 
+QByteArray FileServer::bytesOf(qint64 fileId) const
+{
+    if (const auto added = m_files.constFind(fileId); added != m_files.constEnd()) {
+        return *added;
+    }
+    const auto uploaded = m_uploads->files().constFind(fileId);
+    return uploaded != m_uploads->files().constEnd() && uploaded->isComplete() ? uploaded->bytes()
+                                                                               : QByteArray();
+}
+
 qint64 FileServer::accessHash(qint64 fileId)
 {
     return fileId ^ 0x5a17c0ffee15bad5;
@@ -68,15 +78,10 @@ DevServer::Reply FileServer::answer(const DevServer::Call& call)
     const qint32 offset = request.offset.value;
     const qint32 limit = request.limit.value;
     const bool endless = m_endless.contains(id);
-    QByteArray bytes;
-    bool known = endless || m_files.contains(id);
+    const QByteArray bytes = bytesOf(id);
     const auto uploaded = m_uploads->files().constFind(id);
-    if (m_files.contains(id)) {
-        bytes = m_files.value(id);
-    } else if (uploaded != m_uploads->files().constEnd() && uploaded->isComplete()) {
-        bytes = uploaded->bytes();
-        known = true;
-    }
+    const bool known = endless || m_files.contains(id) ||
+                       (uploaded != m_uploads->files().constEnd() && uploaded->isComplete());
     if (!known || location->accessHash.value != accessHash(id)) {
         m_events.append(QStringLiteral("refused %1").arg(id));
         return refused(tl::TL_errorBadRequest::TypeId);

@@ -37,6 +37,9 @@ public:
     void add(qint64 fileId, const QByteArray& bytes);
     // A file without end: every part asked is answered whole.
     void addEndless(qint64 fileId) { m_endless.insert(fileId); }
+    // What the downloads of the file are served from: the bytes added, or the uploaded file's one
+    // kept copy once it is whole; empty for a file of neither.
+    QByteArray bytesOf(qint64 fileId) const;
     // The access hash a download of the file must carry.
     static qint64 accessHash(qint64 fileId);
     // The part of the file misbehaves the given number of times.

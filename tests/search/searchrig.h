@@ -26,9 +26,11 @@ inline tl::Ptr<tl::TL_userBot> schemaBot(qint32 id, const QString& name)
 }
 
 // The API rig with the back end's searches: people and bots, organizations, messages,
-// businesses and places, and the meetings store.
+// businesses and places, and the meetings store, which sees the rig's user as its asker.
 struct SearchRig
 {
+    static constexpr qint32 Asker = 310;
+
     bool start()
     {
         if (!rig.start()) {
@@ -39,6 +41,8 @@ struct SearchRig
         messages = std::make_unique<cvd::devserver::MessageIndex>(rig.fixtures.get());
         businesses = std::make_unique<cvd::devserver::BusinessDirectory>(rig.fixtures.get());
         meetings = std::make_unique<cvd::devserver::ScheduledMeetingStore>(rig.fixtures.get());
+        meetings->setAccounts(ApiRig::ActiveId, [](const cvd::devserver::DevServer::Call&) { return Asker; },
+                              {});
         return true;
     }
 

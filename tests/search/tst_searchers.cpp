@@ -449,7 +449,48 @@ private slots:
         QCOMPARE(owner.pages.last(), QStringList{"Training"});
     }
 
-    // Each kind logs its refusals under its category and tag and ends its search.
+    // The meetings search answers from what the asker sees: its own meetings, those it accepted or is
+    // invited to, never another account's meeting it is not invited to.
+    void meetingsOfTheAskerOnly()
+    {
+        using Store = cvd::devserver::ScheduledMeetingStore;
+        namespace scheduled = tl::calls::scheduled::meeting;
+        const auto invited = [](qint32 userId, bool accepted) {
+            auto item = tl::Ptr<scheduled::TL_scheduledMeetingParticipant>::create();
+            item->userId = userId;
+            item->role = tl::Ptr<tl::TL_roleRegular>::create();
+            if (accepted) {
+                item->invitationStatus = tl::Ptr<scheduled::TL_invitationStatusAccepted>::create();
+            } else {
+                item->invitationStatus = tl::Ptr<scheduled::TL_invitationStatusPending>::create();
+            }
+            return QList<tl::Ptr<scheduled::TLScheduledMeetingParticipant>>{item};
+        };
+        const qint64 tomorrow = QDateTime::currentSecsSinceEpoch() + 24 * 3600;
+        const qint32 other = SearchRig::Asker + 1;
+        auto own = meeting(401, QStringLiteral("Budget of the ward"), tomorrow);
+        own->scheduledBy = SearchRig::Asker;
+        m_rig.meetings->add(Store::Upcoming, own);
+        m_rig.meetings->setParticipants(401, invited(other, true));
+        m_rig.meetings->add(Store::Upcoming, meeting(402, QStringLiteral("Budget accepted"), tomorrow + 60));
+        m_rig.meetings->setParticipants(402, invited(SearchRig::Asker, true));
+        m_rig.meetings->add(Store::Upcoming,
+                            meeting(403, QStringLiteral("Budget of others"), tomorrow + 120));
+        m_rig.meetings->setParticipants(403, invited(other, true));
+        m_rig.meetings->add(Store::Upcoming,
+                            meeting(404, QStringLiteral("Budget invitation"), tomorrow + 180));
+        m_rig.meetings->setParticipants(404, invited(SearchRig::Asker, false));
+
+        Owner<cvd::base::meetings::ScheduledMeeting*> owner(
+            [](cvd::base::meetings::ScheduledMeeting* const& item) { return item->title(); });
+        cvd::search::MeetingsSearcher searcher(context(), owner.results(), owner.reset());
+        searcher.search(QStringLiteral("budget"));
+        QVERIFY(runPause(searcher, owner, 1));
+        QCOMPARE(owner.pages.last(),
+                 (QStringList{"Budget of the ward", "Budget accepted", "Budget invitation"}));
+        QVERIFY(!owner.hasMore.last());
+    }
+
     void refusalsAreLogged()
     {
         LogCapture log;

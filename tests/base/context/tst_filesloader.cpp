@@ -180,6 +180,7 @@ private slots:
         // The server joined the uploaded parts once and served every part from that one copy.
         const UploadStore::File stored = m_store->files().value(id);
         QVERIFY(stored.bytes().isSharedWith(stored.bytes()));
+        QVERIFY(m_server->bytesOf(id).isSharedWith(stored.bytes()));
 
         // The second time the cache serves it, before any request.
         const int again = int(m_server->events().size());

@@ -280,6 +280,35 @@ private slots:
         QCOMPARE(m_store->check(heard.inputFile).kind, cvd::devserver::DevServer::Reply::Result);
     }
 
+    // A part sent again before the file is whole replaces the one before: the file is whole only
+    // once every part came, and holds the last bytes of each.
+    void aPartSentAgainCountsOnce_data()
+    {
+        QTest::addColumn<QList<qint32>>("sent");
+        QTest::newRow("the first part again") << QList<qint32>{0, 0, 1, 2};
+        QTest::newRow("a middle part again, changed") << QList<qint32>{1, 0, 1, 2};
+        QTest::newRow("the short last part again") << QList<qint32>{2, 2, 0, 1};
+    }
+
+    void aPartSentAgainCountsOnce()
+    {
+        QFETCH(QList<qint32>, sent);
+        constexpr qint32 PartSize = 1024;
+        UploadStore::File file;
+        file.totalSize = 2 * PartSize + 100;
+        file.partSize = PartSize;
+        QMap<qint32, QByteArray> last;
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            const qint32 part = sent[i];
+            QVERIFY2(!file.isComplete(), qPrintable(QStringLiteral("whole before sending %1").arg(i)));
+            last[part] = uploadfiles::pattern(part == 2 ? 100 : PartSize, char('a' + i));
+            file.savePart(part, last[part]);
+        }
+        QVERIFY(file.isComplete());
+        QCOMPARE(file.partCount(), 3);
+        QCOMPARE(file.bytes(), last[0] + last[1] + last[2]);
+    }
+
     void theServerChecksTheRawDigest()
     {
         const auto file = photoFile(Upload::PartSize + 5, 'r');

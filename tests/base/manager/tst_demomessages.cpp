@@ -12,6 +12,8 @@
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
 
+#include <functional>
+
 using cvd::devserver::DemoAccount;
 
 // Messages between the demo user and the others: sent, answered, read, changed and cleared.
@@ -410,6 +412,50 @@ private slots:
         QCOMPARE(kept->id.value, target->lastMessage()->id());
         // The colleague's dialog is as it was.
         QCOMPARE(chat.newestSeen()->id.value, message->id());
+    }
+
+    // What the user changes in the saved messages reaches the user's stream once, not once per side.
+    void theSavedMessagesTakeChangesOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("an edit") << QStringLiteral("edit");
+        QTest::newRow("a reaction") << QStringLiteral("reaction");
+        QTest::newRow("a deletion") << QStringLiteral("deletion");
+    }
+
+    void theSavedMessagesTakeChangesOnce()
+    {
+        QFETCH(QString, change);
+        DemoChat chat(m_platform, false);
+        QVERIFY(chat.history != nullptr);
+        const cvd::base::PeerId bookmarks(cvd::base::PeerId::Bookmarks, 1);
+        cvd::base::History* saved = chat.clinic->model()->history(bookmarks, true);
+        QVERIFY(saved != nullptr);
+        QVERIFY(chat.clinic->controller()->sendMessage(bookmarks, QStringLiteral("Kept text."), {}, {}));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                cvd::base::HistoryMessage* last = saved->lastMessage();
+                return last != nullptr && !last->isLocal() && last->text() == "Kept text.";
+            },
+            WaitMs));
+        cvd::base::HistoryMessage* message = saved->lastMessage();
+        const auto seq = [&chat] { return chat.dialogs()->streams()->seq(DemoAccount::AccountId); };
+        const qint32 seqBefore = seq();
+
+        std::function<bool()> seen;
+        if (change == "edit") {
+            chat.clinic->controller()->editMessage(bookmarks, message->id(), QStringLiteral("Final text."),
+                                                   {});
+            seen = [message] { return message->text() == "Final text."; };
+        } else if (change == "reaction") {
+            chat.clinic->controller()->sendReaction(bookmarks, message->id(), QStringLiteral("\U0001F44D"));
+            seen = [message] { return message->reactions().size() == 1; };
+        } else {
+            chat.clinic->historiesManager()->deleteMessages(saved, {message}, true);
+            seen = [message] { return message->isDeleted(); };
+        }
+        QVERIFY(QTest::qWaitFor([&] { return seen() && seq() > seqBefore; }, WaitMs));
+        QCOMPARE(seq(), seqBefore + 1);
     }
 
     // The members whose read mark passed the message, the writer never among them.
