@@ -285,23 +285,25 @@ private slots:
     void aPartSentAgainCountsOnce_data()
     {
         QTest::addColumn<QList<qint32>>("sent");
-        QTest::newRow("the first part again") << QList<qint32>{0, 0, 1, 2};
-        QTest::newRow("a middle part again, changed") << QList<qint32>{1, 0, 1, 2};
-        QTest::newRow("the short last part again") << QList<qint32>{2, 2, 0, 1};
+        QTest::addColumn<qint32>("lastSize");
+        QTest::newRow("the first part again") << QList<qint32>{0, 0, 1, 2} << 1024;
+        QTest::newRow("a middle part again") << QList<qint32>{1, 0, 1, 2} << 1024;
+        QTest::newRow("the short last part again") << QList<qint32>{2, 2, 0, 1} << 100;
     }
 
     void aPartSentAgainCountsOnce()
     {
         QFETCH(QList<qint32>, sent);
+        QFETCH(qint32, lastSize);
         constexpr qint32 PartSize = 1024;
         UploadStore::File file;
-        file.totalSize = 2 * PartSize + 100;
+        file.totalSize = 2 * PartSize + lastSize;
         file.partSize = PartSize;
         QMap<qint32, QByteArray> last;
         for (qsizetype i = 0; i < sent.size(); ++i) {
             const qint32 part = sent[i];
             QVERIFY2(!file.isComplete(), qPrintable(QStringLiteral("whole before sending %1").arg(i)));
-            last[part] = uploadfiles::pattern(part == 2 ? 100 : PartSize, char('a' + i));
+            last[part] = uploadfiles::pattern(part == 2 ? lastSize : PartSize, char('a' + i));
             file.savePart(part, last[part]);
         }
         QVERIFY(file.isComplete());
