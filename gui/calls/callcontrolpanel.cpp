@@ -26,7 +26,6 @@
 #include "gui/style/imagehelpers.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/buttontooltip.h"
-#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/mediatexts.h"
 #include "gui/widgets/menutoolbox.h"
@@ -1121,7 +1120,7 @@ bool CallControlPanel::eventFilter(QObject* watched, QEvent* event)
             m_moreMenu->hideAfter(0);
         }
     } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-               m_moreMenu->isVisible() && takesEscape(qobject_cast<QWidget*>(watched))) {
+               m_moreMenu->isVisible() && m_moreMenu->takesEscapeFrom(qobject_cast<QWidget*>(watched))) {
         m_moreMenu->hideAfter(0);
         button(More)->iconButton()->setFocus(Qt::PopupFocusReason);
         return true;
@@ -1132,21 +1131,6 @@ bool CallControlPanel::eventFilter(QObject* watched, QEvent* event)
 bool CallControlPanel::isWithin(const QWidget* widget, const QWidget* area)
 {
     return widget == area || area->isAncestorOf(widget);
-}
-
-// The menu goes before what its window would do with the key, unless the key is meant for a
-// dialog shown over the window.
-bool CallControlPanel::takesEscape(const QWidget* receiver) const
-{
-    if (receiver == nullptr || receiver->window() != m_moreMenu->window()) {
-        return false;
-    }
-    for (const QWidget* widget = receiver; widget != nullptr; widget = widget->parentWidget()) {
-        if (qobject_cast<const DialogHolder*>(widget) != nullptr && !widget->isAncestorOf(m_moreMenu)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void CallControlPanel::onSettingsClicked()

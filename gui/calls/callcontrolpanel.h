@@ -162,8 +162,6 @@ private:
     void chooseRecordsFolder();
     QPoint keptInSight(const QRect& placed, int below) const;
     static bool isWithin(const QWidget* widget, const QWidget* area);
-    // Whether Escape sent to the receiver closes the More menu.
-    bool takesEscape(const QWidget* receiver) const;
     // The folder dialog of a call that ended goes unanswered.
     void closeFolderDialog();
     // So does the chooser of what to share.

@@ -3,6 +3,9 @@
 #include "base/objects/cvconversationpeer.h"
 #include "gui/widgets/scaledpx.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 namespace cvd::gui {
 
 ConferenceCallsMenu::ConferenceCallsMenu(QWidget* parent)
@@ -22,6 +25,30 @@ void ConferenceCallsMenu::setPeer(const base::CVPeerData* peer)
     setItemVisible(AudioConference, conference);
     setItemVisible(VideoConference, conference);
     setItemVisible(Broadcasting, conference && creator);
+}
+
+// The menu takes no focus: the key reaches the composer or whatever has it.
+bool ConferenceCallsMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        animationState() != FadingOut && takesEscapeFrom(qobject_cast<QWidget*>(watched))) {
+        hideAfter(0);
+        emit escaped();
+        return true;
+    }
+    return MenuToolBox::eventFilter(watched, event);
+}
+
+void ConferenceCallsMenu::showEvent(QShowEvent* event)
+{
+    MenuToolBox::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void ConferenceCallsMenu::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    MenuToolBox::hideEvent(event);
 }
 
 } // namespace cvd::gui

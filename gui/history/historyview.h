@@ -172,6 +172,7 @@ private:
     FlatButton* m_delete = nullptr;
     TextButton* m_cancel = nullptr;
     ConferenceCallsMenu* m_conferenceMenu = nullptr;
+    bool m_conferenceMenuEscaped = false;
     FlatButton* m_joinCallBar = nullptr;
     ChatMembersSelector* m_members = nullptr;
 };

@@ -35,6 +35,9 @@ void HistoryView::buildCalls()
     m_conferenceMenu->hide();
     connect(m_conferenceMenu, &ConferenceCallsMenu::itemSelected, this,
             &HistoryView::onMenuConferenceCallsItemSelected);
+    // Closed by Escape, the menu stays closed while the pointer rests on its button.
+    connect(m_conferenceMenu, &ConferenceCallsMenu::escaped, this,
+            [this] { m_conferenceMenuEscaped = true; });
 
     m_joinCallBar = new FlatButton(this, QString(), guiStyle().color(ColorSlot::Accent), px(20), px(9),
                                    StyleFont(px(13), 0, 1), true);
@@ -65,10 +68,15 @@ void HistoryView::buildCalls()
         });
         connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallClicked, this,
                 &HistoryView::onConferenceCall);
-        connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallEntered, this,
-                &HistoryView::showConferenceCallsMenu);
-        connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallLeaved, this,
-                &HistoryView::hideConferenceCallsMenu);
+        connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallEntered, this, [this] {
+            if (!m_conferenceMenuEscaped) {
+                showConferenceCallsMenu();
+            }
+        });
+        connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallLeaved, this, [this] {
+            m_conferenceMenuEscaped = false;
+            hideConferenceCallsMenu();
+        });
     }
 }
 
@@ -117,6 +125,7 @@ void HistoryView::hideConferenceCallsMenu()
 
 void HistoryView::onConferenceCall()
 {
+    m_conferenceMenuEscaped = false;
     showConferenceCallsMenu();
 }
 

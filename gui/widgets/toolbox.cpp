@@ -2,6 +2,7 @@
 
 #include "gui/style/guistyle.h"
 #include "gui/widgets/controlsaccessibility.h"
+#include "gui/widgets/dialogholder.h"
 
 #include <QPainter>
 
@@ -38,8 +39,13 @@ void ToolBox::showFor(int ms)
     if (ms != 0) {
         m_hideTimer.start(ms);
     }
-    if (isVisible()) {
+    if (isVisible() && animationState() != FadingOut) {
         return;
+    }
+    // A box opened again while it fades out shows anew, so that the opening is announced.
+    if (isVisible()) {
+        cancelAnimation();
+        hide();
     }
     prepareToShow();
     raise();
@@ -53,6 +59,19 @@ void ToolBox::hideAfter(int ms)
     } else {
         fadeOut();
     }
+}
+
+bool ToolBox::takesEscapeFrom(const QWidget* receiver) const
+{
+    if (receiver == nullptr || receiver->window() != window()) {
+        return false;
+    }
+    for (const QWidget* widget = receiver; widget != nullptr; widget = widget->parentWidget()) {
+        if (qobject_cast<const DialogHolder*>(widget) != nullptr && !widget->isAncestorOf(this)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ToolBox::fadeOut()

@@ -28,6 +28,9 @@ public:
     QRect contentRect() const;
     void adjustToContent();
     bool isHideTimerActive() const { return m_hideTimer.isActive(); }
+    // Whether Escape sent to the receiver is the box's to take while it shows: the receiver is in
+    // the box's window and not in a dialog shown over it.
+    bool takesEscapeFrom(const QWidget* receiver) const;
     int hideTimerInterval() const { return m_hideTimer.interval(); }
 
     virtual int contentWidth() const = 0;

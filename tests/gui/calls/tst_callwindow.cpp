@@ -495,7 +495,13 @@ private slots:
             }
         }
         QVERIFY(item != nullptr);
-        QTest::mouseClick(item, Qt::LeftButton);
+        // Pressed and held a while, as a hand does: the press inside leaves the menu open for the
+        // release to choose.
+        QTest::mousePress(item, Qt::LeftButton);
+        advance(500);
+        QVERIFY(controls->moreMenu()->isVisible());
+        QVERIFY(item->isVisible());
+        QTest::mouseRelease(item, Qt::LeftButton);
         if (slot == int(B::FullScreen)) {
             // The window's own menu made the switch: the window outlives the click it is still in.
             QCOMPARE(ui->callGuiMode(), to);

@@ -22,6 +22,7 @@
 #include "gui/widgets/menutoolboxitem.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
+#include "tests/gui/accessibleevents.h"
 #include "tests/gui/animationclock.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/recordingcallsmanager.h"
@@ -233,6 +234,60 @@ private slots:
         emit view->titleBar()->conferenceCallClicked();
         m_clock.settle();
         QVERIFY(!view->conferenceCallsMenu()->isVisible());
+    }
+
+    // Opened by the pointer resting on its button, the menu closes by Escape wherever the focus is
+    // and stays closed while the pointer rests there; each opening after, by a click or the bus's
+    // press, shows it anew, which the bus hears.
+    void conferenceMenuClosesByEscapeAndEachOpeningIsAnnounced()
+    {
+        HistoryView* view = open(PeerId(PeerId::Chat, MemberChatId));
+        QVERIFY(view);
+        ConferenceCallsMenu* menu = view->conferenceCallsMenu();
+        AccessibleEvents events;
+        const auto shownMenus = [&events, menu] {
+            int count = 0;
+            for (const AccessibleEvents::Sent& sent : events.of(QAccessible::ObjectShow)) {
+                count += sent.object == menu ? 1 : 0;
+            }
+            return count;
+        };
+        emit view->titleBar()->conferenceCallEntered();
+        settle();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(shownMenus(), 1);
+        for (int opening = 2; opening <= 4; ++opening) {
+            QWidget* focused = view->window()->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : view->window(), Qt::Key_Escape);
+            settle();
+            QVERIFY2(!menu->isVisible(), qPrintable(QStringLiteral("opening %1").arg(opening - 1)));
+            // The pointer still rests on the button: a hover seen again opens nothing.
+            emit view->titleBar()->conferenceCallEntered();
+            settle();
+            QVERIFY(!menu->isVisible());
+            emit view->titleBar()->conferenceCallClicked();
+            settle();
+            QVERIFY(menu->isVisible());
+            QCOMPARE(shownMenus(), opening);
+        }
+        // Opened again while it fades out, it shows anew too.
+        menu->hideAfter(0);
+        m_clock.tick(50);
+        emit view->titleBar()->conferenceCallClicked();
+        settle();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(shownMenus(), 5);
+        // Once the pointer left, resting on the button opens it again.
+        emit view->titleBar()->conferenceCallLeaved();
+        QVERIFY(menu->isHideTimerActive());
+        menu->hideAfter(0);
+        settle();
+        QVERIFY(!menu->isVisible());
+        emit view->titleBar()->conferenceCallEntered();
+        settle();
+        QVERIFY(menu->isVisible());
+        menu->hideAfter(0);
+        settle();
     }
 
     void conferenceMenuStartsTheChosenKind_data()
