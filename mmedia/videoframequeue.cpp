@@ -12,6 +12,7 @@ void VideoFrameQueue::allocate()
     }
     m_readIndex = 0;
     m_writeIndex = 0;
+    ++m_generation;
     for (auto& frame : m_frames) {
         frame = std::make_unique<VideoFrame>();
     }
@@ -27,6 +28,7 @@ void VideoFrameQueue::release()
     m_allocated = false;
     m_readIndex = 0;
     m_writeIndex = 0;
+    ++m_generation;
     for (auto& frame : m_frames) {
         frame.reset();
     }
@@ -38,6 +40,7 @@ void VideoFrameQueue::reset()
     if (m_allocated) {
         m_readIndex = 0;
         m_writeIndex = 0;
+        ++m_generation;
     }
 }
 
@@ -46,18 +49,37 @@ qint32 VideoFrameQueue::fill(const std::function<bool(VideoFrame*)>& callback)
     if (!callback) {
         return MediaReader::NoData;
     }
+    VideoFrame frame;
+    quint32 slot = 0;
+    quint64 generation = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_allocated) {
+            return MediaReader::Error;
+        }
+        if (m_writeIndex == m_readIndex + Size) {
+            return MediaReader::EndOfStream;
+        }
+        // No one shows the slot at the write index: its picture is decoded into again.
+        slot = m_writeIndex % Size;
+        frame = std::move(*m_frames[slot]);
+        generation = m_generation;
+    }
+    // Read and decoded without the lock, so that the frame step on the GUI thread never waits.
+    const bool decoded = callback(&frame);
     QMutexLocker locker(&m_mutex);
     if (!m_allocated) {
         return MediaReader::Error;
     }
-    if (m_writeIndex == m_readIndex + Size) {
-        return MediaReader::EndOfStream;
+    if (generation != m_generation) {
+        // Reset meanwhile: the frame is of the time before the seek.
+        return decoded ? MediaReader::Ok : MediaReader::NoData;
     }
-    VideoFrame* frame = m_frames[m_writeIndex % Size].get();
-    if (frame == nullptr || !callback(frame)) {
+    frame.state = decoded ? VideoFrame::Ready : VideoFrame::Empty;
+    *m_frames[slot] = std::move(frame);
+    if (!decoded) {
         return MediaReader::NoData;
     }
-    frame->state = VideoFrame::Ready;
     ++m_writeIndex;
     return MediaReader::Ok;
 }

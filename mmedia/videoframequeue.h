@@ -11,7 +11,8 @@
 namespace cvd::mmedia {
 
 // The ring of five decoded frames a video track shows: the video worker fills it on its thread,
-// the player and the views read it on the GUI thread. Every operation holds the ring's lock.
+// the player and the views read it on the GUI thread. Every operation holds the ring's lock, but
+// fill's callback runs without it.
 class VideoFrameQueue
 {
 public:
@@ -24,8 +25,10 @@ public:
     void allocate();
     void release();
     void reset();
-    // Lets the callback decode into the slot at the write index; a MediaReader::ReadResult:
-    // Error when not allocated, EndOfStream when full, NoData when the callback fails, Ok.
+    // Lets the callback decode into the frame of the slot at the write index, which is published
+    // once it returns (dropped when the ring was reset meanwhile); one thread fills at a time. A
+    // MediaReader::ReadResult: Error when not allocated, EndOfStream when full, NoData when the
+    // callback fails, Ok.
     qint32 fill(const std::function<bool(VideoFrame*)>& callback);
     // Drops the current frame when a newer one is ready.
     void advance();
@@ -42,6 +45,8 @@ private:
     bool m_allocated = false;
     quint32 m_readIndex = 0;
     quint32 m_writeIndex = 0;
+    // Moved by every reset, release and allocation: a frame decoded across one is not published.
+    quint64 m_generation = 0;
     mutable QMutex m_mutex;
 };
 

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <semaphore>
 #include <thread>
 
 using namespace cvd::mmedia;
@@ -236,6 +238,56 @@ private slots:
         }
         QCOMPARE(rig.progress->size(), 1);
         QCOMPARE(rig.progress->first().at(0).toLongLong(), qint64(250));
+    }
+
+    // A read that takes long (a small video padded with a gigabyte the demuxer walks through)
+    // holds the worker only: the player's frame step on the GUI thread returns at once with the
+    // frame decoded before it, and a seek meanwhile drops the frame being read. Both sides run on
+    // threads of the test's own, which the thread sanitizer watches.
+    void theFrameStepReturnsWhileAReadIsHeld()
+    {
+        VideoRig rig("");
+        VideoFrameQueue* ring = rig.track.frameQueue();
+        ring->allocate();
+        std::counting_semaphore<> reading(0);
+        std::counting_semaphore<> reads(0);
+        std::thread decoder([&] {
+            for (const double pts : {0.0, 0.04, 0.08}) {
+                ring->fill([&, pts](VideoFrame* frame) {
+                    reading.release();
+                    reads.acquire();
+                    frame->image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+                    frame->image.fill(qRgb(int(pts * 100), 0, 0));
+                    frame->pts = pts;
+                    return true;
+                });
+            }
+        });
+        const auto held = [&reading] { return reading.try_acquire_for(std::chrono::seconds(5)); };
+        QVERIFY(held());
+        reads.release();
+        QVERIFY(held());
+        auto step = std::async(std::launch::async, [&rig] {
+            const VideoFrame frame = rig.worker->nextFrame();
+            return qMakePair(frame, rig.track.currentFrame());
+        });
+        if (step.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            reads.release(2);
+            decoder.join();
+            QFAIL("the frame step waits on the read");
+        }
+        reads.release();
+        const bool thirdHeld = held();
+        ring->reset();
+        reads.release();
+        decoder.join();
+        const auto [frame, shown] = step.get();
+        QCOMPARE(frame.state, qint32(VideoFrame::Ready));
+        QCOMPARE(frame.pts, 0.0);
+        QCOMPARE(shown.pixel(0, 0), qRgb(0, 0, 0));
+        QVERIFY(thirdHeld);
+        QCOMPARE(ring->count(), 0u);
+        QCOMPARE(rig.worker->nextFrame().state, qint32(VideoFrame::Empty));
     }
 
     // The player's frame timer and the views take the shown frame on the GUI thread while the
