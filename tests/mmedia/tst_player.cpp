@@ -2,6 +2,7 @@
 #include "gui/style/themeresources.h"
 #include "manualclock.h"
 #include "mmedia/audioplaydevice.h"
+#include "mmedia/ffmpegmodule.h"
 #include "mmedia/framepacer.h"
 #include "mmedia/gifmediareader.h"
 #include "mmedia/gifplayworker.h"
@@ -46,6 +47,22 @@ bool everPlayed(const TestTrack& track)
         }
     }
     return false;
+}
+
+// The bytes the calling thread has read through the system so far, from files, pipes and the
+// event loop's wakeups alike.
+qint64 readOnThisThread()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return -1;
 }
 
 QByteArray pngBytes()
@@ -253,21 +270,34 @@ private slots:
     }
 
     // A received video in the cache plays from its file, which the open thread opens: the GUI
-    // thread reads none of its bytes, and an empty file does not start.
+    // thread reads none of its bytes, counted by the system for the thread itself over a file
+    // made large by a hole at its end, and an empty file does not start.
     void aVideoInAFilePlaysFromIt()
     {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("padded.mp4"));
+        QFile padded(path);
+        QVERIFY(padded.open(QIODevice::WriteOnly));
+        QVERIFY(padded.write(fixture("video_h264_audio.mp4")) > 0);
+        QVERIFY(padded.resize(qint64(256) << 20));
+        padded.close();
         const auto video = QSharedPointer<TestTrack>::create(1, MediaTrackBase::Video, QByteArray(), 2);
-        video->setFilePath(fixturePath("video_h264_audio.mp4"));
+        video->setFilePath(path);
+        // The module's libraries are read when it loads, before the count.
+        QVERIFY(FFmpegModule::instance().entry() != nullptr);
+        const qint64 readBefore = readOnThisThread();
         player()->play(video);
         QCOMPARE(player()->currentTrack(), video);
         QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
         const qint64 shown = video->frameCounter();
         QTRY_VERIFY(!video->currentFrame().isNull() && video->frameCounter() > shown + 3);
+        // Less than one buffer of the reader's: what the event loop's wakeups read.
+        const qint64 read = readOnThisThread() - readBefore;
+        QVERIFY2(readBefore >= 0 && read < 8192, qPrintable(QString::number(read)));
         QCOMPARE(video->currentFrame().size(), QSize(160, 120));
         QCOMPARE(video->dataReads, 0);
         player()->reset();
 
-        QTemporaryDir dir;
         const QString emptyPath = dir.filePath(QStringLiteral("empty.mp4"));
         QFile empty(emptyPath);
         QVERIFY(empty.open(QIODevice::WriteOnly));
