@@ -39,6 +39,38 @@ QSize fittedSize(QSize source, int width, int height, uint flags)
     return QSize(qMax(scaled.width(), 1), qMax(scaled.height(), 1));
 }
 
+// The size within DecodedSide a side, of the same shape; a size within it, or none, as it is.
+QSize boundedSize(QSize size)
+{
+    const int side = AbstractPhoto::DecodedSide;
+    if (size.width() <= side && size.height() <= side) {
+        return size;
+    }
+    return size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// The readers that scale well while they decode: JPEG of every kind and PNG of 8-bit colour. The
+// others decode the whole picture and scale it down after, or give wrong colours.
+bool scalesWhileDecoding(const QByteArray& format, QImage::Format pixels)
+{
+    return format == "jpeg" ||
+           (format == "png" && (pixels == QImage::Format_RGB32 || pixels == QImage::Format_ARGB32));
+}
+
+QImage scaledToTheBound(QImage image)
+{
+    const QSize bounded = boundedSize(image.size());
+    if (bounded == image.size()) {
+        return image;
+    }
+    // Smooth scaling of a picture with a colour table loses its colours and transparency.
+    if (image.colorCount() > 0) {
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+    }
+    return image.scaled(bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 AbstractPhoto::AbstractPhoto(const FileLocation& location, int width, int height, const QByteArray& bytes)
@@ -258,6 +290,16 @@ QImage AbstractPhoto::decode(const QByteArray& bytes)
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(DecodeLimitMiB);
+    const QSize size = reader.size();
+    if (boundedSize(size) == size || !scalesWhileDecoding(format, reader.imageFormat())) {
+        return scaledToTheBound(reader.read());
+    }
+    // Only the scaled picture is allocated, but the decoder still reads every pixel: the whole one
+    // stays within the limit.
+    if (pixelBytes(size.width(), size.height()) > qint64(DecodeLimitMiB) * 1024 * 1024) {
+        return {};
+    }
+    reader.setScaledSize(boundedSize(size));
     return reader.read();
 }
 

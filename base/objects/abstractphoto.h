@@ -17,7 +17,7 @@ namespace cvd::base {
 
 // An image the client shows: encoded bytes, the decoded pixmap, rendered variants by size and
 // effects, and a failure mark. Decoded pixels of all photos count against one process-wide budget.
-// A photo whose bytes were received decodes them on the probe thread: until the image is back, its
+// A photo whose bytes were received decodes them on the picture thread: until the image is back, its
 // variants are the white placeholder, not kept.
 class AbstractPhoto
 {
@@ -34,6 +34,9 @@ public:
     static constexpr qint64 MemoryBudget = 0x4800000;
     // Images that would decode to more than this many MiB are refused.
     static constexpr int DecodeLimitMiB = cvd::DecodeLimitMiB;
+    // Received pictures decode with their longer side at most this many pixels: an ordinary photo
+    // whole, a larger one at what a screen shows of it.
+    static constexpr int DecodedSide = 2560;
 
     virtual ~AbstractPhoto();
 
@@ -76,11 +79,11 @@ public:
     // The format of receivedFormats() the bytes hold, asking only those formats' readers; empty
     // for any other bytes.
     static QByteArray receivedFormat(const QByteArray& bytes);
-    // Decodes bytes of a received format with the allocation limit; a null image when the bytes
-    // are of no such format (logged), broken or too large.
+    // Decodes bytes of a received format with the allocation limit, at most DecodedSide a side;
+    // a null image when the bytes are of no such format (logged), broken or too large.
     static QImage decode(const QByteArray& bytes);
 
-    // True while the bytes are being decoded on the probe thread.
+    // True while the bytes are being decoded on the picture thread.
     bool isDecoding() const { return m_decoding != nullptr; }
 
 protected:
@@ -92,7 +95,7 @@ protected:
 
     AbstractPhoto(const FileLocation& location, int width, int height, const QByteArray& bytes);
 
-    // Decodes the bytes on the probe thread; done gets the image (null when refused) on this
+    // Decodes the bytes on the picture thread; done gets the image (null when refused) on this
     // thread, unless the returned watch was dropped first.
     static Decoding decodeAway(const QByteArray& bytes, std::function<void(const QImage&)> done);
     // Whether the bytes are decoded away from the GUI thread, and decoded() follows once the

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -45,6 +46,32 @@ QByteArray encoded(int width, int height, const char* format)
 QByteArray png(int width, int height)
 {
     return encoded(width, height, "PNG");
+}
+
+// A PNG with a colour table, of the colour all over: small to hold and write at any size.
+QByteArray tablePng(QSize size, QColor colour = Qt::blue, QImage::Format format = QImage::Format_Mono)
+{
+    QImage image(size, format);
+    image.setColorTable({colour.rgba(), qRgb(255, 0, 0)});
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A JPEG whose frame header announces the size over 1 × 1 of data.
+QByteArray jpegAnnouncing(QSize size)
+{
+    QByteArray bytes = encoded(1, 1, "JPEG");
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    if (frame < 0) {
+        return {};
+    }
+    qToBigEndian(quint16(size.height()), bytes.data() + frame + 5);
+    qToBigEndian(quint16(size.width()), bytes.data() + frame + 7);
+    return bytes;
 }
 
 QColor centre(const QPixmap& pixmap)
@@ -83,6 +110,9 @@ private slots:
     void unloadKeepsPixmapBytes();
     void destructorReleasesMemory();
     void decodeRefusesHugeImages();
+    void largePicturesDecodeAtTheBound_data();
+    void largePicturesDecodeAtTheBound();
+    void aLargePhotoStaysWithinTheBudget();
     void receivedFormats_data();
     void receivedFormats();
     void receivedBytesDecodeAway();
@@ -268,12 +298,11 @@ void TestPhotos::destructorReleasesMemory()
 
 void TestPhotos::decodeRefusesHugeImages()
 {
-    // A JPEG whose frame header announces 12000 × 12000 pixels (576 MB decoded) over 1 × 1 of data.
-    QByteArray bytes = encoded(1, 1, "JPEG");
-    const qsizetype frame = bytes.indexOf("\xff\xc0");
-    QVERIFY(frame > 0);
-    qToBigEndian(quint16(12000), bytes.data() + frame + 5);
-    qToBigEndian(quint16(12000), bytes.data() + frame + 7);
+    // 12000 × 12000 pixels: 576 MB decoded.
+    QByteArray bytes = jpegAnnouncing(QSize(12000, 12000));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QCOMPARE(QImageReader(&buffer).size(), QSize(12000, 12000));
     QCOMPARE(AbstractPhoto::receivedFormat(bytes), QByteArray("jpeg"));
     QVERIFY(AbstractPhoto::decode(bytes).isNull());
     QVERIFY(!AbstractPhoto::decode(png(10, 10)).isNull());
@@ -281,6 +310,73 @@ void TestPhotos::decodeRefusesHugeImages()
 
 // Received pictures are read only in the raster formats the service carries; the others are
 // refused by their format, never handed to a decoder.
+// Pictures larger than the bound decode scaled to it, keeping their shape; those within it decode
+// whole, pixel for pixel as the format's reader gives them.
+void TestPhotos::largePicturesDecodeAtTheBound_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("decoded");
+    // Not checked when invalid.
+    QTest::addColumn<QColor>("colour");
+    const QColor blue(Qt::blue);
+    QTest::newRow("PNG of 8000 x 8000") << tablePng(QSize(8000, 8000)) << QSize(2560, 2560) << blue;
+    QTest::newRow("wide PNG") << tablePng(QSize(8000, 2000)) << QSize(2560, 640) << blue;
+    QTest::newRow("tall PNG of 256 colours")
+        << tablePng(QSize(1000, 6000), blue, QImage::Format_Indexed8) << QSize(426, 2560) << blue;
+    QTest::newRow("see-through PNG") << tablePng(QSize(4000, 3000), QColor(0, 0, 255, 128))
+                                     << QSize(2560, 1920) << QColor(0, 0, 255, 128);
+    QTest::newRow("a line of a PNG") << tablePng(QSize(6000, 1)) << QSize(2560, 1) << blue;
+    QTest::newRow("true-colour PNG") << encoded(8000, 200, "PNG") << QSize(2560, 64) << blue;
+    QTest::newRow("JPEG of 8000 x 8000")
+        << jpegAnnouncing(QSize(8000, 8000)) << QSize(2560, 2560) << QColor();
+    QTest::newRow("wide JPEG") << encoded(8000, 300, "JPEG") << QSize(2560, 96) << blue;
+    QTest::newRow("wide WebP") << encoded(6000, 100, "WEBP") << QSize(2560, 42) << blue;
+    QTest::newRow("ordinary PNG") << png(1280, 960) << QSize(1280, 960) << blue;
+    QTest::newRow("ordinary JPEG") << encoded(1600, 1200, "JPEG") << QSize(1600, 1200) << blue;
+    QTest::newRow("PNG at the bound") << tablePng(QSize(2560, 1440)) << QSize(2560, 1440) << blue;
+}
+
+void TestPhotos::largePicturesDecodeAtTheBound()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, decoded);
+    QFETCH(QColor, colour);
+    const QImage image = AbstractPhoto::decode(bytes);
+    QCOMPARE(image.size(), decoded);
+    if (colour.isValid()) {
+        const QColor shown = image.pixelColor(decoded.width() / 2, decoded.height() / 2);
+        QVERIFY2(qAbs(shown.red() - colour.red()) + qAbs(shown.green() - colour.green()) +
+                         qAbs(shown.blue() - colour.blue()) + qAbs(shown.alpha() - colour.alpha()) <=
+                     6,
+                 qPrintable(shown.name(QColor::HexArgb)));
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (reader.size() == decoded) {
+        QCOMPARE(image, reader.read());
+    }
+}
+
+// A received photo of 8000 × 8000 shown in a chat holds its decoded picture at the bound and its
+// variant: within the budget, so no purge follows its paint.
+void TestPhotos::aLargePhotoStaysWithinTheBudget()
+{
+    int purges = 0;
+    AbstractPhoto::setPurgeHandler([&purges] { ++purges; });
+    const auto restore = qScopeGuard([] { AbstractPhoto::setPurgeHandler({}); });
+    int told = 0;
+    PhotoRemote photo(FileLocation{3, 84, 5}, 8000, 8000, tablePng(QSize(8000, 8000)),
+                      [&told](qint64) { ++told; });
+    photo.pixmap(400, 400, 0);
+    QTRY_COMPARE(told, 1);
+    QCOMPARE(centre(photo.pixmap(400, 400, 0)), QColor(Qt::blue));
+    QCOMPARE(AbstractPhoto::decodedBytes(), qint64(2560 * 2560 * 4 + 400 * 400 * 4));
+    AbstractPhoto::checkMemory();
+    QCOMPARE(purges, 0);
+    photo.unload();
+}
+
 void TestPhotos::receivedFormats_data()
 {
     QTest::addColumn<QByteArray>("bytes");
