@@ -10,6 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/common.h>
 #include <libavutil/display.h>
 #include <libavutil/mem.h>
 #include <libswresample/swresample.h>
@@ -336,9 +337,40 @@ bool FFmpegReader::open()
     return true;
 }
 
+int FFmpegReader::playedStream(int type, const AVCodec** decoder) const
+{
+    const int best = av_find_best_stream(m_format, AVMediaType(type), -1, -1, nullptr, 0);
+    const char* refused = nullptr;
+    for (int i = -1; i < int(m_format->nb_streams); ++i) {
+        const int index = i < 0 ? best : i;
+        if (index < 0) {
+            continue;
+        }
+        const AVStream* stream = m_format->streams[index];
+        const AVCodecParameters* parameters = stream->codecpar;
+        // A cover picture is no video to play.
+        if (parameters->codec_type != type || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0 ||
+            (type == AVMEDIA_TYPE_AUDIO &&
+             (parameters->ch_layout.nb_channels <= 0 || parameters->sample_rate <= 0))) {
+            continue;
+        }
+        *decoder = ffmpeg::playedDecoder(parameters->codec_id);
+        if (*decoder != nullptr) {
+            return index;
+        }
+        refused = avcodec_get_name(parameters->codec_id);
+    }
+    if (refused != nullptr) {
+        logMedia(
+            QStringLiteral("FFmpeg: the %1 stream of codec %2 is not played")
+                .arg(QLatin1String(av_get_media_type_string(AVMediaType(type))), QLatin1String(refused)));
+    }
+    return AVERROR_STREAM_NOT_FOUND;
+}
+
 bool FFmpegReader::openVideo()
 {
-    m_videoIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    m_videoIndex = playedStream(AVMEDIA_TYPE_VIDEO, &m_videoDecoder);
     if (m_videoIndex < 0) {
         return true;
     }
@@ -360,11 +392,6 @@ bool FFmpegReader::openVideo()
         logReaderError(0, "FFmpeg: av_strdup");
         return false;
     }
-    m_videoDecoder = avcodec_find_decoder(m_videoContext->codec_id);
-    if (m_videoDecoder == nullptr) {
-        logReaderError(0, "FFmpeg: avcodec_find_decoder");
-        return false;
-    }
     result = avcodec_open2(m_videoContext, m_videoDecoder, nullptr);
     if (result < 0) {
         logReaderError(result, "FFmpeg: avcodec_open2");
@@ -380,7 +407,7 @@ bool FFmpegReader::openVideo()
 
 bool FFmpegReader::openAudio()
 {
-    m_audioIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &m_audioDecoder, 0);
+    m_audioIndex = playedStream(AVMEDIA_TYPE_AUDIO, &m_audioDecoder);
     if (m_audioIndex < 0) {
         return true;
     }
@@ -419,24 +446,33 @@ bool FFmpegReader::openAudio()
         logReaderError(0, "FFmpeg: av_frame_alloc");
         return false;
     }
-    m_inputFormat = m_audioContext->sample_fmt;
+    const qint32 format = m_audioContext->sample_fmt;
     const quint64 layout = channelMask(m_audioContext->ch_layout);
-    if (alBufferFormat(layout, m_inputFormat, m_inputRate, &m_alFormat, &m_bytesPerFrame)) {
+    if (alBufferFormat(layout, format, m_inputRate, &m_alFormat, &m_bytesPerFrame)) {
+        // Played as decoded, until a frame says otherwise.
+        m_inputFormat = m_outputFormat = format;
+        m_inputLayout = m_outputLayout = layout;
         m_outputRate = m_inputRate;
         return true;
     }
-    return setUpResampler(layout);
+    m_outputFormat = AV_SAMPLE_FMT_S16;
+    m_outputLayout = AV_CH_LAYOUT_STEREO;
+    m_outputRate = m_inputRate == 44100 ? 44100 : 48000;
+    m_bytesPerFrame = 4;
+    m_alFormat = 0x1103;
+    m_durationInSamples = rescaled(m_durationInSamples, m_outputRate, m_inputRate, AV_ROUND_UP);
+    return setUpResampler(format, layout, m_inputRate);
 }
 
-bool FFmpegReader::setUpResampler(quint64 layout)
+bool FFmpegReader::setUpResampler(qint32 format, quint64 layout, qint32 rate)
 {
-    m_outputRate = m_inputRate == 44100 ? 44100 : 48000;
-    AVChannelLayout input;
+    swr_free(&m_resampler);
+    AVChannelLayout input{};
     av_channel_layout_from_mask(&input, layout);
-    AVChannelLayout output;
-    av_channel_layout_from_mask(&output, AV_CH_LAYOUT_STEREO);
-    int result = swr_alloc_set_opts2(&m_resampler, &output, AV_SAMPLE_FMT_S16, m_outputRate, &input,
-                                     AVSampleFormat(m_inputFormat), m_inputRate, 0, nullptr);
+    AVChannelLayout output{};
+    av_channel_layout_from_mask(&output, m_outputLayout);
+    int result = swr_alloc_set_opts2(&m_resampler, &output, AVSampleFormat(m_outputFormat), m_outputRate,
+                                     &input, AVSampleFormat(format), rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     av_channel_layout_uninit(&output);
     if (result < 0 || m_resampler == nullptr) {
@@ -448,18 +484,36 @@ bool FFmpegReader::setUpResampler(quint64 layout)
         logReaderError(result, "FFmpeg: swr_init");
         return false;
     }
-    m_bytesPerFrame = 4;
-    m_durationInSamples = rescaled(m_durationInSamples, m_outputRate, m_inputRate, AV_ROUND_UP);
-    m_alFormat = 0x1103;
-    m_conversionCapacity = qint32(av_rescale_rnd(IoBufferSize / 4, m_outputRate, m_inputRate, AV_ROUND_UP));
-    result = av_samples_alloc_array_and_samples(&m_conversion, nullptr, 2, m_conversionCapacity,
-                                                AV_SAMPLE_FMT_S16, 0);
+    m_inputFormat = format;
+    m_inputLayout = layout;
+    m_inputRate = rate;
+    return true;
+}
+
+bool FFmpegReader::reserveConversion(qint64 samples)
+{
+    if (samples <= m_conversionCapacity) {
+        return true;
+    }
+    if (m_conversion != nullptr) {
+        av_freep(&m_conversion[0]);
+        av_freep(&m_conversion);
+    }
+    m_conversionCapacity = 0;
+    const int result = av_samples_alloc_array_and_samples(&m_conversion, nullptr, outputChannels(),
+                                                          int(samples), AVSampleFormat(m_outputFormat), 1);
     if (result < 0) {
         m_conversion = nullptr;
         logReaderError(result, "FFmpeg: av_samples_alloc_array_and_samples");
         return false;
     }
+    m_conversionCapacity = qint32(samples);
     return true;
+}
+
+int FFmpegReader::outputChannels() const
+{
+    return av_popcount64(m_outputLayout);
 }
 
 void FFmpegReader::clearVideoQueue()
@@ -494,6 +548,7 @@ void FFmpegReader::close()
         av_freep(&m_conversion);
     }
     m_conversionCapacity = 0;
+    m_formatChanged = false;
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
     m_videoDecoder = nullptr;
@@ -611,26 +666,27 @@ bool FFmpegReader::receiveAudio(QByteArray& pcm, qint64& samples)
 bool FFmpegReader::appendAudioFrame(QByteArray& pcm, qint64& samples)
 {
     const int count = m_audioFrame->nb_samples;
+    // A decoder may change the channels, the rate or the sample format at any frame (an MP3's
+    // headers say them per frame): the conversion follows what the frame holds.
+    const quint64 layout = channelMask(m_audioFrame->ch_layout);
+    if (m_audioFrame->format != m_inputFormat || layout != m_inputLayout ||
+        m_audioFrame->sample_rate != m_inputRate) {
+        if (!m_formatChanged) {
+            m_formatChanged = true;
+            logMedia(QStringLiteral("FFmpeg: the audio changes to %1 channels at %2 Hz")
+                         .arg(m_audioFrame->ch_layout.nb_channels)
+                         .arg(m_audioFrame->sample_rate));
+        }
+        if (!setUpResampler(m_audioFrame->format, layout, m_audioFrame->sample_rate)) {
+            return false;
+        }
+    }
     int bytes = 0;
     if (m_resampler != nullptr) {
         const qint64 needed = av_rescale_rnd(swr_get_delay(m_resampler, m_inputRate) + count, m_outputRate,
                                              m_inputRate, AV_ROUND_UP);
-        if (needed > m_conversionCapacity) {
-            m_conversionCapacity = qint32(needed);
-            if (m_conversion != nullptr) {
-                av_freep(&m_conversion[0]);
-            } else {
-                m_conversion = static_cast<uint8_t**>(av_mallocz(2 * sizeof(uint8_t*)));
-            }
-            if (m_conversion == nullptr ||
-                av_samples_alloc(m_conversion, nullptr, 2, m_conversionCapacity, AV_SAMPLE_FMT_S16, 1) < 0) {
-                if (m_conversion != nullptr) {
-                    av_freep(&m_conversion);
-                }
-                m_conversionCapacity = 0;
-                logReaderError(0, "FFmpeg: av_samples_alloc");
-                return false;
-            }
+        if (!reserveConversion(needed)) {
+            return false;
         }
         const int converted = swr_convert(m_resampler, m_conversion, int(needed),
                                           const_cast<const uint8_t**>(m_audioFrame->extended_data), count);
@@ -638,13 +694,20 @@ bool FFmpegReader::appendAudioFrame(QByteArray& pcm, qint64& samples)
             logReaderError(converted, "FFmpeg: swr_convert");
             return false;
         }
-        bytes = av_samples_get_buffer_size(nullptr, 2, converted, AV_SAMPLE_FMT_S16, 1);
+        bytes = av_samples_get_buffer_size(nullptr, outputChannels(), converted,
+                                           AVSampleFormat(m_outputFormat), 1);
         pcm.append(reinterpret_cast<const char*>(m_conversion[0]), bytes);
-        samples += bytes / m_bytesPerFrame;
+        samples += converted;
     } else {
-        pcm.append(reinterpret_cast<const char*>(m_audioFrame->extended_data[0]), count * m_bytesPerFrame);
+        // The frame is what is played: its first plane holds all of it.
+        bytes = av_samples_get_buffer_size(nullptr, m_audioFrame->ch_layout.nb_channels, count,
+                                           AVSampleFormat(m_audioFrame->format), 1);
+        if (bytes < 0) {
+            logReaderError(bytes, "FFmpeg: av_samples_get_buffer_size");
+            return false;
+        }
+        pcm.append(reinterpret_cast<const char*>(m_audioFrame->extended_data[0]), bytes);
         samples += count;
-        bytes = av_samples_get_buffer_size(nullptr, 2, count, AV_SAMPLE_FMT_S16, 1);
     }
     const AVStream* stream = m_format->streams[m_audioIndex];
     if (m_audioFrame->pts != AV_NOPTS_VALUE) {
@@ -672,10 +735,11 @@ bool FFmpegReader::flushResampler(QByteArray& pcm, qint64& samples)
         logReaderError(converted, "FFmpeg: swr_convert");
         return false;
     }
-    const int bytes = av_samples_get_buffer_size(nullptr, 2, converted, AV_SAMPLE_FMT_S16, 1);
+    const int bytes =
+        av_samples_get_buffer_size(nullptr, outputChannels(), converted, AVSampleFormat(m_outputFormat), 1);
     if (bytes > 0) {
         pcm.append(reinterpret_cast<const char*>(m_conversion[0]), bytes);
-        samples += bytes / m_bytesPerFrame;
+        samples += converted;
     }
     return true;
 }

@@ -64,9 +64,15 @@ private:
     // Each open, read, seek and preview must end within its deadline; the reads then fail.
     void armDeadline();
     bool deadlinePassed() const;
+    // The stream of the type to play: av_find_best_stream's pick, else the first other one, of those
+    // that are no attached picture and have a played decoder, which it sets.
+    int playedStream(int type, const AVCodec** decoder) const;
     bool openVideo();
     bool openAudio();
-    bool setUpResampler(quint64 layout);
+    // Converts what the decoder gives in that sample format, layout and rate to the output's.
+    bool setUpResampler(qint32 format, quint64 layout, qint32 rate);
+    bool reserveConversion(qint64 samples);
+    int outputChannels() const;
     // Takes every frame the audio decoder has ready and appends it; false on a decoding failure.
     bool receiveAudio(QByteArray& pcm, qint64& samples);
     bool appendAudioFrame(QByteArray& pcm, qint64& samples);
@@ -95,8 +101,13 @@ private:
     qint64 m_durationInSamples = 0;
     qint32 m_bytesPerFrame = 0;
     qint32 m_outputRate = 0;
+    // What the conversion takes, and what is played: the decoded audio itself, or 16-bit stereo.
     qint32 m_inputRate = 0;
     qint32 m_inputFormat = -1;
+    quint64 m_inputLayout = 0;
+    qint32 m_outputFormat = -1;
+    quint64 m_outputLayout = 0;
+    bool m_formatChanged = false;
     qint32 m_conversionCapacity = 0;
     uint8_t** m_conversion = nullptr;
     AVCodecContext* m_videoContext = nullptr;

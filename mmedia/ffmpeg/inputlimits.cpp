@@ -7,15 +7,23 @@ extern "C" {
 }
 
 #include <cerrno>
+#include <string_view>
 
 namespace cvd::mmedia::ffmpeg {
 
-const char PlayedFormats[] = "mov,matroska,ogg,wav,mp3,flac,aac,avi,ivf,yuv4mpegpipe";
-// What phones, cameras and the call recording write, and the uncompressed frames of AVI and Y4M.
+// Beside the containers of phones, cameras, screen recorders and the web: the transport and
+// program streams of camcorders and DVDs, and Windows Media.
+const char PlayedFormats[] = "mov,matroska,ogg,wav,mp3,flac,aac,avi,ivf,yuv4mpegpipe,mpegts,mpeg,asf";
+// What phones, cameras, screen recorders, the web, music players and the call recording write, in
+// the software decoders FFmpeg has for each, and the uncompressed frames of AVI and Y4M.
 const char PlayedCodecs[] =
-    "h264,hevc,vp8,vp9,rawvideo,"
-    "aac,opus,vorbis,mp3float,mp3,flac,"
-    "pcm_u8,pcm_s16le,pcm_s16be,pcm_s24le,pcm_s32le,pcm_f32le,pcm_f64le,pcm_alaw,pcm_mulaw";
+    "h264,hevc,vp8,libvpx,vp9,libvpx-vp9,libdav1d,libaom-av1,av1,mpeg4,h263,mpeg1video,mpeg2video,mjpeg,"
+    "theora,prores,wmv1,wmv2,wmv3,vc1,rawvideo,"
+    "aac,aac_fixed,aac_latm,mp3float,mp3,mp2float,mp2,opus,libopus,vorbis,libvorbis,flac,alac,"
+    "ac3,ac3_fixed,eac3,dca,wmav1,wmav2,wmapro,wmalossless,wmavoice,amrnb,amrwb,"
+    "adpcm_ima_wav,adpcm_ima_qt,adpcm_ms,adpcm_g722,adpcm_g726,adpcm_g726le,"
+    "pcm_u8,pcm_s8,pcm_s16le,pcm_s16be,pcm_s24le,pcm_s24be,pcm_s32le,pcm_s32be,pcm_f32le,pcm_f32be,"
+    "pcm_f64le,pcm_f64be,pcm_alaw,pcm_mulaw,pcm_dvd,pcm_bluray";
 
 namespace {
 
@@ -44,6 +52,25 @@ bool limitDecoder(AVCodecContext* codec)
 {
     codec->codec_whitelist = av_strdup(PlayedCodecs);
     return codec->codec_whitelist != nullptr;
+}
+
+const AVCodec* playedDecoder(int codecId)
+{
+    void* at = nullptr;
+    while (const AVCodec* decoder = av_codec_iterate(&at)) {
+        if (decoder->id != codecId || !av_codec_is_decoder(decoder)) {
+            continue;
+        }
+        std::string_view names(PlayedCodecs);
+        while (!names.empty()) {
+            const size_t comma = names.find(',');
+            if (names.substr(0, comma) == decoder->name) {
+                return decoder;
+            }
+            names.remove_prefix(comma == std::string_view::npos ? names.size() : comma + 1);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace cvd::mmedia::ffmpeg

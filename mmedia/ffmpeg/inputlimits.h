@@ -1,6 +1,7 @@
 #pragma once
 
 extern "C" {
+struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 }
@@ -18,5 +19,7 @@ extern const char PlayedCodecs[];
 bool limitInput(AVFormatContext* format);
 // Limits a decoder context to the played decoders; false when out of memory.
 bool limitDecoder(AVCodecContext* codec);
+// The first of FFmpeg's decoders of the codec that is played; null when none is.
+const AVCodec* playedDecoder(int codecId);
 
 } // namespace cvd::mmedia::ffmpeg

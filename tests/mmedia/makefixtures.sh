@@ -3,7 +3,9 @@
 # formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
 # video, a VP8 video of every size up to 300 pixels, frames at the largest size played and past it
 # and one far too large, uncompressed AVI and Y4M frames, an animated GIF, VP9, HEVC, MP3 and FLAC,
-# videos of codecs and a container the program does not play, and a truncated MP4.
+# an MP3 and DVD audio whose channels change, songs with cover art and videos of the other
+# ordinary containers and codecs, videos and sounds of codecs and a container the program does not
+# play, and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -118,6 +120,15 @@ small="testsrc=size=64x48:rate=10:duration=0.3"
 "${ff[@]}" -f lavfi -i "$small" -c:v libx265 -x265-params log-level=none -pix_fmt yuv420p "$out/video_hevc_silent.mp4"
 "${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a libmp3lame "$out/tone.mp3"
 "${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a flac "$out/tone.flac"
+# The MP3 tone whose third frame header says mono: the decoder gives a mono frame in a stereo stream.
+python3 - "$out/tone.mp3" "$out/tone_mono_frame.mp3" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = 1008
+assert data[at - 3:at + 1] == b"\xff\xfb\x94\x64", "the third frame header moved"
+data[at] = 0xC3
+open(sys.argv[2], "wb").write(data)
+PY
 # Screen and game codecs in containers the program plays, whose decoders it does not: no frame.
 "${ff[@]}" -f lavfi -i "$small" -c:v cinepak "$out/exotic_cinepak.avi"
 "${ff[@]}" -f lavfi -i "$small" -c:v msvideo1 "$out/exotic_msvideo1.avi"
@@ -125,8 +136,58 @@ small="testsrc=size=64x48:rate=10:duration=0.3"
 "${ff[@]}" -f lavfi -i "$small" -c:v qtrle "$out/exotic_qtrle.mov"
 "${ff[@]}" -f lavfi -i "$small" -c:v smc "$out/exotic_smc.mov"
 "${ff[@]}" -f lavfi -i "$small" -c:v flashsv "$out/exotic_flashsv.mkv"
-# H.264 in MPEG-TS, a container the program does not play.
-"${ff[@]}" -f lavfi -i "$small" -c:v libx264 -pix_fmt yuv420p "$out/video_h264.ts"
+# Audio codecs outside the list, alone in WAV and in MKV and beside a played video.
+"${ff[@]}" -f lavfi -i "$tone:duration=0.3" -c:a dfpwm "$out/exotic_dfpwm.wav"
+"${ff[@]}" -f lavfi -i "$tone:duration=0.3" -c:a dfpwm "$out/exotic_dfpwm.mkv"
+"${ff[@]}" -f lavfi -i "$small" -f lavfi -i "$tone:duration=0.3" -c:v libx264 -pix_fmt yuv420p -c:a dfpwm \
+    "$out/video_h264_dfpwm.mkv"
+# What cameras, phones, screen recorders, the web and music players write, each kind once: songs
+# with their cover as an attached picture, and videos in the containers and codecs beside those
+# above. H.264 in MPEG-TS is silent: the limits' test reads it as the stream a playlist names.
+"${ff[@]}" -f lavfi -i "testsrc=size=64x64:rate=1:duration=1" -frames:v 1 "$out/cover.jpg"
+song=(-f lavfi -i "$tone:duration=1" -i "$out/cover.jpg" -map 0 -map 1 -ac 2 -c:v copy
+    -disposition:v attached_pic)
+"${ff[@]}" "${song[@]}" -c:a libmp3lame -id3v2_version 3 "$out/song_cover.mp3"
+"${ff[@]}" "${song[@]}" -c:a aac "$out/song_cover.m4a"
+"${ff[@]}" "${song[@]}" -c:a flac "$out/song_cover.flac"
+"${ff[@]}" -f lavfi -i "$tone:duration=0.3" -ac 2 -c:a adpcm_ima_wav "$out/tone_adpcm.wav"
+# DVD audio, stereo 16-bit as played, whose third packet's header says mono.
+"${ff[@]}" -f lavfi -i "$tone:duration=0.5" -ac 2 -c:a pcm_dvd -f vob "$out/tone_pcm_dvd.mpg"
+python3 - "$out/tone_pcm_dvd.mpg" "$out/tone_pcm_dvd_mono_packet.mpg" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = -1
+for _ in range(3):
+    at = data.index(b"\x00\x00\x01\xbd", at + 1)
+# After the PES header: the substream id, the frame count and first unit (3 bytes), then the LPCM
+# header, whose second byte ends with the channel count less one.
+payload = at + 9 + data[at + 8]
+assert data[payload] == 0xA0 and data[payload + 5] == 0x01, "not stereo 16-bit DVD audio"
+data[payload + 5] = 0x00
+open(sys.argv[2], "wb").write(data)
+PY
+rm "$out/tone_pcm_dvd.mpg"
+clip=(-f lavfi -i "$small" -f lavfi -i "$tone:duration=0.3" -ac 2)
+h264=(-c:v libx264 -pix_fmt yuv420p)
+"${ff[@]}" "${clip[@]}" "${h264[@]}" -c:a ac3 "$out/video_h264_ac3.mp4"
+"${ff[@]}" "${clip[@]}" "${h264[@]}" -c:a alac "$out/video_h264_alac.mp4"
+"${ff[@]}" "${clip[@]}" -c:v mpeg4 -c:a aac "$out/video_mpeg4_aac.mp4"
+"${ff[@]}" "${clip[@]}" -c:v mjpeg -pix_fmt yuvj420p -c:a pcm_s16le "$out/video_mjpeg_pcm.avi"
+"${ff[@]}" "${clip[@]}" -c:v libaom-av1 -cpu-used 8 -usage realtime -pix_fmt yuv420p -c:a libopus \
+    "$out/video_av1_opus.webm"
+"${ff[@]}" "${clip[@]}" -c:v libtheora -pix_fmt yuv420p -c:a libvorbis "$out/video_theora_vorbis.ogv"
+"${ff[@]}" -f lavfi -i "$small" "${h264[@]}" "$out/video_h264.ts"
+"${ff[@]}" "${clip[@]}" -c:v mpeg2video -c:a mp2 -f vob "$out/video_mpeg2_mp2.mpg"
+"${ff[@]}" "${clip[@]}" -c:v wmv2 -c:a wmav2 "$out/video_wmv_wma.wmv"
+"${ff[@]}" "${clip[@]}" -c:v libxvid -c:a libmp3lame "$out/video_xvid_mp3.avi"
+printf '1\n00:00:00,000 --> 00:00:00,300\nA line\n' > "$out/subtitle.srt"
+"${ff[@]}" -i "$out/subtitle.srt" "${clip[@]}" -map 1 -map 2 -map 0 "${h264[@]}" -c:a aac -c:s srt \
+    "$out/video_h264_aac_subtitle.mkv"
+"${ff[@]}" -i "$out/subtitle.srt" "${clip[@]}" -map 1 -map 2 -map 0 "${h264[@]}" -c:a aac -c:s mov_text \
+    "$out/video_h264_aac_subtitle.mov"
+"${ff[@]}" "${clip[@]}" -c:v prores -pix_fmt yuv422p10le -c:a pcm_s16le "$out/video_prores_pcm.mov"
+# H.264 in NUT, a container the program does not play.
+"${ff[@]}" -f lavfi -i "$small" "${h264[@]}" "$out/video_h264.nut"
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"

@@ -196,6 +196,9 @@ private slots:
         QTest::newRow("AAC beside video") << fixture("video_h264_audio.mp4") << qint64(96000);
         QTest::newRow("Opus beside video") << fixture("video_vp8_audio.webm") << qint64(96000);
         QTest::newRow("lying WAV header") << lyingWav() << qint64(48000);
+        QTest::newRow("MP3 whose channels change") << fixture("tone_mono_frame.mp3") << qint64(48000);
+        QTest::newRow("DVD audio whose channels change")
+            << fixture("tone_pcm_dvd_mono_packet.mpg") << qint64(24000);
     }
 
     void audioDecodesToItsLength()

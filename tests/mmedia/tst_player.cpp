@@ -339,10 +339,18 @@ private slots:
         QTRY_VERIFY(player()->currentTrack().isNull());
     }
 
+    void playingToTheEndIsRelayed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("WAV") << "tone_s16_stereo_48k.wav";
+        QTest::newRow("MP3 whose channels change") << "tone_mono_frame.mp3";
+    }
+
     void playingToTheEndIsRelayed()
     {
+        QFETCH(QString, file);
         QSignalSpy finished(player(), &Player::finished);
-        const auto tone = track(1, MediaTrackBase::Audio, "tone_s16_stereo_48k.wav");
+        const auto tone = track(1, MediaTrackBase::Audio, qPrintable(file));
         player()->play(tone);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QTRY_VERIFY(player()->currentTrack().isNull());
@@ -535,6 +543,8 @@ private slots:
         QTest::newRow("VP8 with sound")
             << "video_vp8_audio.webm" << qint64(2000) << QSize(160, 120) << false << true;
         QTest::newRow("GIF") << "animation.gif" << qint64(900) << QSize(64, 48) << false << false;
+        QTest::newRow("MP3 with cover art")
+            << "song_cover.mp3" << qint64(1030) << QSize(0, 0) << false << true;
     }
 
     void probes()

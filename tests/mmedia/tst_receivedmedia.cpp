@@ -258,7 +258,7 @@ private slots:
             {"session description", {NoLimit, FormatList, ProtocolList}},
             {"concatenation", {NoLimit, FormatList, ProtocolList}},
             {"named HLS playlist", {NoLimit, FormatList, ProtocolList, NestedOpens}},
-            {"MPEG-TS", {NoLimit, FormatList}},
+            {"NUT", {NoLimit, FormatList}},
         };
         const QMap<Limit, QString> names = {{NoLimit, QStringLiteral("no limit")},
                                             {FormatList, QStringLiteral("format list")},
@@ -281,12 +281,12 @@ private slots:
         QVERIFY(host.port() != 0);
         const quint16 udpPort = freeUdpPort();
         QVERIFY(udpPort != 0);
-        const QByteArray stream = fixture("video_h264.ts");
+        const QByteArray stream = fixture("video_h264.nut");
         QVERIFY(!stream.isEmpty());
         // The relative entries of a concatenation and of a playlist are files of the current folder.
         const QString folder = QDir::currentPath();
         const auto restore = qScopeGuard([&folder] { QDir::setCurrent(folder); });
-        QVERIFY(QDir::setCurrent(QFileInfo(fixturePath("video_h264.ts")).absolutePath()));
+        QVERIFY(QDir::setCurrent(QFileInfo(fixturePath("video_h264.nut")).absolutePath()));
         QByteArray bytes = stream;
         const char* name = nullptr;
         if (kind == QLatin1String("DASH manifest")) {
@@ -311,7 +311,7 @@ private slots:
     // The reader keeps to the list: a container it does not play is refused, though it names nothing.
     void aContainerOutsideTheListIsRefused()
     {
-        FFmpegMediaReader reader(fixture("video_h264.ts"));
+        FFmpegMediaReader reader(fixture("video_h264.nut"));
         QVERIFY(!reader.open());
     }
 
@@ -357,49 +357,67 @@ private slots:
         QCOMPARE(formatKnown, played);
     }
 
-    // The decoders of screen and game codecs are not reached from a container the program plays;
-    // the codecs it plays still give their frames and their sound.
+    // The decoders of screen and game codecs are not reached from a container the program plays,
+    // nor an exotic sound's; what cameras, phones, screen recorders, the web and music players
+    // write gives its frames and its sound. A cover picture is no video, and a stream whose
+    // decoder is refused is left out: the rest of the file plays.
     void onlyThePlayedCodecsDecode_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("played");
-        for (const char* file : {"exotic_cinepak.avi", "exotic_msvideo1.avi", "exotic_zmbv.avi",
-                                 "exotic_qtrle.mov", "exotic_smc.mov", "exotic_flashsv.mkv"}) {
-            QTest::newRow(file) << QString::fromLatin1(file) << false;
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("audio");
+        for (const char* file :
+             {"exotic_cinepak.avi", "exotic_msvideo1.avi", "exotic_zmbv.avi", "exotic_qtrle.mov",
+              "exotic_smc.mov", "exotic_flashsv.mkv", "exotic_dfpwm.wav", "exotic_dfpwm.mkv"}) {
+            QTest::newRow(file) << QString::fromLatin1(file) << false << false;
+        }
+        for (const char* file : {"video_h264_silent.mp4", "video_vp9_silent.webm", "video_hevc_silent.mp4",
+                                 "raw_bgra_topdown.avi", "raw_bgr24_bottomup.avi", "raw_yuv420p.y4m",
+                                 "video_h264.ts", "video_h264_dfpwm.mkv"}) {
+            QTest::newRow(file) << QString::fromLatin1(file) << true << false;
         }
         for (const char* file :
-             {"video_h264_silent.mp4", "video_h264_audio.mp4", "video_vp8_audio.webm",
-              "video_vp9_silent.webm", "video_hevc_silent.mp4", "raw_bgra_topdown.avi",
-              "raw_bgr24_bottomup.avi", "raw_yuv420p.y4m", "voice.ogg", "voice_vorbis.ogg", "tone.mp3",
-              "tone.flac", "tone_s16_stereo_48k.wav", "tone_u8_mono_44k.wav", "tone_f32_stereo_44k.wav"}) {
-            QTest::newRow(file) << QString::fromLatin1(file) << true;
+             {"video_h264_audio.mp4", "video_vp8_audio.webm", "video_h264_aac_subtitle.mkv",
+              "video_h264_aac_subtitle.mov", "video_h264_ac3.mp4", "video_h264_alac.mp4",
+              "video_mpeg4_aac.mp4", "video_mjpeg_pcm.avi", "video_av1_opus.webm", "video_theora_vorbis.ogv",
+              "video_mpeg2_mp2.mpg", "video_wmv_wma.wmv", "video_xvid_mp3.avi", "video_prores_pcm.mov"}) {
+            QTest::newRow(file) << QString::fromLatin1(file) << true << true;
+        }
+        for (const char* file : {"voice.ogg", "voice_vorbis.ogg", "tone.mp3", "tone.flac",
+                                 "tone_s16_stereo_48k.wav", "tone_u8_mono_44k.wav", "tone_f32_stereo_44k.wav",
+                                 "tone_adpcm.wav", "song_cover.mp3", "song_cover.m4a", "song_cover.flac"}) {
+            QTest::newRow(file) << QString::fromLatin1(file) << false << true;
         }
     }
 
     void onlyThePlayedCodecsDecode()
     {
         QFETCH(QString, file);
-        QFETCH(bool, played);
+        QFETCH(bool, video);
+        QFETCH(bool, audio);
         const QByteArray bytes = fixture(qPrintable(file));
         QVERIFY(!bytes.isEmpty());
         FFmpegMediaReader reader(bytes);
-        bool decoded = false;
-        if (reader.open()) {
-            if (reader.hasAudio()) {
-                QByteArray pcm;
-                qint64 samples = 0;
-                while (samples == 0 && reader.readAudio(pcm, samples) == MediaReader::Ok) {
-                }
-                decoded = samples > 0;
+        QCOMPARE(reader.open(), video || audio);
+        QCOMPARE(reader.hasVideo(), video);
+        QCOMPARE(reader.hasAudio(), audio);
+        bool sounded = false;
+        if (reader.hasAudio()) {
+            QByteArray pcm;
+            qint64 samples = 0;
+            while (samples == 0 && reader.readAudio(pcm, samples) == MediaReader::Ok) {
             }
-            VideoFrame frame;
-            if (reader.hasVideo()) {
-                decoded = reader.readVideoFrame(&frame, reader.hasAudio()) == MediaReader::Ok ||
-                          reader.readVideoFrame(&frame, false) == MediaReader::Ok;
-                decoded = decoded && !frame.image.isNull();
-            }
+            sounded = samples > 0;
         }
-        QCOMPARE(decoded, played);
+        bool framed = false;
+        if (reader.hasVideo()) {
+            VideoFrame frame;
+            framed = reader.readVideoFrame(&frame, reader.hasAudio()) == MediaReader::Ok ||
+                     reader.readVideoFrame(&frame, false) == MediaReader::Ok;
+            framed = framed && !frame.image.isNull();
+        }
+        QCOMPARE(sounded, audio);
+        QCOMPARE(framed, video);
     }
 };
 

@@ -253,6 +253,12 @@ private slots:
         QTest::newRow("audio with its duration")
             << "tone.wav" << QByteArray() << QStringLiteral("tone_s16_stereo_48k.wav") << 0
             << "kind 2; audio/x-wav; [name, audio 1s]; thumb m empty";
+        QTest::newRow("mp3 song with cover art")
+            << "song.mp3" << QByteArray() << QStringLiteral("song_cover.mp3") << 0
+            << "kind 2; audio/mpeg; [name, audio 1s]; thumb m empty";
+        QTest::newRow("m4a song with cover art")
+            << "song.m4a" << QByteArray() << QStringLiteral("song_cover.m4a") << 0
+            << "kind 2; audio/mp4; [name, audio 1s]; thumb m empty";
         QTest::newRow("unreadable audio goes as bytes")
             << "noise.mp3" << QByteArray(64, 'x') << QString() << 0
             << "kind 2; application/octet-stream; [name]; thumb m empty";
