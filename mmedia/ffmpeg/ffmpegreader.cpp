@@ -388,10 +388,6 @@ bool FFmpegReader::openVideo()
     }
     m_videoContext->pkt_timebase = stream->time_base;
     m_videoContext->max_pixels = MaxFramePixels;
-    if (!ffmpeg::limitDecoder(m_videoContext)) {
-        logReaderError(0, "FFmpeg: av_strdup");
-        return false;
-    }
     result = avcodec_open2(m_videoContext, m_videoDecoder, nullptr);
     if (result < 0) {
         logReaderError(result, "FFmpeg: avcodec_open2");
@@ -432,10 +428,6 @@ bool FFmpegReader::openAudio()
         return false;
     }
     m_audioContext->pkt_timebase = stream->time_base;
-    if (!ffmpeg::limitDecoder(m_audioContext)) {
-        logReaderError(0, "FFmpeg: av_strdup");
-        return false;
-    }
     result = avcodec_open2(m_audioContext, m_audioDecoder, nullptr);
     if (result < 0) {
         logReaderError(result, "FFmpeg: avcodec_open2");

@@ -48,12 +48,6 @@ bool limitInput(AVFormatContext* format)
            format->protocol_whitelist != nullptr;
 }
 
-bool limitDecoder(AVCodecContext* codec)
-{
-    codec->codec_whitelist = av_strdup(PlayedCodecs);
-    return codec->codec_whitelist != nullptr;
-}
-
 const AVCodec* playedDecoder(int codecId)
 {
     void* at = nullptr;

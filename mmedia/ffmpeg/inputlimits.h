@@ -2,7 +2,6 @@
 
 extern "C" {
 struct AVCodec;
-struct AVCodecContext;
 struct AVFormatContext;
 }
 
@@ -17,9 +16,8 @@ extern const char PlayedCodecs[];
 // Limits a demuxer to the played containers and decoders, to no protocol (the caller's I/O context
 // serves the bytes) and to no resource its bytes name; false when out of memory.
 bool limitInput(AVFormatContext* format);
-// Limits a decoder context to the played decoders; false when out of memory.
-bool limitDecoder(AVCodecContext* codec);
-// The first of FFmpeg's decoders of the codec that is played; null when none is.
+// The first of FFmpeg's decoders of the codec that is played, the only one a stream is decoded
+// with; null when none is.
 const AVCodec* playedDecoder(int codecId);
 
 } // namespace cvd::mmedia::ffmpeg
