@@ -688,18 +688,19 @@ bool FFmpegReader::appendAudioFrame(QByteArray& pcm, qint64& samples)
         }
         bytes = av_samples_get_buffer_size(nullptr, outputChannels(), converted,
                                            AVSampleFormat(m_outputFormat), 1);
-        pcm.append(reinterpret_cast<const char*>(m_conversion[0]), bytes);
         samples += converted;
     } else {
         // The frame is what is played: its first plane holds all of it.
         bytes = av_samples_get_buffer_size(nullptr, m_audioFrame->ch_layout.nb_channels, count,
                                            AVSampleFormat(m_audioFrame->format), 1);
-        if (bytes < 0) {
-            logReaderError(bytes, "FFmpeg: av_samples_get_buffer_size");
-            return false;
-        }
-        pcm.append(reinterpret_cast<const char*>(m_audioFrame->extended_data[0]), bytes);
         samples += count;
+    }
+    // No samples give an error, not 0, and a negative length would be taken as a C string's.
+    bytes = qMax(bytes, 0);
+    if (bytes > 0) {
+        pcm.append(reinterpret_cast<const char*>(m_resampler != nullptr ? m_conversion[0]
+                                                                        : m_audioFrame->extended_data[0]),
+                   bytes);
     }
     const AVStream* stream = m_format->streams[m_audioIndex];
     if (m_audioFrame->pts != AV_NOPTS_VALUE) {
