@@ -11,6 +11,8 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuseraction.h"
 #include "base/objects/cvwebpagemedia.h"
+#include "base/objects/videofileprobe.h"
+#include "core/applog.h"
 #include "core/geopoint.h"
 #include "gui/history/localfiles.h"
 #include "gui/history/messageinput.h"
@@ -25,6 +27,7 @@
 #include "tl/generated/tl.h"
 
 #include <QCursor>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QMimeData>
 #include <QPointer>
@@ -51,6 +54,17 @@ const QRegularExpression& linkShape()
 {
     static const QRegularExpression pattern(QStringLiteral(R"(^(?:([a-zA-Z]+):\/\/)?[^\s\/$.?#]+\.[^\s]+$)"));
     return pattern;
+}
+
+// The bytes of the first picture type the data offers of those pasted pictures may be.
+QByteArray pastedPicture(const QMimeData& data)
+{
+    for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/jpeg")}) {
+        if (data.hasFormat(type)) {
+            return data.data(type);
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -262,16 +276,28 @@ void MessageInput::onMediaPasted(const QMimeData* mimeData)
         return;
     }
     const base::PeerId peer = m_history->peerId();
-    if (mimeData->hasImage()) {
-        QVariant data = mimeData->imageData();
-        if (data.metaType() != QMetaType::fromType<QImage>()) {
-            data.convert(QMetaType::fromType<QImage>());
+    // A picture is taken only as PNG or JPEG bytes and decoded as received pictures are, away from
+    // this thread; never as the clipboard's image, which Qt decodes here from any format it reads.
+    const QByteArray picture = pastedPicture(*mimeData);
+    if (!picture.isEmpty() || mimeData->hasImage()) {
+        const QByteArray format = base::AbstractPhoto::receivedFormat(picture);
+        if (format != "png" && format != "jpeg") {
+            log(nullptr, LogLevel::Warn, 0,
+                "MessageInput::onMediaPasted() refused a picture of no PNG or JPEG bytes");
+            return;
         }
-        const QImage image = data.value<QImage>();
-        if (!image.isNull()) {
+        auto* decoding = new QFutureWatcher<QImage>(this);
+        base::History* history = m_history;
+        connect(decoding, &QFutureWatcherBase::finished, this, [this, decoding, history, peer] {
+            decoding->deleteLater();
+            const QImage image = decoding->result();
+            if (image.isNull() || m_history != history || context() == nullptr) {
+                return;
+            }
             FileTasksManager::instance()->addTask(
                 FileTaskPtr(new PixmapUploadTask(context(), peer, QPixmap::fromImage(image), 0)));
-        }
+        });
+        decoding->setFuture(base::decodePicture(picture));
         return;
     }
     if (mimeData->hasUrls()) {

@@ -3,6 +3,7 @@
 // command, pasted media and voice messages.
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/files/filetasksmanager.h"
 #include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
@@ -18,13 +19,18 @@
 #include "gui/widgets/textinput.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
+#include "tests/base/support/photodecodes.h"
+#include "tests/base/support/photodialogfixtures.h"
 #include "tests/base/support/schemausers.h"
+#include "tests/base/support/svgbytes.h"
 #include "tests/gui/animationclock.h"
 #include "tests/gui/widgetfixture.h"
+#include "tests/support/logcapture.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/opengraph.h"
 #include "tl/generated/tl.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -60,6 +66,57 @@ public:
     QList<bool> stops;
 };
 
+// What a program that owns the clipboard offers, as the platform hands it over: bytes under their
+// types, and an image that Qt decodes here, on asking, from whichever picture type it reads.
+class OfferedData : public QMimeData
+{
+public:
+    OfferedData(const QMap<QString, QByteArray>& offered, int* decodes)
+        : m_offered(offered)
+        , m_decodes(decodes)
+    {}
+
+    QStringList formats() const override { return m_offered.keys(); }
+    bool hasFormat(const QString& type) const override
+    {
+        return m_offered.contains(type) ||
+               (type == QLatin1String("application/x-qt-image") &&
+                std::any_of(m_offered.keyBegin(), m_offered.keyEnd(), [](const QString& offered) {
+                    return offered.startsWith(QLatin1String("image/"));
+                }));
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType wanted) const override
+    {
+        if (type == QLatin1String("application/x-qt-image") && wanted == QMetaType::fromType<QImage>()) {
+            ++*m_decodes;
+            for (auto offered = m_offered.cbegin(); offered != m_offered.cend(); ++offered) {
+                if (offered.key().startsWith(QLatin1String("image/"))) {
+                    return QImage::fromData(offered.value());
+                }
+            }
+            return {};
+        }
+        return m_offered.value(type);
+    }
+
+private:
+    QMap<QString, QByteArray> m_offered;
+    int* m_decodes;
+};
+
+QByteArray encodedPicture(const char* format)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 } // namespace
 
 class TestMessageInput : public QObject
@@ -68,6 +125,8 @@ class TestMessageInput : public QObject
 
     ApiRig m_rig;
     ScriptedRecorder m_recorder;
+    RecordingPhotoDialogs m_photos;
+    QTemporaryDir m_data;
     std::unique_ptr<AnimationClock> m_clock;
     qint64 m_now = 100000;
     std::unique_ptr<MessageInput> m_input;
@@ -96,6 +155,9 @@ private slots:
         widgetfixture::loadStyle();
         cvd::gui::buildEmojiList();
         cvd::gui::VoiceRecorder::setInstance(&m_recorder);
+        QVERIFY(m_data.isValid());
+        cvd::config::setAppDataPath(m_data.path());
+        PhotoDialogs::setInstance(&m_photos);
         QVERIFY(m_rig.start());
         model()->addUser(schemaSelfUser(SelfId, "token7"), true);
         model()->addChat(fixtures::publicChat(ChatId));
@@ -113,8 +175,11 @@ private slots:
     void cleanupTestCase()
     {
         m_input.reset();
+        cvd::FileTasksManager::deleteInstance();
+        PhotoDialogs::setInstance(nullptr);
         cvd::gui::VoiceRecorder::setInstance(nullptr);
         m_rig.stop();
+        cvd::config::setAppDataPath(QString());
     }
 
     void init()
@@ -555,6 +620,50 @@ private slots:
         QGuiApplication::clipboard()->setMimeData(data);
         m_input->textInput()->paste();
         QCOMPARE(m_input->plainText(), QStringLiteral("bold"));
+    }
+
+    // A pasted picture is taken only as PNG or JPEG bytes, decoded away from this thread, and goes
+    // to the photo dialog; other bytes, SVG under "image/png" too, are refused unread with one
+    // line. The clipboard's own image, which Qt would decode here, is never asked for.
+    void pastedPicturesAreTakenAsPngOrJpeg_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("attached");
+        QTest::newRow("PNG") << "image/png" << encodedPicture("PNG") << true;
+        QTest::newRow("JPEG") << "image/jpeg" << encodedPicture("JPEG") << true;
+        QTest::newRow("SVG under image/png") << "image/png" << svgBytes() << false;
+        QTest::newRow("WebP under image/png") << "image/png" << encodedPicture("WEBP") << false;
+        QTest::newRow("BMP under image/png") << "image/png" << encodedPicture("BMP") << false;
+        QTest::newRow("SVG as itself") << "image/svg+xml" << svgBytes() << false;
+    }
+
+    void pastedPicturesAreTakenAsPngOrJpeg()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, attached);
+        QVERIFY(!bytes.isEmpty());
+        m_photos.shown.clear();
+        LogCapture log;
+        int decodes = 0;
+        QGuiApplication::clipboard()->setMimeData(new OfferedData({{type, bytes}}, &decodes));
+        m_input->textInput()->paste();
+        QVERIFY(m_input->plainText().isEmpty());
+        if (attached) {
+            QTRY_COMPARE(m_photos.shown, QStringList{QStringLiteral("upload %1:%2 %3")
+                                                         .arg(PeerId::Chat)
+                                                         .arg(ChatId)
+                                                         .arg(PhotoDialogs::SendToChat)});
+            QCOMPARE(QImage(m_photos.file->path()).size(), QSize(40, 30));
+        } else {
+            waitForPhotoDecodes();
+            QVERIFY(m_photos.shown.isEmpty());
+        }
+        QCOMPARE(log.count("WARN", nullptr,
+                           "MessageInput::onMediaPasted() refused a picture of no PNG or JPEG bytes"),
+                 attached ? 0 : 1);
+        QCOMPARE(decodes, 0);
     }
 
     void completionTokens_data()
