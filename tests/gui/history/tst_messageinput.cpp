@@ -666,6 +666,21 @@ private slots:
         QCOMPARE(decodes, 0);
     }
 
+    // A picture whose decode answers once the composer shows another chat is dropped, as picked
+    // files are.
+    void aPictureDecodedAfterTheChatChangedIsDropped()
+    {
+        int decodes = 0;
+        QGuiApplication::clipboard()->setMimeData(
+            new OfferedData({{QStringLiteral("image/png"), encodedPicture("PNG")}}, &decodes));
+        QSignalSpy queued(cvd::FileTasksManager::instance(), &cvd::FileTasksManager::havePendingTasks);
+        m_input->textInput()->paste();
+        m_input->setHistory(history(OtherChatId));
+        waitForPhotoDecodes();
+        QCOMPARE(queued.size(), 0);
+        m_input->setHistory(history());
+    }
+
     void completionTokens_data()
     {
         QTest::addColumn<QString>("text");
