@@ -95,7 +95,13 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, CallTypes callType, con
         }
         return;
     }
-    if (record.isOneToOneMeeting() && record.isAwaitingRemoteOffer() && record.isActive()) {
+    if (key.callId == record.callId() && key != record.key()) {
+        // Another user (or organization) naming the call: a busy under its id would end it.
+        log(logcat::CallsManager, LogLevel::Warn, 0, "sig => offer ignored, not from the call's peer");
+        return;
+    }
+    if (key == record.key() && record.isOneToOneMeeting() && record.isAwaitingRemoteOffer() &&
+        record.isActive()) {
         record.setCallType(callType);
         record.setMediaRole(CallEntity::Participant);
         m_callerRelayOnly = m_callerRelayOnly || relayOnly;
@@ -116,10 +122,16 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, CallTypes callType, con
         }
         return;
     }
-    if (key.callId == record.callId() && isRenegotiable()) {
+    if (key == record.key() && isRenegotiable()) {
         // The peer renegotiates the running call: a screen shared or its connection restored.
         // While this side's own renegotiation waits, or is still being made, the caller's offer
-        // wins; once answered, the peer's offer that followed its answer is taken.
+        // wins; once answered, the peer's offer that followed its answer is taken. One without a
+        // description is refused as the library refuses an offer it cannot take: the call goes on.
+        if (payload::sdpOf(offer).isEmpty()) {
+            log(logcat::CallsManager, LogLevel::Warn, 0,
+                "sig => renegotiation offer ignored, it holds no description");
+            return;
+        }
         const bool ownOfferOpen =
             m_renegotiationOffered || (m_oneToOneRtc.isNegotiating() && !m_oneToOneRtc.remoteSdpSet());
         if (ownOfferOpen && !record.isIncoming()) {

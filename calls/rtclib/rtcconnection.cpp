@@ -809,7 +809,11 @@ void RtcConnection::applyRemoteDescription(const std::string& sdp, bool isOffer)
                                      message) != GST_SDP_OK ||
         gst_sdp_message_medias_len(message) == 0) {
         gst_sdp_message_free(message);
-        postError("remote description does not parse");
+        if (isOffer) {
+            refuseOffer("it does not parse");
+        } else {
+            postError("remote description does not parse");
+        }
         return;
     }
     if (const std::string refusal = isOffer ? offerRefusal(message) : std::string(); !refusal.empty()) {

@@ -272,6 +272,12 @@ void CallRelay::candidate(qint64 callId, qint32 fromUser, const QString& text)
     deliver(to, update);
 }
 
+void CallRelay::forgeOffer(qint32 fromUser, qint32 toUser, qint64 callId, const QString& payload)
+{
+    note(QStringLiteral("forged offer"), callId, fromUser, toUser);
+    pushOffer(callId, fromUser, toUser, payload, false, {});
+}
+
 void CallRelay::forgeAnswer(qint32 fromUser, qint32 toUser, qint64 callId, const QString& payload,
                             bool audioOnly)
 {

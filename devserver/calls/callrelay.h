@@ -89,8 +89,9 @@ public:
     void renegotiate(qint64 callId, qint32 fromUser, const QString& payload);
     void candidate(qint64 callId, qint32 fromUser, const QString& candidate);
     void drop(qint64 callId, qint32 fromUser);
-    // What a hostile peer gets through a back end that checks nothing: an answer, a candidate or
-    // a drop naming any call id, pushed to the account whatever call it is in (or none).
+    // What a hostile peer gets through a back end that checks nothing: an offer, an answer, a
+    // candidate or a drop naming any call id, pushed to the account whatever call it is in (or none).
+    void forgeOffer(qint32 fromUser, qint32 toUser, qint64 callId, const QString& payload);
     void forgeAnswer(qint32 fromUser, qint32 toUser, qint64 callId, const QString& payload, bool audioOnly);
     void forgeCandidate(qint32 fromUser, qint32 toUser, qint64 callId, const QString& candidate);
     void forgeDrop(qint32 fromUser, qint32 toUser, qint64 callId);

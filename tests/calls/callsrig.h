@@ -8,9 +8,11 @@
 #include "devserver/calls/callrelay.h"
 #include "rpc/rpccallbackex.h"
 #include "tests/base/updates/streamsrig.h"
+#include "tests/support/logcapture.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/updates.h"
 
 #include <QtTest>
 
@@ -125,6 +127,18 @@ public:
                          [&answered](const tl::CVLVoid&) { answered = true; }),
                      {5000, 3}, 0, context());
         return QTest::qWaitFor([&answered] { return answered; }, WaitMs);
+    }
+
+    // Everything pushed to the user before has been handled: transient containers are applied in
+    // order, and the log tells of the empty one pushed last.
+    bool handled(LogCapture& log)
+    {
+        const QString applied = QStringLiteral("<3> Empty update.");
+        const int before = log.count("INFO", "updates::t", applied);
+        auto empty = tl::Ptr<tl::updates::TL_transientUpdateEmpty>::create();
+        empty->organizationId = Organization;
+        relay->deliver(SelfId, empty);
+        return QTest::qWaitFor([&] { return log.count("INFO", "updates::t", applied) > before; }, WaitMs);
     }
 
     QTimer* timer(const char* name) const { return engine()->findChild<QTimer*>(QLatin1String(name)); }

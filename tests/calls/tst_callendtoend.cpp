@@ -656,6 +656,71 @@ private slots:
         QVERIFY(endsCall());
     }
 
+    // An offer naming the call that is not a renegotiation it can take leaves the call as it was:
+    // a third user's, real or broken, and Ann's own without a description. Nothing is answered or
+    // dropped, and the client's pictures go on to Ann.
+    void anOfferOutsideTheCallLeavesItUp_data()
+    {
+        QTest::addColumn<qint32>("sender");
+        // Empty: a real offer of the sender's own connection.
+        QTest::addColumn<QString>("payload");
+
+        const QString notParsed = payload::description(QStringLiteral("v=0 garbage"), true);
+        const QString notJson = QStringLiteral("v=0 raw");
+        QTest::newRow("a third user's real offer") << CallsRig::ThirdUser << QString();
+        QTest::newRow("a third user's description that does not parse") << CallsRig::ThirdUser << notParsed;
+        QTest::newRow("a third user's offer not JSON") << CallsRig::ThirdUser << notJson;
+        QTest::newRow("the peer's renegotiation not JSON") << CallsRig::PeerUser << notJson;
+        QTest::newRow("the peer's renegotiation without a description")
+            << CallsRig::PeerUser << QStringLiteral(R"({"isOffer":true,"tieBreaker":""})");
+        QTest::newRow("the peer's description that does not parse") << CallsRig::PeerUser << notParsed;
+    }
+
+    void anOfferOutsideTheCallLeavesItUp()
+    {
+        QFETCH(qint32, sender);
+        QFETCH(QString, payload);
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
+        RemotePeer remote;
+        RemotePeer other;
+        const auto release = qScopeGuard([&] {
+            other.release();
+            remote.release();
+        });
+        QVERIFY(answerAsAnn(remote, callId, lastOffer()));
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
+        QString offer = payload;
+        if (offer.isEmpty()) {
+            other.connection = rtclib::GetRtcManager()->createConnection(&other, rtclib::ConnectionOptions());
+            QVERIFY(other.connection != nullptr);
+            other.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+            other.connection->createOffer(rtclib::OfferOptions());
+            QVERIFY(QTest::qWaitFor([&] { return !other.offer.isEmpty(); }, MediaTimeoutMs));
+            offer = payload::description(other.offer, true);
+        }
+        const auto sent = [&](const char* what) {
+            return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
+        };
+        const qsizetype answers = sent("answer").size();
+        const qsizetype offers = sent("offer").size();
+        const qsizetype drops = sent("drop").size();
+
+        LogCapture log;
+        m_rig.relay->forgeOffer(sender, CallsRig::SelfId, callId, offer);
+        QVERIFY(m_rig.handled(log));
+        // Some two seconds of pictures: a connection rebuilt for the offer would have stopped them.
+        const int seen = remote.remoteFrames.frames();
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.frames() > seen + 60; }, MediaTimeoutMs));
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        QCOMPARE(m_rig.call().callId(), callId);
+        QCOMPARE(sent("answer").size(), answers);
+        QCOMPARE(sent("offer").size(), offers);
+        QCOMPARE(sent("drop").size(), drops);
+        QVERIFY(endsCall());
+    }
+
     // Ann renegotiates the call, and the client's own offer, asked as Ann's came, is made only once
     // the client's answer is out (the library keeps it waiting). By then the client's connection is
     // up again; the offer still goes to Ann as the call's renegotiation, and her answer is taken.

@@ -19,12 +19,13 @@ using cvd::calls::CallEntity;
 namespace {
 
 const PeerId Ann(PeerId::User, CallsRig::PeerUser);
+const PeerId Bea(PeerId::User, CallsRig::ThirdUser);
 const PeerId Chat(PeerId::Chat, CallsRig::ChatId);
 constexpr qint64 CallId = 9;
 const QString Answer = QStringLiteral(R"({"sdpMessage":"v=0 answer","isOffer":false})");
 const QString Candidate = QStringLiteral(
     R"({"sdpCandidateAttribute":"candidate:1 1 udp 1 203.0.113.5 5000 typ host","sdpMediaIndex":0})");
-const QString Applied = QStringLiteral("<3> Empty update.");
+const QString Offer = QStringLiteral(R"({"sdpMessage":"v=0 offer","isOffer":true})");
 // An anonymous guest of the chat's conference.
 constexpr CallParticipantId Guest(CallParticipantId::Anonymous, 501);
 
@@ -61,6 +62,26 @@ tl::Ptr<tl::core::CVLObject> guestSignaling(const QString& kind, qint64 guestId)
     return update;
 }
 
+// A user's offer naming a call, in the organization given.
+tl::Ptr<tl::core::CVLObject> offerIn(qint32 organization, qint32 fromUser, qint64 callId,
+                                     const QString& payload)
+{
+    auto offer = tl::Ptr<tl::calls::TL_offer>::create();
+    offer->payload = payload;
+    offer->turnConfigs = tl::Ptr<tl::calls::TL_turnConfigs>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
+    peer->userId = fromUser;
+    auto sender = tl::Ptr<tl::calls::TL_callParticipantUser>::create();
+    sender->userId = fromUser;
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateOffer>::create();
+    update->organizationId = organization;
+    update->peer = peer;
+    update->callParticipant = sender;
+    update->callId = callId;
+    update->offer = offer;
+    return update;
+}
+
 } // namespace
 
 // The one-to-one signaling a hostile peer sends through a back end that checks nothing: answers
@@ -73,16 +94,6 @@ class TestHostileSignaling : public QObject
 private:
     CallsRig m_rig;
     QTemporaryDir m_folder;
-
-    // Everything pushed before has been handled: transient containers are applied in order.
-    bool handled(LogCapture& log)
-    {
-        const int before = log.count("INFO", "updates::t", Applied);
-        auto empty = tl::Ptr<tl::updates::TL_transientUpdateEmpty>::create();
-        empty->organizationId = Organization;
-        m_rig.relay->deliver(CallsRig::SelfId, empty);
-        return QTest::qWaitFor([&] { return log.count("INFO", "updates::t", Applied) > before; }, WaitMs);
-    }
 
     // The chat's conference under the call's id, with Ann, the user and a guest in it.
     bool addConference()
@@ -173,7 +184,7 @@ private slots:
         m_rig.setCall(Organization, Ann, CallId, CallStates(state), flags);
         LogCapture log;
         m_rig.relay->forgeAnswer(CallsRig::PeerUser, CallsRig::SelfId, answeredCall, Answer, false);
-        QVERIFY(handled(log));
+        QVERIFY(m_rig.handled(log));
         QCOMPARE(m_rig.call().callId(), CallId);
         QCOMPARE(m_rig.call().answer(cvd::CallRtc::OneToOne), taken ? Answer : QString());
         if (answeredCall != CallId) {
@@ -204,7 +215,7 @@ private slots:
         m_rig.setCall(Organization, Ann, CallId, CallStates(state));
         LogCapture log;
         m_rig.relay->forgeCandidate(CallsRig::PeerUser, CallsRig::SelfId, candidateCall, Candidate);
-        QVERIFY(handled(log));
+        QVERIFY(m_rig.handled(log));
         QCOMPARE(m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne),
                  taken ? QList<QString>{Candidate} : QList<QString>{});
         QCOMPARE(int(m_rig.call().state()), state);
@@ -247,7 +258,7 @@ private slots:
         m_rig.setCall(Organization, conference ? Chat : Ann, CallId, state, 0, conference);
         LogCapture log;
         sendSignaling(kind, sender);
-        QVERIFY(handled(log));
+        QVERIFY(m_rig.handled(log));
         const CallEntity& call = m_rig.call();
         if (answer) {
             QCOMPARE(call.answer(cvd::CallRtc::OneToOne), taken ? Answer : QString());
@@ -301,7 +312,7 @@ private slots:
         const int mark = m_rig.mark();
         LogCapture log;
         sendSignaling(kind, sender);
-        QVERIFY(handled(log));
+        QVERIFY(m_rig.handled(log));
         QVERIFY(m_rig.settle());
         const CallEntity& call = m_rig.call();
         QCOMPARE(int(call.state()), state);
@@ -344,6 +355,69 @@ private slots:
         QVERIFY(m_rig.call().answer(cvd::CallRtc::OneToOne).isEmpty());
         QVERIFY(m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne).isEmpty());
         QVERIFY(sentNoDrop(mark));
+    }
+
+    // An offer is taken by the running call only under the call's whole key: organization, peer
+    // and call id. Another user's offer naming the call is refused unanswered (a busy under the
+    // call's id would end it); an offer of another call is answered busy. A scheduled call that
+    // waits for its offer keeps only its peer's.
+    void anOfferCountsOnlyUnderTheCallsKey_data()
+    {
+        QTest::addColumn<bool>("meeting");
+        QTest::addColumn<qint32>("organization");
+        QTest::addColumn<qint32>("sender");
+        QTest::addColumn<qint64>("offeredCall");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<bool>("taken");
+        // Answered busy, else unanswered; the refusal is logged when neither taken nor busy.
+        QTest::addColumn<bool>("busy");
+
+        const qint32 ann = CallsRig::PeerUser;
+        const qint32 bea = CallsRig::ThirdUser;
+        QTest::newRow("active, a third user's offer")
+            << false << Organization << bea << CallId << Offer << false << false;
+        QTest::newRow("active, a third user's offer not JSON")
+            << false << Organization << bea << CallId << QStringLiteral("v=0 raw") << false << false;
+        QTest::newRow("active, the peer's offer in another organization")
+            << false << Organization + 1 << ann << CallId << Offer << false << false;
+        QTest::newRow("active, a third user's offer of another call")
+            << false << Organization << bea << CallId + 1 << Offer << false << true;
+        QTest::newRow("meeting, the peer's offer")
+            << true << Organization << ann << CallId << Offer << true << false;
+        QTest::newRow("meeting, the peer's offer of another call")
+            << true << Organization << ann << CallId + 1 << Offer << false << true;
+        QTest::newRow("meeting, a third user's offer of another call")
+            << true << Organization << bea << CallId + 1 << Offer << false << true;
+        QTest::newRow("meeting, a third user's offer naming it")
+            << true << Organization << bea << CallId << Offer << false << false;
+    }
+
+    void anOfferCountsOnlyUnderTheCallsKey()
+    {
+        QFETCH(bool, meeting);
+        QFETCH(qint32, organization);
+        QFETCH(qint32, sender);
+        QFETCH(qint64, offeredCall);
+        QFETCH(QString, payload);
+        QFETCH(bool, taken);
+        QFETCH(bool, busy);
+        const CallStates state = meeting ? CallStates::CONNECTING : CallStates::ACTIVE;
+        const quint32 meetingFlags = CallEntity::RemoteOffers | CallEntity::Incoming | CallEntity::Meeting;
+        m_rig.setCall(Organization, Ann, CallId, state, meeting ? meetingFlags : CallEntity::Accepted);
+        const int mark = m_rig.mark();
+        LogCapture log;
+        m_rig.relay->deliver(CallsRig::SelfId, offerIn(organization, sender, offeredCall, payload));
+        QVERIFY(m_rig.handled(log));
+        QVERIFY(m_rig.settle());
+        const CallEntity& call = m_rig.call();
+        QCOMPARE(call.key(), cvd::calls::CallKey(Organization, Ann, CallId));
+        QCOMPARE(call.state(), state);
+        QCOMPARE(call.offer(cvd::CallRtc::OneToOne), taken ? payload : QString());
+        QVERIFY(call.answer(cvd::CallRtc::OneToOne).isEmpty());
+        QCOMPARE(m_rig.received(tl::calls::TLPSendAnswer::TypeId, mark), 0);
+        QCOMPARE(m_rig.received(tl::calls::TLPSendDrop::TypeId, mark), busy ? 1 : 0);
+        const QString refusal = QStringLiteral("sig => offer ignored, not from the call's peer");
+        QCOMPARE(log.count("WARN", "calls::manager", refusal), taken || busy ? 0 : 1);
     }
 
     // An offer without a session description is refused at once: the call fails and the caller
