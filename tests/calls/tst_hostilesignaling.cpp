@@ -280,7 +280,8 @@ private slots:
     }
 
     // A conference has no one-to-one connection: a participant's or a guest's one-to-one answer,
-    // candidate or drop is refused before the engine sees it, and the conference goes on as it was.
+    // candidate or drop is refused before the engine hears of it, and the conference goes on as it
+    // was.
     void aConferenceOutlivesItsParticipantsOneToOneSignaling_data()
     {
         QTest::addColumn<QString>("kind");
@@ -322,6 +323,8 @@ private slots:
         const QString refusal =
             QStringLiteral("<3> ") + kind.front().toUpper() + kind.mid(1) + ": not for a conference call";
         QCOMPARE(log.count("ERROR", "updates::t", refusal), 1);
+        // The engine logs every signaling it is handed, taken or ignored.
+        QCOMPARE(log.lines().filter(QStringLiteral(" - calls::manager - sig => ")), QStringList());
     }
 
     // Whatever reaches the engine of a conference's one-to-one signaling is ignored: nothing is
