@@ -14,6 +14,7 @@
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 #include "sdpsections.h"
+#include "skippedcandidates.h"
 #include "tests/calls/testdevices.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/timescale.h"
@@ -718,6 +719,31 @@ private slots:
         QCOMPARE(sent("answer").size(), answers);
         QCOMPARE(sent("offer").size(), offers);
         QCOMPARE(sent("drop").size(), drops);
+        QVERIFY(endsCall());
+    }
+
+    // Ann sends one more candidate than the call keeps: its connection is handed only those the
+    // call keeps, and the call stays up.
+    void candidatesPastTheCallsCapStayOut()
+    {
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
+        RemotePeer remote;
+        const auto release = qScopeGuard([&] { remote.release(); });
+        QVERIFY(answerAsAnn(remote, callId, lastOffer()));
+        const auto kept = [&] { return int(m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne).size()); };
+        QVERIFY(QTest::qWaitFor([&] { return kept() == m_relayedCandidates; }, MediaTimeoutMs));
+        const int room = cvd::calls::CallEntity::MaxRemoteCandidates - kept();
+
+        const SkippedCandidates skipped;
+        LogCapture log;
+        for (int n = 0; n <= room; ++n) {
+            m_rig.relay->candidate(callId, CallsRig::PeerUser, SkippedCandidates::candidate(n));
+        }
+        QVERIFY(m_rig.handled(log));
+        QCOMPARE(kept(), cvd::calls::CallEntity::MaxRemoteCandidates);
+        QCOMPARE(SkippedCandidates::handed(log), room);
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
         QVERIFY(endsCall());
     }
 

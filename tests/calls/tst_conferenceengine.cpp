@@ -6,6 +6,7 @@
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
+#include "tests/calls/skippedcandidates.h"
 #include "tests/calls/testdevices.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls_conference.h"
@@ -468,6 +469,58 @@ private slots:
         m_rig.call().setState(CallStates::ACTIVE);
         QVERIFY(m_rig.settle());
         QCOMPARE(m_rig.received(conference::TLPMuteVideo::TypeId, mark), 1);
+    }
+
+    // The media server sends a connection one more candidate than the call keeps: the connection is
+    // handed only those the call keeps.
+    void candidatesPastTheCallsCapStayOut_data()
+    {
+        QTest::addColumn<int>("rtc");
+        QTest::newRow("audio room") << int(CallRtc::AudioRoom);
+        QTest::newRow("video publication") << int(CallRtc::VideoPublish);
+        QTest::newRow("video subscription") << int(CallRtc::VideoSubscription);
+    }
+
+    void candidatesPastTheCallsCapStayOut()
+    {
+        QFETCH(int, rtc);
+        CallsEngine* engine = m_rig.engine();
+        const cvd::calls::OrgCallId key = keyOf(Chat, CallId);
+        constexpr qint32 SubscriptionId = 3;
+        if (rtc == int(CallRtc::AudioRoom)) {
+            engine->joinConferenceCall({addConference({0, true, true}), {}});
+            QVERIFY(engine->audioRoomRtc().hasConnection());
+            // Joined: the audio room's candidates go to its connection.
+            m_rig.call().setAnswer(CallRtc::AudioRoom, QStringLiteral("answer"));
+            m_rig.call().setState(CallStates::ACTIVE);
+        } else {
+            cvd::base::ConferenceCall* call = setConference(CallStates::ACTIVE);
+            if (rtc == int(CallRtc::VideoPublish)) {
+                QVERIFY(engine->publishVideo());
+            } else {
+                call->addParticipant(participant(100, true));
+                engine->signalingConferenceCallOffer(key, m_offer, SubscriptionId,
+                                                     CallParticipantId::forUser(100));
+                QVERIFY(engine->subscriptionRtc(SubscriptionId) != nullptr);
+            }
+        }
+        const SkippedCandidates skipped;
+        LogCapture log;
+        for (int n = 0; n <= CallEntity::MaxRemoteCandidates; ++n) {
+            const QString candidate = SkippedCandidates::candidate(n);
+            if (rtc == int(CallRtc::AudioRoom)) {
+                engine->signalingAudioConferenceCallCandidate(key, candidate);
+            } else if (rtc == int(CallRtc::VideoPublish)) {
+                engine->signalingConferenceCallPublisherCandidate(key, candidate);
+            } else {
+                engine->signalingConferenceCallSubscriberCandidate(key, SubscriptionId, candidate);
+            }
+        }
+        const cvd::tsubscriptionid subscription = rtc == int(CallRtc::VideoSubscription) ? SubscriptionId : 0;
+        QCOMPARE(m_rig.call().remoteCandidates(CallRtc(rtc), subscription).size(),
+                 CallEntity::MaxRemoteCandidates);
+        QCOMPARE(SkippedCandidates::handed(log), CallEntity::MaxRemoteCandidates);
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
     }
 
     // A subscription that never comes up gives up after a few renegotiations and is removed.
