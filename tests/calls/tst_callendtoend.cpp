@@ -579,6 +579,17 @@ private slots:
             MediaTimeoutMs));
         engine->renderer(rtclib::RemoteVideoRenderer)->setSink(nullptr);
         QCOMPARE(m_rig.call().callId(), callId);
+        // The restart's candidates are new: the lost transport's count no more against the call's cap.
+        // The restart's candidates replace the lost transport's, which count no more against the
+        // call's cap: the call keeps exactly those Ann's new connection sent.
+        QList<QString> relayed;
+        for (int i = 0; i < m_relayedCandidates; ++i) {
+            relayed.append(
+                payload::candidate(remote.candidates[i].attribute, remote.candidates[i].mediaIndex));
+        }
+        const auto kept = [&] { return m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne); };
+        QVERIFY(QTest::qWaitFor([&] { return kept().size() >= relayed.size(); }, MediaTimeoutMs));
+        QCOMPARE(kept(), relayed);
         for (const QString& event : m_rig.relay->events().mid(eventsBefore)) {
             QVERIFY2(!event.startsWith(QLatin1String("offer ")), qPrintable(event));
         }
