@@ -47,6 +47,10 @@ void FFmpegMediaReader::close()
     if (m_impl) {
         m_impl->close();
     }
+    // The file of its own opens again with the reader.
+    if (m_file) {
+        m_file->close();
+    }
 }
 
 qint64 FFmpegMediaReader::duration() const
@@ -121,6 +125,11 @@ void FFmpegMediaReader::setFrameSize(const QSize& size)
     if (m_impl) {
         m_impl->setFrameSize(size);
     }
+}
+
+QSize FFmpegMediaReader::decodedSize() const
+{
+    return m_impl ? m_impl->decodedSize() : QSize();
 }
 
 } // namespace cvd::mmedia

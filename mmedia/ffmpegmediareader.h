@@ -40,6 +40,7 @@ public:
     ReadResult readAudio(QByteArray& pcm, qint64& samples) override;
     ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
     void setFrameSize(const QSize& size) override;
+    QSize decodedSize() const override;
 
 private:
     // Declared first: the reader over it goes first.

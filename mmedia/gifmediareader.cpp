@@ -56,9 +56,12 @@ bool GifMediaReader::open()
     m_reader = std::make_unique<QImageReader>(m_source);
     m_reader->setAutoTransform(true);
     if (!m_reader->canRead() || !m_reader->supportsAnimation()) {
+        m_reader.reset();
+        m_file.close();
         return false;
     }
     m_framesLeft = m_reader->imageCount();
+    m_size = m_reader->size();
     if (m_computeDuration) {
         // Qt's reader tells a frame's delay once the frame is read.
         m_total = 0;
@@ -85,6 +88,8 @@ void GifMediaReader::close()
     m_position = 0;
     m_total = 0;
     m_reader.reset();
+    m_size = QSize();
+    m_file.close();
     m_opened = false;
 }
 

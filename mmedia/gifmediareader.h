@@ -40,6 +40,8 @@ public:
     double audioClock() const override { return 0.0; }
     ReadResult readAudio(QByteArray& pcm, qint64& samples) override;
     ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
+    // The logical screen, which Qt's reader draws every frame into.
+    QSize decodedSize() const override { return m_size; }
 
 private:
     void rewind();
@@ -54,6 +56,7 @@ private:
     qint32 m_framesLeft = 0;
     qint32 m_position = 0;
     QImage m_preview;
+    QSize m_size;
     qint64 m_total = 0;
     bool m_computeDuration;
     // Each frame's delay, counted at open.

@@ -19,7 +19,9 @@ GifPlayWorker::GifTask::~GifTask()
     }
 }
 
-GifPlayWorker::GifPlayWorker()
+GifPlayWorker::GifPlayWorker(qint64 largestDecoderPixels)
+    : m_largestDecoderPixels(largestDecoderPixels)
+    , m_decodingPixels(LargestDecodingAtOnce * largestDecoderPixels)
 {
     m_timer.setInterval(RenderIntervalMs);
     m_timer.setSingleShot(true);
@@ -58,9 +60,29 @@ int GifPlayWorker::decodingAnimations() const
 {
     int count = 0;
     for (const auto& [id, task] : m_tasks) {
-        count += task->decodes ? 1 : 0;
+        count += task->room > 0 ? 1 : 0;
     }
     return count;
+}
+
+qint64 GifPlayWorker::decodingPixels() const
+{
+    qint64 pixels = 0;
+    for (const auto& [id, task] : m_tasks) {
+        pixels += task->room;
+    }
+    return pixels;
+}
+
+bool GifPlayWorker::hasRoom(const GifTask& task, qint64 pixels) const
+{
+    qint64 others = 0;
+    for (const auto& [id, other] : m_tasks) {
+        if (other.get() != &task) {
+            others += other->room;
+        }
+    }
+    return others == 0 || others + pixels <= m_decodingPixels;
 }
 
 void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
@@ -105,8 +127,21 @@ void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
 
 void GifPlayWorker::startDecode(GifTask* task)
 {
-    if (task->reader == nullptr || task->stopRequested || task->ended || task->decoding) {
+    if (task->reader == nullptr || task->stopRequested || task->decoding) {
         return;
+    }
+    if (task->ended) {
+        // Nothing more to decode in this pass: the reader opens again if the pass starts over.
+        releaseReader(*task);
+        return;
+    }
+    const qint64 decoder = task->decoderPixels;
+    if (task->room > 0 && decoder > 0 && decoder != task->room) {
+        if (decoder < task->room || hasRoom(*task, decoder)) {
+            task->room = decoder;
+        } else {
+            startAgain(*task);
+        }
     }
     {
         QMutexLocker locker(&task->lock);
@@ -114,11 +149,12 @@ void GifPlayWorker::startDecode(GifTask* task)
             return;
         }
     }
-    if (!task->decodes) {
-        if (decodingAnimations() >= MaxDecodingAnimations) {
+    if (task->room == 0) {
+        const qint64 pixels = decoder > 0 ? decoder : m_largestDecoderPixels;
+        if (!hasRoom(*task, pixels)) {
             return;
         }
-        task->decodes = true;
+        task->room = pixels;
     }
     task->decoding = true;
     task->watcher.setFuture(QtConcurrent::run(&m_pool, [task] { decodeFrames(task); }));
@@ -159,6 +195,8 @@ bool GifPlayWorker::decodeFrame(GifTask* task)
     const QSize size = task->track->displaySize();
     task->reader->setFrameSize(size);
     const MediaReader::ReadResult result = task->reader->readVideoFrame(&task->frame, false);
+    const QSize decoder = task->reader->decodedSize();
+    task->decoderPixels = qint64(decoder.width()) * decoder.height();
     task->frameBytes = task->frame.image.sizeInBytes();
     if (result != MediaReader::Ok) {
         // The end, or a reader that keeps failing: what was decoded loops.
@@ -206,7 +244,6 @@ void GifPlayWorker::onRenderFrames()
         }
         startDecode(task.get());
         if (task->loopFromCache) {
-            releaseReader(*task);
             candidate = task->cache.at(task->cacheIndex);
             fromDecoded = false;
         } else if (!fromDecoded) {
@@ -242,10 +279,25 @@ void GifPlayWorker::onRenderFrames()
 
 void GifPlayWorker::releaseReader(GifTask& task)
 {
-    if (task.decodes && !task.decoding) {
+    if (task.room > 0) {
         task.reader->close();
-        task.decodes = false;
+        task.room = 0;
     }
+}
+
+void GifPlayWorker::startAgain(GifTask& task)
+{
+    releaseReader(task);
+    {
+        QMutexLocker locker(&task.lock);
+        task.decoded.clear();
+    }
+    task.cache.clear();
+    task.cachedBytes = 0;
+    task.cacheIndex = 0;
+    task.uncached = false;
+    task.lastPts = 0.0;
+    task.rewind = true;
 }
 
 void GifPlayWorker::keep(GifTask& task, const VideoFrame& frame)

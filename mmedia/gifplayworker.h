@@ -24,9 +24,12 @@ class MediaTrackBase;
 // from memory after its first pass; one whose frames would take more than the cache's bound keeps
 // none and is decoded again on every pass. The readers open on the pool too, in their first job.
 // A 16 ms tick on the GUI thread hands each track its due frame. Tracks of the same media share
-// one task. A reader's decoder holds pictures of the source's size, so at most a few animations
-// have theirs open at once: one that loops from memory closes its reader, and the others wait
-// for a place, showing nothing yet.
+// one task. A reader's decoder holds pictures of the source's size, so the open readers share a
+// budget counted in their sources' pixels: a reader counts as the largest source until its
+// decoder tells its size, many small animations decode side by side, and one that does not fit
+// waits for room, showing nothing yet. A reader with nothing more to decode in its pass (at the
+// end, or failed) closes and gives its room up at once; a decoder that grows past its room when
+// there is no more closes, and its animation starts again once there is.
 class GifPlayWorker : public QObject
 {
     Q_OBJECT
@@ -35,9 +38,13 @@ public:
     static constexpr int RenderIntervalMs = 16;
     static constexpr int MaxFramesAhead = 4;
     static constexpr qint64 MaxCachedBytes = 16 * 1024 * 1024;
-    static constexpr int MaxDecodingAnimations = 4;
+    // What a reader counts until its decoder tells its size: the largest frame a video decodes at.
+    static constexpr qint64 LargestDecoderPixels = qint64(4096) * 2160;
+    // The budget of the open readers, in sources of that size; very many small ones fit.
+    static constexpr int LargestDecodingAtOnce = 4;
 
-    GifPlayWorker();
+    // A reader alone decodes even when its source is larger than the budget.
+    explicit GifPlayWorker(qint64 largestDecoderPixels = LargestDecoderPixels);
     ~GifPlayWorker() override;
 
     void play(const QSharedPointer<MediaTrackBase>& track);
@@ -47,8 +54,9 @@ public:
     bool isPlaying(qint64 trackId) const;
     // The bytes of the frames being decoded, decoded ahead and cached, of every animation.
     qint64 bytesHeld() const;
-    // The animations whose readers are open or about to open.
+    // The animations whose readers are open or about to open, and the pixels they count.
     int decodingAnimations() const;
+    qint64 decodingPixels() const;
 
 public slots:
     void onRenderFrames();
@@ -78,8 +86,10 @@ private:
         std::atomic<bool> decoding{false};
         // Set by the first job, which opens the reader: received bytes are read off the GUI thread.
         bool opened = false;
-        // One of the places of the animations that decode; given up once it loops from memory.
-        bool decodes = false;
+        // The pixels the reader counts of the budget while it is open or about to open, else 0.
+        qint64 room = 0;
+        // The size of the reader's decoder, told by the job once it opened; 0 before.
+        std::atomic<qint64> decoderPixels{0};
         qint32 kind = 0;
         // The next job opens the reader again at the start; frames decoded in the current pass.
         std::atomic<bool> rewind{false};
@@ -90,14 +100,20 @@ private:
     };
 
     void startDecode(GifTask* task);
-    // A task that loops from memory closes its reader and gives up its place.
+    // The pixels fit beside the other readers' rooms, or no other reader is open.
+    bool hasRoom(const GifTask& task, qint64 pixels) const;
+    // Closes the reader and gives its room up.
     static void releaseReader(GifTask& task);
+    // The reader closes and the animation starts from its first frame the next time it has room.
+    static void startAgain(GifTask& task);
     static void decodeFrames(GifTask* task);
     static bool decodeFrame(GifTask* task);
     static const void* keyOf(const GifTask& task);
     static void markStopped(const GifTask& task);
     static void keep(GifTask& task, const VideoFrame& frame);
 
+    const qint64 m_largestDecoderPixels;
+    const qint64 m_decodingPixels;
     std::map<qint64, std::unique_ptr<GifTask>> m_tasks;
     QThreadPool m_pool;
     QTimer m_timer;

@@ -60,6 +60,9 @@ public:
     // The size readVideoFrame delivers its frames at, upright; an empty size keeps the decoded
     // one. A reader that cannot scale while it converts keeps the decoded size.
     virtual void setFrameSize(const QSize&) {}
+    // The size of the pictures the video decoder holds, known once a frame was read; empty when
+    // the reader does not tell.
+    virtual QSize decodedSize() const { return {}; }
 
 protected:
     MediaReader() = default;

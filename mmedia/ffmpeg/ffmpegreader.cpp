@@ -850,6 +850,11 @@ void FFmpegReader::setFrameSize(const QSize& size)
     m_frameSize = size;
 }
 
+QSize FFmpegReader::decodedSize() const
+{
+    return m_videoContext != nullptr ? QSize(m_videoContext->width, m_videoContext->height) : QSize();
+}
+
 bool FFmpegReader::convertFrame(VideoFrame* frame)
 {
     const int width = m_videoFrame->width;

@@ -52,6 +52,7 @@ public:
     ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
     // Frames are scaled to it in the conversion, so that no picture of the decoded size is made.
     void setFrameSize(const QSize& size) override;
+    QSize decodedSize() const override;
 
 private:
     // FFmpeg's interrupt callback: true once the current operation's deadline has passed.

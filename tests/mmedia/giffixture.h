@@ -18,11 +18,13 @@ inline QByteArray withRisingDelays(QByteArray gif, int* frames)
 
 // A looping GIF of the given count of 1 x 1 frames, black and white in turn, each shown for
 // the delay in hundredths of a second (Qt shows delays below 2 as 10): the smallest file that
-// holds very many frames.
-inline QByteArray tinyFramesGif(int frames, quint16 delay)
+// holds very many frames. Qt's reader draws them into a picture of the screen's size.
+inline QByteArray tinyFramesGif(int frames, quint16 delay, quint16 screenWidth = 1, quint16 screenHeight = 1)
 {
-    // Screen of 1 x 1 with a global table of two colours.
+    // The screen, with a global table of two colours.
     QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+    qToLittleEndian<quint16>(screenWidth, gif.data() + 6);
+    qToLittleEndian<quint16>(screenHeight, gif.data() + 8);
     gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
     gif += QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
     for (int i = 0; i < frames; ++i) {

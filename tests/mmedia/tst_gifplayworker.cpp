@@ -5,6 +5,10 @@
 #include "openalbackend.h"
 #include "testtrack.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -30,6 +34,18 @@ template <typename Condition> bool renderUntil(GifPlayWorker& worker, Condition 
             return condition();
         },
         5000);
+}
+
+// The descriptors of this process open on the file.
+int openFiles(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System)) {
+        count += QFile::symLinkTarget(descriptors.filePath(name)) == target ? 1 : 0;
+    }
+    return count;
 }
 
 } // namespace
@@ -118,18 +134,25 @@ private slots:
                  qPrintable(QString::number(most)));
     }
 
-    // More animations than may decode at once: the first ones decode, the others wait with nothing
-    // shown until those loop from memory and close their readers.
+    // More animations than the budget holds: the first ones decode, the others wait with nothing
+    // shown until those loop from memory and close their readers. Each reader in a file holds
+    // it open from its open to its close, so the files open are the readers open.
     void onlyAFewAnimationsDecodeAtOnce()
     {
-        const int count = GifPlayWorker::MaxDecodingAnimations + 2;
+        const int count = GifPlayWorker::LargestDecodingAtOnce + 2;
+        const QString path = fixturePath("animation.gif");
         const std::vector<int> keys(count);
         QList<QSharedPointer<TestTrack>> tracks;
-        GifPlayWorker worker;
+        // The budget counted in sources of this animation's size.
+        GifPlayWorker worker(64 * 48);
         for (int i = 0; i < count; ++i) {
-            tracks.append(gifTrack(i + 1, rising(), &keys[i]));
+            tracks.append(gifTrack(i + 1, QByteArray(), &keys[i]));
+            tracks.last()->setFilePath(path);
             worker.play(tracks.last());
         }
+        QCOMPARE(worker.decodingAnimations(), GifPlayWorker::LargestDecodingAtOnce);
+        QVERIFY(renderUntil(worker, [&] { return !tracks.first()->currentFrame().isNull(); }));
+        QVERIFY(tracks.last()->currentFrame().isNull());
         const auto shown = [&] {
             int frames = 0;
             for (const auto& track : std::as_const(tracks)) {
@@ -137,20 +160,142 @@ private slots:
             }
             return frames;
         };
-        QVERIFY(renderUntil(worker, [&] { return shown() == GifPlayWorker::MaxDecodingAnimations; }));
-        QVERIFY(tracks.last()->currentFrame().isNull());
         int most = 0;
+        int mostOpen = 0;
         QVERIFY(renderUntil(worker, [&] {
             most = qMax(most, worker.decodingAnimations());
+            mostOpen = qMax(mostOpen, openFiles(path));
             m_clock.now += 1000;
             return shown() == count;
         }));
-        QCOMPARE(most, GifPlayWorker::MaxDecodingAnimations);
+        QCOMPARE(most, GifPlayWorker::LargestDecodingAtOnce);
+        QVERIFY2(mostOpen > 0 && mostOpen <= GifPlayWorker::LargestDecodingAtOnce,
+                 qPrintable(QString::number(mostOpen)));
         // Every pass is over and kept: no reader is left open.
         QVERIFY(renderUntil(worker, [&] {
             m_clock.now += 1000;
-            return worker.decodingAnimations() == 0;
+            return worker.decodingAnimations() == 0 && openFiles(path) == 0;
         }));
+    }
+
+    // Clips of a few seconds shown at 400 x 300 do not fit the cache and decode on every pass: four
+    // of them hold little of the budget, and a fifth animation plays beside them, all at once.
+    void aFifthAnimationPlaysBesideFourThatDoNotFitTheCache()
+    {
+        const std::vector<int> keys(5);
+        QList<QSharedPointer<TestTrack>> clips;
+        GifPlayWorker worker;
+        for (int i = 0; i < 4; ++i) {
+            clips.append(
+                gifTrack(i + 1, fixture("video_h264_silent.mp4"), &keys[i], MediaTrackBase::GifLikeVideo));
+            clips.last()->setDisplaySize(QSize(400, 300));
+            worker.play(clips.last());
+        }
+        const qint64 clipBytes = 50 * 400 * 300 * 4;
+        QVERIFY(clipBytes > GifPlayWorker::MaxCachedBytes);
+        const auto fifth = gifTrack(5, rising(), &keys[4]);
+        worker.play(fifth);
+        const auto allPast = [&](qint64 frames) {
+            for (const auto& clip : std::as_const(clips)) {
+                if (clip->frameCounter() < frames) {
+                    return false;
+                }
+            }
+            return fifth->frameCounter() >= 3;
+        };
+        // Past the frames the cache could hold, and the fifth through its first frames meanwhile.
+        QVERIFY(renderUntil(worker, [&] {
+            m_clock.now += 40;
+            return allPast(40);
+        }));
+        QCOMPARE(worker.decodingPixels(), 4 * 160 * 120 + 64 * 48);
+    }
+
+    // A reader that does not open closes and gives its room up at once.
+    void aReaderThatFailsGivesItsRoomUp_data()
+    {
+        QTest::addColumn<qint32>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not a GIF") << qint32(MediaTrackBase::Gif) << QByteArray("no picture");
+        QTest::newRow("not a video") << qint32(MediaTrackBase::GifLikeVideo) << QByteArray(4000, 'x');
+    }
+
+    void aReaderThatFailsGivesItsRoomUp()
+    {
+        QFETCH(qint32, kind);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("received"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        LogCapture log;
+        const std::vector<int> keys(GifPlayWorker::LargestDecodingAtOnce + 1);
+        QList<QSharedPointer<TestTrack>> failing;
+        GifPlayWorker worker;
+        for (int i = 0; i < GifPlayWorker::LargestDecodingAtOnce; ++i) {
+            failing.append(gifTrack(i + 1, QByteArray(), &keys[i], kind));
+            failing.last()->setFilePath(path);
+            worker.play(failing.last());
+        }
+        const auto good = gifTrack(10, rising(), &keys.back());
+        worker.play(good);
+        QCOMPARE(worker.decodingAnimations(), GifPlayWorker::LargestDecodingAtOnce);
+        QVERIFY(renderUntil(worker, [&] { return !good->currentFrame().isNull(); }));
+        QCOMPARE(openFiles(path), 0);
+        const QString failed =
+            QStringLiteral("GifPlayerWorker::play() failed initializing reader for track type = %1")
+                .arg(kind);
+        QCOMPARE(log.count("ERROR", "mmedia", failed), GifPlayWorker::LargestDecodingAtOnce);
+        for (const auto& track : std::as_const(failing)) {
+            QVERIFY(track->currentFrame().isNull());
+        }
+    }
+
+    // A decoder that grows past its room while another holds the rest of the budget: its reader
+    // closes and the animation starts again from its first frame once the other's pass is over.
+    // The stream's frames grow from 1 x 64 by a column each; the other draws into a screen of
+    // 173 x 173.
+    void aDecoderThatOutgrowsTheBudgetStartsAgain()
+    {
+        const qint64 largest = 12000;
+        const qint64 budget = GifPlayWorker::LargestDecodingAtOnce * largest;
+        const qint64 screen = 173 * 173;
+        const QString path = fixturePath("video_vp8_sizes.webm");
+        GifPlayWorker worker(largest);
+        const auto other = gifTrack(1, tinyFramesGif(600, 3, 173, 173), &m_mediaA);
+        other->setDisplaySize(QSize(8, 8));
+        const auto growing = gifTrack(2, QByteArray(), &m_mediaB, MediaTrackBase::GifLikeVideo);
+        growing->setFilePath(path);
+        worker.play(other);
+        worker.play(growing);
+        // The first width that does not fit beside the other's screen.
+        const int tooWide = int((budget - screen) / 64) + 1;
+        qint64 most = 0;
+        const auto tick = [&] {
+            most = qMax(most, worker.decodingPixels());
+            m_clock.now += 40;
+        };
+        QVERIFY(renderUntil(worker, [&] {
+            tick();
+            return growing->currentFrame().width() >= tooWide - 20;
+        }));
+        QVERIFY(renderUntil(worker, [&] {
+            tick();
+            return openFiles(path) == 0;
+        }));
+        const qint64 shownBefore = other->frameCounter();
+        QCOMPARE(growing->currentFrame().height(), 64);
+        QVERIFY2(growing->currentFrame().width() < tooWide,
+                 qPrintable(QString::number(growing->currentFrame().width())));
+        QVERIFY(shownBefore < 600);
+        QVERIFY(renderUntil(worker, [&] {
+            tick();
+            return growing->currentFrame().size() == QSize(1, 64);
+        }));
+        // The other's reader ended its pass once it decoded the last frame, a few ahead of the shown.
+        QVERIFY(other->frameCounter() >= 600 - GifPlayWorker::MaxFramesAhead);
+        QVERIFY2(most <= budget, qPrintable(QString::number(most)));
     }
 
     void displaySizeScalesTheFrames()
