@@ -1,4 +1,6 @@
-"""Looking at what was shared, with two programs on one back end. The demo user picks three photos
+"""Looking at what was shared, with two programs on one back end. The demo user sends a song with
+its cover picture through the attachments menu's "File", which plays in the colleague's audio
+bar; picks three photos
 through the attachments menu's "Photo" and sends them as one gallery; the colleague's chat shows
 the one gallery, and its preview pages through the three in the order they were picked; a GIF the
 colleague sends opens in the demo user's preview. In the chat with Iris Park the demo user opens
@@ -11,6 +13,7 @@ which reaches the colleague."""
 
 import os
 import re
+import subprocess
 
 import pyatspi
 
@@ -20,6 +23,8 @@ import chat
 import e2e
 
 NURSE = "Iris Park"
+# A song whose cover picture is a stream of its file.
+SONG = "Cover song.mp3"
 # The three photos of the gallery, in the order picked.
 GALLERY = [("one.png", (214, 32, 160)), ("two.png", (32, 160, 214)), ("three.png", (160, 214, 32))]
 # The demo's nurse shares six photos, then a video and two voice messages of 5 and 8 seconds.
@@ -222,6 +227,37 @@ def downloaded(program, name, size):
     return whole and indexed
 
 
+def close_audio_bar(program):
+    """The bar's own close button, beside its Next (the window has one of the name too)."""
+    bar_close = pyatspi.findDescendant(e2e.find(program, "push button", "Next").parent,
+                                       lambda a: a.getRoleName() == "push button" and a.name == "Close")
+    bar_close.queryAction().doAction(0)
+    e2e.wait_for("the audio bar gone", lambda: e2e.look_for(program, "push button", "Next") is None)
+
+
+def song_with_its_cover(demo, colleague):
+    """A song with its cover picture, sent through Attach > File, plays in the colleague's audio
+    bar."""
+    from PIL import Image
+    cover = os.path.join(demo.folder, "cover.png")
+    Image.new("RGB", (300, 300), (200, 40, 40)).save(cover)
+    path = os.path.join(demo.folder, SONG)
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=6", "-i", cover,
+                    "-map", "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-c:v", "mjpeg",
+                    "-disposition:v", "attached_pic", "-id3v2_version", "3", path], check=True)
+    chat.open_chat(colleague, chat.DEMO_USER)
+    chat.open_chat(demo, chat.COLLEAGUE)
+    attach(demo, "File")
+    e2e.type_into(e2e.find(demo, "text", "File name:"), path)
+    # A file goes out as it is picked.
+    e2e.key("Return")
+    song = e2e.wait_for("the song in the colleague's chat", lambda: last_showing_row(colleague, SONG), timeout=60)
+    e2e.click_at(*bubble_point(song), owner=colleague.pid)
+    e2e.wait_for("the song playing in the audio bar", lambda: bar_time(colleague, r"00:0[0-5] / 00:06"),
+                 timeout=30, step=0.02)
+    close_audio_bar(colleague)
+
+
 def the_nurses_media(demo):
     chat.open_chat(demo, NURSE)
 
@@ -280,11 +316,7 @@ def the_nurses_media(demo):
     e2e.press(demo, "push button", "Next")
     e2e.wait_for("the older voice message playing next", lambda: bar_time(demo, r"00:0[1-4] / 00:05"), timeout=20,
                  step=0.02)
-    # The bar's own close button, beside its Next (the window has one of the name too).
-    bar_close = pyatspi.findDescendant(e2e.find(demo, "push button", "Next").parent,
-                                       lambda a: a.getRoleName() == "push button" and a.name == "Close")
-    bar_close.queryAction().doAction(0)
-    e2e.wait_for("the audio bar gone", lambda: e2e.look_for(demo, "push button", "Next") is None)
+    close_audio_bar(demo)
 
 
 def profile_photo_from_the_camera(demo):
@@ -317,6 +349,7 @@ def photo_from_the_camera(demo, colleague):
 def looking_at_what_was_shared(back_end, demo, colleague):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
+    song_with_its_cover(demo, colleague)
     gallery_in_order(demo, colleague)
     gif_in_the_preview(demo, colleague)
     the_nurses_media(demo)
