@@ -252,7 +252,11 @@ def song_with_its_cover(demo, colleague):
     # A file goes out as it is picked.
     e2e.key("Return")
     song = e2e.wait_for("the song in the colleague's chat", lambda: last_showing_row(colleague, SONG), timeout=60)
-    e2e.click_at(*bubble_point(song), owner=colleague.pid)
+    # On the song's button, left in its bubble: a first click downloads it, the next plays it,
+    # a little away so that it is no double click.
+    e2e.click_at(*bubble_point(song, across=85), owner=colleague.pid)
+    e2e.wait_for("the song downloaded", lambda: downloaded(colleague, SONG, os.path.getsize(path)), timeout=60)
+    e2e.click_at(*bubble_point(song, across=75), owner=colleague.pid)
     e2e.wait_for("the song playing in the audio bar", lambda: bar_time(colleague, r"00:0[0-5] / 00:06"),
                  timeout=30, step=0.02)
     close_audio_bar(colleague)
