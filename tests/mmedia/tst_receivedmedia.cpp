@@ -1,3 +1,4 @@
+#include "../support/logcapture.h"
 #include "mmedia/ffmpeg/inputlimits.h"
 #include "mmedia/ffmpegmediareader.h"
 #include "mmedia/mediareaderfactory.h"
@@ -418,6 +419,17 @@ private slots:
         }
         QCOMPARE(sounded, audio);
         QCOMPARE(framed, video);
+    }
+
+    // A video whose sound's codec is refused plays silent, and one line says why.
+    void aRefusedSoundIsLoggedOnce()
+    {
+        LogCapture log;
+        FFmpegMediaReader reader(fixture("video_h264_dfpwm.mkv"));
+        QVERIFY(reader.open());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.contains("ERROR", "mmedia",
+                             QStringLiteral("FFmpeg: the audio stream of codec dfpwm is not played")));
     }
 };
 
