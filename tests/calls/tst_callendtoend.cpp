@@ -139,6 +139,17 @@ private:
         }
     }
 
+    // Ann's candidates the relay has carried to the client since the count was last reset, as the
+    // client receives them.
+    QList<QString> relayedCandidates(const RemotePeer& ann) const
+    {
+        QList<QString> relayed;
+        for (int i = 0; i < m_relayedCandidates; ++i) {
+            relayed.append(payload::candidate(ann.candidates[i].attribute, ann.candidates[i].mediaIndex));
+        }
+        return relayed;
+    }
+
     // The client calls Ann with the red camera: the call's id once the back end has given one, else 0.
     qint64 videoCallToAnn()
     {
@@ -582,11 +593,7 @@ private slots:
         // The restart's candidates are new: the lost transport's count no more against the call's cap.
         // The restart's candidates replace the lost transport's, which count no more against the
         // call's cap: the call keeps exactly those Ann's new connection sent.
-        QList<QString> relayed;
-        for (int i = 0; i < m_relayedCandidates; ++i) {
-            relayed.append(
-                payload::candidate(remote.candidates[i].attribute, remote.candidates[i].mediaIndex));
-        }
+        const QList<QString> relayed = relayedCandidates(remote);
         const auto kept = [&] { return m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne); };
         QVERIFY(QTest::qWaitFor([&] { return kept().size() >= relayed.size(); }, MediaTimeoutMs));
         QCOMPARE(kept(), relayed);
@@ -594,6 +601,53 @@ private slots:
             QVERIFY2(!event.startsWith(QLatin1String("offer ")), qPrintable(event));
         }
         QCOMPARE(m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("answer")).size(), answersBefore);
+        QVERIFY(endsCall());
+    }
+
+    // Ann's side moves to a new connection within the call (a network change of hers) and offers
+    // from it: the client takes the offer on a new transport, its pictures reach Ann again, and the
+    // call keeps only the new transport's candidates.
+    void thePeerRestartsOnANewConnection()
+    {
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
+        const auto sent = [&](const char* what) {
+            return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
+        };
+        auto lost = std::make_unique<RemotePeer>();
+        QVERIFY(answerAsAnn(*lost, callId, lastOffer()));
+        QVERIFY(QTest::qWaitFor([&] { return lost->remoteFrames.dominates(2); }, MediaTimeoutMs));
+        const qsizetype answers = sent("answer").size();
+
+        RemotePeer remote;
+        remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
+        QVERIFY(remote.connection != nullptr);
+        const auto release = qScopeGuard([&] { remote.release(); });
+        m_relayedCandidates = 0;
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+        // The client's camera is built anew with its new transport.
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        remote.connection->createOffer(rtclib::OfferOptions());
+        QVERIFY(QTest::qWaitFor([&] { return !remote.offer.isEmpty(); }, MediaTimeoutMs));
+        lost->release();
+        lost.reset();
+        m_rig.relay->renegotiate(callId, CallsRig::PeerUser, payload::description(remote.offer, true));
+        QVERIFY(QTest::qWaitFor([&] { return sent("answer").size() > answers; }, MediaTimeoutMs));
+        remote.connection->setRemoteDescription(payload::sdpOf(sent("answer").last()).toStdString(), false);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                carry(remote, callId);
+                return m_rig.call().state() == CallStates::ACTIVE && remote.remoteFrames.dominates(2);
+            },
+            MediaTimeoutMs));
+
+        // The lost transport's candidates count no more against the call's cap.
+        const QList<QString> relayed = relayedCandidates(remote);
+        const auto kept = [&] { return m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne); };
+        QVERIFY(QTest::qWaitFor([&] { return kept().size() >= relayed.size(); }, MediaTimeoutMs));
+        QCOMPARE(kept(), relayed);
+        QCOMPARE(m_rig.call().callId(), callId);
         QVERIFY(endsCall());
     }
 
