@@ -400,7 +400,15 @@ void BusinessProfileDialog::Content::paintCover(QPainter& painter) const
     if (photo.isNull() || !photo->ensureLoaded()) {
         return;
     }
-    const QPixmap picture = photo->pixmap(photo->width(), photo->height(), 0);
+    // At most as wide as shown and as tall as a picture decodes, never at the size the server
+    // gave, which may be far larger: the band is cut from it by proportion.
+    QSize size(qMax(photo->width(), 1), qMax(photo->height(), 1));
+    const int shownWidth = qMax(qRound(width() * devicePixelRatioF()), 1);
+    if (size.width() > shownWidth || size.height() > base::AbstractPhoto::DecodedSide) {
+        size = size.scaled(shownWidth, base::AbstractPhoto::DecodedSide, Qt::KeepAspectRatio)
+                   .expandedTo(QSize(1, 1));
+    }
+    const QPixmap picture = photo->pixmap(size.width(), size.height(), 0);
     if (picture.isNull()) {
         return;
     }

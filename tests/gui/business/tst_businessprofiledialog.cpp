@@ -1,5 +1,6 @@
 #include "../animationclock.h"
 #include "../widgetfixture.h"
+#include "base/objects/abstractphoto.h"
 #include "base/objects/cvbusinessprofile.h"
 #include "businessrig.h"
 #include "gui/business/businessavailabilitydialog.h"
@@ -69,20 +70,15 @@ tl::Ptr<tl::business::TL_businessScheduleItem> scheduleItem(QTime from, QTime to
     return item;
 }
 
-// A tall picture in three bands: red above, green in a thin middle, blue below.
-QByteArray bandedPicture()
+// A tall picture of the size in three bands: red above, green in a thin middle (the eighth of its
+// height from 46 %), blue below; with a colour table, so that a large one is small to hold.
+QByteArray bandedPicture(QSize size = QSize(100, 400))
 {
-    QImage image(100, 400, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    for (int y = 184; y < 216; ++y) {
-        for (int x = 0; x < 100; ++x) {
-            image.setPixelColor(x, y, Qt::green);
-        }
-    }
-    for (int y = 216; y < 400; ++y) {
-        for (int x = 0; x < 100; ++x) {
-            image.setPixelColor(x, y, Qt::blue);
-        }
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+    for (int y = 0; y < size.height(); ++y) {
+        const int band = y < size.height() * 46 / 100 ? 0 : y < size.height() * 54 / 100 ? 1 : 2;
+        memset(image.scanLine(y), band, size_t(size.width()));
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -91,7 +87,7 @@ QByteArray bandedPicture()
     return bytes;
 }
 
-tl::Ptr<tl::TL_photo> photoWith(const QByteArray& bytes, QSize size)
+tl::Ptr<tl::TL_photo> photoWith(const QByteArray& bytes, QSize size, qint64 id)
 {
     auto location = tl::Ptr<tl::TL_fileLocation>::create();
     auto cached = tl::Ptr<tl::TL_photoSizeCached>::create();
@@ -101,7 +97,7 @@ tl::Ptr<tl::TL_photo> photoWith(const QByteArray& bytes, QSize size)
     cached->height = size.height();
     cached->bytes = tl::core::TLstring::fromBytes(bytes);
     auto photo = tl::Ptr<tl::TL_photo>::create();
-    photo->id = 501;
+    photo->id = id;
     photo->caption = QString();
     photo->geo = tl::Ptr<tl::TL_geoPointEmpty>::create();
     photo->sizes.append(cached);
@@ -250,14 +246,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog->scrollPosition() > 0, ApiRig::WaitMs);
     }
 
+    // The cover shows the picture's middle at its own proportions, asked for at most at the width
+    // it is shown at: a picture far larger than the dialog is not kept at its own size, which
+    // would pass the photos' budget and have them all dropped after the paint.
+    void theCoverKeepsThePictureProportions_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("decoded");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("small") << qint64(501) << QSize(100, 400) << QSize(100, 400) << QSize(100, 400);
+        QTest::newRow("far larger") << qint64(502) << QSize(2000, 8000) << QSize(640, 2560)
+                                    << QSize(500, 2000);
+    }
+
     void theCoverKeepsThePictureProportions()
     {
+        QFETCH(qint64, id);
+        QFETCH(QSize, size);
+        QFETCH(QSize, decoded);
+        QFETCH(QSize, shown);
         AnimationClock clock;
         auto profile = BusinessRig::profile(QStringLiteral("Hill Practice"), 1, QStringLiteral("2 Elm Road"));
-        profile->photo = photoWith(bandedPicture(), QSize(100, 400));
+        profile->photo = photoWith(bandedPicture(size), size, id);
         m_rig.store->add(BusinessRig::OtherId, profile);
         base::CVUser* other = m_rig.rig.active()->model()->user(BusinessRig::OtherId);
         QVERIFY(m_rig.load(other));
+        const qint64 before = base::AbstractPhoto::decodedBytes();
         BusinessProfileDialog dialog(other);
         dialog.resize(500, 700);
         dialog.content()->resize(500, 700);
@@ -271,6 +286,8 @@ private slots:
             QVERIFY2(widgetfixture::near(picture.pixelColor(60, y), Qt::green, 40),
                      qPrintable(QStringLiteral("%1: %2").arg(y).arg(picture.pixelColor(60, y).name())));
         }
+        const auto pixels = [](QSize of) { return qint64(of.width()) * of.height() * 4; };
+        QCOMPARE(base::AbstractPhoto::decodedBytes() - before, pixels(decoded) + pixels(shown));
     }
 
     void theOwnProfileOpensItsEditors()
