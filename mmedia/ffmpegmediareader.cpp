@@ -127,6 +127,13 @@ void FFmpegMediaReader::setFrameSize(const QSize& size)
     }
 }
 
+void FFmpegMediaReader::interrupt()
+{
+    if (m_impl) {
+        m_impl->interrupt();
+    }
+}
+
 QSize FFmpegMediaReader::decodedSize() const
 {
     return m_impl ? m_impl->decodedSize() : QSize();

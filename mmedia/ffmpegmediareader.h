@@ -41,6 +41,7 @@ public:
     ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
     void setFrameSize(const QSize& size) override;
     QSize decodedSize() const override;
+    void interrupt() override;
 
 private:
     // Declared first: the reader over it goes first.

@@ -15,6 +15,9 @@ GifPlayWorker::GifTask::~GifTask()
 {
     if (!shared) {
         stopRequested = true;
+        if (reader != nullptr) {
+            reader->interrupt();
+        }
         watcher.waitForFinished();
     }
 }

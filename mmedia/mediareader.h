@@ -63,6 +63,9 @@ public:
     // The size of the pictures the video decoder holds, known once a frame was read; empty when
     // the reader does not tell.
     virtual QSize decodedSize() const { return {}; }
+    // Called from any thread for a reader given up: a read running on another thread returns
+    // soon, and every later one fails. A reader that cannot be interrupted finishes its read.
+    virtual void interrupt() {}
 
 protected:
     MediaReader() = default;

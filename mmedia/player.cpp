@@ -236,6 +236,10 @@ void Player::stopWorkers()
 {
     ++m_playback;
     m_opening = false;
+    // A read the workers are in, through a long stretch of a received file, ends at once.
+    if (m_reader != nullptr) {
+        m_reader->interrupt();
+    }
     if (m_videoWorker != nullptr) {
         m_videoThread.quit();
         m_videoThread.wait();

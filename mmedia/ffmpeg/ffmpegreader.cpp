@@ -238,7 +238,13 @@ void FFmpegReader::armDeadline()
 
 bool FFmpegReader::deadlinePassed() const
 {
-    return steadyNow() > m_deadline.load(std::memory_order_relaxed);
+    return m_interrupted.load(std::memory_order_relaxed) ||
+           steadyNow() > m_deadline.load(std::memory_order_relaxed);
+}
+
+void FFmpegReader::interrupt()
+{
+    m_interrupted.store(true, std::memory_order_relaxed);
 }
 
 bool FFmpegReader::open()

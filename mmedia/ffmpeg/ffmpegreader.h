@@ -53,6 +53,7 @@ public:
     // Frames are scaled to it in the conversion, so that no picture of the decoded size is made.
     void setFrameSize(const QSize& size) override;
     QSize decodedSize() const override;
+    void interrupt() override;
 
 private:
     // FFmpeg's interrupt callback: true once the current operation's deadline has passed.
@@ -123,6 +124,8 @@ private:
     std::atomic<double> m_audioClock{0.0};
     // Steady-clock nanoseconds; the audio and the video side arm it in turn.
     std::atomic<qint64> m_deadline{0};
+    // Every operation ends as at its deadline from then on.
+    std::atomic<bool> m_interrupted{false};
     qint64 m_duration = 0;
     qint32 m_rotation = 0;
     QImage m_preview;

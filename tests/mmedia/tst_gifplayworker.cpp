@@ -3,6 +3,7 @@
 #include "manualclock.h"
 #include "mmedia/gifplayworker.h"
 #include "openalbackend.h"
+#include "readcounts.h"
 #include "testtrack.h"
 
 #include <QDir>
@@ -367,6 +368,35 @@ private slots:
         }));
         QVERIFY(!track->currentFrame().isNull());
         QCOMPARE(track->dataReads, 0);
+    }
+
+    // Stopping an animation whose reader is in a long read (a small video followed by a hole of
+    // 16 GiB, which the demuxer walks through until the read's deadline) interrupts the read: the
+    // worker waits for the job, which reads on no further.
+    void aStopInterruptsALongRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("padded.webm"));
+        QFile padded(path);
+        QVERIFY(padded.open(QIODevice::WriteOnly));
+        QVERIFY(padded.write(fixture("video_vp9_silent.webm")) > 0);
+        QVERIFY(padded.resize(qint64(16) << 30));
+        padded.close();
+        GifPlayWorker worker;
+        const auto track = gifTrack(1, QByteArray(), &m_mediaA, MediaTrackBase::GifLikeVideo);
+        track->setFilePath(path);
+        worker.play(track);
+        const qint64 start = bytesRead("/proc/self/io");
+        const qint64 stretch = qint64(64) << 20;
+        QVERIFY(renderUntil(worker, [&] {
+            m_clock.now += 100;
+            return bytesRead("/proc/self/io") - start > stretch;
+        }));
+        const qint64 atStop = bytesRead("/proc/self/io");
+        worker.stop(track);
+        const qint64 afterStop = bytesRead("/proc/self/io") - atStop;
+        QVERIFY2(afterStop < stretch, qPrintable(QString::number(afterStop)));
+        QVERIFY(!worker.isPlaying(1));
     }
 
     void unplayableTracksAreLoggedAndShowNothing_data()

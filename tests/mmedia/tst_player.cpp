@@ -9,6 +9,7 @@
 #include "mmedia/mediareaderfactory.h"
 #include "mmedia/player.h"
 #include "openalbackend.h"
+#include "readcounts.h"
 #include "testtrack.h"
 
 #include <QBuffer>
@@ -47,22 +48,6 @@ bool everPlayed(const TestTrack& track)
         }
     }
     return false;
-}
-
-// The bytes the calling thread has read through the system so far, from files, pipes and the
-// event loop's wakeups alike.
-qint64 readOnThisThread()
-{
-    QFile io(QStringLiteral("/proc/thread-self/io"));
-    if (!io.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:")) {
-            return line.mid(6).trimmed().toLongLong();
-        }
-    }
-    return -1;
 }
 
 QByteArray pngBytes()
@@ -285,14 +270,14 @@ private slots:
         video->setFilePath(path);
         // The module's libraries are read when it loads, before the count.
         QVERIFY(FFmpegModule::instance().entry() != nullptr);
-        const qint64 readBefore = readOnThisThread();
+        const qint64 readBefore = bytesRead();
         player()->play(video);
         QCOMPARE(player()->currentTrack(), video);
         QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
         const qint64 shown = video->frameCounter();
         QTRY_VERIFY(!video->currentFrame().isNull() && video->frameCounter() > shown + 3);
         // Less than one buffer of the reader's: what the event loop's wakeups read.
-        const qint64 read = readOnThisThread() - readBefore;
+        const qint64 read = bytesRead() - readBefore;
         QVERIFY2(readBefore >= 0 && read < 8192, qPrintable(QString::number(read)));
         QCOMPARE(video->currentFrame().size(), QSize(160, 120));
         QCOMPARE(video->dataReads, 0);
@@ -311,6 +296,31 @@ private slots:
         QVERIFY(log.contains("ERROR", "mmedia",
                              QStringLiteral("Player::play() failed to load track media data")));
         QCOMPARE(nothing->dataReads, 0);
+    }
+
+    // A stop while the video worker reads through a long stretch of a received file (a small
+    // video followed by a hole of 16 GiB, which the demuxer walks through until the read's
+    // deadline) interrupts the read: the player waits for its workers, and they read on no further.
+    void aStopInterruptsALongRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("padded.webm"));
+        QFile padded(path);
+        QVERIFY(padded.open(QIODevice::WriteOnly));
+        QVERIFY(padded.write(fixture("video_vp9_silent.webm")) > 0);
+        QVERIFY(padded.resize(qint64(16) << 30));
+        padded.close();
+        const auto video = QSharedPointer<TestTrack>::create(1, MediaTrackBase::Video, QByteArray(), 1);
+        video->setFilePath(path);
+        player()->play(video);
+        QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
+        const qint64 start = bytesRead("/proc/self/io");
+        const qint64 stretch = qint64(64) << 20;
+        QTRY_VERIFY(bytesRead("/proc/self/io") - start > stretch);
+        const qint64 atStop = bytesRead("/proc/self/io");
+        player()->reset();
+        const qint64 afterStop = bytesRead("/proc/self/io") - atStop;
+        QVERIFY2(afterStop < stretch, qPrintable(QString::number(afterStop)));
     }
 
     void aVideoWithSoundPlaysThroughSeeks_data()
