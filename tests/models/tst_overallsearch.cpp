@@ -104,6 +104,26 @@ private:
         return QTest::qWaitFor([&] { return model.rowCount() == rows; }, ApiRig::WaitMs);
     }
 
+    // Ends the pauses and asks for pages as a view does, until every search has answered.
+    static bool settle(ModelOverallSearch& model)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                bool busy = false;
+                for (int section = 0; section < ModelOverallSearch::SectionCount; ++section) {
+                    auto& searcher = model.searcher(ModelOverallSearch::Section(section));
+                    if (searcher.debounceTimer().isActive()) {
+                        searcher.debounceTimer().stop();
+                        searcher.loadMore();
+                    }
+                    busy = busy || searcher.hasPendingRequests();
+                }
+                model.fetchMore({});
+                return !busy && !model.canFetchMore({});
+            },
+            ApiRig::WaitMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -220,6 +240,76 @@ private slots:
         QCOMPARE(namesOf(proxy), (QStringList{"Businesses found", "Nobel"}));
         QCOMPARE(found.data(Roles::BusinessCardRole).value<void*>() != nullptr, true);
         QVERIFY(found.data(Roles::BusinessesSectionRole).toBool());
+    }
+
+    // Each keystroke shows the chats that hold the text at once, newest first, a tie by title
+    // ignoring case and then by peer; the sections follow as the server answers. Narrowing,
+    // widening and clearing the text give the same rows as typing it afresh.
+    void keystrokesKeepTheRowsAndTheirOrder()
+    {
+        using namespace conversations;
+        cvd::base::ContextModel* registry = context()->model();
+        listed(registry, user(registry, 320, "Noah", "noa"), 150);
+        listed(registry, chat(registry, 520, "nova"), 150);
+        listed(registry, chat(registry, 522, "LENA"), 150);
+        listed(registry, chat(registry, 521, "Lena"), 150);
+        listed(registry, user(registry, 321, "Ida", "nix", true), 250, false);
+
+        ModelOverallSearchProxy proxy(context());
+        ModelOverallSearch& model = *proxy.source();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        const QStringList withN{"chat Ida",  "chat Nina", "chat Lena",       "chat LENA",
+                                "chat Noah", "chat nova", "chat Nordic team"};
+        const QStringList sectionsOfN{"1 header", "1 310", "1 311", "1 312",  "1 more",   "2 header",
+                                      "2 m1",     "2 m2",  "2 m3",  "2 more", "4 header", "4 450"};
+        const QStringList withNo{"chat Noah", "chat nova", "chat Nordic team"};
+        const QStringList messagesSection{"2 header", "2 m1", "2 m2", "2 m3", "2 more"};
+        const struct
+        {
+            QString text;
+            QStringList atOnce;
+            QStringList settled;
+        } steps[] = {
+            {"n", withN, withN + sectionsOfN},
+            {"no", withNo, withNo + messagesSection},
+            {"n", withN, withN + sectionsOfN},
+            {"nor", {"chat Nordic team"}, QStringList{"chat Nordic team"} + messagesSection},
+            {"@noa", {"chat Noah"}, {"chat Noah"}},
+            {"", {}, {}},
+        };
+        const QStringList all{"chat Ida",  "chat Nina", "chat Lena", "chat LENA",
+                              "chat Noah", "chat nova", "chat Olga", "chat Nordic team"};
+        QCOMPARE(rowsOf(proxy), all);
+        for (const auto& step : steps) {
+            proxy.setFilterText(step.text);
+            QCOMPARE(rowsOf(proxy), step.text.isEmpty() ? all : step.atOnce);
+            QVERIFY(settle(model));
+            QCOMPARE(rowsOf(proxy), step.text.isEmpty() ? all : step.settled);
+        }
+    }
+
+    // While the text filters, a chat with a newer message moves to its place and a chat that
+    // joins the list shows where it belongs if it holds the text, or once a wider text it holds.
+    void changesWhileFilteredFindTheirPlaces()
+    {
+        using namespace conversations;
+        cvd::base::ContextModel* registry = context()->model();
+        ModelOverallSearchProxy proxy(context());
+        QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        proxy.setFilterText(QStringLiteral("no"));
+        QCOMPARE(rowsOf(proxy), (QStringList{"chat Noah", "chat nova", "chat Nordic team"}));
+
+        registry->history(PeerId(PeerId::Chat, 500), false)->setTopMessageDate(400);
+        QCoreApplication::processEvents();
+        QCOMPARE(rowsOf(proxy), (QStringList{"chat Nordic team", "chat Noah", "chat nova"}));
+
+        listed(registry, chat(registry, 530, "Nook"), 120);
+        listed(registry, chat(registry, 531, "Nest"), 500);
+        QCOMPARE(rowsOf(proxy), (QStringList{"chat Nordic team", "chat Noah", "chat nova", "chat Nook"}));
+        proxy.setFilterText(QStringLiteral("n"));
+        QCOMPARE(rowsOf(proxy).mid(0, 3), (QStringList{"chat Nest", "chat Nordic team", "chat Ida"}));
     }
 
     // Histories of any category are appended after the chats; a peer's change refreshes its own
