@@ -90,14 +90,19 @@ public:
     {}
 
     void add(qsizetype place, double ms) { m_samples[std::size_t(place)].push_back(ms); }
+    // The percentile of the samples of the size at the place in counts().
+    double percentile(qsizetype place, double fraction) const
+    {
+        return growth::percentile(m_samples[std::size_t(place)], fraction);
+    }
 
     // For each size the percentile of its samples as "<name>_<label>", and for each grown size its
     // ratio to the base's as "<name>_ratio_<label>".
     void report(benchmark::State& state, const std::string& name, double fraction) const
     {
-        const double base = percentile(m_samples.front(), fraction);
+        const double base = growth::percentile(m_samples.front(), fraction);
         for (std::size_t place = 0; place < m_samples.size(); ++place) {
-            const double value = percentile(m_samples[place], fraction);
+            const double value = growth::percentile(m_samples[place], fraction);
             const std::string label = m_sizes.label(qsizetype(place));
             state.counters[name + "_" + label] = value;
             if (place > 0) {

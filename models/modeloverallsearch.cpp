@@ -370,13 +370,30 @@ void ModelOverallSearch::onFound(Section section, QList<Item>& items, const QLis
 
 void ModelOverallSearch::onSearchCleared()
 {
-    beginResetModel();
-    m_people.clear();
-    m_messages.clear();
-    m_businesses.clear();
-    m_bots.clear();
-    m_moreRow.fill(false);
-    endResetModel();
+    for (qint32 section = Bots; section >= People; --section) {
+        const qint32 rows = sectionRows(Section(section));
+        if (rows == 0) {
+            continue;
+        }
+        const qint32 header = headerRow(Section(section));
+        beginRemoveRows(QModelIndex(), header, header + rows - 1);
+        switch (section) {
+        case People:
+            m_people.clear();
+            break;
+        case Messages:
+            m_messages.clear();
+            break;
+        case Businesses:
+            m_businesses.clear();
+            break;
+        default:
+            m_bots.clear();
+            break;
+        }
+        m_moreRow[section] = false;
+        endRemoveRows();
+    }
 }
 
 void ModelOverallSearch::clearRows()

@@ -60,9 +60,10 @@ public:
     void onHistoryCreated(base::History* history) override;
 
     search::AbstractSearcher& searcher(Section section) const;
+    // The rows of the conversations, which come before the sections' and only grow at their end.
+    qint32 conversationCount() const { return qint32(m_histories.size()); }
 
 private:
-    qint32 conversationCount() const { return qint32(m_histories.size()); }
     qint32 itemCount(Section section) const;
     // The header, the items and the "more" row of a section with results; 0 without.
     qint32 sectionRows(Section section) const;
@@ -79,6 +80,7 @@ private:
     // section is full and the server has more; an empty page that promises more asks again.
     template <typename Item>
     void onFound(Section section, QList<Item>& items, const QList<Item>& page, bool hasMore);
+    // Every section's rows leave, each section's as one run; the conversations stay.
     void onSearchCleared();
     void clearRows();
 

@@ -1,21 +1,29 @@
 #include "models/modeloverallsearchproxy.h"
 
-#include "models/dialogscomparator.h"
 #include "models/dialogsroles.h"
 #include "models/modeloverallsearch.h"
+
+#include <algorithm>
+#include <numeric>
 
 namespace cvd {
 
 ModelOverallSearchProxy::ModelOverallSearchProxy(base::Context* context, QObject* parent)
-    : QSortFilterProxyModel(parent)
+    : QAbstractProxyModel(parent)
     , m_source(std::make_unique<ModelOverallSearch>(context))
 {
     setSourceModel(m_source.get());
-    setDynamicSortFilter(true);
-    setSortRole(DialogsRoles::ComparatorRole);
-    setFilterRole(DialogsRoles::FilterTextRole);
-    setFilterCaseSensitivity(Qt::CaseInsensitive);
-    sort(0, Qt::AscendingOrder);
+    connect(m_source.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(m_source.get(), &QAbstractItemModel::modelReset, this, [this] {
+        rebuild();
+        endResetModel();
+    });
+    connect(m_source.get(), &QAbstractItemModel::rowsInserted, this, &ModelOverallSearchProxy::onRowsInserted);
+    connect(m_source.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            &ModelOverallSearchProxy::onRowsAboutToBeRemoved);
+    connect(m_source.get(), &QAbstractItemModel::rowsRemoved, this, &ModelOverallSearchProxy::onRowsRemoved);
+    connect(m_source.get(), &QAbstractItemModel::dataChanged, this, &ModelOverallSearchProxy::onDataChanged);
+    rebuild();
 }
 
 // The source goes after the proxy has let go of it.
@@ -23,6 +31,7 @@ ModelOverallSearchProxy::~ModelOverallSearchProxy()
 {
     // A dying model's reset would reach listeners that are half destroyed themselves.
     blockSignals(true);
+    m_source->disconnect(this);
     setSourceModel(nullptr);
 }
 
@@ -31,33 +40,395 @@ void ModelOverallSearchProxy::setFilterText(const QString& text)
     if (text == m_filterText) {
         return;
     }
+    // A chat that holds the longer text holds the shorter one too.
+    const bool narrower = text.contains(m_filterText, Qt::CaseInsensitive);
     m_filterText = text;
     m_source->search(text);
-    invalidateFilter();
+    std::vector<int> ranks;
+    if (narrower) {
+        for (int rank : m_shown) {
+            if (shows(m_chats[std::size_t(m_order[std::size_t(rank)])])) {
+                ranks.push_back(rank);
+            }
+        }
+    } else {
+        for (int rank = 0; rank < int(m_order.size()); ++rank) {
+            if (shows(m_chats[std::size_t(m_order[std::size_t(rank)])])) {
+                ranks.push_back(rank);
+            }
+        }
+    }
+    showRanks(std::move(ranks));
 }
 
-bool ModelOverallSearchProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+QModelIndex ModelOverallSearchProxy::index(int row, int column, const QModelIndex& parent) const
 {
-    const QModelIndex row = sourceModel()->index(sourceRow, 0, sourceParent);
-    if (row.data(DialogsRoles::MessagesSectionRole).toBool() ||
-        row.data(DialogsRoles::BusinessesSectionRole).toBool()) {
-        return true;
+    if (parent.isValid() || column != 0 || row < 0 || row >= rowCount()) {
+        return {};
     }
-    if (row.data(DialogsRoles::PeopleSectionRole).toBool()) {
-        return !row.data(DialogsRoles::HasChatRole).toBool();
-    }
-    if (row.data(DialogsRoles::BotsSectionRole).toBool()) {
-        return true;
-    }
-    return row.data(DialogsRoles::HasChatRole).toBool() &&
-           (m_filterText.isEmpty() ||
-            row.data(DialogsRoles::FilterTextRole).toString().contains(m_filterText, Qt::CaseInsensitive));
+    return createIndex(row, column);
 }
 
-bool ModelOverallSearchProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
+QModelIndex ModelOverallSearchProxy::parent(const QModelIndex&) const
 {
-    return left.data(DialogsRoles::ComparatorRole).value<DialogsComparator>() <
-           right.data(DialogsRoles::ComparatorRole).value<DialogsComparator>();
+    return {};
+}
+
+int ModelOverallSearchProxy::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : shownChats() + int(m_sectionRows.size());
+}
+
+int ModelOverallSearchProxy::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+bool ModelOverallSearchProxy::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && rowCount() > 0;
+}
+
+QModelIndex ModelOverallSearchProxy::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (!proxyIndex.isValid() || proxyIndex.model() != this || proxyIndex.row() >= rowCount()) {
+        return {};
+    }
+    const int chats = shownChats();
+    const int row = proxyIndex.row();
+    return m_source->index(row < chats ? m_order[std::size_t(shownRank(row))]
+                                       : m_sectionRows[std::size_t(row - chats)]);
+}
+
+QModelIndex ModelOverallSearchProxy::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.model() != m_source.get()) {
+        return {};
+    }
+    const int row = sourceIndex.row();
+    if (row < int(m_chats.size())) {
+        const int place = placeOfRank(m_rankOf[std::size_t(row)]);
+        return place >= 0 ? createIndex(place, 0) : QModelIndex();
+    }
+    const auto at = std::lower_bound(m_sectionRows.cbegin(), m_sectionRows.cend(), row);
+    if (at == m_sectionRows.cend() || *at != row) {
+        return {};
+    }
+    return createIndex(shownChats() + int(at - m_sectionRows.cbegin()), 0);
+}
+
+ModelOverallSearchProxy::Chat ModelOverallSearchProxy::readChat(int sourceRow) const
+{
+    const QModelIndex row = m_source->index(sourceRow);
+    return {row.data(DialogsRoles::ComparatorRole).value<DialogsComparator>(),
+            row.data(DialogsRoles::FilterTextRole).toString(), row.data(DialogsRoles::HasChatRole).toBool()};
+}
+
+bool ModelOverallSearchProxy::shows(const Chat& chat) const
+{
+    return chat.hasChat && (m_filterText.isEmpty() || chat.filterText.contains(m_filterText, Qt::CaseInsensitive));
+}
+
+bool ModelOverallSearchProxy::showsSectionRow(int sourceRow) const
+{
+    const QModelIndex row = m_source->index(sourceRow);
+    return !row.data(DialogsRoles::PeopleSectionRole).toBool() || !row.data(DialogsRoles::HasChatRole).toBool();
+}
+
+bool ModelOverallSearchProxy::before(int leftSourceRow, int rightSourceRow) const
+{
+    const DialogsComparator& left = m_chats[std::size_t(leftSourceRow)].key;
+    const DialogsComparator& right = m_chats[std::size_t(rightSourceRow)].key;
+    if (left < right) {
+        return true;
+    }
+    return !(right < left) && leftSourceRow < rightSourceRow;
+}
+
+void ModelOverallSearchProxy::rebuild()
+{
+    const int chats = m_source->conversationCount();
+    m_chats.clear();
+    m_chats.reserve(std::size_t(chats));
+    for (int row = 0; row < chats; ++row) {
+        m_chats.push_back(readChat(row));
+    }
+    m_order.resize(std::size_t(chats));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    std::sort(m_order.begin(), m_order.end(), [this](int left, int right) { return before(left, right); });
+    m_rankOf.resize(std::size_t(chats));
+    m_shown.clear();
+    for (int rank = 0; rank < chats; ++rank) {
+        const int row = m_order[std::size_t(rank)];
+        m_rankOf[std::size_t(row)] = rank;
+        if (shows(m_chats[std::size_t(row)])) {
+            m_shown.push_back(rank);
+        }
+    }
+    m_split = int(m_shown.size());
+    m_sectionRows.clear();
+    for (int row = chats; row < m_source->rowCount(); ++row) {
+        if (showsSectionRow(row)) {
+            m_sectionRows.push_back(row);
+        }
+    }
+}
+
+int ModelOverallSearchProxy::shownChats() const
+{
+    return m_split + int(m_next.size()) - m_nextFrom;
+}
+
+int ModelOverallSearchProxy::shownRank(int place) const
+{
+    return place < m_split ? m_shown[std::size_t(place)] : m_next[std::size_t(m_nextFrom + place - m_split)];
+}
+
+int ModelOverallSearchProxy::placeOfRank(int rank) const
+{
+    // The shown ranks ascend across both parts.
+    const auto head = m_shown.cbegin() + m_split;
+    if (m_split > 0 && rank <= *(head - 1)) {
+        const auto at = std::lower_bound(m_shown.cbegin(), head, rank);
+        return *at == rank ? int(at - m_shown.cbegin()) : -1;
+    }
+    const auto tail = m_next.cbegin() + m_nextFrom;
+    const auto at = std::lower_bound(tail, m_next.cend(), rank);
+    return at != m_next.cend() && *at == rank ? m_split + int(at - tail) : -1;
+}
+
+void ModelOverallSearchProxy::showRanks(std::vector<int> ranks)
+{
+    // From the last place up: the shown rows are the old ranks before m_split and the new ones
+    // from m_nextFrom on, and every step takes the greatest rank left of either.
+    m_next = std::move(ranks);
+    m_nextFrom = int(m_next.size());
+    m_split = int(m_shown.size());
+    while (m_split > 0 || m_nextFrom > 0) {
+        const int old = m_split > 0 ? m_shown[std::size_t(m_split - 1)] : -1;
+        const int now = m_nextFrom > 0 ? m_next[std::size_t(m_nextFrom - 1)] : -1;
+        if (old == now) {
+            --m_split;
+            --m_nextFrom;
+        } else if (old > now) {
+            int first = m_split - 1;
+            while (first > 0 && m_shown[std::size_t(first - 1)] > now) {
+                --first;
+            }
+            beginRemoveRows({}, first, m_split - 1);
+            m_split = first;
+            endRemoveRows();
+        } else {
+            int first = m_nextFrom - 1;
+            while (first > 0 && m_next[std::size_t(first - 1)] > old) {
+                --first;
+            }
+            beginInsertRows({}, m_split, m_split + m_nextFrom - first - 1);
+            m_nextFrom = first;
+            endInsertRows();
+        }
+    }
+    m_shown = std::move(m_next);
+    m_next.clear();
+    m_split = int(m_shown.size());
+}
+
+void ModelOverallSearchProxy::insertChat(int sourceRow)
+{
+    m_chats.push_back(readChat(sourceRow));
+    const auto at = std::lower_bound(m_order.cbegin(), m_order.cend(), sourceRow,
+                                     [this](int left, int right) { return before(left, right); });
+    const int rank = int(at - m_order.cbegin());
+    m_order.insert(at, sourceRow);
+    m_rankOf.push_back(rank);
+    for (int later = rank + 1; later < int(m_order.size()); ++later) {
+        ++m_rankOf[std::size_t(m_order[std::size_t(later)])];
+    }
+    const auto shownAt = std::lower_bound(m_shown.begin(), m_shown.end(), rank);
+    for (auto it = shownAt; it != m_shown.end(); ++it) {
+        ++*it;
+    }
+    if (!shows(m_chats.back())) {
+        return;
+    }
+    const int place = int(shownAt - m_shown.begin());
+    beginInsertRows({}, place, place);
+    m_shown.insert(shownAt, rank);
+    m_split = int(m_shown.size());
+    endInsertRows();
+}
+
+void ModelOverallSearchProxy::onChatChanged(int sourceRow, const QList<int>& roles)
+{
+    const int was = m_rankOf[std::size_t(sourceRow)];
+    const int oldPlace = placeOfRank(was);
+    Chat chat = readChat(sourceRow);
+    const bool keyChanged = !(chat.key == m_chats[std::size_t(sourceRow)].key);
+    m_chats[std::size_t(sourceRow)] = std::move(chat);
+    const bool shown = shows(m_chats[std::size_t(sourceRow)]);
+    int rank = was;
+    if (keyChanged) {
+        // A binary search over the order without the chat's own rank.
+        int low = 0;
+        int high = int(m_order.size()) - 1;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            const int at = middle >= was ? middle + 1 : middle;
+            if (before(m_order[std::size_t(at)], sourceRow)) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        rank = low;
+    }
+    // Its place among the other shown chats once the ranks between the two have moved by one.
+    const auto shownBound = rank > was ? std::upper_bound(m_shown.cbegin(), m_shown.cend(), rank)
+                                       : std::lower_bound(m_shown.cbegin(), m_shown.cend(), rank);
+    const int place = int(shownBound - m_shown.cbegin()) - (rank > was && oldPlace >= 0 ? 1 : 0);
+    const auto update = [&] {
+        if (oldPlace >= 0) {
+            m_shown.erase(m_shown.begin() + oldPlace);
+        }
+        if (rank != was) {
+            const int low = std::min(rank, was);
+            const int high = std::max(rank, was);
+            const int step = rank > was ? -1 : 1;
+            const auto from = std::lower_bound(m_shown.begin(), m_shown.end(), low);
+            for (auto it = from; it != m_shown.end() && *it <= high; ++it) {
+                *it += step;
+            }
+            if (rank > was) {
+                std::rotate(m_order.begin() + was, m_order.begin() + was + 1, m_order.begin() + rank + 1);
+            } else {
+                std::rotate(m_order.begin() + rank, m_order.begin() + was, m_order.begin() + was + 1);
+            }
+            for (int moved = low; moved <= high; ++moved) {
+                m_rankOf[std::size_t(m_order[std::size_t(moved)])] = moved;
+            }
+        }
+        if (shown) {
+            m_shown.insert(m_shown.begin() + place, rank);
+        }
+        m_split = int(m_shown.size());
+    };
+    if (oldPlace >= 0 && shown && place != oldPlace) {
+        beginMoveRows({}, oldPlace, oldPlace, {}, place > oldPlace ? place + 1 : place);
+        update();
+        endMoveRows();
+    } else if (oldPlace >= 0 && !shown) {
+        beginRemoveRows({}, oldPlace, oldPlace);
+        update();
+        endRemoveRows();
+    } else if (oldPlace < 0 && shown) {
+        beginInsertRows({}, place, place);
+        update();
+        endInsertRows();
+    } else {
+        update();
+    }
+    if (shown) {
+        emit dataChanged(index(place, 0), index(place, 0), roles);
+    }
+}
+
+void ModelOverallSearchProxy::onSectionRowChanged(int sourceRow, const QList<int>& roles)
+{
+    const auto at = std::lower_bound(m_sectionRows.begin(), m_sectionRows.end(), sourceRow);
+    const bool was = at != m_sectionRows.end() && *at == sourceRow;
+    const bool shown = showsSectionRow(sourceRow);
+    const int place = shownChats() + int(at - m_sectionRows.begin());
+    if (was && !shown) {
+        beginRemoveRows({}, place, place);
+        m_sectionRows.erase(at);
+        endRemoveRows();
+    } else if (!was && shown) {
+        beginInsertRows({}, place, place);
+        m_sectionRows.insert(at, sourceRow);
+        endInsertRows();
+    } else if (shown) {
+        emit dataChanged(index(place, 0), index(place, 0), roles);
+    }
+}
+
+void ModelOverallSearchProxy::onRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid()) {
+        return;
+    }
+    const int added = last - first + 1;
+    const auto later = std::lower_bound(m_sectionRows.begin(), m_sectionRows.end(), first);
+    for (auto it = later; it != m_sectionRows.end(); ++it) {
+        *it += added;
+    }
+    if (first < m_source->conversationCount()) {
+        // Chats are appended after the others.
+        for (int row = first; row <= last; ++row) {
+            insertChat(row);
+        }
+        return;
+    }
+    std::vector<int> shown;
+    for (int row = first; row <= last; ++row) {
+        if (showsSectionRow(row)) {
+            shown.push_back(row);
+        }
+    }
+    if (shown.empty()) {
+        return;
+    }
+    const int place = shownChats() + int(later - m_sectionRows.begin());
+    beginInsertRows({}, place, place + int(shown.size()) - 1);
+    m_sectionRows.insert(later, shown.cbegin(), shown.cend());
+    endInsertRows();
+}
+
+void ModelOverallSearchProxy::onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid()) {
+        return;
+    }
+    const auto from = std::lower_bound(m_sectionRows.begin(), m_sectionRows.end(), first);
+    const auto to = std::upper_bound(from, m_sectionRows.end(), last);
+    if (from == to) {
+        return;
+    }
+    const int place = shownChats() + int(from - m_sectionRows.begin());
+    beginRemoveRows({}, place, place + int(to - from) - 1);
+    m_sectionRows.erase(from, to);
+    endRemoveRows();
+}
+
+void ModelOverallSearchProxy::onRowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid()) {
+        return;
+    }
+    const int removed = last - first + 1;
+    for (auto it = std::upper_bound(m_sectionRows.begin(), m_sectionRows.end(), last); it != m_sectionRows.end();
+         ++it) {
+        *it -= removed;
+    }
+}
+
+void ModelOverallSearchProxy::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                            const QList<int>& roles)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent().isValid()) {
+        return;
+    }
+    if (topLeft.row() != bottomRight.row()) {
+        // Every row at once: read, sorted and filtered again.
+        beginResetModel();
+        rebuild();
+        endResetModel();
+        return;
+    }
+    if (topLeft.row() < int(m_chats.size())) {
+        onChatChanged(topLeft.row(), roles);
+    } else {
+        onSectionRowChanged(topLeft.row(), roles);
+    }
 }
 
 } // namespace cvd
