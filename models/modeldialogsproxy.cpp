@@ -157,15 +157,37 @@ void ModelDialogsProxy::renumber(int from, int to)
 
 void ModelDialogsProxy::sortAll()
 {
+    // Each row's key is read once: the sort compares keys, as before() orders the rows.
+    struct Keyed
+    {
+        bool first;
+        DialogsComparator key;
+        int row;
+    };
     const int count = m_source->rowCount();
     m_places.assign(std::size_t(count), -1);
-    m_rows.clear();
+    std::vector<Keyed> keyed;
     for (int row = 0; row < count; ++row) {
         if (acceptsRow(row)) {
-            m_rows.push_back(row);
+            const QModelIndex index = m_source->index(row, 0);
+            keyed.push_back({m_chooserMode && isBookmarks(index),
+                             index.data(DialogsRoles::ComparatorRole).value<DialogsComparator>(), row});
         }
     }
-    std::sort(m_rows.begin(), m_rows.end(), [this](int left, int right) { return before(left, right); });
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& left, const Keyed& right) {
+        if (left.first != right.first) {
+            return left.first;
+        }
+        if (left.key < right.key) {
+            return true;
+        }
+        return !(right.key < left.key) && left.row < right.row;
+    });
+    m_rows.clear();
+    m_rows.reserve(keyed.size());
+    for (const Keyed& row : keyed) {
+        m_rows.push_back(row.row);
+    }
     renumber(0, int(m_rows.size()));
 }
 

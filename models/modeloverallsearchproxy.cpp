@@ -40,25 +40,52 @@ void ModelOverallSearchProxy::setFilterText(const QString& text)
     if (text == m_filterText) {
         return;
     }
-    // A chat that holds the longer text holds the shorter one too.
-    const bool narrower = text.contains(m_filterText, Qt::CaseInsensitive);
+    // A chat that holds a text holds every text the text holds: only the chats of the nearest
+    // such text are looked at.
+    if (text.contains(m_filterText, Qt::CaseInsensitive)) {
+        rememberShown();
+    } else {
+        while (!m_earlier.empty() && !text.contains(m_earlier.back().text, Qt::CaseInsensitive)) {
+            m_earlier.pop_back();
+        }
+    }
     m_filterText = text;
     m_source->search(text);
     std::vector<int> ranks;
-    if (narrower) {
-        for (int rank : m_shown) {
-            if (shows(m_chats[std::size_t(m_order[std::size_t(rank)])])) {
-                ranks.push_back(rank);
-            }
+    const auto take = [&](int rank) {
+        if (shows(m_chats[std::size_t(m_order[std::size_t(rank)])])) {
+            ranks.push_back(rank);
         }
+    };
+    if (!m_earlier.empty()) {
+        std::for_each(m_earlier.back().ranks.cbegin(), m_earlier.back().ranks.cend(), take);
     } else {
         for (int rank = 0; rank < int(m_order.size()); ++rank) {
-            if (shows(m_chats[std::size_t(m_order[std::size_t(rank)])])) {
-                ranks.push_back(rank);
-            }
+            take(rank);
         }
     }
     showRanks(std::move(ranks));
+}
+
+void ModelOverallSearchProxy::rememberShown()
+{
+    // A narrower text of the same chats adds nothing to what the wider one gives.
+    if (!m_earlier.empty() && m_earlier.back().ranks.size() == m_shown.size()) {
+        return;
+    }
+    m_earlier.push_back({m_filterText, m_shown});
+    std::size_t kept = 0;
+    for (const Earlier& earlier : m_earlier) {
+        kept += earlier.ranks.size();
+    }
+    // The oldest go first: a text that holds none of those left looks at every chat.
+    const std::size_t most = 4 * (m_order.size() + 1);
+    std::size_t dropped = 0;
+    while (kept > most && dropped + 1 < m_earlier.size()) {
+        kept -= m_earlier[dropped].ranks.size();
+        ++dropped;
+    }
+    m_earlier.erase(m_earlier.begin(), m_earlier.begin() + qsizetype(dropped));
 }
 
 QModelIndex ModelOverallSearchProxy::index(int row, int column, const QModelIndex& parent) const
@@ -147,6 +174,7 @@ bool ModelOverallSearchProxy::before(int leftSourceRow, int rightSourceRow) cons
 
 void ModelOverallSearchProxy::rebuild()
 {
+    m_earlier.clear();
     const int chats = m_source->conversationCount();
     m_chats.clear();
     m_chats.reserve(std::size_t(chats));
@@ -235,6 +263,7 @@ void ModelOverallSearchProxy::showRanks(std::vector<int> ranks)
 
 void ModelOverallSearchProxy::insertChat(int sourceRow)
 {
+    m_earlier.clear();
     m_chats.push_back(readChat(sourceRow));
     const auto at = std::lower_bound(m_order.cbegin(), m_order.cend(), sourceRow,
                                      [this](int left, int right) { return before(left, right); });
@@ -263,7 +292,11 @@ void ModelOverallSearchProxy::onChatChanged(int sourceRow, const QList<int>& rol
     const int was = m_rankOf[std::size_t(sourceRow)];
     const int oldPlace = placeOfRank(was);
     Chat chat = readChat(sourceRow);
-    const bool keyChanged = !(chat.key == m_chats[std::size_t(sourceRow)].key);
+    const Chat& known = m_chats[std::size_t(sourceRow)];
+    const bool keyChanged = !(chat.key == known.key);
+    if (keyChanged || chat.filterText != known.filterText || chat.hasChat != known.hasChat) {
+        m_earlier.clear();
+    }
     m_chats[std::size_t(sourceRow)] = std::move(chat);
     const bool shown = shows(m_chats[std::size_t(sourceRow)]);
     int rank = was;

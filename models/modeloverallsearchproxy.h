@@ -20,8 +20,9 @@ class ModelOverallSearch;
 // newest first, then the sections in their order, people who already have a listed chat left
 // out. Each chat's sort key, filter text and listing are read once, when the chat comes or
 // changes, and the chats are sorted by them once; a new text filters them again (a longer one
-// only those it showed) and the chats that leave or come are removed or inserted in runs, as the
-// sections are, so nothing else of the view moves. The source removes chats only by a reset.
+// only those it showed, a shorter one those an earlier text it holds showed) and the chats that
+// leave or come are removed or inserted in runs, as the sections are, so nothing else of the view
+// moves. The source removes chats only by a reset.
 class ModelOverallSearchProxy : public QAbstractProxyModel
 {
     Q_OBJECT
@@ -51,6 +52,13 @@ private:
         bool hasChat = false;
     };
 
+    // The shown ranks of a text typed before.
+    struct Earlier
+    {
+        QString text;
+        std::vector<int> ranks;
+    };
+
     Chat readChat(int sourceRow) const;
     bool shows(const Chat& chat) const;
     bool showsSectionRow(int sourceRow) const;
@@ -66,6 +74,8 @@ private:
     // The shown chats become those of the ranks, each run that leaves or comes removed or
     // inserted on its own, from the last place up.
     void showRanks(std::vector<int> ranks);
+    // The current text's ranks kept for the texts it holds, a few times the chats at most.
+    void rememberShown();
     void insertChat(int sourceRow);
     void onChatChanged(int sourceRow, const QList<int>& roles);
     void onSectionRowChanged(int sourceRow, const QList<int>& roles);
@@ -87,6 +97,9 @@ private:
     std::vector<int> m_next;
     int m_split = 0;
     int m_nextFrom = 0;
+    // The texts before the current one, each held by the next and by the current one; emptied
+    // whenever a chat changes.
+    std::vector<Earlier> m_earlier;
     // The source rows of the shown rows of the sections, ascending.
     std::vector<int> m_sectionRows;
 };
