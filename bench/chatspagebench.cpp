@@ -1,8 +1,9 @@
 // The chats page as the list grows, over 1000 chats and lists 10 and 100 times longer, in rounds
 // with the sizes in a new order each round:
 // - a keystroke in the search: a person's name typed into the page's search a keystroke at a time
-//   and erased again, each keystroke to the repainted list; beside a QSortFilterProxyModel over a
-//   QStringListModel of the same names in a shown QListView, filtered by the same texts;
+//   and erased again, each keystroke to the repainted list (its median and 99th percentile, and
+//   the whole name's median); beside a QSortFilterProxyModel over a QStringListModel of the same
+//   names in a shown QListView, filtered by the same texts;
 // - listing the chats at start: the page made, shown and painted for the chats already in the
 //   registry; beside a QListView shown over a QStringListModel made of the same names.
 // Each figure of a size beside its ratio to 1000's, and ours beside the plain list's at each size.
@@ -12,9 +13,11 @@
 #include "tests/gui/history/itemfixture.h"
 
 #include "tl/generated/calls.h"
+#include "tl/generated/contacts.h"
 
 #include "base/history/history.h"
 #include "base/objects/cvchat.h"
+#include "base/objects/cvuser.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/pages/chatspage.h"
 #include "gui/widgets/lineinput.h"
@@ -27,8 +30,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListView>
 #include <QKeyEvent>
+#include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 
@@ -52,19 +55,20 @@ int rounds = 10;
 // The count's names of people, "First Last", the same for ours and the plain list.
 QStringList names(int count)
 {
-    static const QStringList first{"Anna",  "Bruno", "Carla", "Dmitri", "Elena", "Farid", "Greta", "Hugo",
-                                   "Ines",  "Jonas", "Katya", "Lars",   "Marta", "Nikos", "Olga",  "Pavel",
-                                   "Quinn", "Rosa",  "Sven",  "Tilda",  "Umar",  "Vera",  "Wim",   "Xenia",
-                                   "Yusuf", "Zoe",   "Amir",  "Beatriz"};
-    static const QStringList last{"Andersen", "Brandt", "Costa",  "Dvorak",  "Eriksson", "Fischer",
+    static const QStringList first{"Anna", "Bruno", "Carla", "Dmitri", "Elena", "Farid", "Greta",
+                                   "Hugo", "Ines",  "Jonas", "Katya",  "Lars",  "Marta", "Nikos",
+                                   "Olga", "Pavel", "Quinn", "Rosa",   "Sven",  "Tilda", "Umar",
+                                   "Vera", "Wim",   "Xenia", "Yusuf",  "Zoe",   "Amir",  "Beatriz"};
+    static const QStringList last{"Andersen", "Brandt", "Costa",   "Dvorak", "Eriksson", "Fischer",
                                   "Garcia",   "Horvat", "Ivanova", "Jensen", "Kowalski", "Lindqvist",
-                                  "Moreau",   "Novak",  "Okafor", "Petrov",  "Quist",    "Rossi",
-                                  "Santos",   "Tanaka", "Ulrich", "Varga",   "Weber",    "Yilmaz"};
+                                  "Moreau",   "Novak",  "Okafor",  "Petrov", "Quist",    "Rossi",
+                                  "Santos",   "Tanaka", "Ulrich",  "Varga",  "Weber",    "Yilmaz"};
     std::mt19937 random(7);
     QStringList result;
     result.reserve(count);
     for (int i = 0; i < count; ++i) {
-        result.append(first[int(random() % first.size())] + QLatin1Char(' ') + last[int(random() % last.size())]);
+        result.append(first[int(random() % first.size())] + QLatin1Char(' ') +
+                      last[int(random() % last.size())]);
     }
     return result;
 }
@@ -83,7 +87,8 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// A context of the count's chats, each with a date of its own.
+// A context of the count's chats, each with a date of its own: every other one with a person
+// of the name, the others groups named so.
 struct Chats
 {
     explicit Chats(int count)
@@ -93,16 +98,29 @@ struct Chats
         self->id = itemtesting::SelfId;
         context.model()->addUser(self, true);
         for (qint32 id = 1; id <= count; ++id) {
-            auto object = tl::Ptr<tl::TL_chatPublic>::create();
-            object->id = id;
-            object->title = titles[id - 1];
-            object->version = 1;
-            object->role = tl::Ptr<tl::TL_roleRegular>::create();
-            object->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-            object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
-            object->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
-            base::CVChat* chat = context.model()->addChat(object);
-            base::History* history = context.model()->history(chat->peerId(), true);
+            base::CVPeerData* peer = nullptr;
+            if (id % 2 == 0) {
+                const QStringList parts = titles[id - 1].split(QLatin1Char(' '));
+                auto object = tl::Ptr<tl::TL_user>::create();
+                object->id = itemtesting::SelfId + id;
+                object->firstName = parts.front();
+                object->lastName = parts.back();
+                object->link = tl::Ptr<tl::contacts::TL_link>::create();
+                object->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+                object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+                peer = context.model()->addUser(object, true);
+            } else {
+                auto object = tl::Ptr<tl::TL_chatPublic>::create();
+                object->id = id;
+                object->title = titles[id - 1];
+                object->version = 1;
+                object->role = tl::Ptr<tl::TL_roleRegular>::create();
+                object->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+                object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+                object->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
+                peer = context.model()->addChat(object);
+            }
+            base::History* history = context.model()->history(peer->peerId(), true);
             history->setLoadState(1);
             history->setTopMessageDate(FirstDate + id);
             history->addToDialogs();
@@ -151,7 +169,10 @@ struct Page
         settle();
     }
 
-    void type(QChar key) { press(key == QLatin1Char(' ') ? int(Qt::Key_Space) : int(key.toUpper().unicode()), key); }
+    void type(QChar key)
+    {
+        press(key == QLatin1Char(' ') ? int(Qt::Key_Space) : int(key.toUpper().unicode()), key);
+    }
     void erase() { press(Qt::Key_Backspace, QString()); }
 
     gui::PageChats page;
@@ -229,12 +250,16 @@ void BM_Keystroke(benchmark::State& state)
     }
     growth::Samples ours(sizes);
     growth::Samples plain(sizes);
+    growth::Samples oursNames(sizes);
+    growth::Samples plainNames(sizes);
     std::mt19937 random(11);
     for (auto _ : state) {
         double total = 0;
         for (std::size_t place : shuffledPlaces(random)) {
             Page& page = *pages[place];
             PlainList& list = *plains[place];
+            double name = 0;
+            double plainName = 0;
             auto keystroke = [&](qsizetype length, bool typing) {
                 QElapsedTimer timer;
                 timer.start();
@@ -245,11 +270,12 @@ void BM_Keystroke(benchmark::State& state)
                 }
                 const double ms = msSince(timer);
                 ours.add(qsizetype(place), ms);
-                total += ms;
+                name += ms;
                 timer.start();
                 list.filter(TypedName.left(length - (typing ? 0 : 1)));
                 const double plainMs = msSince(timer);
                 plain.add(qsizetype(place), plainMs);
+                plainName += plainMs;
             };
             for (qsizetype length = 1; length <= TypedName.size(); ++length) {
                 keystroke(length, true);
@@ -257,6 +283,9 @@ void BM_Keystroke(benchmark::State& state)
             for (qsizetype length = TypedName.size(); length > 0; --length) {
                 keystroke(length, false);
             }
+            oursNames.add(qsizetype(place), name);
+            plainNames.add(qsizetype(place), plainName);
+            total += name;
         }
         state.SetIterationTime(total / 1000.0);
     }
@@ -264,8 +293,11 @@ void BM_Keystroke(benchmark::State& state)
     ours.report(state, "p99_ms", 0.99);
     plain.report(state, "plain_median_ms", 0.5);
     plain.report(state, "plain_p99_ms", 0.99);
+    oursNames.report(state, "name_ms", 0.5);
+    plainNames.report(state, "plain_name_ms", 0.5);
     reportVersus(state, "median", ours, plain, 0.5);
     reportVersus(state, "p99", ours, plain, 0.99);
+    reportVersus(state, "name", oursNames, plainNames, 0.5);
 }
 
 void BM_ListAtStart(benchmark::State& state)
@@ -311,7 +343,8 @@ int main(int argc, char** argv)
     itemtesting::useScale(1.0f);
     sizes = growth::sizes(argc, argv, "chats", "CVD_BENCH_CHATS", 1000, {10, 100});
     bool ok = false;
-    if (const int count = growth::option(argc, argv, "rounds", "CVD_BENCH_ROUNDS").toInt(&ok); ok && count > 0) {
+    if (const int count = growth::option(argc, argv, "rounds", "CVD_BENCH_ROUNDS").toInt(&ok);
+        ok && count > 0) {
         rounds = count;
     }
     benchmark::RegisterBenchmark("BM_Keystroke", BM_Keystroke)

@@ -18,7 +18,8 @@ ModelOverallSearchProxy::ModelOverallSearchProxy(base::Context* context, QObject
         rebuild();
         endResetModel();
     });
-    connect(m_source.get(), &QAbstractItemModel::rowsInserted, this, &ModelOverallSearchProxy::onRowsInserted);
+    connect(m_source.get(), &QAbstractItemModel::rowsInserted, this,
+            &ModelOverallSearchProxy::onRowsInserted);
     connect(m_source.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             &ModelOverallSearchProxy::onRowsAboutToBeRemoved);
     connect(m_source.get(), &QAbstractItemModel::rowsRemoved, this, &ModelOverallSearchProxy::onRowsRemoved);
@@ -153,13 +154,15 @@ ModelOverallSearchProxy::Chat ModelOverallSearchProxy::readChat(int sourceRow) c
 
 bool ModelOverallSearchProxy::shows(const Chat& chat) const
 {
-    return chat.hasChat && (m_filterText.isEmpty() || chat.filterText.contains(m_filterText, Qt::CaseInsensitive));
+    return chat.hasChat &&
+           (m_filterText.isEmpty() || chat.filterText.contains(m_filterText, Qt::CaseInsensitive));
 }
 
 bool ModelOverallSearchProxy::showsSectionRow(int sourceRow) const
 {
     const QModelIndex row = m_source->index(sourceRow);
-    return !row.data(DialogsRoles::PeopleSectionRole).toBool() || !row.data(DialogsRoles::HasChatRole).toBool();
+    return !row.data(DialogsRoles::PeopleSectionRole).toBool() ||
+           !row.data(DialogsRoles::HasChatRole).toBool();
 }
 
 bool ModelOverallSearchProxy::before(int leftSourceRow, int rightSourceRow) const
@@ -438,8 +441,8 @@ void ModelOverallSearchProxy::onRowsRemoved(const QModelIndex& parent, int first
         return;
     }
     const int removed = last - first + 1;
-    for (auto it = std::upper_bound(m_sectionRows.begin(), m_sectionRows.end(), last); it != m_sectionRows.end();
-         ++it) {
+    for (auto it = std::upper_bound(m_sectionRows.begin(), m_sectionRows.end(), last);
+         it != m_sectionRows.end(); ++it) {
         *it -= removed;
     }
 }

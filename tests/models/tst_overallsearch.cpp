@@ -290,8 +290,33 @@ private slots:
         }
     }
 
+    // A keystroke changes only what it changes: the rows of the chats that still hold the text
+    // stay what they were (a view's current row among them), nothing is reset, and the sections
+    // leave and come as rows.
+    void aKeystrokeKeepsTheRowsThatStay()
+    {
+        ModelOverallSearchProxy proxy(context());
+        ModelOverallSearch& model = *proxy.source();
+        QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        proxy.setFilterText(QStringLiteral("n"));
+        QVERIFY(settle(model));
+        const QPersistentModelIndex noah = proxy.index(int(rowsOf(proxy).indexOf("chat Noah")), 0);
+        QCOMPARE(noah.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Noah"));
+        QSignalSpy resets(&proxy, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy removals(&proxy, &QAbstractItemModel::rowsRemoved);
+
+        proxy.setFilterText(QStringLiteral("no"));
+        QVERIFY(settle(model));
+        QCOMPARE(resets.size(), 0);
+        QVERIFY(removals.size() > 0);
+        QVERIFY(noah.isValid());
+        QCOMPARE(noah.row(), 0);
+        QCOMPARE(noah.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Noah"));
+    }
+
     // While the text filters, a chat with a newer message moves to its place and a chat that
-    // joins the list shows where it belongs if it holds the text, or once a wider text it holds.
+    // joins the list shows where it belongs if it holds the text; a wider or cleared text then
+    // shows them where they are now.
     void changesWhileFilteredFindTheirPlaces()
     {
         using namespace conversations;
@@ -304,12 +329,24 @@ private slots:
         registry->history(PeerId(PeerId::Chat, 500), false)->setTopMessageDate(400);
         QCoreApplication::processEvents();
         QCOMPARE(rowsOf(proxy), (QStringList{"chat Nordic team", "chat Noah", "chat nova"}));
+        const QStringList withN{"chat Nordic team", "chat Ida",  "chat Nina", "chat Lena",
+                                "chat LENA",        "chat Noah", "chat nova"};
+        proxy.setFilterText(QStringLiteral("n"));
+        QCOMPARE(rowsOf(proxy), withN);
 
+        proxy.setFilterText(QStringLiteral("no"));
         listed(registry, chat(registry, 530, "Nook"), 120);
         listed(registry, chat(registry, 531, "Nest"), 500);
         QCOMPARE(rowsOf(proxy), (QStringList{"chat Nordic team", "chat Noah", "chat nova", "chat Nook"}));
         proxy.setFilterText(QStringLiteral("n"));
-        QCOMPARE(rowsOf(proxy).mid(0, 3), (QStringList{"chat Nest", "chat Nordic team", "chat Ida"}));
+        QCOMPARE(rowsOf(proxy), QStringList{"chat Nest"} + withN + QStringList{"chat Nook"});
+
+        // A contact's chat comes without a message, and so without a change of its row.
+        proxy.setFilterText(QString());
+        proxy.setFilterText(QStringLiteral("x"));
+        listed(registry, user(registry, 322, "Zed", "", true), 0, false);
+        proxy.setFilterText(QString());
+        QCOMPARE(rowsOf(proxy).mid(8), (QStringList{"chat Olga", "chat Nook", "chat Zed"}));
     }
 
     // Histories of any category are appended after the chats; a peer's change refreshes its own

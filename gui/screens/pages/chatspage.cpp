@@ -169,6 +169,10 @@ void PageChats::setSearchMode(int mode)
         return;
     }
     m_searchMode = mode;
+    if (mode == EverythingSearch) {
+        // Filtered before the list shows it, the chats the text leaves out are never laid out.
+        m_overallSearch->setFilterText(searchText());
+    }
     // Every conversation row has the same height: a change of order reads no row's size.
     m_list->setUniformItemSizes(mode == NoSearch);
     m_list->setModel(modeModel(mode));
