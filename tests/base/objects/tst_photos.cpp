@@ -7,6 +7,7 @@
 #include "base/objects/videofileprobe.h"
 
 #include "tests/base/support/manualloader.h"
+#include "tests/base/support/pngbytes.h"
 #include "tests/base/support/svgbytes.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
@@ -32,20 +33,9 @@ QPixmap filled(int width, int height)
     return pixmap;
 }
 
-QByteArray encoded(int width, int height, const char* format)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QByteArray png(int width, int height)
 {
-    return encoded(width, height, "PNG");
+    return encodedImage(width, height, "PNG");
 }
 
 // A PNG with a colour table, of the colour all over: small to hold and write at any size.
@@ -64,7 +54,7 @@ QByteArray tablePng(QSize size, QColor colour = Qt::blue, QImage::Format format 
 // A JPEG whose frame header announces the size over 1 × 1 of data.
 QByteArray jpegAnnouncing(QSize size)
 {
-    QByteArray bytes = encoded(1, 1, "JPEG");
+    QByteArray bytes = encodedImage(1, 1, "JPEG");
     const qsizetype frame = bytes.indexOf("\xff\xc0");
     if (frame < 0) {
         return {};
@@ -326,13 +316,13 @@ void TestPhotos::largePicturesDecodeAtTheBound_data()
     QTest::newRow("see-through PNG") << tablePng(QSize(4000, 3000), QColor(0, 0, 255, 128))
                                      << QSize(2560, 1920) << QColor(0, 0, 255, 128);
     QTest::newRow("a line of a PNG") << tablePng(QSize(6000, 1)) << QSize(2560, 1) << blue;
-    QTest::newRow("true-colour PNG") << encoded(8000, 200, "PNG") << QSize(2560, 64) << blue;
+    QTest::newRow("true-colour PNG") << encodedImage(8000, 200, "PNG") << QSize(2560, 64) << blue;
     QTest::newRow("JPEG of 8000 x 8000")
         << jpegAnnouncing(QSize(8000, 8000)) << QSize(2560, 2560) << QColor();
-    QTest::newRow("wide JPEG") << encoded(8000, 300, "JPEG") << QSize(2560, 96) << blue;
-    QTest::newRow("wide WebP") << encoded(6000, 100, "WEBP") << QSize(2560, 42) << blue;
+    QTest::newRow("wide JPEG") << encodedImage(8000, 300, "JPEG") << QSize(2560, 96) << blue;
+    QTest::newRow("wide WebP") << encodedImage(6000, 100, "WEBP") << QSize(2560, 42) << blue;
     QTest::newRow("ordinary PNG") << png(1280, 960) << QSize(1280, 960) << blue;
-    QTest::newRow("ordinary JPEG") << encoded(1600, 1200, "JPEG") << QSize(1600, 1200) << blue;
+    QTest::newRow("ordinary JPEG") << encodedImage(1600, 1200, "JPEG") << QSize(1600, 1200) << blue;
     QTest::newRow("PNG at the bound") << tablePng(QSize(2560, 1440)) << QSize(2560, 1440) << blue;
 }
 
@@ -382,17 +372,17 @@ void TestPhotos::receivedFormats_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("format");
     QTest::newRow("PNG") << png(6, 4) << QByteArray("png");
-    QTest::newRow("JPEG") << encoded(6, 4, "JPEG") << QByteArray("jpeg");
+    QTest::newRow("JPEG") << encodedImage(6, 4, "JPEG") << QByteArray("jpeg");
     // The toolkit writes no GIF: a 1 × 1 one by hand.
     QTest::newRow("GIF") << QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04"
                                        "\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
                                        "D\x01\x00;",
                                        43)
                          << QByteArray("gif");
-    QTest::newRow("WebP") << encoded(6, 4, "WEBP") << QByteArray("webp");
+    QTest::newRow("WebP") << encodedImage(6, 4, "WEBP") << QByteArray("webp");
     QTest::newRow("SVG") << svgBytes() << QByteArray();
     QTest::newRow("SVGZ") << svgzBytes() << QByteArray();
-    QTest::newRow("BMP") << encoded(6, 4, "BMP") << QByteArray();
+    QTest::newRow("BMP") << encodedImage(6, 4, "BMP") << QByteArray();
     QTest::newRow("no picture") << QByteArray("%PDF-1.4\n") << QByteArray();
 }
 

@@ -4,6 +4,18 @@
 #include <QByteArray>
 #include <QImage>
 
+// The bytes of an opaque picture of one colour, saved in the format ("PNG", "JPEG", "WEBP" ...).
+inline QByteArray encodedImage(int width, int height, const char* format, Qt::GlobalColor colour = Qt::blue)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 // The bytes of a small red PNG image, 4 by 3 pixels.
 inline QByteArray pngBytes()
 {

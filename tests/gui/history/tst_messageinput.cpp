@@ -30,7 +30,6 @@
 #include "tl/generated/opengraph.h"
 #include "tl/generated/tl.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -105,17 +104,6 @@ private:
     QMap<QString, QByteArray> m_offered;
     int* m_decodes;
 };
-
-QByteArray encodedPicture(const char* format)
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 } // namespace
 
@@ -630,11 +618,11 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("attached");
-        QTest::newRow("PNG") << "image/png" << encodedPicture("PNG") << true;
-        QTest::newRow("JPEG") << "image/jpeg" << encodedPicture("JPEG") << true;
+        QTest::newRow("PNG") << "image/png" << encodedImage(40, 30, "PNG") << true;
+        QTest::newRow("JPEG") << "image/jpeg" << encodedImage(40, 30, "JPEG") << true;
         QTest::newRow("SVG under image/png") << "image/png" << svgBytes() << false;
-        QTest::newRow("WebP under image/png") << "image/png" << encodedPicture("WEBP") << false;
-        QTest::newRow("BMP under image/png") << "image/png" << encodedPicture("BMP") << false;
+        QTest::newRow("WebP under image/png") << "image/png" << encodedImage(40, 30, "WEBP") << false;
+        QTest::newRow("BMP under image/png") << "image/png" << encodedImage(40, 30, "BMP") << false;
         QTest::newRow("SVG as itself") << "image/svg+xml" << svgBytes() << false;
     }
 
@@ -672,7 +660,7 @@ private slots:
     {
         int decodes = 0;
         QGuiApplication::clipboard()->setMimeData(
-            new OfferedData({{QStringLiteral("image/png"), encodedPicture("PNG")}}, &decodes));
+            new OfferedData({{QStringLiteral("image/png"), encodedImage(40, 30, "PNG")}}, &decodes));
         QSignalSpy queued(cvd::FileTasksManager::instance(), &cvd::FileTasksManager::havePendingTasks);
         m_input->textInput()->paste();
         m_input->setHistory(history(OtherChatId));
