@@ -169,6 +169,12 @@ void Player::startWorkers(const std::shared_ptr<MediaReader>& reader, bool opene
         connect(this, &Player::resumeCmd, worker, &VideoPlayWorker::resume, Qt::QueuedConnection);
         connect(this, &Player::stopCmd, worker, &VideoPlayWorker::stop, Qt::QueuedConnection);
         connect(this, &Player::setScalingHint, worker, &VideoPlayWorker::setScalingHint);
+        const quint64 playback = m_playback;
+        connect(worker, &VideoPlayWorker::pausedFrameRead, this, [this, playback](const VideoFrame& frame) {
+            if (playback == m_playback && !m_currentTrack.isNull()) {
+                m_currentTrack->setVideoFrame(frame);
+            }
+        });
         worker->setWithoutSound(!withAudio);
         if (!withAudio) {
             connect(this, &Player::setPositionCmd, worker, &VideoPlayWorker::setPosition,
@@ -411,13 +417,9 @@ void Player::onWorkerStateChanged(int state)
 
 void Player::readPausedVideoFrame()
 {
-    if (m_currentTrack.isNull() || m_reader == nullptr || !m_reader->hasVideo()) {
-        return;
-    }
-    VideoFrame frame;
-    const bool fromQueue = m_reader->hasAudio() && m_audioWorker != nullptr;
-    if (m_reader->readVideoFrame(&frame, fromQueue) == MediaReader::Ok && !frame.image.isNull()) {
-        m_currentTrack->setVideoFrame(frame);
+    // Read on the video worker's thread: the GUI thread reads nothing of a received file.
+    if (!m_currentTrack.isNull() && m_videoWorker != nullptr) {
+        QMetaObject::invokeMethod(m_videoWorker, &VideoPlayWorker::readPausedFrame, Qt::QueuedConnection);
     }
 }
 

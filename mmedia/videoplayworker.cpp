@@ -193,6 +193,19 @@ void VideoPlayWorker::videoReadTimerShot()
     }
 }
 
+void VideoPlayWorker::readPausedFrame()
+{
+    if (m_reader == nullptr || m_state != Paused) {
+        return;
+    }
+    VideoFrame frame;
+    MediaReader::ReadResult result = MediaReader::NotOpened;
+    if (readFrame(result, &frame) && !frame.image.isNull()) {
+        frame.state = VideoFrame::Ready;
+        emit pausedFrameRead(frame);
+    }
+}
+
 VideoFrame VideoPlayWorker::nextFrame()
 {
     m_frameQueue->advance();

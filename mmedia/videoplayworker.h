@@ -51,6 +51,8 @@ signals:
     void stateChanged(int state);
     void progress(qint64 progress);
     void canReadPausedVideoFrame();
+    // The frame readPausedFrame read.
+    void pausedFrameRead(const VideoFrame& frame);
     void finished();
 
 public slots:
@@ -61,6 +63,8 @@ public slots:
     void setPosition(qint64 position);
     void setScalingHint(const QSize& scalingHint);
     void videoReadTimerShot();
+    // While paused: reads the frame at the position a seek left, for the player to show.
+    void readPausedFrame();
 
 private:
     void setState(int state);

@@ -4,16 +4,21 @@
 #include <QString>
 
 // The bytes the calling thread, or the whole process, has read through the system so far, from
-// files, pipes and the event loop's wakeups alike; -1 when the system does not tell.
+// files, pipes and the event loop's wakeups alike, less what these calls read themselves on the
+// calling thread; -1 when the system does not tell.
 inline qint64 bytesRead(const char* counts = "/proc/thread-self/io")
 {
+    thread_local qint64 ownReads = 0;
     QFile io(QString::fromLatin1(counts));
     if (!io.open(QIODevice::ReadOnly)) {
         return -1;
     }
-    for (const QByteArray& line : io.readAll().split('\n')) {
+    const QByteArray text = io.readAll();
+    const qint64 own = ownReads;
+    ownReads += text.size();
+    for (const QByteArray& line : text.split('\n')) {
         if (line.startsWith("rchar:")) {
-            return line.mid(6).trimmed().toLongLong();
+            return line.mid(6).trimmed().toLongLong() - own;
         }
     }
     return -1;

@@ -254,6 +254,32 @@ private slots:
         QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
     }
 
+    // A seek while paused past the last frame of a received file that a hole follows: the frame
+    // there is looked for on the video worker's thread, the demuxer reading on into the hole
+    // (about 128 KiB of an MPEG-TS it tries to find its packets in again), and the GUI thread
+    // reads nothing of the file.
+    void aPausedSeekReadsOffTheGuiThread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("padded.ts"));
+        QFile padded(path);
+        QVERIFY(padded.open(QIODevice::WriteOnly));
+        QVERIFY(padded.write(fixture("video_h264.ts")) > 0);
+        QVERIFY(padded.resize(qint64(64) << 20));
+        padded.close();
+        const auto video = QSharedPointer<TestTrack>::create(1, MediaTrackBase::Video, QByteArray(), 1);
+        video->setFilePath(path);
+        player()->play(video, true);
+        QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Paused));
+        const qint64 before = bytesRead();
+        const qint64 processBefore = bytesRead("/proc/self/io");
+        player()->setPosition(250);
+        QTRY_VERIFY(bytesRead("/proc/self/io") - processBefore > 96 * 1024);
+        const qint64 read = bytesRead() - before;
+        QVERIFY2(read < 8192, qPrintable(QString::number(read)));
+        player()->reset();
+    }
+
     // A received video in the cache plays from its file, which the open thread opens: the GUI
     // thread reads none of its bytes, counted by the system for the thread itself over a file
     // made large by a hole at its end, and an empty file does not start.
