@@ -132,7 +132,7 @@ DevServer::SessionInfo& DevServer::sessionFor(qint64 sessionId, bool* created)
         SessionInfo info;
         info.sessionId = sessionId;
         info.uniqueId = randomLong();
-        info.salt = randomLong();
+        info.salt = m_keptSalts.contains(sessionId) ? m_keptSalts.take(sessionId) : randomLong();
         it = m_sessions.insert(sessionId, info);
     }
     return it.value();
@@ -244,6 +244,15 @@ void DevServer::stopListening()
 void DevServer::forgetState()
 {
     m_keys.clear();
+    m_sessions.clear();
+    m_keptSalts.clear();
+}
+
+void DevServer::forgetSessions()
+{
+    for (const SessionInfo& session : std::as_const(m_sessions)) {
+        m_keptSalts.insert(session.sessionId, session.salt);
+    }
     m_sessions.clear();
 }
 

@@ -169,6 +169,9 @@ public:
     void stopListening();
     // Forgets every key and session, as a restart of a server without storage does.
     void forgetState();
+    // Forgets the sessions, keeping the keys and their salts: the next message of each session opens
+    // a new remote session, as a server that lost its sessions does.
+    void forgetSessions();
     QHostAddress address() const { return m_server.serverAddress(); }
     quint16 port() const { return m_server.serverPort(); }
     const ServerKeyPair& keyPair() const { return m_keyPair; }
@@ -241,6 +244,8 @@ private:
     QHash<quint32, qint32> m_rejections;
     QHash<quint64, QByteArray> m_keys;
     QHash<qint64, SessionInfo> m_sessions;
+    // The salts of the sessions forgotten, for their new remote sessions.
+    QHash<qint64, qint64> m_keptSalts;
     QList<DevServerConnection*> m_connections;
     QList<ClientFault> m_clientFaults;
     quint32 m_msgIdCounter = 0;

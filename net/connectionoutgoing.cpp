@@ -283,6 +283,7 @@ void ConnectionImpl::processQueuedRequests()
         const qint64 msgId = item->messageId();
         {
             QWriteLocker locker(&data.sentRequestsLock);
+            item->setContainerId(containerId);
             data.sentRequests.insert(msgId, item);
         }
         QWriteLocker locker(&data.requestMsgIdsLock);

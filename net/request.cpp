@@ -51,6 +51,7 @@ void Request::setMessageId(qint64 msgId, qint64 salt, qint64 sessionId)
     m_plaintext[3] = quint32(quint64(sessionId) >> 32);
     m_plaintext[4] = quint32(quint64(msgId));
     m_plaintext[5] = quint32(quint64(msgId) >> 32);
+    m_containerId = 0;
 }
 
 void Request::setSeqNo(qint32 seqNo)
@@ -79,6 +80,7 @@ void Request::reset()
     m_acknowledged = false;
     m_lastSentMs = 0;
     m_sendCount = 0;
+    m_containerId = 0;
     for (qint32 unit = 0; unit <= SeqNoUnit && unit < m_plaintext.size(); ++unit) {
         m_plaintext[unit] = 0;
     }

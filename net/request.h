@@ -28,6 +28,10 @@ public:
     void setSeqNo(qint32 seqNo);
     qint64 messageId() const;
     qint32 seqNo() const;
+    // The container that carried its last sending, whose id comes after its own; 0 when it went
+    // alone.
+    void setContainerId(qint64 containerId) { m_containerId = containerId; }
+    qint64 containerId() const { return m_containerId; }
 
     // The plaintext size in bytes, a multiple of 16.
     qint32 byteSize() const { return m_plaintext.byteSize(); }
@@ -65,6 +69,7 @@ private:
     qint32 m_padding = 0;
     qint64 m_lastSentMs = 0;
     qint32 m_sendCount = 0;
+    qint64 m_containerId = 0;
     bool m_acknowledged = false;
 };
 

@@ -323,12 +323,17 @@ void Session::onRemoteSessionCreated()
                      hex(m_data.serverSalt), hex(m_data.firstMsgId)));
     }
     // From its first message on the new remote session has what was sent and answers it: only
-    // what went before is sent again. The notice comes late when this thread was busy.
+    // what went before is sent again. A request in a container came with it, whose id is taken
+    // after its items' own. The notice comes late when this thread was busy.
     QMap<qint64, QSharedPointer<Request>> sent;
     {
         QWriteLocker locker(&m_data.sentRequestsLock);
         auto it = m_data.sentRequests.begin();
         while (it != m_data.sentRequests.end() && it.key() < firstMsgId) {
+            if (it.value()->containerId() >= firstMsgId) {
+                ++it;
+                continue;
+            }
             sent.insert(it.key(), it.value());
             it = m_data.sentRequests.erase(it);
         }

@@ -1,5 +1,6 @@
 #include "clientfixture.h"
 #include "recordingcallback.h"
+#include "testobject.h"
 #include "tests/support/logcapture.h"
 
 #include "devserver/devserver.h"
@@ -133,6 +134,7 @@ private slots:
     void acknowledgedRequestIsNotResent_data();
     void acknowledgedRequestIsNotResent();
     void newSessionsAnswerTheirFirstRequestsOnce();
+    void aNewRemoteSessionGetsWhatItDidNotSee();
     void serverStartedByHand();
 
 private:
@@ -742,6 +744,72 @@ void ConnectionTest::newSessionsAnswerTheirFirstRequestsOnce()
     for (const qint32 id : sessions) {
         QCOMPARE(perSession.value(m_service->session(id)->sessionId()), 2);
     }
+    QVERIFY2(!hasLine(log, QStringLiteral("unknown rpc result")), qPrintable(log.lines().join(QString())));
+}
+
+void ConnectionTest::aNewRemoteSessionGetsWhatItDidNotSee()
+{
+    // No ping goes out on its own: the first message of the new remote session is the container.
+    ConnectionImpl::Timings timings = shortTimings();
+    timings.pingMs = 600000;
+    ConnectionImpl::setTimings(timings);
+    constexpr quint32 Limit = ConnectionImpl::MaxRequestsInFlight;
+    // Each request carries its label.
+    QList<DevServer::Call> calls;
+    const auto labelOf = [](const DevServer::Call& call) { return quint32((*call.body)[1]); };
+    const auto arrivals = [&](quint32 label) {
+        return std::count_if(calls.cbegin(), calls.cend(),
+                             [&](const DevServer::Call& call) { return labelOf(call) == label; });
+    };
+    m_server->setHandler(TestObject().id, [&calls](const DevServer::Call& call) {
+        calls.append(call);
+        return DevServer::Reply::silence();
+    });
+    LogCapture log(1);
+    QVERIFY(connectClient());
+    const auto send = [this](quint32 label) {
+        mainSession()->sendRequest(
+            tl::Ptr<TestObject>::create(QList<quint32>{label}),
+            QSharedPointer<RecordingCallback>::create(&m_events, QString::number(label)), 60000, 3);
+    };
+    for (quint32 label = 1; label <= Limit; ++label) {
+        send(label);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(quint32(calls.size()), Limit, 5000);
+    // Past the limit: these two wait for free places, then go out together in one container.
+    const quint32 first = Limit + 1;
+    const quint32 second = Limit + 2;
+    send(first);
+    send(second);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log.contains("INFO", "net::conn", QStringLiteral("simultaneous requests limit reached")), 5000);
+
+    // All but two answered and the sessions lost at once: the container opens a new remote
+    // session, which has not seen the two left.
+    const QList<DevServer::Call> old = calls;
+    for (const DevServer::Call& call : old.mid(2)) {
+        m_server->reply(call, accountState());
+    }
+    m_server->forgetSessions();
+    QTRY_VERIFY_WITH_TIMEOUT(arrivals(labelOf(old.at(0))) == 2 && arrivals(labelOf(old.at(1))) == 2, 5000);
+    const qint64 firstMsgId = [this] {
+        QReadLocker locker(&mainSession()->data().identityLock);
+        return mainSession()->data().firstMsgId;
+    }();
+    QList<DevServer::Call> unanswered{calls.cbegin() + old.size(), calls.cend()};
+    QCOMPARE(unanswered.size(), 4);
+    for (const DevServer::Call& call : std::as_const(unanswered)) {
+        const quint32 label = labelOf(call);
+        // The container's items have ids before the container's, which the new session names.
+        QCOMPARE(call.msgId < firstMsgId, label == first || label == second);
+    }
+    QCOMPARE(arrivals(first), 1);
+    QCOMPARE(arrivals(second), 1);
+    for (const DevServer::Call& call : std::as_const(unanswered)) {
+        m_server->reply(call, accountState());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(quint32(m_events.size()), Limit + 2, 5000);
+    QCOMPARE(QSet<QString>(m_events.cbegin(), m_events.cend()).size(), m_events.size());
     QVERIFY2(!hasLine(log, QStringLiteral("unknown rpc result")), qPrintable(log.lines().join(QString())));
 }
 
