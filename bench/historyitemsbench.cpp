@@ -132,6 +132,53 @@ void BM_PaintRow(benchmark::State& state)
 }
 BENCHMARK(BM_PaintRow)->DenseRange(0, 10)->MeasureProcessCPUTime()->UseRealTime();
 
+// A message in the group holding as many reactions as the argument, each of its own emoticon.
+struct Reacted
+{
+    explicit Reacted(int count)
+    {
+        auto* message = f.message(f.group, 900, false, QStringLiteral("popular"));
+        QList<cvd::base::MessageReaction> reactions;
+        for (int i = 0; i < count; ++i) {
+            reactions.append(cvd::base::MessageReaction(QStringLiteral("r%1").arg(i), 1 + i % 5, 0));
+        }
+        message->setReactions(reactions);
+        view = std::make_unique<HistoryMessageView>(message);
+        view->resizeWithComponents(HistoryWidth);
+    }
+
+    ItemFixture f;
+    std::unique_ptr<HistoryMessageView> view;
+};
+
+// A mouse move along the pills' line past the last one: the hit test.
+void BM_ReactionsHitTest(benchmark::State& state)
+{
+    Reacted r(int(state.range(0)));
+    const QPoint at(r.view->bubbleRect().right() - historyPx(12), r.view->reactionRect(0).center().y());
+    cvd::base::LinkPtr link;
+    bool overText = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(r.view->hitTest(at.x(), at.y(), link, overText));
+    }
+}
+BENCHMARK(BM_ReactionsHitTest)->Arg(300)->Arg(6000);
+
+// Laying it out and painting it.
+void BM_ReactionsLayoutAndPaint(benchmark::State& state)
+{
+    Reacted r(int(state.range(0)));
+    QImage target(HistoryWidth, r.view->totalHeight(), QImage::Format_ARGB32_Premultiplied);
+    int width = HistoryWidth;
+    for (auto _ : state) {
+        width = width == HistoryWidth ? HistoryWidth - 40 : HistoryWidth;
+        r.view->resizeWithComponents(width);
+        QPainter painter(&target);
+        r.view->paintWithComponents(painter, 0, 0, {});
+    }
+}
+BENCHMARK(BM_ReactionsLayoutAndPaint)->Arg(300)->Arg(6000)->MeasureProcessCPUTime()->UseRealTime();
+
 // The same texts laid out at the bubbles' text width and drawn by Qt, with no bubble or media.
 void BM_TextLayoutScreen(benchmark::State& state)
 {

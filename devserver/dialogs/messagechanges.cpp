@@ -1,5 +1,6 @@
 #include "devserver/dialogs/messagechanges.h"
 
+#include "core/serverconfig.h"
 #include "devserver/dialogs/chatcontext.h"
 #include "devserver/dialogs/chatplaces.h"
 #include "devserver/dialogs/shownmessage.h"
@@ -206,9 +207,22 @@ DevServer::Reply MessageChanges::react(const DevServer::Call& call)
     }
     QStringList chosen;
     for (const auto& reaction : request.reactions) {
-        if (const auto* emoji = reaction ? reaction->asReactionEmoji() : nullptr) {
+        const auto* emoji = reaction ? reaction->asReactionEmoji() : nullptr;
+        if (emoji != nullptr && !chosen.contains(emoji->emoticon.toQString())) {
             chosen.append(emoji->emoticon.toQString());
         }
+    }
+    // What the service lets one user set on a message, and the reactions a message holds.
+    const config::ServerConfig limits;
+    QSet<QString> held(chosen.cbegin(), chosen.cend());
+    for (auto it = found->reactions.cbegin(); it != found->reactions.cend(); ++it) {
+        if (it.key() != place.account) {
+            held.unite(QSet<QString>(it.value().cbegin(), it.value().cend()));
+        }
+    }
+    if (chosen.size() > limits.maxUserReactionsPerMessage ||
+        held.size() > limits.maxUniqueReactionsPerMessage) {
+        return refused(tl::TL_errorBadRequestTooManyReactions::TypeId);
     }
     if (chosen.isEmpty()) {
         found->reactions.remove(place.account);

@@ -259,35 +259,36 @@ void HistoryMessageView::paintReactions(QPainter& painter, const QRect& inner) c
     }
     const int padX = historyPx(ReactionPadX);
     const int padY = historyPx(ReactionPadY);
-    const int y = inner.bottom() + 1 - historyPx(ReactionBottom) - emojiSize;
-    int x = inner.left();
     const QList<base::MessageReaction>& reactions = m_message->reactions();
-    for (int i = 0; i < reactions.size(); ++i) {
-        const base::MessageReaction& reaction = reactions.at(i);
-        const int content = reactionPillContent(i);
-        const QRect pill(x, y, content + padX, padY + emojiSize);
+    for (const ReactionPill& pill : reactionPills(inner)) {
         {
             const AntialiasingGuard guard(painter);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(reaction.isChosen() ? chosen : unchosen);
-            painter.drawRoundedRect(pill, historyPx(ReactionRadius), historyPx(ReactionRadius));
+            painter.setBrush(pill.chosen ? chosen : unchosen);
+            painter.drawRoundedRect(pill.rect, historyPx(ReactionRadius), historyPx(ReactionRadius));
         }
+        const int x = pill.rect.left() + padX / 2;
+        const int y = pill.rect.top() + padY / 2;
+        painter.setFont(countFont->font);
+        painter.setPen(pill.chosen ? QColor(Qt::white) : chosen);
+        if (pill.reaction < 0) {
+            painter.drawText(QRect(x, y, pill.rect.width() - padX, emojiSize), Qt::AlignCenter,
+                             QLatin1Char('+') + QString::number(pill.count));
+            continue;
+        }
+        const base::MessageReaction& reaction = reactions.at(pill.reaction);
         if (reaction.emoji() != 0) {
             if (EmojiPtr emoji = emojiByIndex(reaction.emoji() - 1)) {
                 const StylePixmap pixmap = emojiPixmap(emoji, 3);
-                painter.drawPixmap(QRect(x + padX / 2, y + padY / 2, emojiSize, emojiSize), pixmap.pixmap());
+                painter.drawPixmap(QRect(x, y, emojiSize, emojiSize), pixmap.pixmap());
             }
         }
-        if (showsReactionCount(reaction.count())) {
-            const QString count = QString::number(reaction.count());
+        if (showsReactionCount(pill.count)) {
+            const QString count = QString::number(pill.count);
             const int digits = count.size() > 4 ? 4 : int(count.size());
-            painter.setFont(countFont->font);
-            painter.setPen(reaction.isChosen() ? QColor(Qt::white) : chosen);
-            painter.drawText(QRect(x + padX / 2 + emojiSize, y + padY / 2, digits * widest, emojiSize),
-                             Qt::AlignCenter, count);
+            painter.drawText(QRect(x + emojiSize, y, digits * widest, emojiSize), Qt::AlignCenter, count);
         }
-        x += pill.width() + historyPx(ReactionGap);
     }
 }
 

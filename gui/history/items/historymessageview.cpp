@@ -25,6 +25,8 @@
 #include <QDateTime>
 #include <QtMath>
 
+#include <limits>
+
 namespace cvd::gui {
 
 using namespace messagemetrics;
@@ -304,15 +306,39 @@ bool HistoryMessageView::showsReactionCount(int count) const
     return !(chat != nullptr && chat->isUser() && count <= 1);
 }
 
-int HistoryMessageView::reactionPillContent(int index) const
+QList<HistoryMessageView::ReactionPill> HistoryMessageView::reactionPills(const QRect& inner) const
 {
-    const base::MessageReaction& reaction = m_message->reactions().at(index);
-    int content = reactionEmojiSize();
-    if (showsReactionCount(reaction.count())) {
-        content += digitsOf(reaction.count()) * widestDigit(historyFont(10, false, StyleFontData::Bold)) +
-                   historyPx(ReactionGap);
+    const QList<base::MessageReaction>& reactions = m_message->reactions();
+    const qsizetype shown = reactions.size() > MaxShownReactions ? MaxShownReactions - 1 : reactions.size();
+    const int emoji = reactionEmojiSize();
+    const int digit = widestDigit(historyFont(10, false, StyleFontData::Bold));
+    const int padX = historyPx(ReactionPadX);
+    const int gap = historyPx(ReactionGap);
+    const int y = inner.bottom() + 1 - historyPx(ReactionBottom) - emoji;
+    const int height = historyPx(ReactionPadY) + emoji;
+    QList<ReactionPill> pills;
+    pills.reserve(shown + 1);
+    int x = inner.left();
+    for (qsizetype i = 0; i < shown; ++i) {
+        const base::MessageReaction& reaction = reactions.at(i);
+        const int content =
+            emoji + (showsReactionCount(reaction.count()) ? digitsOf(reaction.count()) * digit + gap : 0);
+        pills.append({i, reaction.count(), reaction.isChosen(), QRect(x, y, content + padX, height)});
+        x += content + padX + gap;
     }
-    return content;
+    if (shown < reactions.size()) {
+        qint64 rest = 0;
+        bool chosen = false;
+        for (qsizetype i = shown; i < reactions.size(); ++i) {
+            rest += qMax(reactions.at(i).count(), 0);
+            chosen = chosen || reactions.at(i).isChosen();
+        }
+        const int count = int(qMin<qint64>(rest, std::numeric_limits<int>::max()));
+        // A plus sign and the digits.
+        const int content = (digitsOf(count) + 1) * digit;
+        pills.append({-1, count, chosen, QRect(x, y, content + padX, height)});
+    }
+    return pills;
 }
 
 int HistoryMessageView::resizeGetHeight(int w)
@@ -413,13 +439,9 @@ int HistoryMessageView::resizeGetHeight(int w)
         m_reply->setHeight(replyHeight);
         h += headerGap + replyHeight + headerGap;
     }
-    const QList<base::MessageReaction>& reactions = m_message->reactions();
-    if (!reactions.isEmpty()) {
+    if (!m_message->reactions().isEmpty()) {
         h += historyPx(ReactionPadY) + reactionEmojiSize();
-        int total = 0;
-        for (int i = 0; i < reactions.size(); ++i) {
-            total += historyPx(ReactionGap) + historyPx(ReactionPadX) + reactionPillContent(i);
-        }
+        const int total = reactionPills(QRect()).constLast().rect.right() + 1 + historyPx(ReactionGap);
         bw = qMax(bw, m_timeWidth + historyPx(24) + total);
     }
     h += groupedWithNext() ? historyPx(ItemGap) : (historyPx(GroupGap) + historyPx(ItemGap)) / 2;
@@ -500,21 +522,11 @@ QPoint HistoryMessageView::mediaPosition() const
     return QPoint(x, y);
 }
 
-QRect HistoryMessageView::reactionRect(int index) const
+QRect HistoryMessageView::reactionRect(int pill) const
 {
-    const QList<base::MessageReaction>& reactions = m_message->reactions();
-    if (index < 0 || index >= reactions.size()) {
-        return {};
-    }
-    const QRect inner =
-        bubbleRect().adjusted(historyPx(PadX), historyPx(PadY), -historyPx(PadX), -historyPx(PadY));
-    const int emoji = reactionEmojiSize();
-    const int y = inner.bottom() + 1 - historyPx(ReactionBottom) - emoji;
-    int x = inner.left();
-    for (int i = 0; i < index; ++i) {
-        x += reactionPillContent(i) + historyPx(ReactionPadX) + historyPx(ReactionGap);
-    }
-    return QRect(x, y, reactionPillContent(index) + historyPx(ReactionPadX), historyPx(ReactionPadY) + emoji);
+    const QList<ReactionPill> pills = reactionPills(
+        bubbleRect().adjusted(historyPx(PadX), historyPx(PadY), -historyPx(PadX), -historyPx(PadY)));
+    return pill >= 0 && pill < pills.size() ? pills.at(pill).rect : QRect();
 }
 
 bool HistoryMessageView::contains(int x, int y) const
@@ -566,14 +578,19 @@ bool HistoryMessageView::hitTest(int x, int y, base::LinkPtr& link, bool& overTe
                 }
             }
             base::CVPeerData* chat = peer();
-            const QList<base::MessageReaction>& reactions = m_message->reactions();
-            if (chat != nullptr && !chat->isReadOnly()) {
-                for (int i = 0; i < reactions.size(); ++i) {
-                    if (reactionRect(i).contains(x, y) && reactions.at(i).emoji() != 0) {
-                        link = base::LinkPtr(
-                            new base::MessageReactionLink(chat, m_message->id(), reactions.at(i).reaction()));
+            if (chat != nullptr && !chat->isReadOnly() && !m_message->reactions().isEmpty()) {
+                const QList<base::MessageReaction>& reactions = m_message->reactions();
+                for (const ReactionPill& pill : reactionPills(inner)) {
+                    if (!pill.rect.contains(x, y)) {
+                        continue;
+                    }
+                    // The summed pill and a reaction of an unknown emoji are no targets.
+                    if (pill.reaction >= 0 && reactions.at(pill.reaction).emoji() != 0) {
+                        link = base::LinkPtr(new base::MessageReactionLink(
+                            chat, m_message->id(), reactions.at(pill.reaction).reaction()));
                         return true;
                     }
+                    break;
                 }
             }
         }

@@ -28,6 +28,9 @@ class HistoryMessageView : public HistoryItemView
     Q_DECLARE_TR_FUNCTIONS(History)
 
 public:
+    // The pills shown at most: past it the last pill sums the counts of the reactions it stands for.
+    static constexpr int MaxShownReactions = 8;
+
     explicit HistoryMessageView(base::HistoryMessage* message);
     ~HistoryMessageView() override;
 
@@ -89,17 +92,28 @@ public:
     QRect avatarRect() const;
     QRect textRect() const;
     int headerHeight() const;
-    // The pill of a reaction in row coordinates; empty past the last one.
-    QRect reactionRect(int index) const;
+    // A pill in row coordinates: the reaction's of that index, or the one summing the rest at the
+    // last place; empty past the last pill.
+    QRect reactionRect(int pill) const;
     // The shown media's top-left corner in row coordinates.
     QPoint mediaPosition() const;
 
 private:
     base::CVPeerData* peer() const;
     bool hasHeader() const;
+    // A reaction's pill, or with no reaction the one that sums those past the shown ones.
+    struct ReactionPill
+    {
+        qsizetype reaction = -1;
+        int count = 0;
+        bool chosen = false;
+        QRect rect;
+    };
+
     int reactionEmojiSize() const;
-    int reactionPillContent(int index) const;
     bool showsReactionCount(int count) const;
+    // The pills along the bottom of the bubble's inner rectangle, walked once.
+    QList<ReactionPill> reactionPills(const QRect& inner) const;
     int mediaTop() const;
     // A row point in the media's coordinates.
     QPoint toMedia(const QPoint& point) const;

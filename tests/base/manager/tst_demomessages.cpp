@@ -4,6 +4,8 @@
 #include "base/history/draft.h"
 #include "base/history/historiesmanager.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvpeerdata.h"
+#include "core/errorregistry.h"
 #include "demorig.h"
 #include "devserver/dialogs/accountdrafts.h"
 #include "tests/base/support/recordingboxes.h"
@@ -456,6 +458,60 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([&] { return seen() && seq() > seqBefore; }, WaitMs));
         QCOMPARE(seq(), seqBefore + 1);
+    }
+
+    // The back end keeps what the service lets a user set on a message: a few reactions of each
+    // user, a few different ones on the message; past either the request is refused and the
+    // user's choice stays as it was.
+    void theBackEndKeepsTheReactionsAllowed_data()
+    {
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("kept");
+        const QStringList none;
+        const QStringList five{"e1", "e2", "e3", "e4", "e5"};
+        QTest::newRow("three of the user")
+            << none << QStringList{"a", "b", "c"} << true << QStringList{"a", "b", "c"};
+        QTest::newRow("one twice") << none << QStringList{"a", "a"} << true << QStringList{"a"};
+        QTest::newRow("four of the user") << none << QStringList{"a", "b", "c", "d"} << false << none;
+        QTest::newRow("the sixth on the message") << five << QStringList{"a"} << true << QStringList{"a"};
+        QTest::newRow("a seventh on the message") << five << QStringList{"a", "b"} << false << none;
+        QTest::newRow("ones the others chose")
+            << five << QStringList{"e1", "e2", "e3"} << true << QStringList{"e1", "e2", "e3"};
+    }
+
+    void theBackEndKeepsTheReactionsAllowed()
+    {
+        QFETCH(QStringList, others);
+        QFETCH(QStringList, sent);
+        QFETCH(bool, taken);
+        QFETCH(QStringList, kept);
+        DemoChat chat(m_platform, true);
+        cvd::base::HistoryMessage* message = draft(chat, true);
+        QVERIFY(message != nullptr);
+        auto* group = chat.dialogs()->groupChats()->group(DemoAccount::TeamChatId);
+        QVERIFY(group != nullptr);
+        QVERIFY(group->dialog.messages.contains(message->id()));
+        auto& stored = group->dialog.messages[message->id()].reactions;
+        stored.insert(DemoAccount::NurseId, others.mid(0, 3));
+        stored.insert(DemoAccount::ColleagueId, others.mid(3));
+
+        tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::reactions::TLReaction>> chosen;
+        for (const QString& emoticon : std::as_const(sent)) {
+            auto emoji = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
+            emoji->emoticon = emoticon;
+            chosen.append(emoji);
+        }
+        Asker asker(chat.clinic);
+        const qint32 code =
+            asker.ask<tl::CVLVoid>(tl::Ptr<tl::messages::TLPSendReaction>::create(
+                                       chat.history->peer()->inputPeer(), message->id(), chosen),
+                                   [](const tl::CVLVoid&) {});
+        QCOMPARE(code, taken ? 0 : cvd::errorCodeForTypeId(tl::TL_errorBadRequestTooManyReactions::TypeId));
+        const auto reactions = group->dialog.messages.value(message->id()).reactions;
+        QCOMPARE(reactions.value(DemoAccount::AccountId), kept);
+        QCOMPARE(reactions.value(DemoAccount::NurseId), others.mid(0, 3));
     }
 
     // The members whose read mark passed the message, the writer never among them.

@@ -795,6 +795,66 @@ private slots:
         QVERIFY(known.right() < unknown.left());
     }
 
+    // However many reactions a message holds, a bounded row of pills shows them: past the bound the
+    // last pill sums the rest, is no target, and the bubble stays within the history's width.
+    void reactionPillsAreBounded_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("as many as shown") << int(HistoryMessageView::MaxShownReactions);
+        QTest::newRow("one more") << HistoryMessageView::MaxShownReactions + 1;
+        QTest::newRow("six thousand") << 6000;
+    }
+
+    void reactionPillsAreBounded()
+    {
+        QFETCH(int, count);
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.group, 34, false, QStringLiteral("popular"));
+        const QStringList known{QString::fromUtf8("\xF0\x9F\x91\x8D"), QString::fromUtf8("\xF0\x9F\x98\x82"),
+                                QString::fromUtf8("\xF0\x9F\x98\xAE"), QString::fromUtf8("\xF0\x9F\x98\xA2"),
+                                QString::fromUtf8("\xF0\x9F\x99\x8F"), QString::fromUtf8("\xF0\x9F\x94\xA5"),
+                                QString::fromUtf8("\xF0\x9F\x8E\x89"), QString::fromUtf8("\xF0\x9F\x98\x80")};
+        // The most counted come first: the known emoji, then the others once each.
+        QList<base::MessageReaction> reactions;
+        for (int i = 0; i < count; ++i) {
+            reactions.append(i < known.size() ? base::MessageReaction(known.at(i), 100 - i, 0)
+                                              : base::MessageReaction(QStringLiteral("r%1").arg(i), 1, 0));
+        }
+        message->setReactions(reactions);
+        HistoryMessageView* view = f.view(message);
+        const bool summed = count > HistoryMessageView::MaxShownReactions;
+        const int pills = qMin(count, int(HistoryMessageView::MaxShownReactions));
+        QVERIFY(view->reactionRect(pills).isEmpty());
+        for (int i = 0; i + 1 < pills; ++i) {
+            QVERIFY(view->reactionRect(i).right() < view->reactionRect(i + 1).left());
+        }
+        QVERIFY(view->bubbleRect().right() < 500);
+        QVERIFY(view->bubbleRect().contains(view->reactionRect(pills - 1)));
+
+        // A click on a shown pill toggles its own reaction; the summed one is none.
+        RecordingActions actions;
+        LinkActions::install(&actions);
+        const auto uninstall = qScopeGuard([] { LinkActions::install(nullptr); });
+        QStringList expected;
+        base::LinkPtr link;
+        bool overText = false;
+        for (int i = 0; i < pills; ++i) {
+            const QPoint centre = view->reactionRect(i).center();
+            const bool hit = view->hitTest(centre.x(), centre.y(), link, overText);
+            if (summed && i == pills - 1) {
+                QVERIFY(!hit);
+                QVERIFY(!link);
+                continue;
+            }
+            QVERIFY(hit);
+            QVERIFY(link);
+            link->onClick();
+            expected.append(QStringLiteral("reaction %1 34 ").arg(ChatId) + known.at(i));
+        }
+        QCOMPARE(actions.calls, expected);
+    }
+
     void reactionCountsInPrivateChats_data()
     {
         QTest::addColumn<bool>("group");
