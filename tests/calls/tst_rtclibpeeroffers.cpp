@@ -3,7 +3,6 @@
 // own, an offer over the size limit. A first offer refused fails the negotiation; a renegotiation
 // refused leaves the running call as it was. Neither costs a descriptor.
 
-#include "calls/rtclib/offerlimits.h"
 #include "calls/rtclib/rtclib.h"
 #include "librarylog.h"
 #include "rtcpeer.h"
@@ -17,11 +16,12 @@
 #include <iterator>
 
 using namespace cvd::rtclib;
-using namespace cvd::rtclib::detail;
 
 namespace {
 
 constexpr int MediaTimeoutMs = 30000;
+// The size limit the library documents, written out: a change of its constant fails a row.
+constexpr qsizetype LimitBytes = 32 * 1024;
 constexpr int32_t CallFlags = media::Audio | media::Camera | media::SendVideo;
 const QString Refusal = QStringLiteral("rtclib: a peer's offer is refused");
 
@@ -57,6 +57,7 @@ QString offerOfKind(const QString& own, const QString& kind)
 {
     SdpSections sdp(own);
     const int video = sdp.sectionOf(QStringLiteral("video"));
+    const int audio = sdp.sectionOf(QStringLiteral("audio"));
     if (kind == QLatin1String("video repeated without BUNDLE")) {
         // Under the size limit: the lines alone are refused.
         return videoRepeatedWithoutBundle(own, 40);
@@ -72,6 +73,12 @@ QString offerOfKind(const QString& own, const QString& kind)
         for (int copy = 1; copy <= 3; ++copy) {
             sdp.addCopy(video, copy, true);
         }
+    } else if (kind == QLatin1String("two audio lines, bundled")) {
+        sdp.addCopy(audio, 1, true);
+    } else if (kind == QLatin1String("a second BUNDLE group")) {
+        // Each group one transport: the copy has credentials of its own.
+        sdp.addCopy(video, 1, false);
+        sdp.session += QStringLiteral("a=group:BUNDLE copy1\r\n");
     } else if (kind == QLatin1String("a data channel, bundled")) {
         QString data = QStringLiteral("m=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\n"
                                       "c=IN IP4 0.0.0.0\r\n");
@@ -86,9 +93,9 @@ QString offerOfKind(const QString& own, const QString& kind)
         sdp.media.append(data);
         sdp.joinBundle(QStringLiteral("data"));
     } else if (kind == QLatin1String("at the size limit")) {
-        return paddedTo(own, qsizetype(offerlimits::MaxBytes));
+        return paddedTo(own, LimitBytes);
     } else if (kind == QLatin1String("over the size limit")) {
-        return paddedTo(own, qsizetype(offerlimits::MaxBytes) + 1);
+        return paddedTo(own, LimitBytes + 1);
     }
     return sdp.text();
 }
@@ -130,6 +137,8 @@ private slots:
             row("video repeated without BUNDLE", false);
             row("own lines without BUNDLE", false);
             row("four video lines, bundled", false);
+            row("two audio lines, bundled", false);
+            row("a second BUNDLE group", false);
             row("a data channel, bundled", false);
             row("over the size limit", false);
         }
