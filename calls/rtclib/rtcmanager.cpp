@@ -5,6 +5,8 @@
 #include "calls/rtclib/rtcconnection.h"
 #include "calls/rtclib/taskthread.h"
 
+#include <malloc.h>
+
 namespace cvd::rtclib::detail {
 
 RtcManager::RtcManager(DeviceManager& devices)
@@ -40,6 +42,8 @@ void RtcManager::releaseConnection(IRtcConnection* connection)
         }
     }
     delete own;
+    // What its threads freed stays resident in their arenas until trimmed.
+    malloc_trim(0);
 }
 
 void RtcManager::setCallActive(bool active)

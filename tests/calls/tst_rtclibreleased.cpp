@@ -1,0 +1,104 @@
+// Calls one after another in one process: what a released connection used comes back. The
+// measure is the whole process's, so these calls run in a program of their own.
+
+#include "calls/rtclib/rtclib.h"
+#include "librarylog.h"
+#include "rtcpeer.h"
+#include "tests/calls/testdevices.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cvd::rtclib;
+
+namespace {
+
+constexpr int MediaTimeoutMs = 30000;
+constexpr int32_t CallFlags = media::Audio | media::Camera | media::SendVideo;
+
+// The process's anonymous resident memory (the heaps'), in KiB.
+long anonymousResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:")) {
+            return line.mid(8).trimmed().split(' ').first().toLong();
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestRtclibReleased : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(!useTestDevices(m_folder, "camera cam-red red Red camera\n"
+                                          "microphone mic 440 Tone\n"
+                                          "speaker speaker Speaker\n")
+                     .isEmpty());
+        QVERIFY(Initialize(&librarylog::capture, false, false));
+    }
+
+    void cleanupTestCase() { Cleanup(); }
+
+    // Each call's two connections are made, connected with their frames flowing both ways, and
+    // released. The streaming threads of each call end with it, and what they freed must not stay
+    // resident: the sixth call ends within 15 MiB of the first.
+    void callsInARowGiveTheirMemoryBack()
+    {
+        constexpr int Calls = 6;
+        constexpr long BoundKiB = 15 * 1024;
+        long afterFirst = 0;
+        for (int call = 1; call <= Calls; ++call) {
+            {
+                RtcPeer a;
+                RtcPeer b;
+                a.connection = GetRtcManager()->createConnection(&a, ConnectionOptions());
+                b.connection = GetRtcManager()->createConnection(&b, ConnectionOptions());
+                const Released releaseB{&b};
+                const Released releaseA{&a};
+                a.other = &b;
+                b.other = &a;
+                a.connection->setup(CallFlags);
+                b.connection->setup(CallFlags);
+                a.connection->createOffer(OfferOptions());
+                QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && a.remoteFrames.frames() > 30 &&
+                                             b.remoteFrames.frames() > 30,
+                                         MediaTimeoutMs);
+                QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(),
+                         qPrintable((a.errors + b.errors).join('\n')));
+                a.other = nullptr;
+                b.other = nullptr;
+            }
+            // The events the released connections had queued.
+            QCoreApplication::processEvents();
+            const long resident = anonymousResidentKiB();
+            QVERIFY(resident > 0);
+            if (call == 1) {
+                afterFirst = resident;
+                continue;
+            }
+            QVERIFY2(resident - afterFirst <= BoundKiB,
+                     qPrintable(QStringLiteral("after call %1: %2 KiB resident, %3 KiB after the first")
+                                    .arg(call)
+                                    .arg(resident)
+                                    .arg(afterFirst)));
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+QTEST_GUILESS_MAIN(TestRtclibReleased)
+#include "tst_rtclibreleased.moc"
