@@ -4,6 +4,7 @@
 #include "mmedia/gifplayworker.h"
 #include "openalbackend.h"
 #include "readcounts.h"
+#include "tests/support/timescale.h"
 #include "testtrack.h"
 
 #include <QDir>
@@ -26,15 +27,17 @@ QSharedPointer<TestTrack> gifTrack(qint64 id, const QByteArray& bytes, const voi
 }
 
 // Render ticks until the condition holds; decoding on the pool may need a few. Each tick is run
-// once per look, which QTRY's final look would repeat.
-template <typename Condition> bool renderUntil(GifPlayWorker& worker, Condition condition)
+// once per look, which QTRY's final look would repeat; a look that fails waits 10 ms, so a wait
+// through many frames is given longer.
+template <typename Condition>
+bool renderUntil(GifPlayWorker& worker, Condition condition, int timeoutMs = 5000)
 {
     return QTest::qWaitFor(
         [&] {
             worker.onRenderFrames();
             return condition();
         },
-        5000);
+        timeoutMs * cvd::testing::timeScale());
 }
 
 // The descriptors of this process open on the file.
@@ -277,10 +280,13 @@ private slots:
             most = qMax(most, worker.decodingPixels());
             m_clock.now += 40;
         };
-        QVERIFY(renderUntil(worker, [&] {
-            tick();
-            return growing->currentFrame().width() >= tooWide - 20;
-        }));
+        QVERIFY(renderUntil(
+            worker,
+            [&] {
+                tick();
+                return growing->currentFrame().width() >= tooWide - 20;
+            },
+            20000));
         QVERIFY(renderUntil(worker, [&] {
             tick();
             return openFiles(path) == 0;
@@ -290,10 +296,13 @@ private slots:
         QVERIFY2(growing->currentFrame().width() < tooWide,
                  qPrintable(QString::number(growing->currentFrame().width())));
         QVERIFY(shownBefore < 600);
-        QVERIFY(renderUntil(worker, [&] {
-            tick();
-            return growing->currentFrame().size() == QSize(1, 64);
-        }));
+        QVERIFY(renderUntil(
+            worker,
+            [&] {
+                tick();
+                return growing->currentFrame().size() == QSize(1, 64);
+            },
+            20000));
         // The other's reader ended its pass once it decoded the last frame, a few ahead of the shown.
         QVERIFY(other->frameCounter() >= 600 - GifPlayWorker::MaxFramesAhead);
         QVERIFY2(most <= budget, qPrintable(QString::number(most)));
