@@ -5,6 +5,7 @@
 #include "librarylog.h"
 #include "rtcpeer.h"
 #include "tests/calls/testdevices.h"
+#include "tests/support/heapfragments.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,6 +57,9 @@ private slots:
     // resident: the sixth call ends within 15 MiB of the first.
     void callsInARowGiveTheirMemoryBack()
     {
+        if (!HeapFragments::CLibraryHeap) {
+            QSKIP("the sanitizer's allocator keeps what is freed");
+        }
         constexpr int Calls = 6;
         constexpr long BoundKiB = 15 * 1024;
         long afterFirst = 0;
