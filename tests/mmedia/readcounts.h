@@ -23,3 +23,11 @@ inline qint64 bytesRead(const char* counts = "/proc/thread-self/io")
     }
     return -1;
 }
+
+// Writes the bytes, then grows the file to size bytes with a hole, which costs no disk: a large
+// file whose reads the counts above can tell.
+inline bool writePadded(const QString& path, const QByteArray& bytes, qint64 size)
+{
+    QFile padded(path);
+    return padded.open(QIODevice::WriteOnly) && padded.write(bytes) == bytes.size() && padded.resize(size);
+}

@@ -386,11 +386,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("padded.webm"));
-        QFile padded(path);
-        QVERIFY(padded.open(QIODevice::WriteOnly));
-        QVERIFY(padded.write(fixture("video_vp9_silent.webm")) > 0);
-        QVERIFY(padded.resize(qint64(16) << 30));
-        padded.close();
+        QVERIFY(writePadded(path, fixture("video_vp9_silent.webm"), qint64(16) << 30));
         GifPlayWorker worker;
         const auto track = gifTrack(1, QByteArray(), &m_mediaA, MediaTrackBase::GifLikeVideo);
         track->setFilePath(path);

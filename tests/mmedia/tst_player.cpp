@@ -262,11 +262,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("padded.ts"));
-        QFile padded(path);
-        QVERIFY(padded.open(QIODevice::WriteOnly));
-        QVERIFY(padded.write(fixture("video_h264.ts")) > 0);
-        QVERIFY(padded.resize(qint64(64) << 20));
-        padded.close();
+        QVERIFY(writePadded(path, fixture("video_h264.ts"), qint64(64) << 20));
         const auto video = QSharedPointer<TestTrack>::create(1, MediaTrackBase::Video, QByteArray(), 1);
         video->setFilePath(path);
         player()->play(video, true);
@@ -287,11 +283,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("padded.mp4"));
-        QFile padded(path);
-        QVERIFY(padded.open(QIODevice::WriteOnly));
-        QVERIFY(padded.write(fixture("video_h264_audio.mp4")) > 0);
-        QVERIFY(padded.resize(qint64(256) << 20));
-        padded.close();
+        QVERIFY(writePadded(path, fixture("video_h264_audio.mp4"), qint64(256) << 20));
         const auto video = QSharedPointer<TestTrack>::create(1, MediaTrackBase::Video, QByteArray(), 2);
         video->setFilePath(path);
         // The module's libraries are read when it loads, before the count.
@@ -331,11 +323,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("padded.webm"));
-        QFile padded(path);
-        QVERIFY(padded.open(QIODevice::WriteOnly));
-        QVERIFY(padded.write(fixture("video_vp9_silent.webm")) > 0);
-        QVERIFY(padded.resize(qint64(16) << 30));
-        padded.close();
+        QVERIFY(writePadded(path, fixture("video_vp9_silent.webm"), qint64(16) << 30));
         const auto video = QSharedPointer<TestTrack>::create(1, MediaTrackBase::Video, QByteArray(), 1);
         video->setFilePath(path);
         player()->play(video);
