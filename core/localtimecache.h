@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+#include <array>
+
+namespace cvd {
+
+// The local time of instants (seconds since the epoch) without a time zone lookup each: between
+// two of the zone's transitions the offset from UTC is one, so each lookup keeps the span it
+// falls in, and the instants of the last few spans are worked out from their offset. The rows of
+// a chat mostly fall in the span of the last one asked for. One per thread; a change of the
+// system's zone is seen by the spans found after it.
+class LocalTimeCache
+{
+public:
+    static LocalTimeCache& forThisThread();
+
+    // The local time of the instant, as an offset from UTC (equal to local time in date, time and
+    // formatting).
+    QDateTime localTime(qint64 secs);
+    QDate localDate(qint64 secs);
+
+private:
+    // [from, to) in seconds since the epoch, at offset seconds ahead of UTC.
+    struct Span
+    {
+        qint64 from = 0;
+        qint64 to = 0;
+        int offset = 0;
+    };
+
+    int offsetAt(qint64 secs);
+    static Span spanAt(qint64 secs);
+
+    std::array<Span, 4> m_spans{};
+    std::size_t m_next = 0;
+};
+
+} // namespace cvd
