@@ -1,5 +1,5 @@
-// A chat of 10,000 mixed messages and chats 10 (and, asked for, 100) times longer, each built and
-// shown apart, then measured in rounds over all of them, beside its ratio to 10,000's: scrolling
+// A chat of 10,000 mixed messages and chats 10 (and, asked for, 100) times longer, each built,
+// shown and settled apart, then measured in rounds over all of them, beside its ratio to 10,000's: scrolling
 // page by page on the software rasterizer (each frame: the scroll and the repaint of the visible
 // part; median and 99th percentile), a width change (the rows in view at once, the others settling
 // from the event loop), and the memory the rows take. QListView with its plain text delegate scrolls
@@ -94,7 +94,10 @@ struct Chat
         view->resize(ViewSize);
         view->setPeer(f.group->peer());
         view->show();
-        QCoreApplication::processEvents();
+        // Till every row is laid out: the rounds measure a settled chat.
+        do {
+            QCoreApplication::processEvents();
+        } while (view->content()->layout()->isSettling());
         buildMs = double(timer.nsecsElapsed()) / 1e6;
         kibPer1000 = double(residentKib() - before) * 1000.0 / count;
     }

@@ -295,9 +295,12 @@ bool History::needsContactPanel() const
 
 void History::removeItem(HistoryItem* item)
 {
-    if (!m_items.removeOne(item)) {
+    const qsizetype index = m_items.indexOf(item);
+    if (index < 0) {
         return;
     }
+    m_items.removeAt(index);
+    m_itemSerials.removeAt(index);
     removeFromBlock(item);
     m_changedItems.remove(item);
     m_relayoutItems.remove(item);

@@ -74,6 +74,8 @@ public:
     void addToDialogs();
 
     const QList<HistoryItem*>& items() const { return m_items; }
+    // The serials of items(), in the same order.
+    const QList<quint64>& itemSerials() const { return m_itemSerials; }
     bool isEmpty() const { return m_items.isEmpty(); }
     HistoryMessage* lastMessage() const { return m_lastMessage; }
     qint32 topMessageId() const { return m_topMessageId; }
@@ -204,6 +206,9 @@ public:
     void setItemHeight(HistoryBlock::ItemHeight itemHeight, qint32 padding);
     // Lays the blocks out for the width unless the layout for it is valid; the total height.
     qint32 resizeGetHeight(qint32 width);
+    // Makes the layout valid for the width at once: each row of a block never laid out takes
+    // rowHeight, the other blocks keep the heights they had; the total height.
+    qint32 estimateGetHeight(qint32 width, qint32 rowHeight);
     // Takes the width without laying anything out: each block keeps its height until it is laid out
     // again at the width; the layout stays as valid as it was.
     void setLayoutWidth(qint32 width) { m_layoutWidth = width; }
@@ -321,6 +326,7 @@ private:
     HistoryMessage* m_lastMessage = nullptr;
     HistoryItem* m_unreadBarItem = nullptr;
     QList<HistoryItem*> m_items;
+    QList<quint64> m_itemSerials;
     std::vector<std::unique_ptr<HistoryBlock>> m_blocks;
     HistoryBlock::ItemHeight m_itemHeight;
     qint32 m_padding = 0;

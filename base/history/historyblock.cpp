@@ -55,6 +55,17 @@ qint32 HistoryBlock::resizeGetHeight(qint32 historyWidth, const ItemHeight& item
     return height;
 }
 
+qint32 HistoryBlock::placeEvenly(qint32 itemHeight)
+{
+    qint32 height = 0;
+    for (HistoryItem* item : std::as_const(m_items)) {
+        item->place(height, itemHeight);
+        height += itemHeight;
+    }
+    m_height = height;
+    return height;
+}
+
 void HistoryBlock::reindexFrom(qint32 index)
 {
     qint32 y = index > 0 ? m_items.at(index - 1)->y() + m_items.at(index - 1)->height() : 0;

@@ -43,6 +43,8 @@ public:
     bool isEmpty() const { return m_items.isEmpty(); }
     // Places every item below the previous one at its height for the width.
     qint32 resizeGetHeight(qint32 historyWidth, const ItemHeight& itemHeight);
+    // Places every item below the previous one at the one height.
+    qint32 placeEvenly(qint32 itemHeight);
 
 private:
     friend class History;

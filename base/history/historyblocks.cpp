@@ -7,6 +7,20 @@
 
 namespace cvd::base {
 
+namespace {
+
+QList<quint64> serialsOf(const QList<HistoryItem*>& items)
+{
+    QList<quint64> serials;
+    serials.reserve(items.size());
+    for (const HistoryItem* item : items) {
+        serials.append(item->serial());
+    }
+    return serials;
+}
+
+} // namespace
+
 void History::appendItem(HistoryItem* item)
 {
     HistoryBlock* last = m_blocks.empty() ? nullptr : m_blocks.back().get();
@@ -21,6 +35,7 @@ void History::appendItem(HistoryItem* item)
     }
     HistoryBlock* block = m_blocks.back().get();
     m_items.append(item);
+    m_itemSerials.append(item->serial());
     const qint32 index = block->appendItem(item);
     if (m_layoutInvalid || !m_itemHeight) {
         return;
@@ -56,6 +71,7 @@ void History::addBlock(const QList<HistoryItem*>& items, bool atTop)
         }
         m_blocks.insert(m_blocks.begin(), std::move(block));
         m_items = items + m_items;
+        m_itemSerials = serialsOf(items) + m_itemSerials;
     } else {
         HistoryBlock* last = m_blocks.empty() ? nullptr : m_blocks.back().get();
         block->m_previous = last;
@@ -64,6 +80,7 @@ void History::addBlock(const QList<HistoryItem*>& items, bool atTop)
         }
         m_blocks.push_back(std::move(block));
         m_items.append(items);
+        m_itemSerials.append(serialsOf(items));
     }
     invalidateLayout();
 }
@@ -124,6 +141,19 @@ qint32 History::resizeGetHeight(qint32 width)
     }
     m_layoutHeight = running + m_padding;
     m_layoutInvalid = false;
+    return m_layoutHeight;
+}
+
+qint32 History::estimateGetHeight(qint32 width, qint32 rowHeight)
+{
+    for (const std::unique_ptr<HistoryBlock>& block : m_blocks) {
+        if (block->height() == 0) {
+            block->placeEvenly(rowHeight);
+        }
+    }
+    m_layoutWidth = width;
+    m_layoutInvalid = false;
+    recountPositions();
     return m_layoutHeight;
 }
 

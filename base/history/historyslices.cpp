@@ -95,6 +95,7 @@ void History::takeAsNewest(HistoryMessage* message)
 void History::clearItems()
 {
     m_items.clear();
+    m_itemSerials.clear();
     clearBlocks();
     m_changedItems.clear();
     m_relayoutItems.clear();

@@ -79,9 +79,6 @@ HistoryContent::HistoryContent(HistoryView* view, ScrollArea* scrollArea)
     m_loadingBarDelay.setSingleShot(true);
     m_loadingBarDelay.setInterval(LoadingBarDelayMs);
     connect(&m_loadingBarDelay, &QTimer::timeout, this, &HistoryContent::onLoadingBarDelay);
-    m_settleTimer.setSingleShot(true);
-    m_settleTimer.setInterval(0);
-    connect(&m_settleTimer, &QTimer::timeout, this, &HistoryContent::settleRows);
 
     if (base::HistoriesManager* histories = manager()) {
         histories->addSubscriber(this);
@@ -96,6 +93,7 @@ HistoryContent::~HistoryContent()
     // The view that hears the reset goes first: it is half destroyed by now.
     blockSignals(true);
     reset();
+    m_leftLayouts.clear();
     if (base::HistoriesManager* histories = manager()) {
         histories->removeSubscriber(this);
     }
@@ -108,6 +106,8 @@ base::HistoriesManager* HistoryContent::manager() const
 
 void HistoryContent::onContextChanged(base::Context* old)
 {
+    // The old context's items may go with it.
+    m_leftLayouts.clear();
     if (old != nullptr) {
         old->historiesManager()->removeSubscriber(this);
     }
@@ -152,7 +152,12 @@ void HistoryContent::setHistory(base::History* history)
 void HistoryContent::reset()
 {
     m_history = nullptr;
-    m_layout.reset();
+    if (m_layout) {
+        // Destroying every row's view at once would hold the window.
+        m_layout->leave();
+        m_leftLayouts.push_back(std::move(m_layout));
+        queueSlice(m_releaseQueued, &HistoryContent::releaseRows);
+    }
     m_active = false;
     m_pendingScrollId = -1;
     m_highlightId = -1;
@@ -183,7 +188,6 @@ void HistoryContent::reset()
     m_autoScrollStep = 0;
     m_loadingBarDelay.stop();
     m_loadingBar.stop();
-    m_settleTimer.stop();
     resizeToHistory();
 }
 
@@ -195,7 +199,7 @@ int HistoryContent::layoutHistory(int width)
     m_layout->resizeGetHeight(width);
     if (m_layout->isSettling()) {
         m_layout->layOutAround(m_scrollArea->height());
-        m_settleTimer.start();
+        queueSlice(m_settleQueued, &HistoryContent::settleRows);
     }
     pruneSelection();
     repaintDirtyBands();
@@ -229,8 +233,16 @@ void HistoryContent::settleRow(int index)
     }
 }
 
+void HistoryContent::queueSlice(bool& queued, void (HistoryContent::*slice)())
+{
+    if (!std::exchange(queued, true)) {
+        QMetaObject::invokeMethod(this, slice, Qt::QueuedConnection);
+    }
+}
+
 void HistoryContent::settleRows()
 {
+    m_settleQueued = false;
     if (!m_layout) {
         return;
     }
@@ -247,7 +259,21 @@ void HistoryContent::settleRows()
         update();
     }
     if (more) {
-        m_settleTimer.start();
+        queueSlice(m_settleQueued, &HistoryContent::settleRows);
+    }
+}
+
+void HistoryContent::releaseRows()
+{
+    m_releaseQueued = false;
+    if (m_leftLayouts.empty()) {
+        return;
+    }
+    if (!m_leftLayouts.front()->release()) {
+        m_leftLayouts.erase(m_leftLayouts.begin());
+    }
+    if (!m_leftLayouts.empty()) {
+        queueSlice(m_releaseQueued, &HistoryContent::releaseRows);
     }
 }
 
@@ -395,6 +421,9 @@ void HistoryContent::showMessage(qint32 id)
     if (m_history->aroundId() == NewestMessage) {
         m_history->updateUnreadBar();
         if (m_history->unreadBarItem() != nullptr) {
+            // The rows the bar left and joined take their new heights before the view goes there.
+            layoutHistory(m_scrollArea->width());
+            resizeToHistory();
             setScrollAnchor(m_history->unreadBarItem(), 0);
         }
         if (m_history->loadState() != 1) {
@@ -610,6 +639,7 @@ void HistoryContent::onContextDestroyed()
 {
     // The history goes with its context: nothing of it is touched later.
     reset();
+    m_leftLayouts.clear();
     ContextMember::onContextDestroyed();
 }
 

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace cvd::base {
 class HistoriesManager;
@@ -77,6 +78,8 @@ public:
     int layoutHistory(int width);
     // Lays the row out for the width now when it still waits to settle.
     void settleRow(int index);
+    // The rows of chats left are still being destroyed, in slices from the event loop.
+    bool isReleasing() const { return !m_leftLayouts.empty(); }
     void resizeToHistory();
     void applyScroll();
     void showMessage(qint32 id);
@@ -216,6 +219,11 @@ private:
     bool layOutInView();
     // A slice of the rows waiting to settle; the next one is queued while rows remain.
     void settleRows();
+    // A slice of the rows of chats left; the next one is queued while rows remain.
+    void releaseRows();
+    // Queues the slice unless it is: it runs after the events queued before it, one a turn of the
+    // event loop (a zero timer started again from its timeout may run twice in one turn).
+    void queueSlice(bool& queued, void (HistoryContent::*slice)());
     void repaintDirtyBands();
     void pruneSelection();
     void updateHover(const QPoint& point);
@@ -258,6 +266,8 @@ private:
     ScrollArea* m_scrollArea;
     base::History* m_history = nullptr;
     std::unique_ptr<HistoryLayout> m_layout;
+    // The layouts of chats left, oldest first; they go with the context, whose items they show.
+    std::vector<std::unique_ptr<HistoryLayout>> m_leftLayouts;
     bool m_active = false;
     qint32 m_pendingScrollId = -1;
     bool m_adjustingScroll = false;
@@ -296,7 +306,8 @@ private:
     QTimer m_reactionsTimer;
     QTimer m_loadTimer;
     QTimer m_loadingBarDelay;
-    QTimer m_settleTimer;
+    bool m_settleQueued = false;
+    bool m_releaseQueued = false;
 };
 
 } // namespace cvd::gui

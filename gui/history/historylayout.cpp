@@ -36,7 +36,26 @@ HistoryLayout::HistoryLayout(base::History* history)
 
 HistoryLayout::~HistoryLayout()
 {
-    m_history->setItemHeight({}, 0);
+    if (!m_left) {
+        m_history->setItemHeight({}, 0);
+    }
+}
+
+void HistoryLayout::leave()
+{
+    if (!std::exchange(m_left, true)) {
+        m_history->setItemHeight({}, 0);
+    }
+}
+
+bool HistoryLayout::release()
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int rows = 0; !m_rows.empty() && rows < SliceRows && !timer.hasExpired(SliceMs); ++rows) {
+        m_rows.erase(m_rows.begin());
+    }
+    return !m_rows.empty();
 }
 
 int HistoryLayout::padding()
@@ -63,21 +82,18 @@ bool HistoryLayout::sync()
     m_checkedVersion = m_version;
     const QList<base::HistoryItem*>& items = m_history->items();
     std::unordered_map<const base::HistoryItem*, Row> rows;
-    rows.reserve(std::size_t(items.size()));
+    rows.reserve(std::min(m_rows.size(), std::size_t(items.size())));
     m_items.assign(items.cbegin(), items.cend());
-    m_itemSerials.clear();
-    m_itemSerials.reserve(m_items.size());
-    for (base::HistoryItem* item : m_items) {
-        // Only listed items are read: a view whose item left is dropped unread.
-        auto found = m_rows.find(item);
-        if (found != m_rows.end() && found->second.serial == item->serial()) {
-            rows.emplace(item, std::move(found->second));
+    m_itemSerials.assign(m_history->itemSerials().cbegin(), m_history->itemSerials().cend());
+    // Only listed items are read: a view whose item left is dropped unread.
+    for (std::size_t i = 0; i < m_items.size() && !m_rows.empty(); ++i) {
+        auto found = m_rows.find(m_items[i]);
+        if (found != m_rows.end() && found->second.serial == m_itemSerials[i]) {
+            rows.emplace(m_items[i], std::move(found->second));
         }
-        m_itemSerials.push_back(item->serial());
     }
     m_rows = std::move(rows);
-    m_lastShown = nullptr;
-    indexItems();
+    m_indexed = false;
     return true;
 }
 
@@ -87,6 +103,9 @@ void HistoryLayout::dropLeftItems() const
         return;
     }
     m_checkedVersion = m_history->itemsVersion();
+    if (m_items.empty()) {
+        return;
+    }
     const QList<base::HistoryItem*>& items = m_history->items();
     QSet<const base::HistoryItem*> listed;
     listed.reserve(items.size());
@@ -106,12 +125,16 @@ void HistoryLayout::dropLeftItems() const
     if (kept != m_items.size()) {
         m_items.resize(kept);
         m_itemSerials.resize(kept);
-        indexItems();
+        m_indexed = false;
     }
 }
 
 void HistoryLayout::indexItems() const
 {
+    if (m_indexed) {
+        return;
+    }
+    m_indexed = true;
     m_index.clear();
     m_serials.clear();
     m_index.reserve(qsizetype(m_items.size()));
@@ -140,7 +163,6 @@ HistoryLayout::Row& HistoryLayout::rowOf(base::HistoryItem* item)
     if (row.view == nullptr || row.serial != item->serial()) {
         row.serial = item->serial();
         row.view = makeView(item);
-        row.day = row.view->dayDate();
     }
     return row;
 }
@@ -166,21 +188,24 @@ int HistoryLayout::shownHeight(const HistoryItemView* view)
     return view->isHidden() ? 0 : view->componentsHeight() + view->height();
 }
 
+int HistoryLayout::estimate(const base::HistoryItem* item)
+{
+    // A hidden row is not told apart: asking every row costs more than the estimate is worth.
+    return item->height() > 0 ? item->height() : historyPx(EstimatedHeight);
+}
+
 int HistoryLayout::measure(base::HistoryItem* item, int width)
 {
-    Row& row = rowOf(item);
-    HistoryItemView* view = row.view.get();
+    if (m_estimating && (m_rows.empty() || viewOf(item) == nullptr)) {
+        // Made when its block is laid out.
+        return estimate(item);
+    }
+    HistoryItemView* view = rowOf(item).view.get();
     const bool hidden = view->isHidden();
     bool day = false;
     if (!hidden) {
-        base::HistoryItem* previous = previousShown(item);
-        // Rows are mostly measured in order: the last shown one is the previous one.
-        const bool last =
-            previous != nullptr && previous == m_lastShown && previous->serial() == m_lastShownSerial;
-        day = previous == nullptr || (last ? m_lastShownDay : rowOf(previous).day) != row.day;
-        m_lastShown = item;
-        m_lastShownSerial = item->serial();
-        m_lastShownDay = row.day;
+        const base::HistoryItem* previous = previousShown(item);
+        day = previous == nullptr || HistoryItemView::dayOf(previous) != HistoryItemView::dayOf(item);
     }
     view->setComponent(HistoryItemComponent::DaySeparator, day, false);
     view->setComponent(HistoryItemComponent::UnreadBar, !hidden && item == m_history->unreadBarItem(), false);
@@ -205,15 +230,27 @@ int HistoryLayout::resizeGetHeight(int width)
     const bool newWidth = width != m_width;
     const bool whole = m_history->isLayoutInvalid() || newWidth;
     m_width = width;
-    if (newWidth && !m_rows.empty()) {
+    // A long chat opened settles as a new width does, from estimates.
+    if (newWidth && (!m_rows.empty() || count() > SliceRows)) {
         m_settling = true;
         startSweep(anchorBlock());
     }
-    // A moved unread bar changes the heights of the rows it leaves and joins.
-    bool relayout = m_unreadBarItem != m_history->unreadBarItem();
-    m_unreadBarItem = m_history->unreadBarItem();
+    // A moved unread bar changes the heights of the rows it leaves and joins: their blocks are
+    // laid out again. Synced, only a listed item has a row: the one it left may be gone.
+    std::vector<base::HistoryBlock*> barBlocks;
+    if (m_unreadBarItem != m_history->unreadBarItem()) {
+        if (const auto left = m_rows.find(m_unreadBarItem); left != m_rows.end()) {
+            barBlocks.push_back(left->second.view->item()->block());
+        }
+        m_unreadBarItem = m_history->unreadBarItem();
+        if (m_unreadBarItem != nullptr) {
+            barBlocks.push_back(m_history->unreadBarItem()->block());
+        }
+    }
+    bool relayout = false;
     for (base::HistoryItem* item : changed) {
-        if (indexOf(item) < 0) {
+        // Synced: the rows are the listed items, those with a block.
+        if (item->block() == nullptr) {
             continue;
         }
         Row& row = rowOf(item);
@@ -237,12 +274,23 @@ int HistoryLayout::resizeGetHeight(int width)
     if (relayout) {
         m_history->invalidateLayout();
     }
-    if (m_history->isLayoutInvalid()) {
+    if (m_history->isLayoutInvalid() && m_settling && m_rows.empty()) {
+        // A chat opened: what was laid out before keeps its heights, without a pass over its rows.
+        m_history->estimateGetHeight(width, historyPx(EstimatedHeight));
+    } else if (m_history->isLayoutInvalid()) {
         m_estimating = m_settling;
         m_history->resizeGetHeight(width);
         m_estimating = false;
     } else {
         m_history->setLayoutWidth(width);
+        for (base::HistoryBlock* block : barBlocks) {
+            block->resizeGetHeight(width,
+                                   [this](base::HistoryItem* item, int w) { return measure(item, w); });
+            relayout = true;
+        }
+        if (relayout) {
+            m_history->recountPositions();
+        }
     }
     if (whole || relayout || height() != before) {
         m_dirty.append({0, std::max(height(), before)});
@@ -273,8 +321,26 @@ void HistoryLayout::startSweep(int block)
     m_downTurn = true;
 }
 
+bool HistoryLayout::prepareRows(base::HistoryBlock* block, const QElapsedTimer& timer, int& rows)
+{
+    for (base::HistoryItem* item : block->items()) {
+        HistoryItemView* view = rowOf(item).view.get();
+        if (view->historyWidth() == m_width) {
+            continue;
+        }
+        view->resizeWithComponents(m_width);
+        if (++rows >= SliceRows || timer.hasExpired(SliceMs)) {
+            return item == block->items().constLast();
+        }
+    }
+    return true;
+}
+
 bool HistoryLayout::isLaidOut(const base::HistoryBlock* block) const
 {
+    if (block == m_prepared) {
+        return false;
+    }
     return std::all_of(block->items().cbegin(), block->items().cend(), [this](const base::HistoryItem* item) {
         const HistoryItemView* view = viewOf(item);
         return view != nullptr && view->historyWidth() == m_width;
@@ -288,6 +354,9 @@ int HistoryLayout::layOutBlock(base::HistoryBlock* block)
     }
     block->resizeGetHeight(m_width,
                            [this](base::HistoryItem* item, int width) { return measure(item, width); });
+    if (block == m_prepared) {
+        m_prepared = nullptr;
+    }
     return block->count();
 }
 
@@ -349,6 +418,18 @@ bool HistoryLayout::settle()
     timer.start();
     int rows = 0;
     bool laid = false;
+    // The block a slice before left half made goes first, wherever the sweep is now.
+    if (m_prepared != nullptr) {
+        const auto found = std::find_if(blocks.cbegin(), blocks.cend(),
+                                        [this](const auto& block) { return block.get() == m_prepared; });
+        if (found == blocks.cend()) {
+            m_prepared = nullptr;
+        } else if (!prepareRows(found->get(), timer, rows)) {
+            return true;
+        } else {
+            laid = layOutBlock(found->get()) > 0;
+        }
+    }
     while (rows < SliceRows && !timer.hasExpired(SliceMs)) {
         const int last = int(blocks.size()) - 1;
         m_below = std::min(m_below, last + 1);
@@ -365,8 +446,22 @@ bool HistoryLayout::settle()
             continue;
         }
         const bool takeDown = down && (m_downTurn || !up);
+        base::HistoryBlock* block = blocks[std::size_t(takeDown ? m_below : m_above)].get();
+        // A block is laid out whole, its rows' views made a row at a time first: the slice ends
+        // between two rows, and the block is laid out in the slice that finishes them.
+        if (!isLaidOut(block)) {
+            m_prepared = block;
+            if (!prepareRows(block, timer, rows)) {
+                break;
+            }
+        }
         m_downTurn = !takeDown;
-        const int count = layOutBlock(blocks[std::size_t(takeDown ? m_below++ : m_above--)].get());
+        if (takeDown) {
+            ++m_below;
+        } else {
+            --m_above;
+        }
+        const int count = layOutBlock(block);
         rows += count;
         laid = laid || count > 0;
     }
@@ -408,6 +503,7 @@ int HistoryLayout::indexAt(int y) const
 int HistoryLayout::indexOf(const base::HistoryItem* item) const
 {
     dropLeftItems();
+    indexItems();
     return m_index.value(item, -1);
 }
 
@@ -421,6 +517,7 @@ HistoryItemView* HistoryLayout::viewOf(const base::HistoryItem* item) const
 int HistoryLayout::indexOfSerial(quint64 serial) const
 {
     dropLeftItems();
+    indexItems();
     return m_serials.value(serial, -1);
 }
 

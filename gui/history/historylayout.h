@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -8,6 +7,8 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+class QElapsedTimer;
 
 namespace cvd::base {
 class History;
@@ -23,7 +24,8 @@ class HistoryItemView;
 // measures it, with the day separator above the first row of each day and the unread bar above the
 // first unread message. The history lays its blocks out with the measure this installs, so tops,
 // heights and the item at a point are the blocks'; rows are numbered in the history's item order.
-// A new width is laid out block by block: the view's rows at once, the others as they settle.
+// A new width, and a long chat opened, are laid out block by block: the view's rows at once, the
+// others as they settle. A row not laid out yet has no view and an estimated height.
 class HistoryLayout
 {
 public:
@@ -47,7 +49,8 @@ public:
     // Syncs, lays the changed items out again (those whose content changed read it again first,
     // whoever lays out) and has the history lay its blocks out for the width; returns the height,
     // padding included. A new width lays no row out: each keeps its height from the last width as
-    // an estimate until the rows are settled (layOutAround, layOutRow, settle).
+    // an estimate until the rows are settled (layOutAround, layOutRow, settle); so does the first
+    // width of a chat of more than SliceRows rows, a row never shown taking EstimatedHeight.
     int resizeGetHeight(int width);
     // Rows of the history keep heights of another width.
     bool isSettling() const { return m_settling; }
@@ -62,6 +65,13 @@ public:
     bool settle();
     static constexpr int SliceRows = 400;
     static constexpr int SliceMs = 6;
+    static constexpr int EstimatedHeight = 60;
+
+    // The chat view leaves the history: the measure is taken back at once, the views stay until
+    // released.
+    void leave();
+    // Destroys the views of at most SliceRows rows or for SliceMs; true while some remain.
+    bool release();
 
     int width() const { return m_width; }
     int height() const;
@@ -93,19 +103,25 @@ private:
     {
         quint64 serial = 0;
         std::unique_ptr<HistoryItemView> view;
-        QDate day;
     };
 
     // The measure the history's blocks are laid out with: the row's components follow its place,
     // its body is laid out again only for a new width.
     int measure(base::HistoryItem* item, int width);
+    // The height of a row without a view while estimating: its last one, if it had one, else
+    // EstimatedHeight.
+    static int estimate(const base::HistoryItem* item);
     // Drops the rows whose item left the history's list since the last sync.
     void dropLeftItems() const;
+    // Indexes the rows unless they are; a chat opened asks for few indexes before its first frame.
     void indexItems() const;
     Row& rowOf(base::HistoryItem* item);
     // The nearest listed item before this one that shows, null for none.
     static base::HistoryItem* previousShown(const base::HistoryItem* item);
     static int shownHeight(const HistoryItemView* view);
+    // Makes the views of the block's rows at the width until the slice's time or rows run out;
+    // true when all are made.
+    bool prepareRows(base::HistoryBlock* block, const QElapsedTimer& timer, int& rows);
     // Whether every row of the block has been laid out for the width.
     bool isLaidOut(const base::HistoryBlock* block) const;
     // Lays the block's rows out for the width unless they are; the rows laid out.
@@ -124,16 +140,15 @@ private:
     mutable std::vector<quint64> m_itemSerials;
     mutable QHash<const base::HistoryItem*, int> m_index;
     mutable QHash<quint64, int> m_serials;
+    mutable bool m_indexed = false;
     mutable quint64 m_checkedVersion = ~quint64(0);
     quint64 m_version = ~quint64(0);
     const base::HistoryItem* m_unreadBarItem = nullptr;
-    // The last shown row measured, known by its serial, and its day.
-    const base::HistoryItem* m_lastShown = nullptr;
-    quint64 m_lastShownSerial = 0;
-    QDate m_lastShownDay;
     int m_width = 0;
-    // While settling, rows of views at another width are measured at the height they have.
+    // While settling, rows of views at another width are measured at the height they have, rows
+    // without a view at their estimate.
     bool m_estimating = false;
+    bool m_left = false;
     bool m_settling = false;
     // The blocks settle outwards from where the view was: the next below and the next above, the
     // history's item list version the sweep began at, and the side that takes the next turn.
@@ -141,6 +156,8 @@ private:
     int m_above = -1;
     quint64 m_sweepVersion = 0;
     bool m_downTurn = true;
+    // The block whose rows' views settling made at the width, not laid out yet; only compared.
+    const base::HistoryBlock* m_prepared = nullptr;
     QList<QPair<int, int>> m_dirty;
 };
 

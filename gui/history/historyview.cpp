@@ -23,7 +23,6 @@
 #include "gui/history/chatmembersselector.h"
 #include "gui/history/conferencecallsmenu.h"
 #include "gui/history/historycontent.h"
-#include "gui/history/historylayout.h"
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/jumptobottombutton.h"
@@ -420,7 +419,6 @@ void HistoryView::setPeer(base::CVPeerData* peer)
         reportNavigation();
     }
     adjustLayout();
-    layoutRows();
     m_content->setHistory(m_history);
     layoutRows();
     updateToBottomButton();
@@ -524,11 +522,9 @@ void HistoryView::scrollToBottom()
     if (m_history != nullptr) {
         const base::HistoryItem* anchor = m_content->scrollAnchorItem();
         const base::HistoryItem* bar = m_history->unreadBarItem();
-        HistoryLayout* rows = m_content->layout();
-        const int anchorIndex = rows != nullptr ? rows->indexOf(anchor) : -1;
-        const int barIndex = rows != nullptr ? rows->indexOf(bar) : -1;
-        const bool pastBar =
-            anchorIndex >= 0 && barIndex >= 0 && rows->rowTop(anchorIndex) >= rows->rowTop(barIndex);
+        // Both are listed items or null: a listed item has a block.
+        const bool pastBar = anchor != nullptr && bar != nullptr && anchor->block() != nullptr &&
+                             bar->block() != nullptr && anchor->absoluteTop() >= bar->absoluteTop();
         m_content->setScrollAnchor(nullptr, 0);
         if (pastBar) {
             m_content->applyScroll();

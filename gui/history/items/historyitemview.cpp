@@ -4,11 +4,10 @@
 #include "base/history/historymessage.h"
 #include "core/clock.h"
 #include "core/datetimeutils.h"
+#include "core/localtimecache.h"
 #include "gui/history/items/historydatecomponent.h"
 #include "gui/history/items/historyunreadbarcomponent.h"
 #include "gui/history/items/itempainting.h"
-
-#include <QDateTime>
 
 namespace cvd::gui {
 
@@ -79,10 +78,10 @@ int HistoryItemView::itemWidthFor(int historyWidth)
     return qBound(historyPx(200), int(historyWidth * 0.75), historyPx(450));
 }
 
-QDate HistoryItemView::dayDate() const
+QDate HistoryItemView::dayOf(const base::HistoryItem* item)
 {
-    const auto* message = dynamic_cast<const base::HistoryMessage*>(m_item);
-    return message ? QDateTime::fromSecsSinceEpoch(message->date()).date() : QDate();
+    const auto* message = dynamic_cast<const base::HistoryMessage*>(item);
+    return message ? LocalTimeCache::forThisThread().localDate(message->date()) : QDate();
 }
 
 int HistoryItemView::resizeWithComponents(int historyWidth)
@@ -118,7 +117,7 @@ void HistoryItemView::setComponent(int kind, bool present, bool relayout)
             slot = std::make_unique<HistoryUnreadBarComponent>();
         } else {
             const auto* message = dynamic_cast<const base::HistoryMessage*>(m_item);
-            const QDateTime date = QDateTime::fromSecsSinceEpoch(message ? message->date() : 0);
+            const QDateTime date = LocalTimeCache::forThisThread().localTime(message ? message->date() : 0);
             slot = std::make_unique<HistoryDateComponent>(formatDateTime(date, QStringLiteral("MMMM d")));
         }
     } else {

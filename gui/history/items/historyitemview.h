@@ -69,7 +69,9 @@ public:
     int historyWidth() const { return m_historyWidth; }
     // The width a row's content is laid out for in a chat view of the given width.
     static int itemWidthFor(int historyWidth);
-    QDate dayDate() const;
+    QDate dayDate() const { return dayOf(m_item); }
+    // The local day of the item's date; null for an item that is not a message.
+    static QDate dayOf(const base::HistoryItem* item);
 
     // Lays out components and body for a chat view of the width; returns the total height.
     int resizeWithComponents(int historyWidth);

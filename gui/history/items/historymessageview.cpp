@@ -9,6 +9,7 @@
 #include "base/objects/cvuser.h"
 #include "core/datetimeutils.h"
 #include "core/globalconfig.h"
+#include "core/localtimecache.h"
 #include "gui/history/items/forwardinfo.h"
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymediafactory.h"
@@ -130,7 +131,7 @@ void HistoryMessageView::onMediaUpdated()
 void HistoryMessageView::updateTimeText()
 {
     const QString time =
-        formatDateTime(QDateTime::fromSecsSinceEpoch(m_message->date()), QStringLiteral("hh:mm"));
+        formatDateTime(LocalTimeCache::forThisThread().localTime(m_message->date()), QStringLiteral("hh:mm"));
     m_timeText = m_message->isEdited() ? tr("edited ") + time : time;
 }
 

@@ -35,7 +35,11 @@ bool autoDownload()
 HistoryPhoto::HistoryPhoto(base::CVPhotoMedia* photo)
     : HistoryMedia(photo)
     , m_photo(photo)
-    , m_load([this] { repaintOwner(); })
+    , m_load([this] {
+        if (m_laidOut) {
+            repaintOwner();
+        }
+    })
 {
     const tl::Ptr<tl::TLGeoPoint> geo = photo->geo();
     if (auto* point = geo ? geo->asGeoPoint() : nullptr) {
@@ -93,6 +97,7 @@ int HistoryPhoto::resizeGetHeight(int availableWidth)
     if (const QSharedPointer<base::AbstractPhoto> q = m_photo->photoForWidth(w, false)) {
         m_load.setProgressAtOnce(q->loadedBytes());
     }
+    m_laidOut = true;
     return h;
 }
 

@@ -44,6 +44,8 @@ private:
     bool hasGeoPoint() const;
 
     base::CVPhotoMedia* m_photo;
+    // A row not laid out yet was never painted: its ring's first bytes repaint nothing.
+    bool m_laidOut = false;
     PhotoLoadState m_load;
     base::LinkPtr m_geoLink;
 };

@@ -5,6 +5,7 @@
 #include "base/objects/cvphotomedia.h"
 #include "core/datetimeutils.h"
 #include "core/inlinecommands.h"
+#include "core/localtimecache.h"
 #include "gui/history/items/itempainting.h"
 #include "gui/history/items/textoptions.h"
 #include "gui/style/guistyle.h"
@@ -60,7 +61,8 @@ void HistoryServiceMessageView::setPhoto(base::CVPhotoMedia* photo)
 
 void HistoryServiceMessageView::updateTimeText()
 {
-    m_timeText = formatDateTime(QDateTime::fromSecsSinceEpoch(m_message->date()), QStringLiteral("hh:mm"));
+    m_timeText =
+        formatDateTime(LocalTimeCache::forThisThread().localTime(m_message->date()), QStringLiteral("hh:mm"));
 }
 
 int HistoryServiceMessageView::resizeGetHeight(int w)

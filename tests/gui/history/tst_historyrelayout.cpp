@@ -1,4 +1,5 @@
-// A chat view's new width: the rows in view at once, the others settling from the event loop.
+// A chat view's new width and a long chat opened: the rows in view at once, the others settling
+// from the event loop.
 #include "tests/gui/history/itemfixture.h"
 
 #include "base/history/historyblock.h"
@@ -25,22 +26,33 @@ constexpr int Messages = 1200;
 // The first message's id: two blocks of older ones may be loaded above.
 constexpr qint32 FirstId = 101;
 
-// A shown chat view over messages of many lengths, so that each width wraps them differently.
+// A shown chat view over messages of many lengths, so that each width wraps them differently;
+// the incoming ones from unreadFrom on are unread. Unless opened at once, the view shows the empty
+// chat with the user and the long chat was never shown.
 struct RelayoutFixture
 {
-    RelayoutFixture()
+    explicit RelayoutFixture(bool openNow = true, int unreadFrom = 0)
     {
         for (qint32 n = 1; n <= Messages; ++n) {
-            f.message(f.group, FirstId + n - 1, n % 3 == 0, QStringLiteral("word ").repeated(1 + n * 7 % 41));
+            base::HistoryMessage* message = f.message(f.group, FirstId + n - 1, n % 3 == 0,
+                                                      QStringLiteral("word ").repeated(1 + n * 7 % 41));
+            message->setUnread(unreadFrom > 0 && n - 1 >= unreadFrom);
         }
         f.group->addToDialogs();
         window.resize(900, ViewHeight);
         screen = std::make_unique<MainScreen>(&window, &f.context);
         view = std::make_unique<HistoryView>(screen.get());
         view->resize(900, ViewHeight);
-        view->setPeer(f.group->peer());
+        view->setPeer((openNow ? f.group : f.user)->peer());
         view->show();
         window.show();
+    }
+
+    // The long chat opened as the main screen opens a chat.
+    void open()
+    {
+        view->setPeer(f.group->peer());
+        view->showMessage(AbstractView::NewestMessage);
     }
 
     // Shown with its rows laid out.
@@ -95,14 +107,14 @@ struct RelayoutFixture
         return shown;
     }
 
-    // The heights a fresh layout of every row at the width gives.
+    // The heights a fresh layout of every row at the width gives, once it settled.
     QList<int> fullLayout()
     {
         const int width = rows()->width();
         content()->setHistory(nullptr);
         content()->setHistory(f.group);
         content()->layoutHistory(width);
-        return heights();
+        return settled() ? heights() : QList<int>{};
     }
 
     ItemFixture f;
@@ -186,26 +198,89 @@ private slots:
         }
     }
 
+    void aLongChatOpensWhereALayoutOfEveryRowWould_data()
+    {
+        QTest::addColumn<int>("unreadFrom");
+        QTest::newRow("at the newest message") << 0;
+        QTest::newRow("at the first unread, far above the newest") << 500;
+        QTest::newRow("at the first unread, a page above the newest") << Messages - 8;
+    }
+
+    // A chat opened lands at its first unread message or its newest, its rows in view laid out at
+    // once and the others settling, and stays there while they settle.
+    void aLongChatOpensWhereALayoutOfEveryRowWould()
+    {
+        QFETCH(int, unreadFrom);
+        RelayoutFixture c(false, unreadFrom);
+        QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+        c.open();
+        QVERIFY(c.rows()->isSettling());
+        const base::HistoryItem* bar = c.f.group->unreadBarItem();
+        QCOMPARE(bar == nullptr, unreadFrom == 0);
+        const int viewport = c.view->scrollArea()->viewport()->height();
+        const base::HistoryItem* last = c.f.group->items().constLast();
+        const auto landed = [&] {
+            if (bar == nullptr || c.bar()->value() == c.bar()->maximum()) {
+                return c.bar()->value() == c.bar()->maximum() &&
+                       c.screenTop(last) + last->height() + HistoryLayout::padding() == viewport;
+            }
+            return c.screenTop(bar) == 0;
+        };
+        QVERIFY(c.bar()->maximum() > 0);
+        QVERIFY(landed());
+        if (bar != nullptr && unreadFrom < Messages - 8) {
+            QCOMPARE(c.bar()->value() < c.bar()->maximum(), true);
+        }
+        QList<QPair<int, int>> shown;
+        for (int index : c.rowsInView()) {
+            shown.append({index, c.rows()->rowHeight(index)});
+        }
+        QVERIFY(shown.size() > 1);
+        QVERIFY(c.settled());
+        QVERIFY(landed());
+        QCOMPARE(c.bar()->maximum(), c.content()->height() - viewport);
+        const QList<int> full = c.fullLayout();
+        for (const auto& [index, height] : shown) {
+            QCOMPARE(height, full.at(index));
+        }
+    }
+
     void aRowAskedForIsLaidOutAtOnce_data()
     {
         QTest::addColumn<QString>("asker");
-        QTest::newRow("a scroll to its message, centred") << QStringLiteral("scroll");
-        QTest::newRow("the scroll bar brought to it") << QStringLiteral("bar");
-        QTest::newRow("the accessibility tree") << QStringLiteral("accessibility");
+        QTest::addColumn<bool>("opened");
+        for (const bool opened : {false, true}) {
+            const char* cause = opened ? "a long chat opened" : "a new width";
+            QTest::addRow("%s, a scroll to its message, centred", cause)
+                << QStringLiteral("scroll") << opened;
+            QTest::addRow("%s, the scroll bar brought to it", cause) << QStringLiteral("bar") << opened;
+            QTest::addRow("%s, the accessibility tree", cause) << QStringLiteral("accessibility") << opened;
+        }
     }
 
-    // Far from the view, a row still waiting for the width is laid out when it is asked for.
+    // Far from the view, a row still waiting to settle, after a new width or as a long chat opens,
+    // is laid out when it is asked for.
     void aRowAskedForIsLaidOutAtOnce()
     {
         QFETCH(QString, asker);
-        RelayoutFixture c;
-        QVERIFY(c.shown());
+        QFETCH(bool, opened);
+        RelayoutFixture c(!opened);
         // A long message near the top, far above the view at the bottom.
         constexpr int Far = 16;
-        const QList<int> before = c.heights();
-        c.view->resize(340, ViewHeight);
-        QVERIFY(c.rows()->isSettling());
-        QCOMPARE(c.rows()->rowHeight(Far), before.at(Far));
+        QList<int> before;
+        if (opened) {
+            QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+            c.open();
+            QVERIFY(c.rows()->isSettling());
+            QVERIFY(!c.rowsInView().contains(Far));
+        } else {
+            QVERIFY(c.shown());
+            before = c.heights();
+            c.view->resize(340, ViewHeight);
+            QVERIFY(c.rows()->isSettling());
+            QCOMPARE(c.rows()->rowHeight(Far), before.at(Far));
+        }
+        const int waiting = c.rows()->rowHeight(Far);
         if (asker == QLatin1String("scroll")) {
             c.content()->scrollToMessage(FirstId + Far, true);
             const int height = c.rows()->rowHeight(Far);
@@ -230,7 +305,7 @@ private slots:
         QVERIFY(c.rows()->isSettling());
         QVERIFY(c.settled());
         const QList<int> full = c.fullLayout();
-        QVERIFY(full.at(Far) != before.at(Far));
+        QVERIFY(full.at(Far) != waiting);
         QCOMPARE(asked, full.at(Far));
         for (const auto& [index, height] : shown) {
             QCOMPARE(height, full.at(index));
