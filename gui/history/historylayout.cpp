@@ -82,7 +82,8 @@ bool HistoryLayout::sync()
     m_checkedVersion = m_version;
     const QList<base::HistoryItem*>& items = m_history->items();
     std::unordered_map<const base::HistoryItem*, Row> rows;
-    rows.reserve(std::min(m_rows.size(), std::size_t(items.size())));
+    // Every row gets a view as the rows settle: growing the map then would rehash it in a slice.
+    rows.reserve(std::size_t(items.size()));
     m_items.assign(items.cbegin(), items.cend());
     m_itemSerials.assign(m_history->itemSerials().cbegin(), m_history->itemSerials().cend());
     // Only listed items are read: a view whose item left is dropped unread.
