@@ -95,7 +95,15 @@ struct BlocksFixture : ContextFixture
         if (previous != nullptr && previous->next() != nullptr) {
             return {{-1}};
         }
-        return flat == history->items() ? blocks : QList<QList<qint32>>{{-3}};
+        if (flat != history->items()) {
+            return {{-3}};
+        }
+        // The serials the history keeps beside its items.
+        QList<quint64> serials;
+        for (const HistoryItem* item : flat) {
+            serials.append(item->serial());
+        }
+        return serials == history->itemSerials() ? blocks : QList<QList<qint32>>{{-4}};
     }
 
     History* history = nullptr;
