@@ -47,9 +47,7 @@ HistoryWebpage::HistoryWebpage(base::CVWebpageMedia* page)
 
 HistoryWebpage::~HistoryWebpage()
 {
-    if (owner() != nullptr) {
-        onDetached(owner());
-    }
+    unlinkImage();
 }
 
 std::unique_ptr<HistoryMedia> HistoryWebpage::clone() const
@@ -63,29 +61,43 @@ void HistoryWebpage::onMediaUpdated()
     m_title.setText(historyFont(13, false, StyleFontData::Bold),
                     m_page->title().isEmpty() ? m_page->url() : m_page->title(), PlainTextOptions);
     m_description.setText(historyFont(13), m_page->description(), PlainTextOptions);
-    if (m_page->hasImage() && owner() != nullptr) {
-        if (base::ContextModel* model = modelOf(owner())) {
-            model->attachMessageToMedia(m_page->image(), owner()->message());
-        }
+    if (owner() != nullptr) {
+        linkImage(owner());
     }
 }
 
 void HistoryWebpage::onAttached(HistoryMessageView* owner)
 {
-    if (m_page->hasImage()) {
-        if (base::ContextModel* model = modelOf(owner)) {
-            model->attachMessageToMedia(m_page->image(), owner->message());
-        }
+    linkImage(owner);
+}
+
+void HistoryWebpage::onDetached(HistoryMessageView*)
+{
+    unlinkImage();
+}
+
+void HistoryWebpage::linkImage(HistoryMessageView* owner)
+{
+    unlinkImage();
+    base::ContextModel* model = modelOf(owner);
+    if (m_page->hasImage() && model != nullptr) {
+        model->attachMessageToMedia(m_page->image(), owner->message());
+        m_linkedModel = model;
+        m_linkedImage = m_page->image();
+        m_linkedMessage = owner->message();
     }
 }
 
-void HistoryWebpage::onDetached(HistoryMessageView* owner)
+// Reads nothing of the message: a view may outlive it (a row left behind while a chat's rows
+// are released, a message deleted before the layout takes its row away).
+void HistoryWebpage::unlinkImage()
 {
-    if (m_page->hasImage()) {
-        if (base::ContextModel* model = modelOf(owner)) {
-            model->detachMessageFromMedia(m_page->image(), owner->message());
-        }
+    if (m_linkedModel != nullptr) {
+        m_linkedModel->detachMessageFromMedia(m_linkedImage, m_linkedMessage);
     }
+    m_linkedModel = nullptr;
+    m_linkedImage = nullptr;
+    m_linkedMessage = nullptr;
 }
 
 bool HistoryWebpage::isEmpty() const

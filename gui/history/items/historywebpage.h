@@ -4,8 +4,11 @@
 #include "gui/text/richtext.h"
 
 namespace cvd::base {
+class ContextModel;
+class CVMedia;
 class CVWebpageMedia;
-}
+class HistoryMessage;
+} // namespace cvd::base
 
 namespace cvd::gui {
 
@@ -43,10 +46,17 @@ protected:
     void onDetached(HistoryMessageView* owner) override;
 
 private:
+    // The page's image is linked to the owner's message while attached.
+    void linkImage(HistoryMessageView* owner);
+    void unlinkImage();
     void requestLoad();
     QPixmap imagePixmap(int width, int height, bool avatar) const;
 
     base::CVWebpageMedia* m_page;
+    // Kept from the attach: the owner's message may be destroyed before this view.
+    base::ContextModel* m_linkedModel = nullptr;
+    const base::CVMedia* m_linkedImage = nullptr;
+    base::HistoryMessage* m_linkedMessage = nullptr;
     int m_textInset;
     RichText m_title;
     RichText m_description;

@@ -1121,6 +1121,35 @@ private slots:
         QCOMPARE(player->gifWorker(), nullptr);
     }
 
+    // A chat left while its rows' views are still released, then cleared: its messages go before
+    // their views, which read nothing of them as they go (link previews with pictures among them).
+    void aChatClearedWhileItsRowsAreReleased()
+    {
+        const qint32 chat = m_nextChat;
+        History* history = chatWith(20);
+        for (qint32 id = 21; id <= 24; ++id) {
+            auto schema =
+                schemaMessage(id, AuthorId, history->peerId(), QStringLiteral("https://news.invalid"));
+            schema->media = itemtesting::webpageMedia(QSize(80, 60));
+            schema->date = qint32(QDateTime(QDate(2026, 3, 5), QTime(9, id)).toSecsSinceEpoch());
+            m_store->add(key(chat), schema);
+        }
+        history->setTopMessage(24, 0);
+        HistoryView* view = openLoaded(history, 24);
+        QVERIFY(view);
+        const auto* preview = dynamic_cast<const HistoryMessageView*>(
+            view->content()->layout()->viewAt(rowOf(view->content(), 24)));
+        QVERIFY(preview != nullptr && preview->media() != nullptr);
+        QCOMPARE(preview->media()->type(), int(MediaWebpage));
+        History* other = chatWith(1);
+        // Nothing runs between leaving and clearing: the release is still to come.
+        UiFacade::instance()->showPeerHistory(other->peer());
+        QVERIFY(view->content()->isReleasing());
+        history->clear();
+        QVERIFY(QTest::qWaitFor([&] { return !view->content()->isReleasing(); }, ApiRig::WaitMs));
+        QCOMPARE(view->peer(), other->peer());
+    }
+
     // A chat opened again while it shows, as a click on its notification opens it, scrolls down
     // to its newest message.
     void aChatOpenedAgainShowsItsNewest()
