@@ -59,6 +59,20 @@ public:
     void setSearchChecked(bool) override {}
 };
 
+// Counts the Escape presses that reach the object it watches.
+class EscapesSeen : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        return false;
+    }
+};
+
 tl::Ptr<tl::TL_chatPublic> ownChat(qint32 id)
 {
     auto chat = fixtures::publicChat(id);
@@ -258,7 +272,15 @@ private slots:
         QCOMPARE(shownMenus(), 1);
         for (int opening = 2; opening <= 4; ++opening) {
             QWidget* focused = view->window()->focusWidget();
-            QTest::keyClick(focused != nullptr ? focused : view->window(), Qt::Key_Escape);
+            QWidget* receiver = focused != nullptr ? focused : view->window();
+            EscapesSeen seen;
+            receiver->installEventFilter(&seen);
+            QTest::keyClick(receiver, Qt::Key_Escape);
+            QCOMPARE(seen.count, 0);
+            // A second Escape while the menu fades out is the composer's again.
+            QTest::keyClick(receiver, Qt::Key_Escape);
+            QCOMPARE(seen.count, 1);
+            receiver->removeEventFilter(&seen);
             settle();
             QVERIFY2(!menu->isVisible(), qPrintable(QStringLiteral("opening %1").arg(opening - 1)));
             // The pointer still rests on the button: a hover seen again opens nothing.
