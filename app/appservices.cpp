@@ -94,6 +94,7 @@ gui::Dialog* makeAboutDialog()
             status.bytesTotal = updater->bytesTotal();
             status.newVersion = updater->newVersionText();
         }
+        status.checksUpdates = config::DeploymentSettings::current().checksUpdates();
         return status;
     };
     const config::DeploymentSettings settings = config::DeploymentSettings::current();

@@ -96,6 +96,9 @@ public:
     // value counts as one unless emptyIsPlaceholder is false (a service switched off on purpose).
     QStringList placeholderNames(bool emptyIsPlaceholder = true) const;
 
+    // False when the build has no update feed: a check then looks for nothing.
+    bool checksUpdates() const { return !updateFeedUrl.isEmpty(); }
+
     // The process-wide settings; safe to read from any thread.
     static DeploymentSettings current();
     static void setCurrent(const DeploymentSettings& settings);

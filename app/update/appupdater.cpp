@@ -169,7 +169,7 @@ AppUpdater::~AppUpdater()
 void AppUpdater::checkUpdates()
 {
     m_checkTimer.start();
-    if (config::DeploymentSettings::current().updateFeedUrl.isEmpty()) {
+    if (!config::DeploymentSettings::current().checksUpdates()) {
         log(Category, LogLevel::Warn, 0, "autoupdate url not found (seems dev version)");
         m_state = Idle;
         reset();

@@ -90,7 +90,12 @@ void AboutDialog::onUpdaterStateChanged(int state)
         m_update->setText(m_checkRequested ? tr("Error during update") : tr("Check Updates"));
         break;
     default:
-        m_update->setText(m_checkRequested ? tr("Latest version installed") : tr("Check Updates"));
+        if (!m_checkRequested) {
+            m_update->setText(tr("Check Updates"));
+        } else {
+            m_update->setText(status.checksUpdates ? tr("Latest version installed")
+                                                   : tr("Updates are not checked in this build"));
+        }
         break;
     }
     m_progress->setVisible(state == Downloading);

@@ -38,6 +38,8 @@ public:
         qint64 bytesLoaded = 0;
         qint64 bytesTotal = 0;
         QString newVersion;
+        // False when this build has no update feed.
+        bool checksUpdates = true;
     };
     using StatusSource = std::function<UpdaterStatus()>;
 

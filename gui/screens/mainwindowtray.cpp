@@ -1,6 +1,7 @@
 // The main window's tray icon with its menu and badge, and the update prompts.
 
 #include "base/manager/cvappmanager.h"
+#include "core/deploymentsettings.h"
 #include "core/globalconfig.h"
 #include "core/unreadcount.h"
 #include "gui/screens/mainwindow.h"
@@ -195,7 +196,11 @@ void MainWindow::onUpdaterStateChanged(int state)
     case UpToDate:
         if (m_updateRequestedByUser) {
             showFromTray();
-            showMessageBox(tr("Latest version installed."), QString());
+            // Without a feed nothing was looked for: no claim that this version is the latest.
+            showMessageBox(config::DeploymentSettings::current().checksUpdates()
+                               ? tr("Latest version installed.")
+                               : tr("Updates are not checked in this build."),
+                           QString());
         }
         m_updateRequestedByUser = false;
         break;

@@ -116,13 +116,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("active");
         QTest::addColumn<bool>("bar");
-        QTest::newRow("idle") << false << 0 << "Check Updates" << true << false;
-        QTest::newRow("checking") << false << 1 << "Checking Updates..." << false << false;
-        QTest::newRow("downloading") << false << 2 << "Downloading Updates... (1 / 4 Kb)" << false << true;
-        QTest::newRow("ready") << false << 3 << "Update to 2.0.0.1" << true << false;
-        QTest::newRow("failed elsewhere") << false << 6 << "Check Updates" << true << false;
-        QTest::newRow("nothing found here") << true << 0 << "Latest version installed" << false << false;
-        QTest::newRow("failed here") << true << 6 << "Error during update" << false << false;
+        QTest::addColumn<bool>("feed");
+        QTest::newRow("idle") << false << 0 << "Check Updates" << true << false << true;
+        QTest::newRow("checking") << false << 1 << "Checking Updates..." << false << false << true;
+        QTest::newRow("downloading") << false << 2 << "Downloading Updates... (1 / 4 Kb)" << false << true
+                                     << true;
+        QTest::newRow("ready") << false << 3 << "Update to 2.0.0.1" << true << false << true;
+        QTest::newRow("failed elsewhere") << false << 6 << "Check Updates" << true << false << true;
+        QTest::newRow("nothing found here")
+            << true << 0 << "Latest version installed" << false << false << true;
+        QTest::newRow("failed here") << true << 6 << "Error during update" << false << false << true;
+        // A build without an update feed looked for nothing.
+        QTest::newRow("nothing looked for here")
+            << true << 0 << "Updates are not checked in this build" << false << false << false;
     }
 
     void aboutFollowsTheUpdater()
@@ -132,12 +138,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, active);
         QFETCH(bool, bar);
+        QFETCH(bool, feed);
         Program program;
         QVERIFY(program.isReady());
         gui::AboutDialog::UpdaterStatus status;
         status.bytesLoaded = 1024;
         status.bytesTotal = 4096;
         status.newVersion = QStringLiteral("2.0.0.1");
+        status.checksUpdates = feed;
         gui::AboutDialog about([&status] { return status; }, QString());
         QSignalSpy checks(&about, &gui::AboutDialog::requestUpdateCheck);
         QSignalSpy installs(&about, &gui::AboutDialog::requestUpdateInstall);

@@ -290,6 +290,14 @@ private slots:
         QCOMPARE(capture.count("WARN", "app::updater",
                                QStringLiteral("autoupdate url not found (seems dev version)")),
                  1);
+        // What the user asked for was not done, and the box says so.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const cvd::gui::MessageBox* shown = openBox(window);
+                return shown != nullptr &&
+                       shown->text() == QStringLiteral("Updates are not checked in this build.");
+            },
+            WaitMs));
     }
 
     void inputAndActivationEvaluatePresence_data()

@@ -1,4 +1,5 @@
 #include "animationclock.h"
+#include "core/deploymentsettings.h"
 #include "core/globalconfig.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/titlebar.h"
@@ -277,10 +278,15 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("attention");
-        QTest::newRow("asked, up to date") << true << 0 << "Latest version installed." << false;
-        QTest::newRow("asked, failed") << true << 6 << "Auto update failed." << true;
-        QTest::newRow("automatic, up to date") << false << 0 << QString() << false;
-        QTest::newRow("automatic, failed") << false << 6 << QString() << false;
+        QTest::addColumn<bool>("feed");
+        QTest::newRow("asked, up to date") << true << 0 << "Latest version installed." << false << true;
+        QTest::newRow("asked, failed") << true << 6 << "Auto update failed." << true << true;
+        QTest::newRow("automatic, up to date") << false << 0 << QString() << false << true;
+        QTest::newRow("automatic, failed") << false << 6 << QString() << false << true;
+        // A build without a feed looked for nothing.
+        QTest::newRow("asked, no feed")
+            << true << 0 << "Updates are not checked in this build." << false << false;
+        QTest::newRow("automatic, no feed") << false << 0 << QString() << false << false;
     }
 
     void checkOutcomeOnlyWhenAsked()
@@ -289,6 +295,12 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, text);
         QFETCH(bool, attention);
+        QFETCH(bool, feed);
+        const config::DeploymentSettings before = config::DeploymentSettings::current();
+        config::DeploymentSettings settings = before;
+        settings.updateFeedUrl = feed ? QStringLiteral("https://download.example/feed") : QString();
+        config::DeploymentSettings::setCurrent(settings);
+        const auto restore = qScopeGuard([&before] { config::DeploymentSettings::setCurrent(before); });
         MainWindow window;
         window.resize(800, 600);
         window.show();
