@@ -20,6 +20,7 @@ extern "C" {
 #include <QIODevice>
 #include <QMutexLocker>
 #include <QTransform>
+#include <QVarLengthArray>
 
 #include <chrono>
 #include <cmath>
@@ -40,6 +41,13 @@ constexpr int DrainMarker = -1;
 // 32-bit picture. A playing video keeps its decoder's pictures, five frames in its track's ring and
 // one to scale from, so this bounds it to a few hundred MiB.
 constexpr qint64 MaxFramePixels = 4096 * 2160;
+// The sample rates played, telephone sound to studio masters: resampled to 48 kHz, a rate of a few
+// hertz would make each sample thousands, and one far above makes the resampler's filter huge.
+constexpr qint32 MinPlayedRate = 8000;
+constexpr qint32 MaxPlayedRate = 768000;
+// What one conversion gives at most, in sample frames: 1 MiB of 16-bit stereo. The rest of a
+// longer frame is converted at the next reads.
+constexpr qint64 MaxConvertedFrames = 262144;
 
 void logMedia(const QString& message)
 {
@@ -108,6 +116,33 @@ qint32 streamRotation(const AVStream* stream)
         degrees += 360;
     }
     return qint32(degrees);
+}
+
+bool playedRate(qint32 rate)
+{
+    return rate >= MinPlayedRate && rate <= MaxPlayedRate;
+}
+
+void logNotPlayed(int type, int codecId)
+{
+    logMedia(QStringLiteral("FFmpeg: the %1 stream of codec %2 is not played")
+                 .arg(QLatin1String(av_get_media_type_string(AVMediaType(type))),
+                      QLatin1String(avcodec_get_name(AVCodecID(codecId)))));
+}
+
+// The frame's samples from the one at offset on: one plane of interleaved channels, else one a
+// channel.
+QVarLengthArray<const uint8_t*, 8> framePlanes(const AVFrame* frame, int offset)
+{
+    const auto format = AVSampleFormat(frame->format);
+    const int channels = frame->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const qsizetype skipped = qsizetype(offset) * av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+    QVarLengthArray<const uint8_t*, 8> planes(planar ? channels : 1);
+    for (qsizetype i = 0; i < planes.size(); ++i) {
+        planes[i] = frame->extended_data[i] + skipped;
+    }
+    return planes;
 }
 
 qint64 packetTime(const AVPacket* packet)
@@ -346,7 +381,8 @@ bool FFmpegReader::open()
 int FFmpegReader::playedStream(int type, const AVCodec** decoder) const
 {
     const int best = av_find_best_stream(m_format, AVMediaType(type), -1, -1, nullptr, 0);
-    const char* refused = nullptr;
+    // The codec of the last stream left out, -1 for none.
+    int refused = -1;
     for (int i = -1; i < int(m_format->nb_streams); ++i) {
         const int index = i < 0 ? best : i;
         if (index < 0) {
@@ -360,16 +396,16 @@ int FFmpegReader::playedStream(int type, const AVCodec** decoder) const
              (parameters->ch_layout.nb_channels <= 0 || parameters->sample_rate <= 0))) {
             continue;
         }
-        *decoder = ffmpeg::playedDecoder(parameters->codec_id);
+        *decoder = type == AVMEDIA_TYPE_AUDIO && !playedRate(parameters->sample_rate)
+                       ? nullptr
+                       : ffmpeg::playedDecoder(parameters->codec_id);
         if (*decoder != nullptr) {
             return index;
         }
-        refused = avcodec_get_name(parameters->codec_id);
+        refused = parameters->codec_id;
     }
-    if (refused != nullptr) {
-        logMedia(
-            QStringLiteral("FFmpeg: the %1 stream of codec %2 is not played")
-                .arg(QLatin1String(av_get_media_type_string(AVMediaType(type))), QLatin1String(refused)));
+    if (refused >= 0) {
+        logNotPlayed(type, refused);
     }
     return AVERROR_STREAM_NOT_FOUND;
 }
@@ -547,6 +583,8 @@ void FFmpegReader::close()
     }
     m_conversionCapacity = 0;
     m_formatChanged = false;
+    m_audioRefused = false;
+    m_audioFrameOffset = 0;
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
     m_videoDecoder = nullptr;
@@ -593,6 +631,14 @@ MediaReader::ReadResult FFmpegReader::readAudio(QByteArray& pcm, qint64& samples
         return EndOfStream;
     }
     armDeadline();
+    const qint64 before = samples;
+    if (audioFramePending()) {
+        // The rest of a long frame, and the other frames of its packet, before the next packet.
+        if (!receiveAudio(pcm, samples)) {
+            return Error;
+        }
+        return m_demuxEnded && !audioFramePending() ? finishAudio(pcm, samples, before) : Ok;
+    }
     AVPacket* packet = av_packet_alloc();
     const int result = av_read_frame(m_format, packet);
     if (result < 0) {
@@ -612,23 +658,24 @@ MediaReader::ReadResult FFmpegReader::readAudio(QByteArray& pcm, qint64& samples
         if (m_audioIndex < 0) {
             return EndOfStream;
         }
-        const qint64 before = samples;
-        avcodec_send_packet(m_audioContext, nullptr);
-        if (!receiveAudio(pcm, samples)) {
-            return Error;
+        if (!m_audioRefused) {
+            avcodec_send_packet(m_audioContext, nullptr);
+            if (!receiveAudio(pcm, samples)) {
+                return Error;
+            }
+            if (audioFramePending()) {
+                return Ok;
+            }
         }
-        if (m_resampler != nullptr && !flushResampler(pcm, samples)) {
-            return Error;
-        }
-        m_audioDrained = true;
-        return samples > before ? Ok : EndOfStream;
+        return finishAudio(pcm, samples, before);
     }
     if (packet->stream_index == m_videoIndex) {
         QMutexLocker locker(&m_queueMutex);
         m_videoQueue.append(packet);
         return Ok;
     }
-    if (packet->stream_index != m_audioIndex) {
+    // Once a frame has been refused, the sound is over and the video goes on.
+    if (packet->stream_index != m_audioIndex || m_audioRefused) {
         av_packet_free(&packet);
         return Ok;
     }
@@ -641,10 +688,33 @@ MediaReader::ReadResult FFmpegReader::readAudio(QByteArray& pcm, qint64& samples
     return receiveAudio(pcm, samples) ? Ok : Error;
 }
 
+MediaReader::ReadResult FFmpegReader::finishAudio(QByteArray& pcm, qint64& samples, qint64 before)
+{
+    if (m_resampler != nullptr && !flushResampler(pcm, samples)) {
+        return Error;
+    }
+    m_audioDrained = true;
+    return samples > before ? Ok : EndOfStream;
+}
+
+bool FFmpegReader::audioFramePending() const
+{
+    return m_audioFrame != nullptr && m_audioFrameOffset < m_audioFrame->nb_samples;
+}
+
 bool FFmpegReader::receiveAudio(QByteArray& pcm, qint64& samples)
 {
     // A packet may hold several frames; a decoder that wants more input answers EAGAIN.
     for (;;) {
+        if (audioFramePending()) {
+            if (!appendAudioFrame(pcm, samples)) {
+                av_frame_unref(m_audioFrame);
+                return false;
+            }
+            if (audioFramePending() || m_audioRefused) {
+                return true;
+            }
+        }
         av_frame_unref(m_audioFrame);
         const int result = avcodec_receive_frame(m_audioContext, m_audioFrame);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
@@ -654,63 +724,78 @@ bool FFmpegReader::receiveAudio(QByteArray& pcm, qint64& samples)
             logReaderError(result, "FFmpeg: avcodec_decode_audio4");
             return false;
         }
-        if (!appendAudioFrame(pcm, samples)) {
-            av_frame_unref(m_audioFrame);
-            return false;
-        }
+        m_audioFrameOffset = 0;
     }
 }
 
 bool FFmpegReader::appendAudioFrame(QByteArray& pcm, qint64& samples)
 {
-    const int count = m_audioFrame->nb_samples;
-    // A decoder may change the channels, the rate or the sample format at any frame (an MP3's
-    // headers say them per frame): the conversion follows what the frame holds.
-    const quint64 layout = channelMask(m_audioFrame->ch_layout);
-    if (m_audioFrame->format != m_inputFormat || layout != m_inputLayout ||
-        m_audioFrame->sample_rate != m_inputRate) {
-        if (!m_formatChanged) {
-            m_formatChanged = true;
-            logMedia(QStringLiteral("FFmpeg: the audio changes to %1 channels at %2 Hz")
-                         .arg(m_audioFrame->ch_layout.nb_channels)
-                         .arg(m_audioFrame->sample_rate));
+    if (m_audioFrameOffset == 0) {
+        if (!playedRate(m_audioFrame->sample_rate)) {
+            logNotPlayed(AVMEDIA_TYPE_AUDIO, m_audioContext->codec_id);
+            m_audioRefused = true;
+            av_frame_unref(m_audioFrame);
+            return true;
         }
-        if (!setUpResampler(m_audioFrame->format, layout, m_audioFrame->sample_rate)) {
-            return false;
+        // A decoder may change the channels, the rate or the sample format at any frame (an MP3's
+        // headers say them per frame): the conversion follows what the frame holds.
+        const quint64 layout = channelMask(m_audioFrame->ch_layout);
+        if (m_audioFrame->format != m_inputFormat || layout != m_inputLayout ||
+            m_audioFrame->sample_rate != m_inputRate) {
+            if (!m_formatChanged) {
+                m_formatChanged = true;
+                logMedia(QStringLiteral("FFmpeg: the audio changes to %1 channels at %2 Hz")
+                             .arg(m_audioFrame->ch_layout.nb_channels)
+                             .arg(m_audioFrame->sample_rate));
+            }
+            if (!setUpResampler(m_audioFrame->format, layout, m_audioFrame->sample_rate)) {
+                return false;
+            }
         }
     }
+    const int offset = m_audioFrameOffset;
+    const qint64 left = m_audioFrame->nb_samples - offset;
+    int count = 0;
     int bytes = 0;
+    const uint8_t* converted = nullptr;
     if (m_resampler != nullptr) {
-        const qint64 needed = av_rescale_rnd(swr_get_delay(m_resampler, m_inputRate) + count, m_outputRate,
-                                             m_inputRate, AV_ROUND_UP);
+        const qint64 delay = swr_get_delay(m_resampler, m_inputRate);
+        const qint64 room =
+            av_rescale_rnd(MaxConvertedFrames, m_inputRate, m_outputRate, AV_ROUND_DOWN) - delay;
+        count = int(qBound<qint64>(1, room, left));
+        const qint64 needed = av_rescale_rnd(delay + count, m_outputRate, m_inputRate, AV_ROUND_UP);
         if (!reserveConversion(needed)) {
             return false;
         }
-        const int converted = swr_convert(m_resampler, m_conversion, int(needed),
-                                          const_cast<const uint8_t**>(m_audioFrame->extended_data), count);
-        if (converted < 0) {
-            logReaderError(converted, "FFmpeg: swr_convert");
+        QVarLengthArray<const uint8_t*, 8> input = framePlanes(m_audioFrame, offset);
+        const int given = swr_convert(m_resampler, m_conversion, int(needed), input.data(), count);
+        if (given < 0) {
+            logReaderError(given, "FFmpeg: swr_convert");
             return false;
         }
-        bytes = av_samples_get_buffer_size(nullptr, outputChannels(), converted,
-                                           AVSampleFormat(m_outputFormat), 1);
-        samples += converted;
+        bytes =
+            av_samples_get_buffer_size(nullptr, outputChannels(), given, AVSampleFormat(m_outputFormat), 1);
+        samples += given;
+        converted = m_conversion[0];
     } else {
         // The frame is what is played: its first plane holds all of it.
+        count = int(qMin(MaxConvertedFrames, left));
         bytes = av_samples_get_buffer_size(nullptr, m_audioFrame->ch_layout.nb_channels, count,
                                            AVSampleFormat(m_audioFrame->format), 1);
         samples += count;
+        converted = framePlanes(m_audioFrame, offset).at(0);
     }
+    m_audioFrameOffset += count;
     // No samples give an error, not 0, and a negative length would be taken as a C string's.
     bytes = qMax(bytes, 0);
     if (bytes > 0) {
-        pcm.append(reinterpret_cast<const char*>(m_resampler != nullptr ? m_conversion[0]
-                                                                        : m_audioFrame->extended_data[0]),
-                   bytes);
+        pcm.append(reinterpret_cast<const char*>(converted), bytes);
     }
     const AVStream* stream = m_format->streams[m_audioIndex];
     if (m_audioFrame->pts != AV_NOPTS_VALUE) {
-        m_audioClock.store(double(m_audioFrame->pts) * av_q2d(stream->time_base), std::memory_order_relaxed);
+        m_audioClock.store(double(m_audioFrame->pts) * av_q2d(stream->time_base) +
+                               double(offset) / m_audioFrame->sample_rate,
+                           std::memory_order_relaxed);
     } else {
         const int bytesPerSample = av_get_bytes_per_sample(m_audioContext->sample_fmt);
         const double rate =

@@ -67,7 +67,7 @@ private:
     void armDeadline();
     bool deadlinePassed() const;
     // The stream of the type to play: av_find_best_stream's pick, else the first other one, of those
-    // that are no attached picture and have a played decoder, which it sets.
+    // that are no attached picture and have a played decoder, which it sets, and sound a played rate.
     int playedStream(int type, const AVCodec** decoder) const;
     bool openVideo();
     bool openAudio();
@@ -75,10 +75,16 @@ private:
     bool setUpResampler(qint32 format, quint64 layout, qint32 rate);
     bool reserveConversion(qint64 samples);
     int outputChannels() const;
-    // Takes every frame the audio decoder has ready and appends it; false on a decoding failure.
+    // Takes the frames the audio decoder has ready and appends them, up to a frame too long for
+    // one conversion, whose rest waits for the next read; false on a decoding failure.
     bool receiveAudio(QByteArray& pcm, qint64& samples);
+    bool audioFramePending() const;
+    // Converts the next part of the audio frame, at most one conversion's; a frame at a rate not
+    // played ends the sound.
     bool appendAudioFrame(QByteArray& pcm, qint64& samples);
     bool flushResampler(QByteArray& pcm, qint64& samples);
+    // The last of the sound: the resampler's rest, then the end.
+    ReadResult finishAudio(QByteArray& pcm, qint64& samples, qint64 before);
     bool convertFrame(VideoFrame* frame);
     void clearVideoQueue();
     // Called with the decoding lock held.
@@ -110,6 +116,10 @@ private:
     qint32 m_outputFormat = -1;
     quint64 m_outputLayout = 0;
     bool m_formatChanged = false;
+    // A frame at a rate not played was met: the audio packets are dropped from then on.
+    bool m_audioRefused = false;
+    // The samples of the audio frame already converted.
+    int m_audioFrameOffset = 0;
     qint32 m_conversionCapacity = 0;
     uint8_t** m_conversion = nullptr;
     AVCodecContext* m_videoContext = nullptr;

@@ -191,3 +191,89 @@ printf '1\n00:00:00,000 --> 00:00:00,300\nA line\n' > "$out/subtitle.srt"
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"
+# The same 8192 samples said to be at rates below, at and past the ends of those played, in WAV,
+# FLAC and Matroska (made at 8 kHz and its header's rate changed after, so that each packet holds
+# 40 ms, not one sample), and IMA ADPCM. A FLAC at 8001 Hz whose fifth frame says 1 Hz, alone and
+# beside a second of H.264.
+"${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=1.024" -f s16le -ac 1 "$out/rates.raw"
+said=(-f s16le -ac 1 -i "$out/rates.raw")
+for rate in 1 8 7999 8000 384000 768000 768001; do
+    "${ff[@]}" -ar $rate "${said[@]}" -c:a pcm_s16le "$out/rate_$rate.wav"
+done
+for rate in 1 8 8000 384000; do
+    "${ff[@]}" -ar $rate "${said[@]}" -c:a flac "$out/rate_$rate.flac"
+done
+for rate in 2 8000; do
+    "${ff[@]}" -ar $rate "${said[@]}" -c:a adpcm_ima_wav "$out/rate_${rate}_adpcm.wav"
+done
+"${ff[@]}" -ar 8000 "${said[@]}" -c:a pcm_s16le "$out/rate_8000.mkv"
+"${ff[@]}" -ar 384000 "${said[@]}" -c:a pcm_s16le "$out/rate_384000.mkv"
+python3 - "$out" <<'PY'
+import struct, sys
+out = sys.argv[1]
+data = open(out + "/rate_8000.mkv", "rb").read()
+# The SamplingFrequency element, an 8-byte float.
+element = b"\xb5\x88" + struct.pack(">d", 8000.0)
+assert data.count(element) == 1, "no single sampling frequency"
+for rate in (1, 8):
+    open("%s/rate_%d.mkv" % (out, rate), "wb").write(data.replace(element, b"\xb5\x88" + struct.pack(">d", rate)))
+PY
+"${ff[@]}" -ar 8001 "${said[@]}" -c:a flac -frame_size 1024 "$out/rate_8001.flac"
+python3 - "$out/rate_8001.flac" "$out/rate_1hz_frame.flac" <<'PY'
+import sys
+
+def crc(data, poly, bits):
+    value = 0
+    top = 1 << (bits - 1)
+    mask = (1 << bits) - 1
+    for byte in data:
+        value ^= byte << (bits - 8)
+        for _ in range(8):
+            value = ((value << 1) ^ poly) & mask if value & top else (value << 1) & mask
+    return value
+
+data = bytearray(open(sys.argv[1], "rb").read())
+at = 4
+while True:
+    last = data[at] & 0x80
+    at += 4 + int.from_bytes(data[at + 1:at + 4], "big")
+    if last:
+        break
+# Frame headers of 8 bytes: the sync code, the block size and rate codes (the rate follows in
+# hertz), channels and sample size, the frame number, the rate, and a CRC-8 of them.
+frames = []
+while at >= 0:
+    if data[at + 2] & 0x0F == 0x0D and crc(data[at:at + 7], 0x07, 8) == data[at + 7]:
+        frames.append(at)
+    at = data.find(b"\xff\xf8", at + 1)
+assert len(frames) == 8, "not eight frames of 1024 samples"
+start, end = frames[4], frames[5]
+data[start + 5:start + 7] = (1).to_bytes(2, "big")
+data[start + 7] = crc(data[start:start + 7], 0x07, 8)
+# The frame's CRC-16 ends it.
+data[end - 2:end] = crc(data[start:end - 2], 0x8005, 16).to_bytes(2, "big")
+open(sys.argv[2], "wb").write(data)
+PY
+"${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=1" -i "$out/rate_1hz_frame.flac" -c:v libx264 \
+    -pix_fmt yuv420p -c:a copy "$out/video_h264_flac_1hz_frame.mkv"
+rm "$out/rates.raw" "$out/rate_8001.flac"
+# A minute of 8-bit 8 kHz PCM in one Matroska block, 11 MiB once converted, and six seconds of
+# 48 kHz 16-bit stereo, played as it is, in one block of 1.1 MiB.
+"${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=60" -af asetnsamples=n=480000 -ac 1 \
+    -c:a pcm_u8 "$out/rate_8000_one_block.mkv"
+"${ff[@]}" -f lavfi -i "$tone:duration=6" -af asetnsamples=n=288000 -ac 2 -c:a pcm_s16le \
+    "$out/rate_48000_one_block.mkv"
+# AC-3 in Matroska whose second half changes the layout, not the channel count (stereo,
+# then the tone in the centre beside a silent LFE), and one whose second half changes the rate alone.
+"${ff[@]}" -f lavfi -i "$tone:duration=0.5" -ac 2 -c:a ac3 "$out/part_stereo.ac3"
+"${ff[@]}" -f lavfi -i "$tone:duration=0.5" -af "pan=FC+LFE|FC=c0|LFE=0*c0" -c:a ac3 "$out/part_centre_lfe.ac3"
+"${ff[@]}" -f lavfi -i "$tone:duration=0.5" -ar 44100 -ac 2 -c:a ac3 "$out/part_stereo_44k.ac3"
+for second in centre_lfe stereo_44k; do
+    printf "file part_stereo.ac3\nfile part_%s.ac3\n" "$second" > "$out/parts.txt"
+    "${ff[@]}" -f concat -i "$out/parts.txt" -c copy "$out/ac3_then_$second.mkv"
+done
+rm "$out/parts.txt" "$out"/part_*.ac3
+# A second of 11,025 Hz PCM in Matroska whose first packets hold one, two and two samples.
+"${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=11025:duration=1" -filter_complex \
+    "[0]asplit=3[a][b][c];[a]atrim=end_sample=1[x];[b]atrim=start_sample=1:end_sample=5,asetnsamples=n=2[y];
+     [c]atrim=start_sample=5[z];[x][y][z]concat=n=3:v=0:a=1" -c:a pcm_s16le "$out/tiny_packets_11k.mkv"

@@ -51,6 +51,20 @@ private slots:
         QCOMPARE(device()->sourceState(-1), 1);
     }
 
+    // The device takes a sound in chunks of about 1 MiB, however long its frames: a minute of
+    // 8 kHz in one block, 11 MiB once converted, preloads one chunk.
+    void aLongFrameIsQueuedInChunks()
+    {
+        auto reader = std::make_shared<FFmpegMediaReader>(fixture("rate_8000_one_block.mkv"));
+        QVERIFY(reader->open());
+        AudioWorkerRig rig(reader);
+        rig.run([&rig] { rig.worker->play(1, true); });
+        QTRY_COMPARE(rig.lastState(), 1);
+        const qint64 queued = device()->queuedSamples();
+        QVERIFY2(queued >= AudioPlayWorker::ChunkBytes / 4 && queued <= 2 * AudioPlayWorker::ChunkBytes / 4,
+                 qPrintable(QString::number(queued)));
+    }
+
     void refusedStarts_data()
     {
         QTest::addColumn<bool>("withReader");

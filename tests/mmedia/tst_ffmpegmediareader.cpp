@@ -12,6 +12,8 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
+
 using namespace cvd::mmedia;
 
 namespace {
@@ -41,20 +43,72 @@ QByteArray lyingAvi()
 struct AudioRun
 {
     qint64 samples = 0;
+    qint64 bytes = 0;
+    qint64 largestRead = 0;
     int errors = 0;
     MediaReader::ReadResult last = MediaReader::Ok;
+    // The 16-bit stereo PCM, when kept.
+    QByteArray pcm;
 };
 
-AudioRun readAllAudio(MediaReader& reader)
+AudioRun readAllAudio(MediaReader& reader, bool keep = false)
 {
     AudioRun run;
     QByteArray pcm;
     for (int i = 0; i < 100000 && run.last != MediaReader::EndOfStream; ++i) {
         run.last = reader.readAudio(pcm, run.samples);
         run.errors += run.last == MediaReader::Error ? 1 : 0;
+        run.bytes += pcm.size();
+        run.largestRead = qMax<qint64>(run.largestRead, pcm.size());
+        if (keep) {
+            run.pcm += pcm;
+        }
         pcm.clear();
     }
     return run;
+}
+
+qint64 bytesPerFrame(quint32 alFormat)
+{
+    switch (alFormat) {
+    case AL_FORMAT_MONO8:
+        return 1;
+    case AL_FORMAT_MONO16:
+    case AL_FORMAT_STEREO8:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+qint64 peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) / 1024;
+}
+
+// One channel of 16-bit stereo PCM from a frame on, for a number of frames: its level and the
+// frequency its zero crossings give.
+struct Tone
+{
+    double rms = 0;
+    double hertz = 0;
+};
+
+Tone toneOf(const QByteArray& pcm, int channel, qsizetype from, qsizetype frames, int rate)
+{
+    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+    double sum = 0;
+    int crossings = 0;
+    for (qsizetype i = from; i < from + frames; ++i) {
+        const qint16 value = samples[i * 2 + channel];
+        sum += double(value) * value;
+        if (i > from && (value >= 0) != (samples[(i - 1) * 2 + channel] >= 0)) {
+            ++crossings;
+        }
+    }
+    return {std::sqrt(sum / double(frames)), crossings / 2.0 / (double(frames) / rate)};
 }
 
 QList<double> readAllFrames(MediaReader& reader, bool fromQueue, QSize* size = nullptr)
@@ -185,37 +239,183 @@ private slots:
 
     // Every sample of the file comes out: decoders that want more input are not failures, and the
     // decoders are drained at the end.
+    // The PCM holds as many bytes as the samples counted say, from the start and played again from
+    // it, also where a conversion gives none: at 11,025 Hz the resampler keeps the first packets,
+    // of one or two samples, whole, and the second of them comes out as 48,000 samples exactly.
     void audioDecodesToItsLength_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qint64>("samples");
-        QTest::newRow("WAV") << fixture("tone_s16_stereo_48k.wav") << qint64(48000);
-        QTest::newRow("resampled WAV") << fixture("tone_s16_mono_22k.wav") << qint64(48000);
-        QTest::newRow("Opus") << fixture("voice.ogg") << qint64(96000);
-        QTest::newRow("Vorbis") << fixture("voice_vorbis.ogg") << qint64(48000);
-        QTest::newRow("AAC beside video") << fixture("video_h264_audio.mp4") << qint64(96000);
-        QTest::newRow("Opus beside video") << fixture("video_vp8_audio.webm") << qint64(96000);
-        QTest::newRow("lying WAV header") << lyingWav() << qint64(48000);
-        QTest::newRow("MP3 whose channels change") << fixture("tone_mono_frame.mp3") << qint64(48000);
+        QTest::addColumn<qint64>("tolerance");
+        // Within one 20 ms frame.
+        const qint64 frame = 960;
+        QTest::newRow("WAV") << fixture("tone_s16_stereo_48k.wav") << qint64(48000) << frame;
+        QTest::newRow("resampled WAV") << fixture("tone_s16_mono_22k.wav") << qint64(48000) << frame;
+        QTest::newRow("Opus") << fixture("voice.ogg") << qint64(96000) << frame;
+        QTest::newRow("Vorbis") << fixture("voice_vorbis.ogg") << qint64(48000) << frame;
+        QTest::newRow("AAC beside video") << fixture("video_h264_audio.mp4") << qint64(96000) << frame;
+        QTest::newRow("Opus beside video") << fixture("video_vp8_audio.webm") << qint64(96000) << frame;
+        QTest::newRow("lying WAV header") << lyingWav() << qint64(48000) << frame;
+        QTest::newRow("MP3 whose channels change")
+            << fixture("tone_mono_frame.mp3") << qint64(48000) << frame;
         QTest::newRow("DVD audio whose channels change")
-            << fixture("tone_pcm_dvd_mono_packet.mpg") << qint64(24000);
+            << fixture("tone_pcm_dvd_mono_packet.mpg") << qint64(24000) << frame;
+        QTest::newRow("11,025 Hz whose first packets hold one or two samples")
+            << fixture("tiny_packets_11k.mkv") << qint64(11025) * 48000 / 11025 << qint64(0);
     }
 
     void audioDecodesToItsLength()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(qint64, samples);
+        QFETCH(qint64, tolerance);
         FFmpegMediaReader reader(bytes);
         QVERIFY(reader.open());
         const AudioRun run = readAllAudio(reader);
         QCOMPARE(run.errors, 0);
         QCOMPARE(run.last, MediaReader::EndOfStream);
-        // Within one 20 ms frame.
-        QVERIFY2(qAbs(run.samples - samples) <= 960, qPrintable(QString::number(run.samples)));
+        QVERIFY2(qAbs(run.samples - samples) <= tolerance, qPrintable(QString::number(run.samples)));
+        QCOMPARE(run.bytes, run.samples * bytesPerFrame(reader.audioFormat()));
         QByteArray pcm;
         qint64 more = 0;
         QCOMPARE(reader.readAudio(pcm, more), MediaReader::EndOfStream);
         QCOMPARE(more, qint64(0));
+        // Played again from the start, after the conversion has held sound.
+        reader.setPosition(0);
+        const AudioRun again = readAllAudio(reader);
+        QCOMPARE(again.errors, 0);
+        QVERIFY2(qAbs(again.samples - samples) <= tolerance, qPrintable(QString::number(again.samples)));
+        QCOMPARE(again.bytes, again.samples * bytesPerFrame(reader.audioFormat()));
+    }
+
+    // A header's rate a few hertz, or far above any file's, plays nothing, and says so: each sample
+    // of 1 Hz would become 48,000. Telephone sound and studio rates play, to their length at
+    // 48 kHz, a long frame over several reads. A frame that says a rate outside them ends the
+    // sound there.
+    void ratesOutsideThosePlayedAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<qint64>("samples");
+        // The same 8,192 samples said to be at each rate.
+        const auto at = [](qint32 rate) { return qint64(8192) * 48000 / rate; };
+        for (const char* kind : {"wav", "mkv", "flac"}) {
+            const QString codec = QLatin1String(qstrcmp(kind, "flac") == 0 ? "flac" : "pcm_s16le");
+            for (const qint32 rate : {1, 8, 8000, 384000}) {
+                const QByteArray name =
+                    QStringLiteral("rate_%1.%2").arg(rate).arg(QLatin1String(kind)).toUtf8();
+                const bool played = rate >= 8000;
+                QTest::newRow(name.constData())
+                    << fixture(name.constData()) << (played ? QString() : codec) << (played ? at(rate) : 0);
+            }
+        }
+        for (const qint32 rate : {7999, 768001}) {
+            QTest::newRow(qPrintable(QStringLiteral("WAV at %1 Hz").arg(rate)))
+                << fixture(qPrintable(QStringLiteral("rate_%1.wav").arg(rate))) << QStringLiteral("pcm_s16le")
+                << qint64(0);
+        }
+        QTest::newRow("WAV at 768 kHz") << fixture("rate_768000.wav") << QString() << at(768000);
+        QTest::newRow("ADPCM at 2 Hz")
+            << fixture("rate_2_adpcm.wav") << QStringLiteral("adpcm_ima_wav") << qint64(0);
+        // Five blocks of 2,041 samples.
+        QTest::newRow("ADPCM at 8 kHz")
+            << fixture("rate_8000_adpcm.wav") << QString() << at(8000) * 10205 / 8192;
+        QTest::newRow("Matroska at 8 kHz, a minute in one block")
+            << fixture("rate_8000_one_block.mkv") << QString() << qint64(60 * 48000);
+        QTest::newRow("Matroska at 48 kHz, six seconds in one block")
+            << fixture("rate_48000_one_block.mkv") << QString() << qint64(6 * 48000);
+        // Four frames of 1,024 samples at 8,001 Hz, then one of 1 Hz.
+        QTest::newRow("FLAC whose fifth frame says 1 Hz")
+            << fixture("rate_1hz_frame.flac") << QStringLiteral("flac") << qint64(4096) * 48000 / 8001;
+    }
+
+    void ratesOutsideThosePlayedAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, codec);
+        QFETCH(qint64, samples);
+        QVERIFY(!bytes.isEmpty());
+        // A first reader loads the module and FFmpeg's tables before the peak is taken.
+        QVERIFY(FFmpegMediaReader(fixture("tone_s16_stereo_48k.wav")).open());
+        LogCapture log;
+        const qint64 before = peakMiB();
+        FFmpegMediaReader reader(bytes);
+        QCOMPARE(reader.open(), samples > 0);
+        const AudioRun run = samples > 0 ? readAllAudio(reader) : AudioRun();
+        const qint64 more = peakMiB() - before;
+        QCOMPARE(run.errors, 0);
+        // Within the resampler's rounding.
+        QVERIFY2(qAbs(run.samples - samples) <= qMax<qint64>(samples / 100, 2),
+                 qPrintable(QString::number(run.samples)));
+        QCOMPARE(run.bytes, run.samples * 4);
+        // A read converts at most 1 MiB, whatever the frame holds.
+        QVERIFY2(run.largestRead <= (1 << 20) + 4096, qPrintable(QString::number(run.largestRead)));
+        QVERIFY2(more < 16, qPrintable(QStringLiteral("%1 MiB more").arg(more)));
+        const QString refused =
+            QStringLiteral("FFmpeg: the audio stream of codec %1 is not played").arg(codec);
+        QCOMPARE(log.count("ERROR", "mmedia", refused), codec.isEmpty() ? 0 : 1);
+    }
+
+    // The sound a frame's rate ends leaves the video playing to its end.
+    void aRefusedRateEndsTheSoundOnly()
+    {
+        LogCapture log;
+        FFmpegMediaReader reader(fixture("video_h264_flac_1hz_frame.mkv"));
+        QVERIFY(reader.open());
+        QVERIFY(reader.hasVideo() && reader.hasAudio());
+        const AudioRun run = readAllAudio(reader);
+        QCOMPARE(run.errors, 0);
+        QVERIFY2(qAbs(run.samples - qint64(4096) * 48000 / 8001) <= 2,
+                 qPrintable(QString::number(run.samples)));
+        QCOMPARE(log.count("ERROR", "mmedia",
+                           QStringLiteral("FFmpeg: the audio stream of codec flac is not played")),
+                 1);
+        QCOMPARE(readAllFrames(reader, true).size(), 10);
+    }
+
+    // The conversion follows the frames: a change of layout at the same channel count, or of the
+    // rate alone, is said once and mixed as the frames say, so that the tone after it plays in
+    // both channels alike at its pitch (a centre channel taken for the left would leave the right
+    // silent, a rate not followed would change the pitch).
+    void aChangeOfTheAudioIsFollowed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("from");
+        QTest::newRow("AC-3 from stereo to centre and LFE")
+            << fixture("ac3_then_centre_lfe.mkv") << QStringLiteral("2 channels at 48000 Hz") << 0.6;
+        QTest::newRow("AC-3 from 48 to 44.1 kHz")
+            << fixture("ac3_then_stereo_44k.mkv") << QStringLiteral("2 channels at 44100 Hz") << 0.6;
+        QTest::newRow("MP3 with a mono frame")
+            << fixture("tone_mono_frame.mp3") << QStringLiteral("1 channels at 48000 Hz") << 0.1;
+    }
+
+    void aChangeOfTheAudioIsFollowed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        QFETCH(double, from);
+        QVERIFY(!bytes.isEmpty());
+        LogCapture log;
+        FFmpegMediaReader reader(bytes);
+        QVERIFY(reader.open());
+        QCOMPARE(reader.audioFormat(), quint32(AL_FORMAT_STEREO16));
+        const int rate = reader.sampleRate();
+        QCOMPARE(rate, 48000);
+        const AudioRun run = readAllAudio(reader, true);
+        QCOMPARE(run.errors, 0);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("FFmpeg: the audio changes to %1").arg(line)));
+        const qsizetype start = qsizetype(from * rate);
+        const qsizetype frames = rate * 3 / 10;
+        QVERIFY(run.pcm.size() >= (start + frames) * 4);
+        const Tone left = toneOf(run.pcm, 0, start, frames, rate);
+        const Tone right = toneOf(run.pcm, 1, start, frames, rate);
+        QVERIFY2(left.rms > 500 && qAbs(right.rms / left.rms - 1) < 0.1,
+                 qPrintable(QStringLiteral("%1 and %2").arg(left.rms).arg(right.rms)));
+        for (const Tone& tone : {left, right}) {
+            QVERIFY2(qAbs(tone.hertz - 440) < 10, qPrintable(QString::number(tone.hertz)));
+        }
     }
 
     void videoDecodesEveryFrame_data()
