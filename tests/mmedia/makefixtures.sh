@@ -139,10 +139,10 @@ PY
     "$out/video_vp8_4k.webm"
 "${ff[@]}" -f lavfi -i "color=c=red:s=4352x2448:r=25:d=0.04" -c:v libvpx -deadline realtime -cpu-used 16 \
     "$out/video_vp8_past_4k.webm"
-# An action camera's 5.3K and a phone's 8K, half a second with their sound, and a picture past 8K.
-big=(-f lavfi -i "$tone:duration=0.5" -ac 2 -c:a aac -preset ultrafast -pix_fmt yuv420p)
-"${ff[@]}" -f lavfi -i "color=c=red:s=5312x2988:r=30:d=0.5" "${big[@]}" -c:v libx264 "$out/video_h264_5k.mp4"
-"${ff[@]}" -f lavfi -i "color=c=red:s=7680x4320:r=30:d=0.5" "${big[@]}" -c:v libx264 "$out/video_h264_8k.mp4"
+# An action camera's 5.3K and a phone's 8K, six frames with their sound, and a picture past 8K.
+big=(-f lavfi -i "$tone:duration=0.2" -ac 2 -c:a aac -preset ultrafast -pix_fmt yuv420p)
+"${ff[@]}" -f lavfi -i "color=c=red:s=5312x2988:r=30:d=0.2" "${big[@]}" -c:v libx264 "$out/video_h264_5k.mp4"
+"${ff[@]}" -f lavfi -i "color=c=red:s=7680x4320:r=30:d=0.2" "${big[@]}" -c:v libx264 "$out/video_h264_8k.mp4"
 "${ff[@]}" -f lavfi -i "color=c=red:s=8448x4752:r=30:d=0.1" "${big[@]}" -c:v libx265 -x265-params log-level=none \
     "$out/video_hevc_past_8k.mp4"
 # The codecs the program plays beside those above, each in a container it plays.

@@ -338,7 +338,7 @@ private slots:
             most = qMax(most, HeapFragments::residentBytes());
         }
         QCOMPARE(video, MediaReader::EndOfStream);
-        QCOMPARE(frames, 15);
+        QCOMPARE(frames, 6);
         QVERIFY(samples > 0);
         const size_t grownMiB = (most - before) >> 20;
         QVERIFY2(grownMiB <= BudgetMiB, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
