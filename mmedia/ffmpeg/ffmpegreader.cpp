@@ -37,10 +37,13 @@ constexpr std::chrono::seconds OperationDeadline{5};
 constexpr qint64 AnimationMaxDurationMs = 30000;
 constexpr qint64 AnimationMaxBytes = 10485760;
 constexpr int DrainMarker = -1;
-// The largest frame the decoders and the conversion take: DCI 4K, what cameras record, 34 MiB as a
-// 32-bit picture. A playing video keeps its decoder's pictures, five frames in its track's ring and
-// one to scale from, so this bounds it to a few hundred MiB.
-constexpr qint64 MaxFramePixels = 4096 * 2160;
+// The largest picture the decoders take: 8K, DCI's 8192 x 4320 and so UHD's 7680 x 4320, the most
+// phones and cameras record; 53 MB a picture in 8-bit 4:2:0.
+constexpr qint64 MaxFramePixels = qint64(8192) * 4320;
+// The largest frame the conversion makes: DCI 4K, 34 MiB as a 32-bit picture. A playing video keeps
+// five in its track's ring and one to scale from; a larger picture is converted down to it unless a
+// smaller size is asked.
+constexpr qint64 MaxConvertedPixels = qint64(4096) * 2160;
 // The sample rates played, telephone sound to studio masters: resampled to 48 kHz, a rate of a few
 // hertz would make each sample thousands, and one far above makes the resampler's filter huge.
 constexpr qint32 MinPlayedRate = 8000;
@@ -123,11 +126,11 @@ bool playedRate(qint32 rate)
     return rate >= MinPlayedRate && rate <= MaxPlayedRate;
 }
 
-void logNotPlayed(int type, int codecId)
+QString notPlayedText(int type, int codecId)
 {
-    logMedia(QStringLiteral("FFmpeg: the %1 stream of codec %2 is not played")
-                 .arg(QLatin1String(av_get_media_type_string(AVMediaType(type))),
-                      QLatin1String(avcodec_get_name(AVCodecID(codecId)))));
+    return QStringLiteral("FFmpeg: the %1 stream of codec %2 is not played here")
+        .arg(QLatin1String(av_get_media_type_string(AVMediaType(type))),
+             QLatin1String(avcodec_get_name(AVCodecID(codecId))));
 }
 
 // The frame's samples from the one at offset on: one plane of interleaved channels, else one a
@@ -143,6 +146,18 @@ QVarLengthArray<const uint8_t*, 8> framePlanes(const AVFrame* frame, int offset)
         planes[i] = frame->extended_data[i] + skipped;
     }
     return planes;
+}
+
+// The frame's size when no size is asked: the decoded one, down to the largest converted one with
+// the same shape.
+QSize convertedSize(int width, int height)
+{
+    const qint64 pixels = qint64(width) * height;
+    if (pixels <= MaxConvertedPixels) {
+        return QSize(width, height);
+    }
+    const double scale = std::sqrt(double(MaxConvertedPixels) / double(pixels));
+    return QSize(qMax(2, int(width * scale) & ~1), qMax(2, int(height * scale) & ~1));
 }
 
 qint64 packetTime(const AVPacket* packet)
@@ -328,7 +343,24 @@ bool FFmpegReader::open()
         close();
         return false;
     }
-    int result = avformat_open_input(&m_format, nullptr, nullptr, nullptr);
+    // The container is probed as the open would, so that a refused one is named.
+    const AVInputFormat* container = nullptr;
+    int result = av_probe_input_buffer2(m_ioContext, &container, nullptr, nullptr, 0, 0);
+    if (result < 0) {
+        logReaderError(result, "FFmpeg: avformat_open_input");
+        close();
+        return false;
+    }
+    if (!ffmpeg::isPlayedFormat(container)) {
+        const QString name = QLatin1String(container->name);
+        logMedia(QStringLiteral("FFmpeg: the container %1 is not played here")
+                     .arg(container->long_name != nullptr
+                              ? QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(container->long_name))
+                              : name));
+        close();
+        return false;
+    }
+    result = avformat_open_input(&m_format, nullptr, container, nullptr);
     if (result < 0) {
         // A failed open frees the format context.
         m_format = nullptr;
@@ -356,7 +388,10 @@ bool FFmpegReader::open()
         return false;
     }
     if (m_videoIndex < 0 && m_audioIndex < 0) {
-        logReaderError(m_audioIndex, "FFmpeg: av_find_best_stream");
+        // A refused stream has said why already.
+        if (!m_streamRefused) {
+            logReaderError(m_audioIndex, "FFmpeg: av_find_best_stream");
+        }
         close();
         return false;
     }
@@ -378,11 +413,11 @@ bool FFmpegReader::open()
     return true;
 }
 
-int FFmpegReader::playedStream(int type, const AVCodec** decoder) const
+int FFmpegReader::playedStream(int type, const AVCodec** decoder)
 {
     const int best = av_find_best_stream(m_format, AVMediaType(type), -1, -1, nullptr, 0);
-    // The codec of the last stream left out, -1 for none.
-    int refused = -1;
+    const QLatin1String kind(av_get_media_type_string(AVMediaType(type)));
+    QString refusal;
     for (int i = -1; i < int(m_format->nb_streams); ++i) {
         const int index = i < 0 ? best : i;
         if (index < 0) {
@@ -396,16 +431,28 @@ int FFmpegReader::playedStream(int type, const AVCodec** decoder) const
              (parameters->ch_layout.nb_channels <= 0 || parameters->sample_rate <= 0))) {
             continue;
         }
-        *decoder = type == AVMEDIA_TYPE_AUDIO && !playedRate(parameters->sample_rate)
-                       ? nullptr
-                       : ffmpeg::playedDecoder(parameters->codec_id);
-        if (*decoder != nullptr) {
+        const AVCodec* played = ffmpeg::playedDecoder(parameters->codec_id);
+        const QLatin1String codec(avcodec_get_name(parameters->codec_id));
+        QString refused;
+        if (played == nullptr || (type == AVMEDIA_TYPE_AUDIO && !playedRate(parameters->sample_rate))) {
+            refused = notPlayedText(type, parameters->codec_id);
+        } else if (qint64(parameters->width) * parameters->height > MaxFramePixels) {
+            refused = QStringLiteral("FFmpeg: the %1 stream of codec %2 at %3 x %4 is above the size limit, "
+                                     "not played here")
+                          .arg(kind, codec)
+                          .arg(parameters->width)
+                          .arg(parameters->height);
+        } else {
+            *decoder = played;
             return index;
         }
-        refused = parameters->codec_id;
+        if (refusal.isEmpty()) {
+            refusal = refused;
+        }
     }
-    if (refused >= 0) {
-        logNotPlayed(type, refused);
+    if (!refusal.isEmpty()) {
+        logMedia(refusal);
+        m_streamRefused = true;
     }
     return AVERROR_STREAM_NOT_FOUND;
 }
@@ -430,6 +477,9 @@ bool FFmpegReader::openVideo()
     }
     m_videoContext->pkt_timebase = stream->time_base;
     m_videoContext->max_pixels = MaxFramePixels;
+    // One thread: each thread of a frame-threaded decoder holds pictures of its own, and gives its
+    // frames late, past a seek's target.
+    m_videoContext->thread_count = 1;
     result = avcodec_open2(m_videoContext, m_videoDecoder, nullptr);
     if (result < 0) {
         logReaderError(result, "FFmpeg: avcodec_open2");
@@ -590,6 +640,7 @@ void FFmpegReader::close()
     m_videoDecoder = nullptr;
     m_audioDecoder = nullptr;
     m_inputOpened = false;
+    m_streamRefused = false;
     m_videoIndex = AVERROR_STREAM_NOT_FOUND;
     m_audioIndex = AVERROR_STREAM_NOT_FOUND;
     m_preview = QImage();
@@ -732,7 +783,7 @@ bool FFmpegReader::appendAudioFrame(QByteArray& pcm, qint64& samples)
 {
     if (m_audioFrameOffset == 0) {
         if (!playedRate(m_audioFrame->sample_rate)) {
-            logNotPlayed(AVMEDIA_TYPE_AUDIO, m_audioContext->codec_id);
+            logMedia(notPlayedText(AVMEDIA_TYPE_AUDIO, m_audioContext->codec_id));
             m_audioRefused = true;
             av_frame_unref(m_audioFrame);
             return true;
@@ -956,10 +1007,10 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
     }
     const bool turned = m_rotation % 90 == 0 && m_rotation % 180 != 0;
     // The frame size is of the upright picture, which the rotation below makes.
-    const QSize target = m_frameSize.isEmpty() ? QSize(width, height)
+    const QSize target = m_frameSize.isEmpty() ? convertedSize(width, height)
                          : turned              ? m_frameSize.transposed()
                                                : m_frameSize;
-    if (qint64(target.width()) * target.height() > MaxFramePixels) {
+    if (qint64(target.width()) * target.height() > MaxConvertedPixels) {
         logMedia(QStringLiteral("FFmpeg: a frame size of %1 x %2 is above the size limit")
                      .arg(target.width())
                      .arg(target.height()));

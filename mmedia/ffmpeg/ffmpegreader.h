@@ -67,8 +67,9 @@ private:
     void armDeadline();
     bool deadlinePassed() const;
     // The stream of the type to play: av_find_best_stream's pick, else the first other one, of those
-    // that are no attached picture and have a played decoder, which it sets, and sound a played rate.
-    int playedStream(int type, const AVCodec** decoder) const;
+    // that are no attached picture, have a played decoder, which it sets, sound a played rate and a
+    // picture within the size limit. When there is none, the first refused one is logged.
+    int playedStream(int type, const AVCodec** decoder);
     bool openVideo();
     bool openAudio();
     // Converts what the decoder gives in that sample format, layout and rate to the output's.
@@ -104,6 +105,8 @@ private:
     int m_videoIndex;
     int m_audioIndex;
     bool m_inputOpened = false;
+    // A stream of the file is not played, and its line logged.
+    bool m_streamRefused = false;
     bool m_opened = false;
     quint32 m_alFormat = 0;
     qint64 m_durationInSamples = 0;

@@ -3,6 +3,7 @@
 extern "C" {
 struct AVCodec;
 struct AVFormatContext;
+struct AVInputFormat;
 }
 
 namespace cvd::mmedia::ffmpeg {
@@ -16,6 +17,8 @@ extern const char PlayedCodecs[];
 // Limits a demuxer to the played containers and decoders, to no protocol (the caller's I/O context
 // serves the bytes) and to no resource its bytes name; false when out of memory.
 bool limitInput(AVFormatContext* format);
+// Whether a probed container is one of the played ones.
+bool isPlayedFormat(const AVInputFormat* format);
 // The first of FFmpeg's decoders of the codec that is played, the only one a stream is decoded
 // with; null when none is.
 const AVCodec* playedDecoder(int codecId);

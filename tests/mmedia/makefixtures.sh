@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Makes the media fixtures of the media tests with the ffmpeg tool: tones in WAV at several
 # formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
-# video, a VP8 video of every size up to 300 pixels, frames at the largest size played and past it
-# and one far too large, uncompressed AVI and Y4M frames, an animated GIF, VP9, HEVC, MP3 and FLAC,
-# an MP3 and DVD audio whose channels change, songs with cover art and videos of the other
-# ordinary containers and codecs, videos and sounds of codecs and a container the program does not
-# play, and a truncated MP4.
+# video, a VP8 video of every size up to 300 pixels, frames at DCI 4K and past it, 5.3K and 8K
+# clips, one past 8K and two far too large, uncompressed AVI and Y4M frames, an animated GIF, VP9,
+# HEVC, MP3 and FLAC, an MP3 and DVD audio whose channels change, songs with cover art, videos and
+# sounds of the other ordinary containers and codecs, videos and sounds of codecs and a container
+# the program does not play, and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -109,11 +109,42 @@ struct.pack_into("<HH", data, 12, 16000, 16000)
 struct.pack_into("<HH", data, 44 + 6, 16000, 16000)
 open(path, "wb").write(data)
 PY
+# MPEG-2 of 64 x 48 with its sound, whose sequence headers and extensions say 16000 x 16000.
+"${ff[@]}" -f lavfi -i "color=c=red:s=64x48:r=25:d=0.2" -f lavfi -i "$tone:duration=0.2" -ac 2 -c:v mpeg2video \
+    -c:a mp2 -f vob "$out/video_mpeg2_huge.mpg"
+python3 - "$out/video_mpeg2_huge.mpg" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+low = 16000 & 0xFFF
+headers = extensions = 0
+at = data.find(b"\x00\x00\x01\xb3")
+while at >= 0:
+    data[at + 4:at + 7] = bytes([low >> 4, ((low & 0xF) << 4) | (low >> 8), low & 0xFF])
+    headers += 1
+    at = data.find(b"\x00\x00\x01\xb3", at + 4)
+at = data.find(b"\x00\x00\x01\xb5")
+while at >= 0:
+    if data[at + 4] >> 4 == 1:
+        # The sequence extension's two high bits of each side: 16000 >> 12 = 3.
+        data[at + 5] |= 0x01
+        data[at + 6] |= 0xE0
+        extensions += 1
+    at = data.find(b"\x00\x00\x01\xb5", at + 4)
+assert headers > 0 and extensions > 0, "no sequence header"
+open(path, "wb").write(data)
+PY
 # One frame of the largest size a video may play at, and one a little past it.
 "${ff[@]}" -f lavfi -i "color=c=red:s=4096x2160:r=25:d=0.04" -c:v libvpx -deadline realtime -cpu-used 16 \
     "$out/video_vp8_4k.webm"
 "${ff[@]}" -f lavfi -i "color=c=red:s=4352x2448:r=25:d=0.04" -c:v libvpx -deadline realtime -cpu-used 16 \
     "$out/video_vp8_past_4k.webm"
+# An action camera's 5.3K and a phone's 8K, six frames with their sound, and a picture past 8K.
+big=(-f lavfi -i "$tone:duration=0.2" -ac 2 -c:a aac -preset ultrafast -pix_fmt yuv420p)
+"${ff[@]}" -f lavfi -i "color=c=red:s=5312x2988:r=30:d=0.2" "${big[@]}" -c:v libx264 "$out/video_h264_5k.mp4"
+"${ff[@]}" -f lavfi -i "color=c=red:s=7680x4320:r=30:d=0.2" "${big[@]}" -c:v libx264 "$out/video_h264_8k.mp4"
+"${ff[@]}" -f lavfi -i "color=c=red:s=8448x4752:r=30:d=0.1" "${big[@]}" -c:v libx265 -x265-params log-level=none \
+    "$out/video_hevc_past_8k.mp4"
 # The codecs the program plays beside those above, each in a container it plays.
 small="testsrc=size=64x48:rate=10:duration=0.3"
 "${ff[@]}" -f lavfi -i "$small" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 "$out/video_vp9_silent.webm"
@@ -186,6 +217,46 @@ printf '1\n00:00:00,000 --> 00:00:00,300\nA line\n' > "$out/subtitle.srt"
 "${ff[@]}" -i "$out/subtitle.srt" "${clip[@]}" -map 1 -map 2 -map 0 "${h264[@]}" -c:a aac -c:s mov_text \
     "$out/video_h264_aac_subtitle.mov"
 "${ff[@]}" "${clip[@]}" -c:v prores -pix_fmt yuv422p10le -c:a pcm_s16le "$out/video_prores_pcm.mov"
+# Screen recorders' and web downloads' Flash video, DivX 3 and its forerunner, camcorders' DV and
+# the MXF of cameras and editors (DV and MXF take only their standard sizes and frame rates).
+"${ff[@]}" "${clip[@]}" "${h264[@]}" -c:a aac "$out/video_h264_aac.flv"
+"${ff[@]}" "${clip[@]}" -c:v flv -c:a libmp3lame -ar 44100 "$out/video_flv1_mp3.flv"
+"${ff[@]}" "${clip[@]}" -c:v msmpeg4 -c:a libmp3lame "$out/video_msmpeg4v3_mp3.avi"
+"${ff[@]}" "${clip[@]}" -c:v msmpeg4v2 -c:a libmp3lame "$out/video_msmpeg4v2_mp3.avi"
+"${ff[@]}" -f lavfi -i "testsrc=size=720x480:rate=30000/1001:duration=0.04" -f lavfi -i "$tone:duration=0.04" \
+    -ac 2 -c:v dvvideo -pix_fmt yuv411p -c:a pcm_s16le -f dv "$out/video_dv.dv"
+mxf=(-f lavfi -i "testsrc=size=256x144:rate=25:duration=0.2" -f lavfi -i "$tone:duration=0.2" -ac 2 -c:a pcm_s16le)
+"${ff[@]}" "${mxf[@]}" -c:v mpeg2video "$out/video_mpeg2_pcm.mxf"
+"${ff[@]}" "${mxf[@]}" -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p "$out/video_dnxhr_pcm.mxf"
+# A phone's AMR voice recording: the tool has no AMR encoder, so its 12.2 kbit/s frames hold bits
+# of a fixed seed, which the decoder makes sound of as of any; and the same beside H.263 in 3GP.
+python3 - "$out/voice.amr" <<'PY'
+import random, sys
+rng = random.Random(7)
+with open(sys.argv[1], "wb") as amr:
+    amr.write(b"#!AMR\n")
+    for _ in range(15):
+        amr.write(bytes([0x3C]) + bytes(rng.randrange(256) for _ in range(31)))
+PY
+"${ff[@]}" -f lavfi -i "testsrc=size=128x96:rate=10:duration=0.3" -i "$out/voice.amr" -c:v h263 -c:a copy \
+    "$out/video_h263_amr.3gp"
+# The sound files of music libraries, editors and films, each container and codec once.
+short=(-f lavfi -i "$tone:duration=0.3" -ac 2)
+"${ff[@]}" "${short[@]}" "$out/tone.aiff"
+"${ff[@]}" "${short[@]}" "$out/tone.aif"
+"${ff[@]}" "${short[@]}" -c:a alac "$out/tone_alac.caf"
+"${ff[@]}" "${short[@]}" -c:a pcm_s16le "$out/tone_pcm.caf"
+"${ff[@]}" "${short[@]}" "$out/tone.au"
+"${ff[@]}" "${short[@]}" "$out/tone.w64"
+"${ff[@]}" "${short[@]}" "$out/tone.ac3"
+"${ff[@]}" "${short[@]}" "$out/tone.eac3"
+"${ff[@]}" "${short[@]}" -strict experimental -c:a dca "$out/tone.dts"
+"${ff[@]}" "${short[@]}" "$out/tone.wv"
+"${ff[@]}" "${short[@]}" "$out/tone.tta"
+"${ff[@]}" "${short[@]}" -strict experimental -c:a truehd "$out/tone_truehd.mkv"
+"${ff[@]}" -f lavfi -i "$tone:duration=0.3" -ac 1 -ar 16000 -c:a libspeex "$out/tone_speex.spx"
+"${ff[@]}" -f lavfi -i "$tone:duration=0.3" -ac 1 -ar 8000 -c:a libgsm "$out/tone_gsm.mov"
+"${ff[@]}" -f lavfi -i "$tone:duration=0.3" -ac 1 -ar 8000 -c:a libgsm_ms "$out/tone_gsm_ms.wav"
 # H.264 in NUT, a container the program does not play.
 "${ff[@]}" -f lavfi -i "$small" "${h264[@]}" "$out/video_h264.nut"
 # The first half of an MP4 whose index is written at its end.

@@ -1,3 +1,4 @@
+#include "../support/heapfragments.h"
 #include "../support/logcapture.h"
 #include "mmedia/ffmpegmediareader.h"
 #include "mmedia/frameimage.h"
@@ -352,7 +353,7 @@ private slots:
         QVERIFY2(run.largestRead <= (1 << 20) + 4096, qPrintable(QString::number(run.largestRead)));
         QVERIFY2(more < 16, qPrintable(QStringLiteral("%1 MiB more").arg(more)));
         const QString refused =
-            QStringLiteral("FFmpeg: the audio stream of codec %1 is not played").arg(codec);
+            QStringLiteral("FFmpeg: the audio stream of codec %1 is not played here").arg(codec);
         QCOMPARE(log.count("ERROR", "mmedia", refused), codec.isEmpty() ? 0 : 1);
     }
 
@@ -368,7 +369,7 @@ private slots:
         QVERIFY2(qAbs(run.samples - qint64(4096) * 48000 / 8001) <= 2,
                  qPrintable(QString::number(run.samples)));
         QCOMPARE(log.count("ERROR", "mmedia",
-                           QStringLiteral("FFmpeg: the audio stream of codec flac is not played")),
+                           QStringLiteral("FFmpeg: the audio stream of codec flac is not played here")),
                  1);
         QCOMPARE(readAllFrames(reader, true).size(), 10);
     }
@@ -474,28 +475,74 @@ private slots:
         QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::EndOfStream);
     }
 
-    // A playing video holds frames of at most DCI 4K: one of that size plays and previews whole, one
-    // past it is refused by the decoder and gives no preview.
+    // A playing video holds frames of at most DCI 4K: one of that size plays and previews whole, a
+    // larger one up to 8K is converted down to as many pixels in its own shape, or straight to the
+    // size asked.
     void framesPlayUpToTheLimit_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("asked");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("DCI 4K") << fixture("video_vp8_4k.webm") << QSize(4096, 2160);
-        QTest::newRow("past DCI 4K") << fixture("video_vp8_past_4k.webm") << QSize();
+        QTest::newRow("DCI 4K") << fixture("video_vp8_4k.webm") << QSize() << QSize(4096, 2160);
+        QTest::newRow("past DCI 4K") << fixture("video_vp8_past_4k.webm") << QSize() << QSize(3964, 2230);
+        QTest::newRow("5.3K") << fixture("video_h264_5k.mp4") << QSize() << QSize(3964, 2230);
+        QTest::newRow("8K") << fixture("video_h264_8k.mp4") << QSize() << QSize(3964, 2230);
+        QTest::newRow("8K, shown at 480 x 270")
+            << fixture("video_h264_8k.mp4") << QSize(480, 270) << QSize(480, 270);
     }
 
     void framesPlayUpToTheLimit()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QSize, asked);
         QFETCH(QSize, size);
         QVERIFY(!bytes.isEmpty());
         FFmpegMediaReader reader(bytes);
         QVERIFY(reader.open());
+        reader.setFrameSize(asked);
         VideoFrame frame;
-        QCOMPARE(reader.readVideoFrame(&frame, false), size.isValid() ? MediaReader::Ok : MediaReader::Error);
-        QCOMPARE(frame.image.size(), size.isValid() ? size : QSize(0, 0));
+        QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::Ok);
+        QCOMPARE(frame.image.size(), size);
         reader.setPosition(0);
-        QCOMPARE(reader.previewImage().size(), size.isValid() ? size : QSize(0, 0));
+        QCOMPARE(reader.previewImage().size(), size);
+    }
+
+    // An 8K clip with its sound plays within its budget, its sound read as the audio worker does
+    // and its frames as the video worker does, six held as its track's ring and the one it scales
+    // from: the decoder runs on one thread and the frames are converted down to DCI 4K.
+    void anEightKClipPlaysWithinItsBudget()
+    {
+        if (!HeapFragments::CLibraryHeap) {
+            QSKIP("a sanitizer's heap keeps what is freed");
+        }
+        constexpr size_t BudgetMiB = 512;
+        const QByteArray bytes = fixture("video_h264_8k.mp4");
+        QVERIFY(!bytes.isEmpty());
+        const size_t before = HeapFragments::residentBytes();
+        size_t most = before;
+        FFmpegMediaReader reader(bytes);
+        QVERIFY(reader.open());
+        QList<VideoFrame> held(6);
+        int frames = 0;
+        QByteArray pcm;
+        qint64 samples = 0;
+        MediaReader::ReadResult audio = MediaReader::Ok;
+        MediaReader::ReadResult video = MediaReader::Ok;
+        while (video != MediaReader::EndOfStream && video != MediaReader::Error) {
+            if (audio == MediaReader::Ok) {
+                audio = reader.readAudio(pcm, samples);
+                pcm.clear();
+            }
+            video = reader.readVideoFrame(&held[frames % held.size()], audio == MediaReader::Ok);
+            frames += video == MediaReader::Ok ? 1 : 0;
+            most = qMax(most, HeapFragments::residentBytes());
+        }
+        QCOMPARE(video, MediaReader::EndOfStream);
+        QCOMPARE(frames, 6);
+        QVERIFY(samples > 0);
+        const size_t grownMiB = (most - before) >> 20;
+        QVERIFY2(grownMiB <= BudgetMiB, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
+        QCOMPARE(held.first().image.size(), QSize(3964, 2230));
     }
 
     // A frame far above the limit (a VP8 key frame that says 16000 x 16000) is refused

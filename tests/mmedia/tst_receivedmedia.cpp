@@ -359,9 +359,10 @@ private slots:
     }
 
     // The decoders of screen and game codecs are not reached from a container the program plays,
-    // nor an exotic sound's; what cameras, phones, screen recorders, the web and music players
-    // write gives its frames and its sound. A cover picture is no video, and a stream whose
-    // decoder is refused is left out: the rest of the file plays.
+    // nor an exotic sound's; what cameras, phones, camcorders, editors, screen recorders, the web
+    // and music players write gives its frames and its sound, up to 8K. A cover picture is no
+    // video, and a stream whose decoder is refused or whose picture is past 8K is left out: the
+    // rest of the file plays.
     void onlyThePlayedCodecsDecode_data()
     {
         QTest::addColumn<QString>("file");
@@ -377,16 +378,61 @@ private slots:
                                  "video_h264.ts", "video_h264_dfpwm.mkv"}) {
             QTest::newRow(file) << QString::fromLatin1(file) << true << false;
         }
-        for (const char* file :
-             {"video_h264_audio.mp4", "video_vp8_audio.webm", "video_h264_aac_subtitle.mkv",
-              "video_h264_aac_subtitle.mov", "video_h264_ac3.mp4", "video_h264_alac.mp4",
-              "video_mpeg4_aac.mp4", "video_mjpeg_pcm.avi", "video_av1_opus.webm", "video_theora_vorbis.ogv",
-              "video_mpeg2_mp2.mpg", "video_wmv_wma.wmv", "video_xvid_mp3.avi", "video_prores_pcm.mov"}) {
+        for (const char* file : {"video_h264_audio.mp4",
+                                 "video_vp8_audio.webm",
+                                 "video_h264_aac_subtitle.mkv",
+                                 "video_h264_aac_subtitle.mov",
+                                 "video_h264_ac3.mp4",
+                                 "video_h264_alac.mp4",
+                                 "video_mpeg4_aac.mp4",
+                                 "video_mjpeg_pcm.avi",
+                                 "video_av1_opus.webm",
+                                 "video_theora_vorbis.ogv",
+                                 "video_mpeg2_mp2.mpg",
+                                 "video_wmv_wma.wmv",
+                                 "video_xvid_mp3.avi",
+                                 "video_prores_pcm.mov",
+                                 "video_h264_aac.flv",
+                                 "video_flv1_mp3.flv",
+                                 "video_msmpeg4v3_mp3.avi",
+                                 "video_msmpeg4v2_mp3.avi",
+                                 "video_dv.dv",
+                                 "video_mpeg2_pcm.mxf",
+                                 "video_dnxhr_pcm.mxf",
+                                 "video_h263_amr.3gp",
+                                 "video_h264_5k.mp4",
+                                 "video_h264_8k.mp4"}) {
             QTest::newRow(file) << QString::fromLatin1(file) << true << true;
         }
-        for (const char* file : {"voice.ogg", "voice_vorbis.ogg", "tone.mp3", "tone.flac",
-                                 "tone_s16_stereo_48k.wav", "tone_u8_mono_44k.wav", "tone_f32_stereo_44k.wav",
-                                 "tone_adpcm.wav", "song_cover.mp3", "song_cover.m4a", "song_cover.flac"}) {
+        for (const char* file : {"voice.ogg",
+                                 "voice_vorbis.ogg",
+                                 "tone.mp3",
+                                 "tone.flac",
+                                 "tone_s16_stereo_48k.wav",
+                                 "tone_u8_mono_44k.wav",
+                                 "tone_f32_stereo_44k.wav",
+                                 "tone_adpcm.wav",
+                                 "song_cover.mp3",
+                                 "song_cover.m4a",
+                                 "song_cover.flac",
+                                 "tone.aiff",
+                                 "tone.aif",
+                                 "tone_alac.caf",
+                                 "tone_pcm.caf",
+                                 "tone.au",
+                                 "tone.w64",
+                                 "tone.ac3",
+                                 "tone.eac3",
+                                 "tone.dts",
+                                 "tone.wv",
+                                 "tone.tta",
+                                 "tone_truehd.mkv",
+                                 "tone_speex.spx",
+                                 "tone_gsm.mov",
+                                 "tone_gsm_ms.wav",
+                                 "voice.amr",
+                                 "video_mpeg2_huge.mpg",
+                                 "video_hevc_past_8k.mp4"}) {
             QTest::newRow(file) << QString::fromLatin1(file) << false << true;
         }
     }
@@ -421,15 +467,43 @@ private slots:
         QCOMPARE(framed, video);
     }
 
-    // A video whose sound's codec is refused plays silent, and one line says why.
-    void aRefusedSoundIsLoggedOnce()
+    // Each refusal is one line naming the kind that is not played: a container, a stream's codec, a
+    // picture's size. A video whose sound's codec is refused plays silent, one past 8K plays its
+    // sound.
+    void eachRefusalIsOneLine_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("sound's codec") << fixture("video_h264_dfpwm.mkv") << true
+                                       << "FFmpeg: the audio stream of codec dfpwm is not played here";
+        QTest::newRow("video's codec") << fixture("exotic_cinepak.avi") << false
+                                       << "FFmpeg: the video stream of codec cinepak is not played here";
+        QTest::newRow("container") << fixture("video_h264.nut") << false
+                                   << "FFmpeg: the container nut (NUT) is not played here";
+        QTest::newRow("playlist")
+            << PlaylistOfLocalFile << false
+            << "FFmpeg: the container hls (Apple HTTP Live Streaming) is not played here";
+        QTest::newRow("MPEG-2 of 16000 x 16000")
+            << fixture("video_mpeg2_huge.mpg") << true
+            << "FFmpeg: the video stream of codec mpeg2video at 16000 x 16000 is above the size limit, not "
+               "played here";
+        QTest::newRow("HEVC past 8K") << fixture("video_hevc_past_8k.mp4") << true
+                                      << "FFmpeg: the video stream of codec hevc at 8448 x 4752 is above the "
+                                         "size limit, not played here";
+    }
+
+    void eachRefusalIsOneLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, opens);
+        QFETCH(QString, line);
+        QVERIFY(!bytes.isEmpty());
         LogCapture log;
-        FFmpegMediaReader reader(fixture("video_h264_dfpwm.mkv"));
-        QVERIFY(reader.open());
-        QCOMPARE(log.lines().size(), 1);
-        QVERIFY(log.contains("ERROR", "mmedia",
-                             QStringLiteral("FFmpeg: the audio stream of codec dfpwm is not played")));
+        FFmpegMediaReader reader(bytes);
+        QCOMPARE(reader.open(), opens);
+        QVERIFY2(log.lines().size() == 1, qPrintable(log.lines().join(QString())));
+        QVERIFY2(log.contains("ERROR", "mmedia", line), qPrintable(log.lines().join(QString())));
     }
 };
 
