@@ -280,9 +280,12 @@ private slots:
             // A second Escape while the menu fades out is the composer's again.
             QTest::keyClick(receiver, Qt::Key_Escape);
             QCOMPARE(seen.count, 1);
-            receiver->removeEventFilter(&seen);
             settle();
             QVERIFY2(!menu->isVisible(), qPrintable(QStringLiteral("opening %1").arg(opening - 1)));
+            // Once it has hidden, the menu keeps no hold on Escape.
+            QTest::keyClick(receiver, Qt::Key_Escape);
+            QCOMPARE(seen.count, 2);
+            receiver->removeEventFilter(&seen);
             // The pointer still rests on the button: a hover seen again opens nothing.
             emit view->titleBar()->conferenceCallEntered();
             settle();
