@@ -315,6 +315,29 @@ private slots:
         settle();
     }
 
+    // Opened by the bus's press while the pointer is elsewhere, the menu closed by Escape opens
+    // again as soon as the pointer comes to rest on its button.
+    void anEscapeWithThePointerElsewhereKeepsTheHover()
+    {
+        HistoryView* view = open(PeerId(PeerId::Chat, MemberChatId));
+        QVERIFY(view);
+        ConferenceCallsMenu* menu = view->conferenceCallsMenu();
+        emit view->titleBar()->conferenceCallLeaved();
+        settle();
+        emit view->titleBar()->conferenceCallClicked();
+        settle();
+        QVERIFY(menu->isVisible());
+        QWidget* focused = view->window()->focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : view->window(), Qt::Key_Escape);
+        settle();
+        QVERIFY(!menu->isVisible());
+        emit view->titleBar()->conferenceCallEntered();
+        settle();
+        QVERIFY(menu->isVisible());
+        menu->hideAfter(0);
+        settle();
+    }
+
     void conferenceMenuStartsTheChosenKind_data()
     {
         QTest::addColumn<int>("item");
