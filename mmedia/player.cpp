@@ -73,7 +73,7 @@ void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
         m_gifWorker->play(track);
         return;
     }
-    if (track->isAudio() && !m_device->isOpened()) {
+    if (track->isAudio() && !canPlayAudio()) {
         log(logcat::Media, LogLevel::Info, 0, "Player::play(): audio playback not initialized");
         return;
     }
@@ -93,6 +93,11 @@ void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
     }
     m_currentTrack = track;
     startCurrentTrack(paused, "Player::play() failed to load track media data");
+}
+
+bool Player::canPlayAudio() const
+{
+    return m_device->isOpened();
 }
 
 void Player::startCurrentTrack(bool paused, const char* noDataMessage)

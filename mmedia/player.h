@@ -47,6 +47,8 @@ public:
     ~Player() override;
 
     void play(const QSharedPointer<MediaTrackBase>& track, bool paused = false);
+    // Whether audio tracks play: without an output device they do not start (videos play silent).
+    bool canPlayAudio() const;
     void pause();
     void resume(qint32 fadeInDurationMs);
     void stop(const QSharedPointer<MediaTrackBase>& track);

@@ -57,6 +57,8 @@ QVariant ModelOrganizations::organizationData(const base::CVOrganization& organi
                                                            organization.registrationState(), remote});
     case FilterRole:
     case Qt::AccessibleTextRole:
+    // The whole name, which a tile may show elided.
+    case Qt::ToolTipRole:
         return organization.name();
     case ActiveRole:
         return organization.isActive();

@@ -7,8 +7,8 @@ namespace cvd {
 
 // The sort key of an organizations row. The account's own organizations come first, then the
 // search header (id 0) and the organizations found; within each part the higher registration
-// state first (registered, invited, open, not allowed), then by name ignoring case, then the
-// higher id first.
+// state first (registered, invited, open, not allowed), then by name ignoring case, its runs of
+// digits compared as numbers, then the higher id first.
 struct OrganizationsComparator
 {
     qint32 id = 0;

@@ -110,6 +110,7 @@ void CallMicrophoneMonitor::onCallActive()
     if (isBroadcastListener()) {
         return;
     }
+    m_watching = true;
     if (!isSharingStrip() && isMicrophoneMuted()) {
         m_speechDetector->start();
     }
@@ -130,13 +131,21 @@ void CallMicrophoneMonitor::startMicCheck()
 
 void CallMicrophoneMonitor::onCallDisconnecting()
 {
+    m_watching = false;
     if (!isBroadcastListener()) {
         m_micCheckTimer.stop();
     }
 }
 
+bool CallMicrophoneMonitor::isWatching() const
+{
+    return m_watching && isCallActive();
+}
+
 void CallMicrophoneMonitor::reset()
 {
+    m_watching = false;
+    m_micCheckTimer.stop();
     m_mutedHint->hide();
     m_mutedHintTimer.stop();
     m_speechDetector->stop();
@@ -190,6 +199,9 @@ void CallMicrophoneMonitor::onHintClicked()
 
 void CallMicrophoneMonitor::onMicCheck()
 {
+    if (!isWatching()) {
+        return;
+    }
     const calls::CallDevices* devices = calls::CallDevices::instance();
     if (devices != nullptr && !devices->audioInputDevices().isEmpty()) {
         m_silenceDetector->start();
@@ -228,7 +240,7 @@ void CallMicrophoneMonitor::openDialog()
 
 void CallMicrophoneMonitor::onDialogClosed()
 {
-    if (m_dialog != nullptr && !m_dialog->dontShowAgain()) {
+    if (m_dialog != nullptr && !m_dialog->dontShowAgain() && isWatching()) {
         startMicCheck();
     }
 }
@@ -238,7 +250,7 @@ void CallMicrophoneMonitor::onShowSettings()
 {
     const bool again = m_dialog != nullptr && !m_dialog->dontShowAgain();
     UiFacade::instance()->showCallsSettingsDialog([monitor = QPointer<CallMicrophoneMonitor>(this), again] {
-        if (monitor != nullptr && again && monitor->isCallActive()) {
+        if (monitor != nullptr && again && monitor->isWatching()) {
             monitor->startMicCheck();
         }
     });

@@ -39,7 +39,7 @@ public:
 
     void onCallActive();
     void onCallDisconnecting();
-    // Hides the hint and stops both detectors.
+    // Hides the hint and stops both detectors and the check.
     void reset();
 
 public slots:
@@ -49,6 +49,9 @@ private:
     bool isMicrophoneMuted() const;
     bool isBroadcastListener() const;
     bool isCallActive() const;
+    // From the call's activation to its end or the widget's reset, while the call is active: the
+    // microphone is checked during a call only.
+    bool isWatching() const;
     bool isSharingStrip() const;
     void startMicCheck();
     void onSpeechDetected();
@@ -68,6 +71,7 @@ private:
     QTimer m_micCheckTimer;
     IconButton* m_mutedHint;
     QPointer<MicProblemsDialog> m_dialog;
+    bool m_watching = false;
 };
 
 } // namespace cvd::gui

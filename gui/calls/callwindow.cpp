@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 namespace cvd::gui {
 
@@ -182,6 +183,17 @@ void CallWindow::closeEvent(QCloseEvent* event)
     m_callWidget->hide();
     update();
     event->accept();
+}
+
+// In full screen Escape leaves it as the close button does; the floating window stays.
+void CallWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_mode == CallGuiMode::FullScreen && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    CVFloatingWindow::keyPressEvent(event);
 }
 
 void CallWindow::showEvent(QShowEvent* event)

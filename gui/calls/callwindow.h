@@ -43,6 +43,7 @@ protected:
     void paintContent(QPainter& painter, const QRect& contentRect) override;
     void onFullScreenChanged() override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

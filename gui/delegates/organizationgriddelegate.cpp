@@ -54,8 +54,9 @@ void OrganizationGridDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const StyleFont nameFont = rows::font(14);
     painter->setFont(nameFont->font);
     painter->setPen(organizationNameColor(*organization));
+    // Elided in the middle, names that differ only at their end (a number) stay apart.
     painter->drawText(name, Qt::AlignHCenter | Qt::AlignBottom,
-                      nameFont->metrics.elidedText(organization->name(), Qt::ElideRight, name.width()));
+                      nameFont->metrics.elidedText(organization->name(), Qt::ElideMiddle, name.width()));
 
     const QString counter = formatUnreadCount(index.data(ModelOrganizations::UnreadTotalRole).toInt(), 100);
     if (!counter.isEmpty()) {

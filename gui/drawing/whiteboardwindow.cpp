@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace cvd::gui {
@@ -42,6 +43,16 @@ void WhiteboardWindow::closeEvent(QCloseEvent* event)
     if (calls::CallControl* control = calls::CallControl::instance()) {
         control->disableDesktopSharing();
     }
+}
+
+// Escape closes it as its close button does.
+void WhiteboardWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    CVFloatingWindow::keyPressEvent(event);
 }
 
 } // namespace cvd::gui

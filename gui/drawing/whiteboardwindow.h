@@ -25,6 +25,7 @@ protected:
     void paintContent(QPainter& painter, const QRect& contentRect) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PainterWidget* m_canvas;

@@ -173,6 +173,7 @@ private:
     TextButton* m_cancel = nullptr;
     ConferenceCallsMenu* m_conferenceMenu = nullptr;
     bool m_conferenceMenuEscaped = false;
+    bool m_pointerOnConferenceButton = false;
     FlatButton* m_joinCallBar = nullptr;
     ChatMembersSelector* m_members = nullptr;
 };

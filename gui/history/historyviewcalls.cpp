@@ -35,9 +35,10 @@ void HistoryView::buildCalls()
     m_conferenceMenu->hide();
     connect(m_conferenceMenu, &ConferenceCallsMenu::itemSelected, this,
             &HistoryView::onMenuConferenceCallsItemSelected);
-    // Closed by Escape, the menu stays closed while the pointer rests on its button.
+    // Closed by Escape, the menu stays closed while the pointer rests on its button; closed with
+    // the pointer elsewhere, the next hover opens it.
     connect(m_conferenceMenu, &ConferenceCallsMenu::escaped, this,
-            [this] { m_conferenceMenuEscaped = true; });
+            [this] { m_conferenceMenuEscaped = m_pointerOnConferenceButton; });
 
     m_joinCallBar = new FlatButton(this, QString(), guiStyle().color(ColorSlot::Accent), px(20), px(9),
                                    StyleFont(px(13), 0, 1), true);
@@ -69,11 +70,13 @@ void HistoryView::buildCalls()
         connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallClicked, this,
                 &HistoryView::onConferenceCall);
         connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallEntered, this, [this] {
+            m_pointerOnConferenceButton = true;
             if (!m_conferenceMenuEscaped) {
                 showConferenceCallsMenu();
             }
         });
         connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallLeaved, this, [this] {
+            m_pointerOnConferenceButton = false;
             m_conferenceMenuEscaped = false;
             hideConferenceCallsMenu();
         });

@@ -4,7 +4,8 @@
 
 namespace cvd::gui {
 
-// An icon button with an unread counter badge next to its icon.
+// An icon button with an unread counter badge next to its icon. The keyboard's focus shows as a
+// frame round it: over the navigation rail's background its hover look is barely seen.
 class IconButtonWithCounter : public IconButton
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int m_anchorMode;

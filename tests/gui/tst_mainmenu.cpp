@@ -6,7 +6,9 @@
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/organizationbutton.h"
 #include "gui/screens/pages/mainscreenpage.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/iconbuttonwithcounter.h"
+#include "gui/widgets/scaledpx.h"
 #include "tests/base/support/contextfixture.h"
 #include "tests/models/scheduledevents.h"
 #include "widgetfixture.h"
@@ -118,7 +120,8 @@ private slots:
         QVERIFY(!settings->isChecked());
     }
 
-    // The page buttons are a radio group on the bus, reached by Tab and chosen with Space or Return.
+    // The page buttons are a radio group on the bus, reached by Tab, which they show, and chosen
+    // with Space or Return.
     void thePageButtonsByKeyboard()
     {
         ContextFixture fixture;
@@ -136,8 +139,12 @@ private slots:
         QVERIFY(reported->state().focusable);
         QVERIFY(reported->state().checkable);
         QCOMPARE(calls->focusPolicy(), Qt::TabFocus);
+        const QPoint frame(calls->width() - px(2), calls->height() / 2);
+        QVERIFY(calls->grab().toImage().pixelColor(frame) != guiStyle().color(ColorSlot::Accent).color());
         calls->setFocus(Qt::TabFocusReason);
         QVERIFY(calls->hasFocus());
+        // The focus shows as a frame round the button.
+        QCOMPARE(calls->grab().toImage().pixelColor(frame), guiStyle().color(ColorSlot::Accent).color());
         QTest::keyClick(calls, Qt::Key_Space);
         QCOMPARE(screen.currentPageId(), PageId::Calls);
         QVERIFY(reported->state().checked);

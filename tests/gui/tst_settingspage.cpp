@@ -225,6 +225,9 @@ private slots:
         QCOMPARE(content->nameButton()->text(), QStringLiteral("Dana"));
         QVERIFY(content->profileSection()->titleLabel()->isVisibleTo(content));
         QCOMPARE(content->profileSection()->titleLabel()->text(), QStringLiteral("PROFILE"));
+        // No divider bar above the title, which begins the section.
+        QCOMPARE(content->profileSection()->flags(), uint(cvd::gui::BaseSection::ShowTitle));
+        QCOMPARE(content->profileSection()->titleLabel()->y(), 0);
         QCOMPARE(content->upgradeButton()->isVisibleTo(content), signedIn);
         QCOMPARE(content->width(), width);
     }

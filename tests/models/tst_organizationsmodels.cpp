@@ -91,6 +91,16 @@ private slots:
                                                << OrganizationsComparator{2, "Beta", 3, false} << true;
         QTest::newRow("equal names, higher id first") << OrganizationsComparator{5, "Acme", 3, false}
                                                       << OrganizationsComparator{4, "ACME", 3, false} << true;
+        QTest::newRow("numbers as numbers") << OrganizationsComparator{1, "Room 2", 1, true}
+                                            << OrganizationsComparator{2, "room 10", 1, true} << true;
+        QTest::newRow("numbers as numbers, reversed")
+            << OrganizationsComparator{2, "Room 10", 1, true} << OrganizationsComparator{1, "Room 2", 1, true}
+            << false;
+        QTest::newRow("same number, then the rest") << OrganizationsComparator{1, "Room 7a", 1, true}
+                                                    << OrganizationsComparator{2, "Room 7B", 1, true} << true;
+        QTest::newRow("leading zeros, the same number")
+            << OrganizationsComparator{3, "Room 007", 1, true}
+            << OrganizationsComparator{9, "Room 7", 1, true} << false;
         QTest::newRow("a row is not before itself") << OrganizationsComparator{4, "Acme", 3, false}
                                                     << OrganizationsComparator{4, "Acme", 3, false} << false;
     }
@@ -144,6 +154,8 @@ private slots:
         QCOMPARE(row.data(ModelOrganizations::SearchRole).toBool(), false);
         QCOMPARE(row.data(ModelOrganizations::SortRole).value<OrganizationsComparator>(),
                  (OrganizationsComparator{30, "Gamma", 1, false}));
+        QCOMPARE(row.data(Qt::ToolTipRole).toString(), QStringLiteral("Gamma"));
+        QCOMPARE(row.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Gamma"));
         QVERIFY(!row.data(Qt::UserRole + 40).isValid());
         QVERIFY(!model.index(3, 0).data(ModelOrganizations::OrganizationIdRole).isValid());
 

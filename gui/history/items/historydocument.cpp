@@ -279,7 +279,9 @@ void HistoryDocument::paintBox(QPainter& painter, const QRect& box, bool row, bo
         if (thumb->ensureLoaded()) {
             const QPixmap pixmap = thumb->roundedPixmap(box.width(), box.height(), row ? 1 : 0, false);
             const QSize size = pixmap.size() / pixmap.devicePixelRatio();
-            if (box.width() - size.width() >= historyPx(5) && box.height() - size.height() >= historyPx(5)) {
+            // A picture short of its box in either direction lies centred on the box, so the box and
+            // the time over its corner show as one.
+            if (box.width() - size.width() >= historyPx(5) || box.height() - size.height() >= historyPx(5)) {
                 paintRoundedBox(painter, box, guiStyle().color(ColorSlot::PlaceholderBackground),
                                 StyleColor(), historyPx(row ? 4 : Radius));
                 painter.drawPixmap(box.x() + (box.width() - size.width()) / 2,

@@ -205,6 +205,9 @@ void AudioPlayer::refreshTexts()
         const qint64 total = item != nullptr ? item->totalSize(0) : 0;
         m_time->setText(tr("Loading  ") + formatLoadProgress(loaded, total) + QStringLiteral("..."));
         m_position->setValue((item != nullptr ? item->progress(0) : 0.0f) * 10000.0f);
+    } else if (m_track->isAudio() && !mmedia::Player::instance()->canPlayAudio()) {
+        m_time->setText(tr("No sound device"));
+        m_position->setValue(0);
     } else {
         m_time->setText(QStringLiteral("%0 / %1")
                             .replace(QLatin1String("%0"), formatDuration(m_track->position() / 1000))

@@ -127,7 +127,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_qr->hide();
     m_qr->setActive(false);
     m_profile = new UserInfoSection(tr("PROFILE"), 0, this);
-    m_profile->setFlags(BaseSection::Divider | BaseSection::ShowTitle);
+    // Its title only: the page's sections are told apart by their headers, without a divider.
+    m_profile->setFlags(BaseSection::ShowTitle);
     m_businessHeader = sectionHeader(this, tr("BUSINESS PROFILE"));
     m_businessProfile = new IconButton(this, *guiStyle().icon(IconSlot::BusinessProfile), 0,
                                        StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));

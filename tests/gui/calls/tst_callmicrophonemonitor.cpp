@@ -58,6 +58,14 @@ private slots:
 
     void cleanup()
     {
+        // A notice a failed case left open would keep every later one from opening.
+        for (cvd::gui::MicProblemsDialog* open :
+             UiFacade::instance()->mainWindow()->findChildren<cvd::gui::MicProblemsDialog*>()) {
+            if (open->holder() != nullptr) {
+                QTest::mouseClick(open->holder()->cancelButton(), Qt::LeftButton);
+            }
+        }
+        QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
         m_host.reset();
         m_calls.reset();
         cvd::AnimationManager::instance()->stopAll();
@@ -104,6 +112,8 @@ private slots:
         CallMicrophoneMonitor first(m_host.get());
         CallMicrophoneMonitor second(m_host.get());
         activeCall(false);
+        first.onCallActive();
+        second.onCallActive();
         first.micCheckTimer().start(0);
         QTRY_VERIFY(first.dialog() != nullptr);
         QVERIFY(CallMicrophoneMonitor::isDialogShown());
@@ -140,6 +150,7 @@ private slots:
         QFETCH(bool, checkingAgain);
         CallMicrophoneMonitor monitor(m_host.get());
         activeCall(false);
+        monitor.onCallActive();
         monitor.micCheckTimer().start(0);
         QTRY_VERIFY(monitor.dialog() != nullptr);
         QCOMPARE(monitor.dialog()->acceptText(), QStringLiteral("Show settings"));
@@ -161,12 +172,59 @@ private slots:
                     nullptr);
     }
 
+    void noNoticeAfterTheCall_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("noticeShown");
+        QTest::newRow("disconnected while the notice shows") << "disconnected" << true;
+        QTest::newRow("reset while the notice shows") << "reset" << true;
+        QTest::newRow("failed while the notice shows") << "failed" << true;
+        QTest::newRow("reset while the check waits") << "reset" << false;
+        QTest::newRow("failed while the check waits") << "failed" << false;
+    }
+
+    // The microphone is watched during the call only: once it has ended, or the widget was reset,
+    // closing the notice starts no check and a check still due opens nothing.
+    void noNoticeAfterTheCall()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, noticeShown);
+        CallMicrophoneMonitor monitor(m_host.get());
+        activeCall(false);
+        monitor.onCallActive();
+        QVERIFY(monitor.micCheckTimer().isActive());
+        if (noticeShown) {
+            monitor.micCheckTimer().start(0);
+            QTRY_VERIFY(monitor.dialog() != nullptr);
+        }
+        if (end == QLatin1String("reset")) {
+            monitor.reset();
+            QVERIFY(!monitor.micCheckTimer().isActive());
+        } else if (end == QLatin1String("disconnected")) {
+            m_calls->setCallState(cvd::CallStates::DISCONNECTING);
+            monitor.onCallDisconnecting();
+            m_calls->setCallState(cvd::CallStates::INACTIVE);
+        } else {
+            m_calls->setCallState(cvd::CallStates::ERROR);
+        }
+        if (noticeShown) {
+            QTest::mouseClick(monitor.dialog()->holder()->cancelButton(), Qt::LeftButton);
+            QVERIFY(!monitor.micCheckTimer().isActive());
+            QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
+        }
+        monitor.micCheckTimer().start(0);
+        QTRY_VERIFY(!monitor.micCheckTimer().isActive());
+        QVERIFY(!CallMicrophoneMonitor::isDialogShown());
+        QCOMPARE(monitor.dialog(), nullptr);
+    }
+
     // A notice outlives the monitor that opened it (the floating window changed its mode, the
     // call ended): once it closes, a silent microphone is reported again.
     void noticeAfterItsMonitorWent()
     {
         activeCall(false);
         auto gone = std::make_unique<CallMicrophoneMonitor>(m_host.get());
+        gone->onCallActive();
         gone->micCheckTimer().start(0);
         QTRY_VERIFY(gone->dialog() != nullptr);
         QPointer<cvd::gui::MicProblemsDialog> dialog = gone->dialog();
@@ -176,6 +234,7 @@ private slots:
         QVERIFY(!CallMicrophoneMonitor::isDialogShown());
 
         CallMicrophoneMonitor next(m_host.get());
+        next.onCallActive();
         next.micCheckTimer().start(0);
         QTRY_VERIFY(next.dialog() != nullptr);
         QTest::mouseClick(next.dialog()->holder()->cancelButton(), Qt::LeftButton);

@@ -622,20 +622,28 @@ private slots:
         QTest::addColumn<CallGuiMode>("from");
         QTest::addColumn<bool>("mainHidden");
         QTest::addColumn<CallGuiMode>("to");
+        QTest::addColumn<bool>("escape");
         QTest::newRow("full screen, main window closed by it")
-            << CallGuiMode::FullScreen << true << CallGuiMode::Window;
+            << CallGuiMode::FullScreen << true << CallGuiMode::Window << false;
         QTest::newRow("full screen over the main window")
-            << CallGuiMode::FullScreen << false << CallGuiMode::Screen;
-        QTest::newRow("floating, main window hidden") << CallGuiMode::Window << true << CallGuiMode::Window;
+            << CallGuiMode::FullScreen << false << CallGuiMode::Screen << false;
+        QTest::newRow("floating, main window hidden")
+            << CallGuiMode::Window << true << CallGuiMode::Window << false;
+        QTest::newRow("full screen, main window closed by it, Escape")
+            << CallGuiMode::FullScreen << true << CallGuiMode::Window << true;
+        QTest::newRow("full screen over the main window, Escape")
+            << CallGuiMode::FullScreen << false << CallGuiMode::Screen << true;
     }
 
-    // Closing the window a call shows in never strands the call: the main window comes back and
-    // the call shows on the call screen or in the floating window.
+    // Closing the window a call shows in, by its close button or in full screen by Escape, never
+    // strands the call: the main window comes back and the call shows on the call screen or in the
+    // floating window.
     void closingTheLastWindow()
     {
         QFETCH(CallGuiMode, from);
         QFETCH(bool, mainHidden);
         QFETCH(CallGuiMode, to);
+        QFETCH(bool, escape);
         oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
         UiFacade* ui = UiFacade::instance();
@@ -658,7 +666,12 @@ private slots:
         QCOMPARE(window->mode(), from);
         cvd::gui::IconButton* close = window->header()->closeButton();
         QVERIFY(close->isVisible());
-        QTest::mouseClick(close, Qt::LeftButton);
+        if (escape) {
+            QWidget* focused = window->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : window.data(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(close, Qt::LeftButton);
+        }
 
         QCOMPARE(ui->callGuiMode(), to);
         QVERIFY(!ui->isMainWindowHidden());

@@ -83,16 +83,30 @@ private slots:
         QCOMPARE(whiteboard->canvas()->geometry(), whiteboard->contentRect());
     }
 
-    // Each opening shows the same native window, also after the user closed it: the call's
-    // capture of it goes on with the next opening.
+    void oneWindowAtEveryOpening_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("closed") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    // Each opening shows the same native window, also after the user closed it, by its close
+    // button or by Escape: the call's capture of it goes on with the next opening.
     void oneWindowAtEveryOpening()
     {
+        QFETCH(bool, escape);
         UiFacade* facade = UiFacade::instance();
         facade->showWhiteboard(true);
         const qint64 first = facade->whiteboardWindowId();
         QVERIFY(first != 0);
-        facade->whiteboardWindow()->close();
+        m_calls.calls.clear();
+        if (escape) {
+            QTest::keyClick(facade->whiteboardWindow()->canvas(), Qt::Key_Escape);
+        } else {
+            facade->whiteboardWindow()->close();
+        }
         QVERIFY(!facade->isWhiteboardVisible());
+        QCOMPARE(m_calls.calls, QStringList{QStringLiteral("stop sharing")});
         QCOMPARE(facade->whiteboardWindowId(), first);
         facade->showWhiteboard(true);
         QVERIFY(facade->isWhiteboardVisible());

@@ -34,6 +34,7 @@
 
 #include "../recordinglinkactions.h"
 #include "tests/base/support/cachedcontext.h"
+#include "tests/base/support/photodecodes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -421,6 +422,56 @@ private slots:
         QTest::newRow("playing, just moved over the picture") << false << "top" << qint64(999) << true;
         QTest::newRow("playing, still over the picture") << false << "top" << qint64(1000) << false;
         QTest::newRow("playing, over the bar") << false << "bottom" << qint64(5000) << true;
+    }
+
+    void aThumbnailFillsItsBoxOrLiesOnIt_data()
+    {
+        QTest::addColumn<QSize>("thumb");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("small video, short of the box") << QSize(160, 96) << QSize(160, 150) << true;
+        QTest::newRow("video that fills its box") << QSize(320, 180) << QSize(320, 180) << false;
+    }
+
+    // A video's thumbnail smaller than its box in one direction lies centred on the box's
+    // placeholder, so the time painted over the box's corner sits on the box, not under the
+    // picture beside the chat's background.
+    void aThumbnailFillsItsBoxOrLiesOnIt()
+    {
+        QFETCH(QSize, thumb);
+        QFETCH(QSize, box);
+        QFETCH(bool, placeholder);
+        useScale(1.0f);
+        ItemFixture f;
+        auto media = documentMedia("video/x-msvideo", "Sunrise.avi", thumb);
+        auto clip = tl::Ptr<tl::TL_documentAttributeVideo>::create();
+        clip->duration = 4;
+        clip->w = thumb.width();
+        clip->h = thumb.height();
+        media.dynamicCast<tl::TL_messageMediaDocument>()
+            ->document.dynamicCast<tl::TL_document>()
+            ->attributes.append(clip);
+        HistoryMessageView* view = f.view(f.message(f.user, 40, true, {}, media));
+        view->resizeGetHeight(600);
+        QCOMPARE(QSize(view->media()->width(), view->media()->height()), box);
+        const QColor background(230, 235, 240);
+        QImage image(700, view->height(), QImage::Format_ARGB32);
+        const auto paint = [&] {
+            image.fill(background);
+            QPainter painter(&image);
+            view->paint(painter, 0, 0, {});
+        };
+        paint();
+        waitForPhotoDecodes();
+        paint();
+        const QPoint at = view->mediaPosition();
+        // Beside the picture's bottom edge, left of the time.
+        const QColor below = image.pixelColor(at + QPoint(box.width() / 4, box.height() - 4));
+        QCOMPARE(below, placeholder ? guiStyle().color(ColorSlot::PlaceholderBackground).color()
+                                    : QColor(60, 120, 200));
+        // The picture is centred on its box.
+        const QColor middle = image.pixelColor(at + QPoint(box.width() / 4, box.height() / 2));
+        QCOMPARE(middle, QColor(60, 120, 200));
     }
 
     void videoSeekBar()

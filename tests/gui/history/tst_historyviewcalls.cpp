@@ -280,9 +280,12 @@ private slots:
             // A second Escape while the menu fades out is the composer's again.
             QTest::keyClick(receiver, Qt::Key_Escape);
             QCOMPARE(seen.count, 1);
-            receiver->removeEventFilter(&seen);
             settle();
             QVERIFY2(!menu->isVisible(), qPrintable(QStringLiteral("opening %1").arg(opening - 1)));
+            // Once it has hidden, the menu keeps no hold on Escape.
+            QTest::keyClick(receiver, Qt::Key_Escape);
+            QCOMPARE(seen.count, 2);
+            receiver->removeEventFilter(&seen);
             // The pointer still rests on the button: a hover seen again opens nothing.
             emit view->titleBar()->conferenceCallEntered();
             settle();
@@ -303,6 +306,29 @@ private slots:
         emit view->titleBar()->conferenceCallLeaved();
         QVERIFY(menu->isHideTimerActive());
         menu->hideAfter(0);
+        settle();
+        QVERIFY(!menu->isVisible());
+        emit view->titleBar()->conferenceCallEntered();
+        settle();
+        QVERIFY(menu->isVisible());
+        menu->hideAfter(0);
+        settle();
+    }
+
+    // Opened by the bus's press while the pointer is elsewhere, the menu closed by Escape opens
+    // again as soon as the pointer comes to rest on its button.
+    void anEscapeWithThePointerElsewhereKeepsTheHover()
+    {
+        HistoryView* view = open(PeerId(PeerId::Chat, MemberChatId));
+        QVERIFY(view);
+        ConferenceCallsMenu* menu = view->conferenceCallsMenu();
+        emit view->titleBar()->conferenceCallLeaved();
+        settle();
+        emit view->titleBar()->conferenceCallClicked();
+        settle();
+        QVERIFY(menu->isVisible());
+        QWidget* focused = view->window()->focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : view->window(), Qt::Key_Escape);
         settle();
         QVERIFY(!menu->isVisible());
         emit view->titleBar()->conferenceCallEntered();

@@ -22,6 +22,7 @@
 #include "tests/base/support/manualloader.h"
 #include "tests/gui/history/schemamedia.h"
 #include "tests/mmedia/openalbackend.h"
+#include "tests/support/logcapture.h"
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -144,6 +145,31 @@ private slots:
         bar.onButtonNextClicked();
         QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.titleLabel()->geometry().center());
         QVERIFY(!bar.track());
+    }
+
+    // Without a sound device a voice message or a song cannot play: the bar says so rather than standing at
+    // 00:00, Play starts nothing and the log keeps its line; with the device back the time shows again.
+    void noSoundDeviceIsTold()
+    {
+        const QSharedPointer<mmedia::MediaTrack> track = voiceTrack(voiceMessage(12));
+        QVERIFY(track && track->isAudio());
+        gui::AudioPlayer bar(m_host.get(), &m_fixture->context);
+        bar.resize(600, 40);
+        mmedia::Player::releaseAudioPlayback();
+        bar.setTrack(track);
+        QCOMPARE(bar.timeLabel()->text(), QStringLiteral("No sound device"));
+        LogCapture log;
+        bar.onButtonPlayPauseClicked();
+        QVERIFY(
+            log.contains("INFO", "mmedia", QStringLiteral("Player::play(): audio playback not initialized")));
+        QVERIFY(!bar.playButton()->isChecked());
+        QCOMPARE(bar.timeLabel()->text(), QStringLiteral("No sound device"));
+        // The label is laid out for the whole text.
+        QVERIFY(bar.timeLabel()->width() >=
+                bar.timeLabel()->fontMetrics().horizontalAdvance(bar.timeLabel()->text()));
+        QVERIFY(mmedia::Player::initAudioPlayback());
+        bar.onHistoryIdUpdated(0);
+        QCOMPARE(bar.timeLabel()->text(), QStringLiteral("00:00 / 00:05"));
     }
 
     void volumeAndMute()

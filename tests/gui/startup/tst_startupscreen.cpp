@@ -35,6 +35,7 @@
 #include "tl/generated/auth.h"
 #include "tl/generated/organization.h"
 
+#include <QAccessible>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -478,6 +479,21 @@ private slots:
         };
         QCOMPARE(tile(QStringLiteral("Demo Clinic")).row(), 0);
         QCOMPARE(tile(QStringLiteral("Demo Studio")).row(), 1);
+        // The reading rooms follow their numbers, and a tile whose name it elides tells it whole to
+        // the pointer and to a screen reader.
+        QCOMPARE(tile(QStringLiteral("Demo Reading Room 2")).row() + 1,
+                 tile(QStringLiteral("Demo Reading Room 3")).row());
+        QCOMPARE(tile(QStringLiteral("Demo Reading Room 9")).row() + 1,
+                 tile(QStringLiteral("Demo Reading Room 10")).row());
+        const QModelIndex twelve = tile(QStringLiteral("Demo Reading Room 12"));
+        QCOMPARE(twelve.data(Qt::ToolTipRole).toString(), QStringLiteral("Demo Reading Room 12"));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(tiles);
+        QVERIFY(reader != nullptr);
+        QStringList names;
+        for (int child = 0; child < reader->childCount(); ++child) {
+            names.append(reader->child(child)->text(QAccessible::Name));
+        }
+        QCOMPARE(names.count(QStringLiteral("Demo Reading Room 12")), 1);
         // More tiles than the page has room for: the grid scrolls to the last one.
         QVERIFY(page->grid()->geometry().bottom() <= page->height());
         QVERIFY(tiles->verticalScrollBar()->maximum() > 0);
