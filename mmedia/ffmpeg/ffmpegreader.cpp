@@ -21,6 +21,7 @@ extern "C" {
 #include <QMutexLocker>
 #include <QTransform>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -1041,19 +1042,31 @@ QImage FFmpegReader::previewImage()
     if (m_preview.isNull() && m_videoIndex >= 0 && m_duration > 0) {
         armDeadline();
         const AVStream* stream = m_format->streams[m_videoIndex];
-        const float seconds = float(m_duration) / 1000.f * 0.5f;
-        const qint64 ts =
-            qint64(std::llround(float(stream->time_base.den) * seconds / float(stream->time_base.num)));
-        if (av_seek_frame(m_format, m_videoIndex, ts, 0) < 0) {
-            av_seek_frame(m_format, m_videoIndex, ts, AVSEEK_FLAG_BACKWARD);
-        }
-        {
-            QMutexLocker decoding(&m_decodingMutex);
-            flushVideoDecoder();
-        }
-        VideoFrame frame;
-        if (readVideoFrame(&frame, false) == Ok) {
-            m_preview = frame.image;
+        const qint64 start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        const double seconds = double(m_duration) / 1000.0 * 0.5;
+        const qint64 middle = av_sat_add64(
+            start, std::llround(double(stream->time_base.den) * seconds / stream->time_base.num));
+        // Before the first packet, whose decoding time may come before the first picture's.
+        const qint64 beforeStart =
+            av_sat_sub64(start, stream->time_base.den / qMax(1, stream->time_base.num));
+        // The key frame at the middle or after it, the one before it, then the first frame: a seek
+        // in a file without an index (MPEG-TS) lands where it finds a time, past the only key
+        // frame of a short clip. The last read goes on from wherever the seeks left the file.
+        const std::array<std::pair<qint64, int>, 3> points{
+            {{middle, 0}, {middle, AVSEEK_FLAG_BACKWARD}, {beforeStart, AVSEEK_FLAG_BACKWARD}}};
+        for (std::size_t i = 0; i < points.size() && m_preview.isNull(); ++i) {
+            if (av_seek_frame(m_format, m_videoIndex, points[i].first, points[i].second) < 0 &&
+                i + 1 < points.size()) {
+                continue;
+            }
+            {
+                QMutexLocker decoding(&m_decodingMutex);
+                flushVideoDecoder();
+            }
+            VideoFrame frame;
+            if (readVideoFrame(&frame, false) == Ok) {
+                m_preview = frame.image;
+            }
         }
     }
     return m_preview;

@@ -5,7 +5,7 @@
 # and one far too large, uncompressed AVI and Y4M frames, an animated GIF, VP9, HEVC, MP3 and FLAC,
 # an MP3 and DVD audio whose channels change, songs with cover art and videos of the other
 # ordinary containers and codecs, videos and sounds of codecs and a container the program does not
-# play, and a truncated MP4.
+# play, files that play as something other than their name says, and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -191,3 +191,14 @@ printf '1\n00:00:00,000 --> 00:00:00,300\nA line\n' > "$out/subtitle.srt"
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"
+# What a file plays as: a camcorder's H.264 and AAC in MPEG-TS with the encoder's one key frame in
+# its three seconds, AAC and E-AC-3 alone in MP4, sound beside a video the program does not play,
+# a fragmented MP4, raw MPEG audio layer II and Windows Media saved as .asf.
+"${ff[@]}" -f lavfi -i "testsrc=size=160x120:rate=25:duration=3" -f lavfi -i "$tone:duration=3" -ac 2 \
+    "${h264[@]}" -c:a aac -shortest "$out/video_h264_aac_one_key.ts"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a aac "$out/song_aac.mp4"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a eac3 "$out/song_eac3.mp4"
+"${ff[@]}" "${clip[@]}" -c:v cinepak -c:a pcm_s16le "$out/exotic_cinepak_pcm.avi"
+"${ff[@]}" -f lavfi -i "$small" "${h264[@]}" -movflags frag_keyframe+empty_moov "$out/video_h264_fragmented.mp4"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a mp2 "$out/tone.mp2"
+cp "$out/video_wmv_wma.wmv" "$out/video_wmv_wma.asf"
