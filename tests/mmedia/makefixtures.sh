@@ -199,6 +199,7 @@ head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"
 "${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a aac "$out/song_aac.mp4"
 "${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a eac3 "$out/song_eac3.mp4"
 "${ff[@]}" "${clip[@]}" -c:v cinepak -c:a pcm_s16le "$out/exotic_cinepak_pcm.avi"
-"${ff[@]}" -f lavfi -i "$small" "${h264[@]}" -movflags frag_keyframe+empty_moov "$out/video_h264_fragmented.mp4"
+"${ff[@]}" -f lavfi -i "$small" "${h264[@]}" -movflags frag_keyframe+empty_moov+default_base_moof \
+    "$out/video_h264_fragmented.mp4"
 "${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a mp2 "$out/tone.mp2"
 cp "$out/video_wmv_wma.wmv" "$out/video_wmv_wma.asf"

@@ -679,6 +679,16 @@ private slots:
         QTest::newRow("GIF") << "animation.gif" << qint64(900) << QSize(64, 48) << false << false;
         QTest::newRow("MP3 with cover art")
             << "song_cover.mp3" << qint64(1030) << QSize(0, 0) << false << true;
+        // Containers the MIME database does not name as audio or video, or does not know.
+        QTest::newRow("Matroska") << "video_h264_aac_subtitle.mkv" << qint64(300) << QSize(64, 48) << false
+                                  << true;
+        QTest::newRow("ASF") << "video_wmv_wma.wmv" << qint64(343) << QSize(64, 48) << false << true;
+        QTest::newRow("WMV saved as .asf")
+            << "video_wmv_wma.asf" << qint64(343) << QSize(64, 48) << false << true;
+        QTest::newRow("fragmented MP4")
+            << "video_h264_fragmented.mp4" << qint64(300) << QSize(64, 48) << true << false;
+        QTest::newRow("raw MPEG audio layer II")
+            << "tone.mp2" << qint64(1008) << QSize(0, 0) << false << true;
     }
 
     void probes()
