@@ -31,7 +31,7 @@ SONG = "Cover song.mp3"
 SONG_IN_MP4 = "Song alone.mp4"
 # A camcorder's clip in MPEG-TS, its picture of the colour with the video marker for a while.
 CLIP = "Camcorder clip.ts"
-CLIP_COLOUR = (48, 80, 160)
+CLIP_COLOUR = (224, 128, 32)
 # The three photos of the gallery, in the order picked.
 GALLERY = [("one.png", (214, 32, 160)), ("two.png", (32, 160, 214)), ("three.png", (160, 214, 32))]
 # The demo's nurse shares six photos, then a video and two voice messages of 5 and 8 seconds.
@@ -294,13 +294,13 @@ def camcorder_clip(demo, colleague):
     path = os.path.join(demo.folder, CLIP)
     marker = "0x%02x%02x%02x" % VIDEO_MARKER
     subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
-                    "color=c=0x3050a0:s=320x240:r=25:d=6,drawbox=x=100:y=70:w=120:h=100:color=%s:t=fill:"
+                    "color=c=0xe08020:s=320x240:r=25:d=6,drawbox=x=100:y=70:w=120:h=100:color=%s:t=fill:"
                     "enable='between(t,1,2.5)+between(t,3.5,6)'" % marker,
                     "-f", "lavfi", "-i", "sine=frequency=440:duration=6", "-ac", "2", "-c:v", "libx264",
                     "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "mpegts", path], check=True)
     clip = send_file(demo, colleague, path)
-    # Its still shows in the row: the sender read it.
-    e2e.wait_for("the clip's still", lambda: shows_in(clip, CLIP_COLOUR, 2000), timeout=30)
+    # Its still shows in the row, large: the sender read it.
+    e2e.wait_for("the clip's still", lambda: shows_in(clip, CLIP_COLOUR, 20000), timeout=30)
     e2e.click_at(*bubble_point(clip), owner=colleague.pid)
     e2e.wait_for("the clip downloaded", lambda: downloaded(colleague, CLIP, os.path.getsize(path)), timeout=60)
     still = clip.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[3]
