@@ -33,6 +33,8 @@ struct FFmpegModuleEntry
     MediaReader* (*createReaderOfData)(const QByteArray& data);
     // The device stays the caller's and open for the reader's lifetime.
     MediaReader* (*createReaderOfDevice)(QIODevice* device);
+    // Whether the start of a file (up to SniffedBytes) is of a container the readers play.
+    bool (*isPlayedContainer)(const QByteArray& head);
     // Null when the encoder or the Ogg writer cannot be set up (logged).
     VoiceEncoder* (*createVoiceEncoder)(qint32 sampleRate, qint32 maxOutputSize);
     // Signed 16-bit interleaved samples of one rate and channel count to another; null on failure.
@@ -42,6 +44,9 @@ struct FFmpegModuleEntry
     // A WebM file over the host's output; null when the output or the muxer cannot be set up.
     calls::WebmWriter* (*createWebmWriter)(const calls::WebmWriterHost& host);
 };
+
+// How much of a file's start tells its container.
+inline constexpr qsizetype SniffedBytes = qsizetype(1) << 20;
 
 // The one symbol the module exports: a function returning its table.
 inline constexpr char FFmpegModuleEntrySymbol[] = "cvd_ffmpeg_module_entry";

@@ -148,7 +148,8 @@ void Player::startWorkers(const std::shared_ptr<MediaReader>& reader, bool opene
     // Without an output device a video still shows its pictures, without its sound.
     const bool withAudio = m_reader->hasAudio() && m_device->isOpened();
     if (withAudio) {
-        m_audioWorker = new AudioPlayWorker(&m_audioThread, source);
+        m_audioThread = std::make_unique<QThread>();
+        m_audioWorker = new AudioPlayWorker(m_audioThread.get(), source);
         AudioPlayWorker* worker = m_audioWorker;
         connect(this, &Player::playCmd, worker, &AudioPlayWorker::play, Qt::QueuedConnection);
         connect(this, &Player::pauseCmd, worker, &AudioPlayWorker::pause, Qt::QueuedConnection);
@@ -164,10 +165,11 @@ void Player::startWorkers(const std::shared_ptr<MediaReader>& reader, bool opene
             QMetaObject::invokeMethod(
                 worker, [worker, volume] { worker->setVolume(volume); }, Qt::QueuedConnection);
         }
-        m_audioThread.start(QThread::InheritPriority);
+        m_audioThread->start(QThread::InheritPriority);
     }
     if (m_reader->hasVideo()) {
-        m_videoWorker = new VideoPlayWorker(&m_videoThread, m_currentTrack->frameQueue(), source);
+        m_videoThread = std::make_unique<QThread>();
+        m_videoWorker = new VideoPlayWorker(m_videoThread.get(), m_currentTrack->frameQueue(), source);
         VideoPlayWorker* worker = m_videoWorker;
         connect(this, &Player::playCmd, worker, &VideoPlayWorker::play, Qt::QueuedConnection);
         connect(this, &Player::pauseCmd, worker, &VideoPlayWorker::pause, Qt::QueuedConnection);
@@ -187,7 +189,7 @@ void Player::startWorkers(const std::shared_ptr<MediaReader>& reader, bool opene
             connectReports(worker, true);
         }
         m_pacer.restart();
-        m_videoThread.start(QThread::InheritPriority);
+        m_videoThread->start(QThread::InheritPriority);
         worker->setScalingHint(m_currentTrack->displaySize());
     }
     if (m_audioWorker == nullptr && m_videoWorker == nullptr) {
@@ -252,14 +254,16 @@ void Player::stopWorkers()
         m_reader->interrupt();
     }
     if (m_videoWorker != nullptr) {
-        m_videoThread.quit();
-        m_videoThread.wait();
+        m_videoThread->quit();
+        m_videoThread->wait();
+        m_videoThread.reset();
         m_frameTimer.stop();
         m_videoWorker = nullptr;
     }
     if (m_audioWorker != nullptr) {
-        m_audioThread.quit();
-        m_audioThread.wait();
+        m_audioThread->quit();
+        m_audioThread->wait();
+        m_audioThread.reset();
         m_audioWorker = nullptr;
     }
     m_reader.reset();

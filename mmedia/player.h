@@ -121,10 +121,13 @@ private:
     std::shared_ptr<MediaReader> m_reader;
     QSharedPointer<MediaTrackBase> m_currentTrack;
     QSharedPointer<MediaTrackBase> m_waitingTrack;
+    // Each playback's workers run on threads made for it: an object moved to a QThread that ran
+    // before and has not started again keeps that run's binding state (Qt 6.4), freed with the
+    // run's thread, and reads it in its timers' start.
     AudioPlayWorker* m_audioWorker = nullptr;
-    QThread m_audioThread;
+    std::unique_ptr<QThread> m_audioThread;
     VideoPlayWorker* m_videoWorker = nullptr;
-    QThread m_videoThread;
+    std::unique_ptr<QThread> m_videoThread;
     std::unique_ptr<GifPlayWorker> m_gifWorker;
     QTimer m_frameTimer;
     FramePacer m_pacer;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeDatabase>
 
 #include <optional>
 
@@ -27,6 +28,8 @@ namespace {
 const QString MediaVideo = QStringLiteral("video");
 const QString MediaAudio = QStringLiteral("audio");
 const QString MediaAnimation = QStringLiteral("animation");
+// A file of another type, which may still hold a container the player plays.
+const QString MediaOther = QStringLiteral("other");
 
 // The voice message's data-centre number, whatever the configuration says.
 constexpr qint32 VoiceDcId = 2;
@@ -34,6 +37,23 @@ constexpr qint32 VoiceDcId = 2;
 void logError(const char* text)
 {
     log(logcat::FileReader, LogLevel::Error, 0, text);
+}
+
+// The MIME type that names the file as the kind it plays as: its own, an alias of that kind, else
+// its subtype under the kind ("video/mp4" of a song alone in MP4 goes as "audio/mp4").
+QString asKind(const QString& mime, const QString& kind)
+{
+    const QString prefix = kind + QLatin1Char('/');
+    if (mime.startsWith(prefix, Qt::CaseInsensitive)) {
+        return mime;
+    }
+    const QStringList aliases = QMimeDatabase().mimeTypeForName(mime).aliases();
+    for (const QString& alias : aliases) {
+        if (alias.startsWith(prefix, Qt::CaseInsensitive)) {
+            return alias;
+        }
+    }
+    return prefix + mime.mid(mime.indexOf(QLatin1Char('/')) + 1);
 }
 
 // Degrees, minutes and seconds as one number; 0 for a value of another shape, nothing when a
@@ -150,6 +170,8 @@ bool FileReader::initialize(int mode)
         if (!page.isNull()) {
             makeThumbnail(page, PhotoSide);
         }
+    } else {
+        prepareMedia(MediaOther);
     }
 
     buildDocument(qint32(info.size()), m_thumbSize);
@@ -167,37 +189,37 @@ bool FileReader::initializeDocument(int documentType)
 
 void FileReader::prepareMedia(const QString& mediaClass)
 {
-    QImage firstFrame;
-    if (mediaClass == MediaAudio) {
-        const qint64 duration = base::MediaProbe::fileDuration(m_path);
-        if (duration == 0) {
-            m_mimeType = QStringLiteral("application/octet-stream");
-            return;
-        }
-        auto audio = tl::Ptr<tl::TL_documentAttributeAudio>::create();
-        audio->duration = qint32(duration / 1000);
-        m_attributes.append(audio);
-        return;
-    }
-    const base::VideoAttributes video = base::MediaProbe::fileVideoAttributes(m_path);
+    const base::VideoAttributes media = base::MediaProbe::fileVideoAttributes(m_path);
     const bool animation = mediaClass == MediaAnimation;
-    if (video.durationMs == 0 && !animation) {
-        m_mimeType = QStringLiteral("application/octet-stream");
+    // What plays decides the kind: the picture makes a video, the sound alone a song; a media file
+    // of neither goes as bytes, a file of another type as it is.
+    const bool picture = !media.firstFrame.isNull() && (animation || media.durationMs > 0);
+    if (!animation && !picture) {
+        if (media.durationMs > 0 && media.hasAudio) {
+            m_mimeType = asKind(m_mimeType, MediaAudio);
+            auto audio = tl::Ptr<tl::TL_documentAttributeAudio>::create();
+            audio->duration = qint32(media.durationMs / 1000);
+            m_attributes.append(audio);
+        } else if (mediaClass != MediaOther) {
+            m_mimeType = QStringLiteral("application/octet-stream");
+        }
         return;
     }
-    if (!video.firstFrame.isNull()) {
+    if (picture) {
+        if (!animation) {
+            m_mimeType = asKind(m_mimeType, MediaVideo);
+        }
         auto attribute = tl::Ptr<tl::TL_documentAttributeVideo>::create();
-        attribute->duration = qint32(video.durationMs / 1000);
-        attribute->w = video.width;
-        attribute->h = video.height;
+        attribute->duration = qint32(media.durationMs / 1000);
+        attribute->w = media.width;
+        attribute->h = media.height;
         m_attributes.append(attribute);
-        firstFrame = video.firstFrame;
     }
-    if (animation || video.animated) {
+    if (animation || media.animated) {
         m_attributes.append(tl::Ptr<tl::TL_documentAttributeAnimated>::create());
     }
-    if (!firstFrame.isNull()) {
-        makeThumbnail(firstFrame, ThumbnailSide);
+    if (picture) {
+        makeThumbnail(media.firstFrame, ThumbnailSide);
     }
 }
 

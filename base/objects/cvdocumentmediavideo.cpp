@@ -19,6 +19,14 @@ CVDocumentMediaVideo::CVDocumentMediaVideo(ContextModel* model)
 
 CVDocumentMediaVideo::~CVDocumentMediaVideo() = default;
 
+int CVDocumentMediaVideo::kind() const
+{
+    if (!m_readFromFile || m_hasPicture) {
+        return Video;
+    }
+    return m_hasAudio ? Audio : Other;
+}
+
 void CVDocumentMediaVideo::updateFromTL(const tl::TL_document& document)
 {
     CVDocumentMedia::updateFromTL(document);
@@ -59,6 +67,7 @@ void CVDocumentMediaVideo::applyFileAttributes(const VideoAttributes& attributes
     m_readFromFile = true;
     m_playsAsAnimation = attributes.animated;
     m_hasAudio = attributes.hasAudio;
+    m_hasPicture = !attributes.firstFrame.isNull();
     m_width = attributes.width;
     m_height = attributes.height;
     m_duration = qint32(float(attributes.durationMs) / 1000.0f + 0.5f);

@@ -21,7 +21,9 @@ public:
     explicit CVDocumentMediaVideo(ContextModel* model);
     ~CVDocumentMediaVideo() override;
 
-    int kind() const override { return Video; }
+    // A video until its file has been read; then what plays of it: its picture, its sound alone
+    // (Audio) or nothing (Other, a file the desktop opens).
+    int kind() const override;
     // The duration and size of the video attribute, an earlier one staying when there is none; a
     // downloaded video reads them, and its thumbnail, from its file off the GUI thread, and those
     // replace the sender's once they are in.
@@ -50,6 +52,8 @@ private:
     bool m_readFromFile = false;
     bool m_playsAsAnimation = false;
     bool m_hasAudio = false;
+    // A still frame of the file was read: its picture plays.
+    bool m_hasPicture = false;
     std::unique_ptr<QFutureWatcher<VideoAttributes>> m_probe;
 };
 

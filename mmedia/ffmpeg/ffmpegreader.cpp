@@ -22,9 +22,11 @@ extern "C" {
 #include <QTransform>
 #include <QVarLengthArray>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace cvd::mmedia {
@@ -1177,19 +1179,37 @@ QImage FFmpegReader::previewImage()
     if (m_preview.isNull() && m_videoIndex >= 0 && m_duration > 0) {
         armDeadline();
         const AVStream* stream = m_format->streams[m_videoIndex];
-        const float seconds = float(m_duration) / 1000.f * 0.5f;
-        const qint64 ts =
-            qint64(std::llround(float(stream->time_base.den) * seconds / float(stream->time_base.num)));
-        if (av_seek_frame(m_format, m_videoIndex, ts, 0) < 0) {
-            av_seek_frame(m_format, m_videoIndex, ts, AVSEEK_FLAG_BACKWARD);
-        }
-        {
-            QMutexLocker decoding(&m_decodingMutex);
-            flushVideoDecoder();
-        }
-        VideoFrame frame;
-        if (readVideoFrame(&frame, false) == Ok) {
-            m_preview = frame.image;
+        const qint64 start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        const double seconds = double(m_duration) / 1000.0 * 0.5;
+        const qint64 middle = av_sat_add64(
+            start, std::llround(double(stream->time_base.den) * seconds / stream->time_base.num));
+        // Up to a second before the file's start, in FFmpeg's time base: before its first packet,
+        // whose decoding time may come before the first picture's, and not below 0 (MP3 refuses it)
+        // unless the start is.
+        const qint64 fileStart = m_format->start_time != AV_NOPTS_VALUE ? m_format->start_time : 0;
+        const qint64 beforeStart =
+            fileStart > AV_TIME_BASE ? fileStart - AV_TIME_BASE : qMin<qint64>(fileStart, 0);
+        // The key frame at the middle or after it, the one before it, then the first frame, the
+        // file's default stream seeking to its start: a seek in a file without an index (MPEG-TS)
+        // lands where it finds a time, past the only key frame of a short clip. The last read goes
+        // on from wherever the seeks left the file.
+        const std::array<std::tuple<int, qint64, int>, 3> points{
+            {{m_videoIndex, middle, 0},
+             {m_videoIndex, middle, AVSEEK_FLAG_BACKWARD},
+             {-1, beforeStart, AVSEEK_FLAG_BACKWARD}}};
+        for (std::size_t i = 0; i < points.size() && m_preview.isNull(); ++i) {
+            const auto [index, ts, flags] = points[i];
+            if (av_seek_frame(m_format, index, ts, flags) < 0 && i + 1 < points.size()) {
+                continue;
+            }
+            {
+                QMutexLocker decoding(&m_decodingMutex);
+                flushVideoDecoder();
+            }
+            VideoFrame frame;
+            if (readVideoFrame(&frame, false) == Ok) {
+                m_preview = frame.image;
+            }
         }
     }
     return m_preview;

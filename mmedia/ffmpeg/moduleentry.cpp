@@ -4,6 +4,7 @@
 #include "mmedia/ffmpeg/ffmpegvoiceencoder.h"
 #include "mmedia/ffmpeg/ffmpegwebmwriter.h"
 #include "mmedia/ffmpeg/modulelog.h"
+#include "mmedia/ffmpeg/playedcontainer.h"
 #include "mmedia/ffmpegmoduleentry.h"
 
 extern "C" {
@@ -57,8 +58,9 @@ calls::WebmWriter* createWebmWriter(const calls::WebmWriterHost& host)
 }
 
 const FFmpegModuleEntry Entry{
-    &ffmpeg::setLogSink, &errorText,       &createReaderOfData, &createReaderOfDevice,
-    &createVoiceEncoder, &createResampler, &createScaler,       &createWebmWriter,
+    &ffmpeg::setLogSink,        &errorText,          &createReaderOfData, &createReaderOfDevice,
+    &ffmpeg::isPlayedContainer, &createVoiceEncoder, &createResampler,    &createScaler,
+    &createWebmWriter,
 };
 
 } // namespace

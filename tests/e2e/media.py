@@ -3,7 +3,9 @@ its cover picture through the attachments menu's "File", which plays in the coll
 bar; picks three photos
 through the attachments menu's "Photo" and sends them as one gallery; the colleague's chat shows
 the one gallery, and its preview pages through the three in the order they were picked; a GIF the
-colleague sends opens in the demo user's preview. In the chat with Iris Park the demo user opens
+colleague sends opens in the demo user's preview. A song alone in an MP4 plays in the colleague's
+audio bar too, and a camcorder's MPEG-TS clip with one key frame goes with its still and plays in
+the colleague's bubble, to its end and again. In the chat with Iris Park the demo user opens
 the newest photo in the preview and pages through the chat's photos with the keyboard, the
 position title following, and onto the chat's video, which the list holds with them; plays the
 chat's video in its bubble; opens the chat's shared media from the profile and filters it by kind; plays a voice
@@ -25,6 +27,11 @@ import e2e
 NURSE = "Iris Park"
 # A song whose cover picture is a stream of its file.
 SONG = "Cover song.mp3"
+# A song alone in MP4, as phones and music stores write it.
+SONG_IN_MP4 = "Song alone.mp4"
+# A camcorder's clip in MPEG-TS, its picture of the colour with the video marker for a while.
+CLIP = "Camcorder clip.ts"
+CLIP_COLOUR = (224, 128, 32)
 # The three photos of the gallery, in the order picked.
 GALLERY = [("one.png", (214, 32, 160)), ("two.png", (32, 160, 214)), ("three.png", (160, 214, 32))]
 # The demo's nurse shares six photos, then a video and two voice messages of 5 and 8 seconds.
@@ -235,9 +242,34 @@ def close_audio_bar(program):
     e2e.wait_for("the audio bar gone", lambda: e2e.look_for(program, "push button", "Next") is None)
 
 
+def send_file(demo, colleague, path):
+    """The file, sent through Attach > File, shows in the colleague's chat: its row."""
+    chat.open_chat(colleague, chat.DEMO_USER)
+    chat.open_chat(demo, chat.COLLEAGUE)
+    attach(demo, "File")
+    e2e.type_into(e2e.find(demo, "text", "File name:"), path)
+    # A file goes out as it is picked.
+    e2e.key("Return")
+    name = os.path.basename(path)
+    return e2e.wait_for("%s in the colleague's chat" % name, lambda: last_showing_row(colleague, name), timeout=60)
+
+
+def plays_in_the_audio_bar(demo, colleague, path):
+    """The song, sent through Attach > File, plays in the colleague's audio bar."""
+    song = send_file(demo, colleague, path)
+    # On the song's button, left in its bubble: a first click downloads it, the next plays it,
+    # a little away so that it is no double click.
+    e2e.click_at(*bubble_point(song, across=85), owner=colleague.pid)
+    e2e.wait_for("the song downloaded",
+                 lambda: downloaded(colleague, os.path.basename(path), os.path.getsize(path)), timeout=60)
+    e2e.click_at(*bubble_point(song, across=75), owner=colleague.pid)
+    e2e.wait_for("the song playing in the audio bar", lambda: bar_time(colleague, r"00:0[0-5] / 00:06"),
+                 timeout=30, step=0.02)
+    close_audio_bar(colleague)
+
+
 def song_with_its_cover(demo, colleague):
-    """A song with its cover picture, sent through Attach > File, plays in the colleague's audio
-    bar."""
+    """A song with its cover picture plays in the colleague's audio bar."""
     from PIL import Image
     cover = os.path.join(demo.folder, "cover.png")
     Image.new("RGB", (300, 300), (200, 40, 40)).save(cover)
@@ -245,21 +277,41 @@ def song_with_its_cover(demo, colleague):
     subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=6", "-i", cover,
                     "-map", "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-c:v", "mjpeg",
                     "-disposition:v", "attached_pic", "-id3v2_version", "3", path], check=True)
-    chat.open_chat(colleague, chat.DEMO_USER)
-    chat.open_chat(demo, chat.COLLEAGUE)
-    attach(demo, "File")
-    e2e.type_into(e2e.find(demo, "text", "File name:"), path)
-    # A file goes out as it is picked.
-    e2e.key("Return")
-    song = e2e.wait_for("the song in the colleague's chat", lambda: last_showing_row(colleague, SONG), timeout=60)
-    # On the song's button, left in its bubble: a first click downloads it, the next plays it,
-    # a little away so that it is no double click.
-    e2e.click_at(*bubble_point(song, across=85), owner=colleague.pid)
-    e2e.wait_for("the song downloaded", lambda: downloaded(colleague, SONG, os.path.getsize(path)), timeout=60)
-    e2e.click_at(*bubble_point(song, across=75), owner=colleague.pid)
-    e2e.wait_for("the song playing in the audio bar", lambda: bar_time(colleague, r"00:0[0-5] / 00:06"),
-                 timeout=30, step=0.02)
-    close_audio_bar(colleague)
+    plays_in_the_audio_bar(demo, colleague, path)
+
+
+def song_alone_in_mp4(demo, colleague):
+    """AAC alone in an MP4, whose name says video, plays in the colleague's audio bar as a song."""
+    path = os.path.join(demo.folder, SONG_IN_MP4)
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=6", "-ac", "2",
+                    "-c:a", "aac", path], check=True)
+    plays_in_the_audio_bar(demo, colleague, path)
+
+
+def camcorder_clip(demo, colleague):
+    """A camcorder's H.264 and AAC in MPEG-TS with the encoder's one key frame: it goes with its
+    still, plays in the colleague's bubble to its end, and plays there again."""
+    path = os.path.join(demo.folder, CLIP)
+    marker = "0x%02x%02x%02x" % VIDEO_MARKER
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                    "color=c=0xe08020:s=320x240:r=25:d=6,drawbox=x=100:y=70:w=120:h=100:color=%s:t=fill:"
+                    "enable='between(t,1,2.5)+between(t,3.5,6)'" % marker,
+                    "-f", "lavfi", "-i", "sine=frequency=440:duration=6", "-ac", "2", "-c:v", "libx264",
+                    "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "mpegts", path], check=True)
+    clip = send_file(demo, colleague, path)
+    # Its still shows in the row, large: the sender read it.
+    e2e.wait_for("the clip's still", lambda: shows_in(clip, CLIP_COLOUR, 20000), timeout=30)
+    e2e.click_at(*bubble_point(clip), owner=colleague.pid)
+    e2e.wait_for("the clip downloaded", lambda: downloaded(colleague, CLIP, os.path.getsize(path)), timeout=60)
+    still = clip.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[3]
+    across = 170
+    for _ in range(2):
+        # Away from the last click's point, so that a quick second click is no double click.
+        e2e.click_at(*bubble_point(clip, across=across), owner=colleague.pid)
+        e2e.wait_for("the clip playing", lambda: shows_in(clip, VIDEO_MARKER, 200), timeout=20, step=0.02)
+        e2e.wait_for("the clip's end",
+                     lambda: clip.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[3] == still, timeout=20)
+        across += 40
 
 
 def the_nurses_media(demo):
@@ -356,6 +408,9 @@ def looking_at_what_was_shared(back_end, demo, colleague):
     song_with_its_cover(demo, colleague)
     gallery_in_order(demo, colleague)
     gif_in_the_preview(demo, colleague)
+    # After the gallery and the GIF, whose previews count the chat's pictures.
+    song_alone_in_mp4(demo, colleague)
+    camcorder_clip(demo, colleague)
     the_nurses_media(demo)
     profile_photo_from_the_camera(demo)
     photo_from_the_camera(demo, colleague)

@@ -5,7 +5,8 @@
 # clips, one past 8K and two far too large, uncompressed AVI and Y4M frames, an animated GIF, VP9,
 # HEVC, MP3 and FLAC, an MP3 and DVD audio whose channels change, songs with cover art, videos and
 # sounds of the other ordinary containers and codecs, videos and sounds of codecs and a container
-# the program does not play, and a truncated MP4.
+# the program does not play, files that play as something other than their name says, sounds at
+# rates outside those played and sounds whose layout or rate changes, and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -348,3 +349,15 @@ rm "$out/parts.txt" "$out"/part_*.ac3
 "${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=11025:duration=1" -filter_complex \
     "[0]asplit=3[a][b][c];[a]atrim=end_sample=1[x];[b]atrim=start_sample=1:end_sample=5,asetnsamples=n=2[y];
      [c]atrim=start_sample=5[z];[x][y][z]concat=n=3:v=0:a=1" -c:a pcm_s16le "$out/tiny_packets_11k.mkv"
+# What a file plays as: a camcorder's H.264 and AAC in MPEG-TS with the encoder's one key frame in
+# its three seconds, AAC and E-AC-3 alone in MP4, sound beside a video the program does not play,
+# a fragmented MP4, raw MPEG audio layer II and Windows Media saved as .asf.
+"${ff[@]}" -f lavfi -i "testsrc=size=160x120:rate=25:duration=3" -f lavfi -i "$tone:duration=3" -ac 2 \
+    "${h264[@]}" -c:a aac -shortest "$out/video_h264_aac_one_key.ts"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a aac "$out/song_aac.mp4"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a eac3 "$out/song_eac3.mp4"
+"${ff[@]}" "${clip[@]}" -c:v cinepak -c:a pcm_s16le "$out/exotic_cinepak_pcm.avi"
+"${ff[@]}" -f lavfi -i "$small" "${h264[@]}" -movflags frag_keyframe+empty_moov+default_base_moof \
+    "$out/video_h264_fragmented.mp4"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a mp2 "$out/tone.mp2"
+cp "$out/video_wmv_wma.wmv" "$out/video_wmv_wma.asf"

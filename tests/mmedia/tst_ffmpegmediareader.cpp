@@ -189,6 +189,13 @@ private slots:
             << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
         QTest::newRow("silent VP8") << fixture("video_vp8_silent.webm") << true << qint64(2000) << true
                                     << false << 0 << false << QSize(160, 120) << quint32(0) << 0;
+        // MPEG-TS has no index: a seek to the middle lands past the clip's one key frame. Its sound
+        // ends a frame early.
+        QTest::newRow("H.264 in MPEG-TS with one key frame")
+            << fixture("video_h264_aac_one_key.ts") << true << qint64(-1) << true << true << 0 << false
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("AAC alone in MP4") << fixture("song_aac.mp4") << true << qint64(1000) << false << true
+                                          << 0 << false << none << quint32(AL_FORMAT_STEREO16) << 48000;
         QTest::newRow("truncated MP4") << fixture("truncated.mp4") << false << qint64(0) << false << false
                                        << 0 << false << none << quint32(0) << 0;
         QTest::newRow("lying WAV header") << lyingWav() << true << qint64(-1) << false << true << 0 << false

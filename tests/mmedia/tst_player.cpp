@@ -13,13 +13,19 @@
 #include "testtrack.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace cvd::mmedia;
 
@@ -49,6 +55,53 @@ bool everPlayed(const TestTrack& track)
     }
     return false;
 }
+
+// The threads of this process, by their ids.
+QStringList threadIds()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// A thread that waits until it is let go, on the stack of an ended thread when one is free.
+class ParkedThread
+{
+public:
+    ParkedThread()
+        : m_thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_running = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_released; });
+        })
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_running; });
+    }
+    ~ParkedThread() { release(); }
+    ParkedThread(const ParkedThread&) = delete;
+    ParkedThread& operator=(const ParkedThread&) = delete;
+
+    // Ends the thread and joins it, which frees its stack.
+    void release()
+    {
+        if (!m_thread.joinable()) {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_running = false;
+    bool m_released = false;
+    std::thread m_thread;
+};
 
 QByteArray pngBytes()
 {
@@ -116,6 +169,63 @@ private slots:
         QTRY_COMPARE(third->state(), qint32(MediaTrackBase::Playing));
         QVERIFY(player()->hasVideoOutput());
         QCOMPARE(second->state(), qint32(MediaTrackBase::None));
+    }
+
+    void aPlaybackAfterAnotherStartsOnThreadsOfItsOwn_data()
+    {
+        QTest::addColumn<qint32>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("silent video") << qint32(MediaTrackBase::Video) << "video_h264_silent.mp4";
+        QTest::newRow("song") << qint32(MediaTrackBase::Audio) << "tone_s16_stereo_48k.wav";
+    }
+
+    // The workers of a playback after another start their timers on threads of their own. The
+    // thread of the first playback has ended; while the second starts, another thread holds the
+    // stack it left, and that stack is freed as the play command goes out: a worker left with the
+    // state of the ended thread reads freed memory. The case runs in a child with glibc keeping no
+    // stacks of ended threads, so that a stack freed is unmapped at once.
+    void aPlaybackAfterAnotherStartsOnThreadsOfItsOwn()
+    {
+        QFETCH(qint32, kind);
+        QFETCH(QString, file);
+        static const char Tunables[] = "glibc.pthread.stack_cache_size=0";
+        if (qgetenv("GLIBC_TUNABLES") != Tunables) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("GLIBC_TUNABLES"), QLatin1String(Tunables));
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("aPlaybackAfterAnotherStartsOnThreadsOfItsOwn:%1")
+                             .arg(QLatin1String(QTest::currentDataTag()))});
+            QVERIFY(child.waitForFinished(60000));
+            const QByteArray output = child.readAll();
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+            return;
+        }
+        const QStringList before = threadIds();
+        const auto first = track(1, kind, qPrintable(file));
+        player()->play(first);
+        QTRY_COMPARE(first->state(), qint32(MediaTrackBase::Playing));
+        QStringList started = threadIds();
+        for (const QString& id : before) {
+            started.removeAll(id);
+        }
+        QVERIFY(!started.isEmpty());
+        player()->stop(first);
+        QTRY_VERIFY(player()->currentTrack().isNull());
+        // The worker's thread has ended once the system has let it go.
+        QTRY_VERIFY(std::any_of(started.cbegin(), started.cend(),
+                                [](const QString& id) { return !threadIds().contains(id); }));
+        ParkedThread parked;
+        QMetaObject::Connection released =
+            connect(player(), &Player::playCmd, player(), [&parked] { parked.release(); });
+        const auto second = track(2, kind, qPrintable(file));
+        player()->play(second);
+        QTRY_COMPARE(second->state(), qint32(MediaTrackBase::Playing));
+        disconnect(released);
+        const qint64 progress = second->position();
+        QTRY_VERIFY(second->position() > progress);
     }
 
     void playingTheCurrentTrackRestartsIt()
@@ -569,6 +679,16 @@ private slots:
         QTest::newRow("GIF") << "animation.gif" << qint64(900) << QSize(64, 48) << false << false;
         QTest::newRow("MP3 with cover art")
             << "song_cover.mp3" << qint64(1030) << QSize(0, 0) << false << true;
+        // Containers the MIME database does not name as audio or video, or does not know.
+        QTest::newRow("Matroska") << "video_h264_aac_subtitle.mkv" << qint64(300) << QSize(64, 48) << false
+                                  << true;
+        QTest::newRow("ASF") << "video_wmv_wma.wmv" << qint64(343) << QSize(64, 48) << false << true;
+        QTest::newRow("WMV saved as .asf")
+            << "video_wmv_wma.asf" << qint64(343) << QSize(64, 48) << false << true;
+        QTest::newRow("fragmented MP4")
+            << "video_h264_fragmented.mp4" << qint64(300) << QSize(64, 48) << true << false;
+        QTest::newRow("raw MPEG audio layer II")
+            << "tone.mp2" << qint64(1008) << QSize(0, 0) << false << true;
     }
 
     void probes()

@@ -53,25 +53,29 @@ MediaTrack::MediaTrack(gui::HistoryMedia* item, qint32 durationSeconds, const QS
         if (document == nullptr) {
             return;
         }
-        const bool video = document->kind() == base::CVDocumentMedia::Video;
-        setIsVideo(video);
+        // By what the document plays as, which its file's probe decides once it is in: a video
+        // document whose file plays only its sound is a song.
         const QString mime = document->mimeType();
-        if (mime.startsWith(QLatin1String("video"), Qt::CaseInsensitive)) {
+        if (document->kind() == base::CVDocumentMedia::Audio) {
+            setKind(Audio);
+            setHasAudio(true);
+        } else if (document->kind() != base::CVDocumentMedia::Video) {
+            break;
+        } else if (mime == QLatin1String("image/gif")) {
+            setIsVideo(true);
+            setKind(Gif);
+        } else {
             // What the document's file holds is read off the GUI thread; until then it is a video
             // without sound.
+            setIsVideo(true);
             const bool mp4 = mime.endsWith(QLatin1String("mp4"), Qt::CaseInsensitive);
-            const auto* file = video ? static_cast<const base::CVDocumentMediaVideo*>(document) : nullptr;
-            if (file != nullptr && file->hasFileAttributes()) {
+            const auto* file = static_cast<const base::CVDocumentMediaVideo*>(document);
+            if (file->hasFileAttributes()) {
                 setVideoKind(mp4 && file->playsAsAnimation(), file->hasAudio());
             } else {
                 setVideoKind(false, false);
                 probeFile(*document, mp4);
             }
-        } else if (mime.startsWith(QLatin1String("audio"), Qt::CaseInsensitive)) {
-            setKind(Audio);
-            setHasAudio(true);
-        } else if (mime == QLatin1String("image/gif")) {
-            setKind(Gif);
         }
         break;
     }
@@ -127,7 +131,14 @@ void MediaTrack::probeFile(const base::CVDocumentMedia& document, bool mp4)
             return;
         }
         const base::VideoAttributes attributes = m_probe->result();
-        setVideoKind(mp4 && attributes.animated, attributes.hasAudio);
+        if (attributes.firstFrame.isNull() && attributes.hasAudio) {
+            // Only its sound plays: a song, in the audio bar.
+            setIsVideo(false);
+            setKind(Audio);
+            setHasAudio(true);
+        } else {
+            setVideoKind(mp4 && attributes.animated, attributes.hasAudio);
+        }
         changed();
     });
     m_probe->setFuture(base::probeVideoFile(path, base::CVDocumentMediaVideo::ThumbnailSide));

@@ -209,8 +209,21 @@ private slots:
             m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         PhotoDialogs::setInstance(&m_photos);
-        MediaProbe::setProbes(
-            {{}, {}, [](const QString& path) { return mmedia::Player::getDuration(path); }, {}});
+        MediaProbe::setProbes({{},
+                               {},
+                               [](const QString& path) { return mmedia::Player::getDuration(path); },
+                               [](const QString& path) {
+                                   const mmedia::VideoAttributes found =
+                                       mmedia::Player::getVideoAttributes(path);
+                                   VideoAttributes attributes;
+                                   attributes.firstFrame = found.frame;
+                                   attributes.width = found.width;
+                                   attributes.height = found.height;
+                                   attributes.durationMs = found.duration;
+                                   attributes.animated = found.isAnimation;
+                                   attributes.hasAudio = found.hasAudio;
+                                   return attributes;
+                               }});
     }
 
     void cleanupTestCase()

@@ -193,6 +193,7 @@ private slots:
                 attributes.height = found.height;
                 attributes.durationMs = found.duration;
                 attributes.animated = found.isAnimation;
+                attributes.hasAudio = found.hasAudio;
                 return attributes;
             },
         });
@@ -253,12 +254,32 @@ private slots:
         QTest::newRow("audio with its duration")
             << "tone.wav" << QByteArray() << QStringLiteral("tone_s16_stereo_48k.wav") << 0
             << "kind 2; audio/x-wav; [name, audio 1s]; thumb m empty";
+        // A cover is no picture that plays: the song goes as a song, without the cover's thumbnail.
         QTest::newRow("mp3 song with cover art")
             << "song.mp3" << QByteArray() << QStringLiteral("song_cover.mp3") << 0
             << "kind 2; audio/mpeg; [name, audio 1s]; thumb m empty";
         QTest::newRow("m4a song with cover art")
             << "song.m4a" << QByteArray() << QStringLiteral("song_cover.m4a") << 0
             << "kind 2; audio/mp4; [name, audio 1s]; thumb m empty";
+        // What plays decides the kind, whatever the name says.
+        QTest::newRow("camcorder clip whose middle has no key frame")
+            << "clip.ts" << QByteArray() << QStringLiteral("video_h264_aac_one_key.ts") << 0
+            << "kind 2; video/mp2t; [name, video 3s 160x120]; thumb m 160x120";
+        QTest::newRow("AAC alone in MP4 is a song")
+            << "song.mp4" << QByteArray() << QStringLiteral("song_aac.mp4") << 0
+            << "kind 2; audio/mp4; [name, audio 1s]; thumb m empty";
+        QTest::newRow("E-AC-3 alone in MP4 is a song")
+            << "film.mp4" << QByteArray() << QStringLiteral("song_eac3.mp4") << 0
+            << "kind 2; audio/mp4; [name, audio 1s]; thumb m empty";
+        QTest::newRow("sound beside a video not played is a song")
+            << "screen.avi" << QByteArray() << QStringLiteral("exotic_cinepak_pcm.avi") << 0
+            << "kind 2; audio/x-msvideo; [name, audio 0s]; thumb m empty";
+        QTest::newRow("a silent video not played goes as bytes")
+            << "screen.avi" << QByteArray() << QStringLiteral("exotic_cinepak.avi") << 0
+            << "kind 2; application/octet-stream; [name]; thumb m empty";
+        QTest::newRow("WMV saved as .asf is a video")
+            << "clip.asf" << QByteArray() << QStringLiteral("video_wmv_wma.asf") << 0
+            << "kind 2; video/x-ms-asf; [name, video 0s 64x48]; thumb m 64x48";
         QTest::newRow("unreadable audio goes as bytes")
             << "noise.mp3" << QByteArray(64, 'x') << QString() << 0
             << "kind 2; application/octet-stream; [name]; thumb m empty";

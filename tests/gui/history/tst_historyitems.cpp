@@ -37,6 +37,7 @@
 #include "tests/base/support/photodecodes.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QPainter>
 #include <QScopeGuard>
@@ -51,6 +52,18 @@ using namespace cvd::gui;
 using namespace itemtesting;
 
 namespace {
+
+// The desktop's opener of files, which writes down what it was asked to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
 
 // A track owner that counts the tracks it was told to drop.
 class CountingOwner : public mmedia::MediaTrackOwner
@@ -653,27 +666,39 @@ private slots:
 
     // A video document's track takes its kind from the probe of its downloaded file, which runs
     // off the GUI thread: the bytes here are no video, only the probe's answer tells. The document
-    // reads a file it finds when made; a track made before that reads the file itself.
+    // reads a file it finds when made; a track made before that reads the file itself. A file whose
+    // picture does not play is a song when its sound does, and otherwise a file the row's click
+    // opens with the desktop's opener.
     void documentTrackFollowsTheFileProbe_data()
     {
         QTest::addColumn<QString>("mime");
+        QTest::addColumn<bool>("picture");
         QTest::addColumn<bool>("animated");
         QTest::addColumn<bool>("sound");
         QTest::addColumn<bool>("byTheTrack");
         QTest::addColumn<int>("kind");
         const int animation = mmedia::MediaTrackBase::GifLikeVideo;
         const int video = mmedia::MediaTrackBase::Video;
-        QTest::newRow("short silent MP4") << "video/mp4" << true << false << false << animation;
-        QTest::newRow("MP4 with sound") << "video/mp4" << false << true << false << video;
-        QTest::newRow("animation not in MP4") << "video/webm" << true << false << false << video;
+        const int song = mmedia::MediaTrackBase::Audio;
+        const int none = mmedia::MediaTrackBase::Unset;
+        QTest::newRow("short silent MP4") << "video/mp4" << true << true << false << false << animation;
+        QTest::newRow("MP4 with sound") << "video/mp4" << true << false << true << false << video;
+        QTest::newRow("animation not in MP4") << "video/webm" << true << true << false << false << video;
         QTest::newRow("short silent MP4, read by the track")
-            << "video/mp4" << true << false << true << animation;
-        QTest::newRow("MP4 with sound, read by the track") << "video/mp4" << false << true << true << video;
+            << "video/mp4" << true << true << false << true << animation;
+        QTest::newRow("MP4 with sound, read by the track")
+            << "video/mp4" << true << false << true << true << video;
+        QTest::newRow("sound alone in MP4") << "video/mp4" << false << false << true << false << song;
+        QTest::newRow("sound alone in MP4, read by the track")
+            << "video/mp4" << false << false << true << true << song;
+        QTest::newRow("neither picture nor sound")
+            << "video/x-msvideo" << false << false << false << false << none;
     }
 
     void documentTrackFollowsTheFileProbe()
     {
         QFETCH(QString, mime);
+        QFETCH(bool, picture);
         QFETCH(bool, animated);
         QFETCH(bool, sound);
         QFETCH(bool, byTheTrack);
@@ -682,8 +707,12 @@ private slots:
         base::MediaProbe::setProbes({{}, {}, {}, [&](const QString&) {
                                          probeThread = QThread::currentThread();
                                          base::VideoAttributes attributes;
-                                         attributes.width = 320;
-                                         attributes.height = 180;
+                                         if (picture) {
+                                             attributes.firstFrame = QImage(320, 180, QImage::Format_RGB32);
+                                             attributes.firstFrame.fill(Qt::darkGreen);
+                                             attributes.width = 320;
+                                             attributes.height = 180;
+                                         }
                                          attributes.durationMs = 2000;
                                          attributes.animated = animated;
                                          attributes.hasAudio = sound;
@@ -710,20 +739,36 @@ private slots:
         if (byTheTrack) {
             context.cache.setDocumentPath(9301, path);
         } else {
-            QTRY_COMPARE(document->width(), 320);
+            QTRY_VERIFY(document->hasFileAttributes());
+            QCOMPARE(document->kind(), int(picture ? base::CVDocumentMedia::Video
+                                           : sound ? base::CVDocumentMedia::Audio
+                                                   : base::CVDocumentMedia::Other));
         }
 
         HistoryDocument item(document);
         const QSharedPointer<mmedia::MediaTrack> track = item.mediaTrack();
+        if (kind == mmedia::MediaTrackBase::Unset) {
+            // No dead click: the row opens the file.
+            QVERIFY(!track);
+            QVERIFY(!item.isPlayable());
+            UrlRecorder opener;
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+            const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+            item.link()->onClick();
+            QCOMPARE(opener.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+            return;
+        }
         QVERIFY(track);
-        QVERIFY(track->isVideo());
         QCOMPARE(track->filePath(), path);
         if (byTheTrack) {
             // Until the file is read, a video without sound.
+            QVERIFY(track->isVideo());
             QCOMPARE(track->kind(), int(mmedia::MediaTrackBase::Video));
             QVERIFY(!track->hasAudio());
         }
         QTRY_VERIFY(track->kind() == kind && track->hasAudio() == sound);
+        // A song plays in the audio bar, not in its row.
+        QCOMPARE(track->isVideo(), picture);
         QVERIFY(probeThread != nullptr && probeThread != QThread::currentThread());
     }
 
