@@ -1,6 +1,9 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/history/draft.h"
+#include "base/history/history.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/peerchangeflags.h"
 #include "core/serverconfig.h"
@@ -8,6 +11,7 @@
 #include "models/dialogscomparator.h"
 #include "models/dialogsroles.h"
 #include "models/modelbotssearch.h"
+#include "models/modeldialogsproxy.h"
 #include "models/modeloverallsearch.h"
 #include "models/modeloverallsearchproxy.h"
 #include "tests/base/support/contextfixture.h"
@@ -347,6 +351,50 @@ private slots:
         listed(registry, user(registry, 322, "Zed", "", true), 0, false);
         proxy.setFilterText(QString());
         QCOMPARE(rowsOf(proxy).mid(8), (QStringList{"chat Olga", "chat Nook", "chat Zed"}));
+    }
+
+    // Whatever moves a chat in the conversations list moves it in the search: a cloud draft newer
+    // than its last message, a new message.
+    void aChatMovesInTheSearchAsInTheList_data()
+    {
+        QTest::addColumn<qint32>("id");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("cloud draft") << 540 << "draft";
+        QTest::newRow("new message") << 542 << "message";
+    }
+
+    void aChatMovesInTheSearchAsInTheList()
+    {
+        QFETCH(qint32, id);
+        QFETCH(QString, change);
+        using namespace conversations;
+        // A history tells its changes while its context is the active one.
+        m_rig.rig.manager->activateContext(ApiRig::ActiveId, PeerId(), false);
+        QVERIFY(cvd::base::isActiveContext(context()));
+        cvd::base::ContextModel* registry = context()->model();
+        cvd::base::History* older = listed(registry, chat(registry, id, change + " older"), 100);
+        listed(registry, chat(registry, id + 1, change + " newer"), 200);
+        cvd::ModelDialogsProxy list(context(), 0);
+        ModelOverallSearchProxy proxy(context());
+        QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        proxy.setFilterText(change);
+        const auto order = [&change](const QAbstractItemModel& model) {
+            return namesOf(model).filter(change);
+        };
+        const QStringList before{change + " newer", change + " older"};
+        QCOMPARE(order(list), before);
+        QCOMPARE(order(proxy), before);
+
+        if (change == "draft") {
+            older->setCloudDraft(
+                std::make_unique<cvd::base::Draft>(cvd::base::Draft::Message, QStringLiteral("later"), 300));
+        } else {
+            older->setTopMessageDate(300);
+        }
+        QCoreApplication::processEvents();
+        const QStringList after{change + " older", change + " newer"};
+        QCOMPARE(order(list), after);
+        QCOMPARE(order(proxy), after);
     }
 
     // Histories of any category are appended after the chats; a peer's change refreshes its own
