@@ -278,6 +278,7 @@ private slots:
         } steps[] = {
             {"n", withN, withN + sectionsOfN},
             {"no", withNo, withNo + messagesSection},
+            {"nx", {}, {}},
             {"n", withN, withN + sectionsOfN},
             {"nor", {"chat Nordic team"}, QStringList{"chat Nordic team"} + messagesSection},
             {"@noa", {"chat Noah"}, {"chat Noah"}},
@@ -295,8 +296,8 @@ private slots:
     }
 
     // A keystroke changes only what it changes: the rows of the chats that still hold the text
-    // stay what they were (a view's current row among them), nothing is reset, and the sections
-    // leave and come as rows.
+    // stay what they were (a view's current row among them), nothing is reset, and the rows that
+    // leave or come go as runs, each section's and each run of chats at once.
     void aKeystrokeKeepsTheRowsThatStay()
     {
         ModelOverallSearchProxy proxy(context());
@@ -304,18 +305,40 @@ private slots:
         QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         proxy.setFilterText(QStringLiteral("n"));
         QVERIFY(settle(model));
-        const QPersistentModelIndex noah = proxy.index(int(rowsOf(proxy).indexOf("chat Noah")), 0);
+        // Ida, Nina, Lena and LENA lead the chats, then Noah, nova and Nordic team; then the
+        // people's five rows, the messages' five and the bots' two.
+        QCOMPARE(rowsOf(proxy).indexOf("chat Noah"), 4);
+        QCOMPARE(proxy.rowCount(), 7 + 12);
+        const QPersistentModelIndex noah = proxy.index(4, 0);
         QCOMPARE(noah.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Noah"));
         QSignalSpy resets(&proxy, &QAbstractItemModel::modelAboutToBeReset);
         QSignalSpy removals(&proxy, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy insertions(&proxy, &QAbstractItemModel::rowsInserted);
+        const auto runs = [](QSignalSpy& spy) {
+            QList<QPair<int, int>> runs;
+            for (const QList<QVariant>& signal : std::as_const(spy)) {
+                runs.append({signal.at(1).toInt(), signal.at(2).toInt()});
+            }
+            spy.clear();
+            return runs;
+        };
 
         proxy.setFilterText(QStringLiteral("no"));
+        QCOMPARE(runs(removals), (QList<QPair<int, int>>{{17, 18}, {12, 16}, {7, 11}, {0, 3}}));
+        QVERIFY(insertions.isEmpty());
         QVERIFY(settle(model));
         QCOMPARE(resets.size(), 0);
-        QVERIFY(removals.size() > 0);
         QVERIFY(noah.isValid());
         QCOMPARE(noah.row(), 0);
         QCOMPARE(noah.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Noah"));
+
+        // The chats that come back come as one run too.
+        runs(insertions);
+        proxy.setFilterText(QStringLiteral("n"));
+        QCOMPARE(runs(removals), (QList<QPair<int, int>>{{3, 7}}));
+        QCOMPARE(runs(insertions), (QList<QPair<int, int>>{{0, 3}}));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(noah.row(), 4);
     }
 
     // While the text filters, a chat with a newer message moves to its place and a chat that
