@@ -9,6 +9,7 @@
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/peerchangeflags.h"
 #include "models/dialogsroles.h"
 #include "models/modeldialogsproxy.h"
 #include "peerflags.h"
@@ -143,6 +144,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         HistoryMessage* local = sent.first().message;
         const qint32 localId = local->id();
+        const qint32 localDate = local->date();
         const qint32 serverId = keepsLocalId ? localId : 40;
 
         auto confirmed = schemaMessage(serverId, UserStreamRig::SelfId, FriendPeer, QStringLiteral("hello"));
@@ -150,7 +152,13 @@ private slots:
         if (serverCopyFirst) {
             model()->addMessage(confirmed, false);
         }
+        QCoreApplication::processEvents();
+        m_flags->flags.clear();
         QVERIFY(push({newMessage(confirmed, qint64(sent.first().randomId))}));
+        // The chats list hears of it: its row shows the message sent, no longer pending, though
+        // the server's date is older than the local one.
+        QVERIFY(confirmed->date < localDate);
+        QTRY_VERIFY((m_flags->flags.value(Friend) & PeerChange::Messages) != 0);
 
         History* history = friendHistory();
         QCOMPARE(history->items().size(), 1);
