@@ -204,6 +204,63 @@ private slots:
         QVERIFY(model()->document(-5) == nullptr);
     }
 
+    // A contact card and a location are media of their own, without an object of the registry:
+    // the server's copy confirms them as it confirms any other, without an error, and the card
+    // or the place stays.
+    void aConfirmedCardOrPlaceStays_data()
+    {
+        QTest::addColumn<bool>("contact");
+        QTest::newRow("a contact card") << true;
+        QTest::newRow("a location") << false;
+    }
+
+    void aConfirmedCardOrPlaceStays()
+    {
+        QFETCH(bool, contact);
+        tl::Ptr<tl::TLMessageMedia> shown;
+        tl::Ptr<tl::TLInputMedia> input;
+        if (contact) {
+            auto card = tl::Ptr<tl::TL_messageMediaContact>::create();
+            card->phoneNumber = QStringLiteral("+15550101");
+            card->firstName = QStringLiteral("Grace");
+            card->userId = 6;
+            shown = card;
+            auto sent = tl::Ptr<tl::TL_inputMediaContact>::create();
+            sent->phoneNumber = card->phoneNumber;
+            sent->firstName = card->firstName;
+            input = sent;
+        } else {
+            auto point = tl::Ptr<tl::TL_geoPoint>::create();
+            point->latitude = 48.85;
+            point->longitude = 2.35;
+            auto place = tl::Ptr<tl::TL_messageMediaGeo>::create();
+            place->geo = point;
+            shown = place;
+            auto at = tl::Ptr<tl::TL_inputGeoPoint>::create();
+            at->latitude = point->latitude;
+            at->longitude = point->longitude;
+            auto sent = tl::Ptr<tl::TL_inputMediaGeoPoint>::create();
+            sent->geoPoint = at;
+            input = sent;
+        }
+        m_rig->fixtures()->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
+        QVERIFY(m_rig->context()->controller()->sendMessage(FriendPeer, QString(), shown, input));
+        const SentMessage sent = model()->sentMessagesOf(FriendPeer).first();
+        QCOMPARE(sent.message->contact().has_value(), contact);
+        QCOMPARE(sent.message->geoPoint().has_value(), !contact);
+
+        LogCapture log;
+        auto confirmed = schemaMessage(40, UserStreamRig::SelfId, FriendPeer);
+        confirmed->isOutgoing = true;
+        confirmed->media = shown;
+        QVERIFY(push({newMessage(confirmed, qint64(sent.randomId))}));
+        QCOMPARE(sent.message->id(), 40);
+        QVERIFY2(log.lines().filter(QStringLiteral(" - ERROR ")).isEmpty(),
+                 qPrintable(log.lines().join(QString())));
+        QCOMPARE(sent.message->contact().has_value(), contact);
+        QCOMPARE(sent.message->geoPoint().has_value(), !contact);
+    }
+
     void countsAnnouncesAndConfirmsANewMessage_data()
     {
         QTest::addColumn<bool>("outgoing");
