@@ -524,6 +524,33 @@ private slots:
         QCOMPARE(reactions.value(DemoAccount::NurseId), others.mid(0, 3));
     }
 
+    // The reactions of every message the chats list shows are told, also in a chat with one of
+    // the demo's people, whose history the back end keeps no messages of: opening a chat logs no
+    // error.
+    void theListedMessagesTellTheirReactions_data()
+    {
+        QTest::addColumn<qint32>("userId");
+        QTest::newRow("the colleague") << DemoAccount::ColleagueId;
+        QTest::newRow("one of the demo's people") << 2003;
+    }
+
+    void theListedMessagesTellTheirReactions()
+    {
+        QFETCH(qint32, userId);
+        DemoClinic clinic(m_platform);
+        QVERIFY(clinic.clinic != nullptr);
+        cvd::base::History* history =
+            loadedChat(clinic.clinic, cvd::base::PeerId(cvd::base::PeerId::User, userId));
+        QVERIFY(history != nullptr);
+        LogCapture log;
+        cvd::base::HistoriesManager* histories = clinic.clinic->historiesManager();
+        histories->loadReactions(history, {history->lastMessage()});
+        QVERIFY(histories->isLoadingReactions(history));
+        QVERIFY(QTest::qWaitFor([&] { return !histories->isLoadingReactions(history); }, WaitMs));
+        QVERIFY2(log.lines().filter(QStringLiteral("TLPGetMessagesReactions")).isEmpty(),
+                 qPrintable(log.lines().join(QString())));
+    }
+
     // The members whose read mark passed the message, the writer never among them.
     void theTeamChatTellsWhoReadAMessage()
     {
