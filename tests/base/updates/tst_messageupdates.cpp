@@ -10,6 +10,7 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
+#include "core/errorregistry.h"
 #include "models/dialogsroles.h"
 #include "models/modeldialogsproxy.h"
 #include "peerflags.h"
@@ -81,6 +82,27 @@ QStringList texts(const History* history)
     }
     return result;
 }
+
+// Whether the message's chat heard of its messages while the message had failed.
+class FailureHeard final : public ContextMember
+{
+public:
+    FailureHeard(Context* context, const HistoryMessage* message)
+        : ContextMember(context)
+        , m_message(message)
+    {}
+
+    void onPeerUpdated(CVPeerData* peer, quint32 flags) override
+    {
+        heard = heard || (peer != nullptr && peer->peerId() == m_message->peerId() &&
+                          (flags & PeerChange::Messages) != 0 && m_message->isFailed());
+    }
+
+    bool heard = false;
+
+private:
+    const HistoryMessage* m_message;
+};
 
 } // namespace
 
@@ -175,6 +197,20 @@ private slots:
             QVERIFY(model()->message(MessageKey{FriendPeer, localId}) == nullptr);
             QCOMPARE(history->readUntil(), 40);
         }
+    }
+
+    // A message the server refuses shows its failure in the chats list too, where it is the chat's
+    // last.
+    void aRefusedMessageTellsTheList()
+    {
+        m_rig->fixtures()->fail(tl::messages::TLPSendMessage::TypeId,
+                                cvd::errorCodeForTypeId(tl::TL_errorBadRequestMessageTooBig::TypeId));
+        QVERIFY(m_rig->context()->controller()->sendMessage(FriendPeer, QStringLiteral("hello"), {}, {}));
+        HistoryMessage* local = model()->sentMessagesOf(FriendPeer).first().message;
+        QCOMPARE(friendHistory()->lastMessage(), local);
+        FailureHeard heard(m_rig->context(), local);
+        QTRY_VERIFY(local->isFailed());
+        QTRY_VERIFY(heard.heard);
     }
 
     void aConfirmedDocumentTakesTheServersId()
