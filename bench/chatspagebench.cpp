@@ -4,6 +4,9 @@
 //   and erased again, each keystroke to the repainted list (its median and 99th percentile, and
 //   the whole name's median); beside a QSortFilterProxyModel over a QStringListModel of the same
 //   names in a shown QListView, filtered by the same texts;
+// - a keystroke that shows every chat: a space, which every name holds, typed into the empty
+//   search, a letter that no chat holds after it, and the Backspace that brings every chat back
+//   (the space's and the Backspace's median and 99th percentile, each to the repainted list);
 // - listing the chats at start: the page made, shown and painted for the chats already in the
 //   registry; beside a QListView shown over a QStringListModel made of the same names.
 // Each figure of a size beside its ratio to 1000's, and ours beside the plain list's at each size.
@@ -300,6 +303,41 @@ void BM_Keystroke(benchmark::State& state)
     reportVersus(state, "name", oursNames, plainNames, 0.5);
 }
 
+void BM_EveryChatKeystroke(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<Chats>>& lists = chatLists();
+    std::vector<std::unique_ptr<Page>> pages;
+    for (const auto& chats : lists) {
+        pages.push_back(std::make_unique<Page>(*chats));
+    }
+    growth::Samples first(sizes);
+    growth::Samples back(sizes);
+    std::mt19937 random(17);
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t place : shuffledPlaces(random)) {
+            Page& page = *pages[place];
+            QElapsedTimer timer;
+            timer.start();
+            page.type(QLatin1Char(' '));
+            const double firstMs = msSince(timer);
+            page.type(QLatin1Char('x'));
+            timer.start();
+            page.erase();
+            const double backMs = msSince(timer);
+            page.erase();
+            first.add(qsizetype(place), firstMs);
+            back.add(qsizetype(place), backMs);
+            total += firstMs + backMs;
+        }
+        state.SetIterationTime(total / 1000.0);
+    }
+    first.report(state, "first_median_ms", 0.5);
+    first.report(state, "first_p99_ms", 0.99);
+    back.report(state, "back_median_ms", 0.5);
+    back.report(state, "back_p99_ms", 0.99);
+}
+
 void BM_ListAtStart(benchmark::State& state)
 {
     std::vector<std::unique_ptr<Chats>>& lists = chatLists();
@@ -348,6 +386,10 @@ int main(int argc, char** argv)
         rounds = count;
     }
     benchmark::RegisterBenchmark("BM_Keystroke", BM_Keystroke)
+        ->UseManualTime()
+        ->Iterations(rounds)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_EveryChatKeystroke", BM_EveryChatKeystroke)
         ->UseManualTime()
         ->Iterations(rounds)
         ->Unit(benchmark::kMillisecond);

@@ -13,14 +13,6 @@
 
 namespace cvd {
 
-namespace {
-
-// Name, photo, alias, call state, online status, contact link and messages.
-constexpr quint32 ShownPeerChanges = 0x200DB;
-constexpr quint32 ShownHistoryChanges = 0x40;
-
-} // namespace
-
 ModelDialogs::ModelDialogs(base::Context* context, qint32 category)
     : base::ContextMember(context)
     , m_category(category)
@@ -142,7 +134,7 @@ void ModelDialogs::onHistoryCreated(base::History* history)
 
 void ModelDialogs::onHistoryUpdated(base::History* history, quint32 flags)
 {
-    if (history == nullptr || (flags & ShownHistoryChanges) == 0 ||
+    if (history == nullptr || (flags & ConversationHistoryChanges) == 0 ||
         base::dialogsListIndex(history->peer()) != m_category) {
         return;
     }
@@ -151,7 +143,7 @@ void ModelDialogs::onHistoryUpdated(base::History* history, quint32 flags)
 
 void ModelDialogs::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
 {
-    if ((flags & ShownPeerChanges) == 0 || base::dialogsListIndex(peer) != m_category) {
+    if ((flags & ConversationPeerChanges) == 0 || base::dialogsListIndex(peer) != m_category) {
         return;
     }
     if (peer == nullptr) {

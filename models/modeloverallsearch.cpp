@@ -20,8 +20,6 @@ namespace cvd {
 
 namespace {
 
-// Name, photo, alias, call state, online status, contact link and messages.
-constexpr quint32 ShownPeerChanges = 0x200DB;
 constexpr qint32 PeoplePageSize = 1;
 constexpr qint32 OtherPageSize = 3;
 
@@ -433,9 +431,19 @@ void ModelOverallSearch::onHistoryCreated(base::History* history)
     endInsertRows();
 }
 
+void ModelOverallSearch::onHistoryUpdated(base::History* history, quint32 flags)
+{
+    if ((flags & ConversationHistoryChanges) == 0) {
+        return;
+    }
+    if (const auto row = m_historyRows.constFind(history); row != m_historyRows.cend()) {
+        emit dataChanged(index(*row), index(*row));
+    }
+}
+
 void ModelOverallSearch::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
 {
-    if ((flags & ShownPeerChanges) == 0) {
+    if ((flags & ConversationPeerChanges) == 0) {
         return;
     }
     if (peer == nullptr) {

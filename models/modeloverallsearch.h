@@ -58,6 +58,8 @@ public:
     void onPeerUpdated(base::CVPeerData* peer, quint32 flags) override;
     bool isHistoriesListener() const override { return true; }
     void onHistoryCreated(base::History* history) override;
+    // A change that moves the chat in the conversations list changes its row here too.
+    void onHistoryUpdated(base::History* history, quint32 flags) override;
 
     search::AbstractSearcher& searcher(Section section) const;
     // The rows of the conversations, which come before the sections' and only grow at their end.

@@ -8,6 +8,46 @@
 
 namespace cvd {
 
+namespace {
+
+// The text folded a character at a time, as a search that ignores case compares it.
+QString caseFolded(const QString& text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t code = QChar::toCaseFolded(QChar::surrogateToUcs4(unit, text.at(i + 1)));
+            folded.append(QChar::highSurrogate(code));
+            folded.append(QChar::lowSurrogate(code));
+            ++i;
+        } else {
+            folded.append(QChar(QChar::toCaseFolded(unit.unicode())));
+        }
+    }
+    return folded;
+}
+
+bool isSectionRole(int role)
+{
+    switch (role) {
+    case DialogsRoles::PeopleSectionRole:
+    case DialogsRoles::MessagesSectionRole:
+    case DialogsRoles::BusinessesSectionRole:
+    case DialogsRoles::BotsSectionRole:
+    case DialogsRoles::PeopleHeaderRole:
+    case DialogsRoles::MessagesHeaderRole:
+    case DialogsRoles::BusinessesHeaderRole:
+    case DialogsRoles::BotsHeaderRole:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 ModelOverallSearchProxy::ModelOverallSearchProxy(base::Context* context, QObject* parent)
     : QAbstractProxyModel(parent)
     , m_source(std::make_unique<ModelOverallSearch>(context))
@@ -51,6 +91,7 @@ void ModelOverallSearchProxy::setFilterText(const QString& text)
         }
     }
     m_filterText = text;
+    m_foldedText = caseFolded(text);
     m_source->search(text);
     std::vector<int> ranks;
     const auto take = [&](int rank) {
@@ -58,7 +99,10 @@ void ModelOverallSearchProxy::setFilterText(const QString& text)
             ranks.push_back(rank);
         }
     };
-    if (!m_earlier.empty()) {
+    if (!m_earlier.empty() && m_earlier.back().narrowest.contains(text, Qt::CaseInsensitive)) {
+        // A text between two that show the same chats shows them too.
+        ranks = m_earlier.back().ranks;
+    } else if (!m_earlier.empty()) {
         std::for_each(m_earlier.back().ranks.cbegin(), m_earlier.back().ranks.cend(), take);
     } else {
         for (int rank = 0; rank < int(m_order.size()); ++rank) {
@@ -70,11 +114,12 @@ void ModelOverallSearchProxy::setFilterText(const QString& text)
 
 void ModelOverallSearchProxy::rememberShown()
 {
-    // A narrower text of the same chats adds nothing to what the wider one gives.
+    // A narrower text of the same chats adds nothing to what the wider one gives but its text.
     if (!m_earlier.empty() && m_earlier.back().ranks.size() == m_shown.size()) {
+        m_earlier.back().narrowest = m_filterText;
         return;
     }
-    m_earlier.push_back({m_filterText, m_shown});
+    m_earlier.push_back({m_filterText, m_filterText, m_shown});
     std::size_t kept = 0;
     for (const Earlier& earlier : m_earlier) {
         kept += earlier.ranks.size();
@@ -145,17 +190,30 @@ QModelIndex ModelOverallSearchProxy::mapFromSource(const QModelIndex& sourceInde
     return createIndex(shownChats() + int(at - m_sectionRows.cbegin()), 0);
 }
 
+QVariant ModelOverallSearchProxy::data(const QModelIndex& index, int role) const
+{
+    if (index.isValid() && index.model() == this && index.row() < shownChats()) {
+        if (isSectionRole(role)) {
+            return false;
+        }
+        if (role == DialogsRoles::MoreRole) {
+            return {};
+        }
+    }
+    return QAbstractProxyModel::data(index, role);
+}
+
 ModelOverallSearchProxy::Chat ModelOverallSearchProxy::readChat(int sourceRow) const
 {
     const QModelIndex row = m_source->index(sourceRow);
     return {row.data(DialogsRoles::ComparatorRole).value<DialogsComparator>(),
-            row.data(DialogsRoles::FilterTextRole).toString(), row.data(DialogsRoles::HasChatRole).toBool()};
+            caseFolded(row.data(DialogsRoles::FilterTextRole).toString()),
+            row.data(DialogsRoles::HasChatRole).toBool()};
 }
 
 bool ModelOverallSearchProxy::shows(const Chat& chat) const
 {
-    return chat.hasChat &&
-           (m_filterText.isEmpty() || chat.filterText.contains(m_filterText, Qt::CaseInsensitive));
+    return chat.hasChat && (m_foldedText.isEmpty() || chat.filterText.contains(m_foldedText));
 }
 
 bool ModelOverallSearchProxy::showsSectionRow(int sourceRow) const

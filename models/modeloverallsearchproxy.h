@@ -34,6 +34,8 @@ public:
     ModelOverallSearch* source() const { return m_source.get(); }
     // Searches the text and filters the chats by it; the same text again does nothing.
     void setFilterText(const QString& text);
+    // Whether every row shown is a chat's, all of one height, no section's row among them.
+    bool showsChatsOnly() const { return m_sectionRows.empty(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -42,9 +44,11 @@ public:
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+    // A chat's row answers the section roles itself, which a view asks of every row it lays out.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    // What a chat is sorted and filtered by.
+    // What a chat is sorted and filtered by; its filter text case folded.
     struct Chat
     {
         DialogsComparator key;
@@ -52,10 +56,12 @@ private:
         bool hasChat = false;
     };
 
-    // The shown ranks of a text typed before.
+    // The shown ranks of a text typed before, and of every text that holds it and that the
+    // narrowest of them holds: those texts show the same chats.
     struct Earlier
     {
         QString text;
+        QString narrowest;
         std::vector<int> ranks;
     };
 
@@ -86,6 +92,7 @@ private:
 
     std::unique_ptr<ModelOverallSearch> m_source;
     QString m_filterText;
+    QString m_foldedText;
     // Per source row of a chat.
     std::vector<Chat> m_chats;
     std::vector<int> m_rankOf;

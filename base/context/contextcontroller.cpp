@@ -11,6 +11,7 @@
 #include "base/manager/cvappmanager.h"
 #include "base/manager/logcategories.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/peerchangeflags.h"
 #include "base/objects/peerid.h"
 #include "core/applog.h"
 #include "core/clock.h"
@@ -218,6 +219,11 @@ void ContextController::markSendFailed(const Error& error, quint64 randomId)
     if (record.message != nullptr) {
         record.message->setFailed(true);
         record.message->requestUpdate(false);
+        // The chats list shows the failure on the chat's last message too.
+        if (const History* history = record.message->history();
+            history != nullptr && history->lastMessage() == record.message) {
+            m_context->queuePeerUpdate(history->peer(), PeerChange::Messages);
+        }
     }
     if (!error.isRetryable()) {
         model->unregisterSentMessage(randomId);

@@ -216,7 +216,8 @@ void HistoryMessage::setMedia(CVMedia* media)
 
 void HistoryMessage::updateMediaFromServer(const tl::Ptr<tl::TLMessageMedia>& object)
 {
-    if (m_media == nullptr && !m_inlineChoice) {
+    // A contact card and a location are media items without a registered object.
+    if (m_media == nullptr && !m_inlineChoice && !m_contact && !m_geoPoint) {
         if (isMedia(object)) {
             log(nullptr, LogLevel::Error, 0, "null media in local message, nothing to update");
         }

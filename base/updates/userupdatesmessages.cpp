@@ -111,6 +111,11 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateNewMessage& update)
     if (history == nullptr) {
         return;
     }
+    // A confirmed message the chats list shows last leaves its pending mark there too, however
+    // the server's date compares with the local one.
+    if (sent.message != nullptr && history->lastMessage() == message) {
+        queuePeerUpdate(history->peer(), PeerChange::Messages);
+    }
     if (message->isOut()) {
         history->setReadUntil(message->id());
         return;

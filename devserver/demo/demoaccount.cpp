@@ -100,14 +100,12 @@ struct DemoIdentity
     qint32 id;
     const char* firstName;
     const char* lastName;
-    const char* phone;
     const char* email;
 };
 
-constexpr DemoIdentity DemoUser{DemoAccount::AccountId, "Demo", "User", "10000000000", "demo@example.org"};
-constexpr DemoIdentity Colleague{DemoAccount::ColleagueId, "Grace", "Hill", "10000000001",
-                                 "grace@example.org"};
-constexpr DemoIdentity Nurse{DemoAccount::NurseId, "Iris", "Park", "10000000002", "iris@example.org"};
+constexpr DemoIdentity DemoUser{DemoAccount::AccountId, "Demo", "User", "demo@example.org"};
+constexpr DemoIdentity Colleague{DemoAccount::ColleagueId, "Grace", "Hill", "grace@example.org"};
+constexpr DemoIdentity Nurse{DemoAccount::NurseId, "Iris", "Park", "iris@example.org"};
 
 const DemoIdentity& identityOf(qint32 accountId)
 {
@@ -136,7 +134,10 @@ tl::Ptr<tl::TLPhoto> photoOf(const DemoIdentity& identity, const AccountDialogs&
     return photo ? photo : tl::Ptr<tl::TLPhoto>(tl::Ptr<tl::TL_photoEmpty>::create());
 }
 
-tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId, const AccountDialogs& dialogs)
+// The user signed in, with the phone number the account signed in by; none for an account of an
+// e-mail address alone.
+tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId, const AccountDialogs& dialogs,
+                                  const AccountBook& accounts)
 {
     const DemoIdentity& identity = identityOf(accountId);
     auto self = tl::Ptr<tl::TL_userSelf>::create();
@@ -145,7 +146,8 @@ tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId, const
     self->organizationId = organizationId;
     self->firstName = firstNameOf(identity, dialogs);
     self->lastName = lastNameOf(identity, dialogs);
-    self->phone = QString::fromLatin1(identity.phone);
+    const AccountBook::Account* account = accounts.account(accountId);
+    self->phone = account != nullptr ? account->phone : QString();
     self->email = QString::fromLatin1(identity.email);
     self->photo = photoOf(identity, dialogs);
     auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
@@ -257,7 +259,8 @@ QString botAnswer(bool started, const QString& text)
     return QStringLiteral("I do not know that one. Try /help.");
 }
 
-tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId, const AccountDialogs& dialogs)
+tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId, const AccountDialogs& dialogs,
+                                  const AccountBook& accounts)
 {
     const DemoIdentity& identity = identityOf(accountId);
     auto info = tl::Ptr<tl::TL_userInfo>::create();
@@ -268,7 +271,7 @@ tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId, const
     info->email = QString::fromLatin1(identity.email);
     info->about = QStringLiteral("Tries things out.");
     auto full = tl::Ptr<tl::TL_userFull>::create();
-    full->user = selfUser(accountId, organizationId, dialogs);
+    full->user = selfUser(accountId, organizationId, dialogs, accounts);
     full->info = info;
     return full;
 }
@@ -643,7 +646,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_contacts(
           table, &m_accounts, m_dialogs.streams(),
           [this](qint32 account, qint32 userId) { return describeUser(account, userId); },
-          [](const QString& phoneDigits, const QString& email) { return findUser(phoneDigits, email); })
+          [this](const QString& phoneDigits, const QString& email) { return findUser(phoneDigits, email); })
     , m_calls(server, table, ClinicId)
     , m_recentCalls(table)
     , m_meetings(table)
@@ -892,7 +895,7 @@ void DemoAccount::answerOrganizationContext(FixtureTable* table)
     };
     perCaller(tl::users::TLPGetUsers::TypeId, [this](qint32 accountId, qint32 organizationId) {
         auto answer = tl::Ptr<tl::users::TL_users>::create();
-        tl::Ptr<tl::TL_userSelf> self = selfUser(accountId, organizationId, m_dialogs);
+        tl::Ptr<tl::TL_userSelf> self = selfUser(accountId, organizationId, m_dialogs, m_accounts);
         self->statusPrivacy = m_settings.statusPrivacyObject(accountId, organizationId);
         answer->users.append(self);
         return answer;
@@ -919,7 +922,7 @@ void DemoAccount::answerOrganizationContext(FixtureTable* table)
                 return DevServer::Reply::result(full);
             }
         }
-        tl::Ptr<tl::TL_userFull> full = selfFull(accountId, organizationId, m_dialogs);
+        tl::Ptr<tl::TL_userFull> full = selfFull(accountId, organizationId, m_dialogs, m_accounts);
         if (tl::Ptr<tl::TL_userInfo> saved = m_dialogs.profiles()->userInfoOf(accountId)) {
             full->info = saved;
         }
@@ -1029,10 +1032,12 @@ tl::Ptr<tl::TLUser> DemoAccount::describeUser(qint32 viewer, qint32 userId) cons
     return {};
 }
 
-qint32 DemoAccount::findUser(const QString& phoneDigits, const QString& email)
+qint32 DemoAccount::findUser(const QString& phoneDigits, const QString& email) const
 {
+    const AccountBook::Account* byPhone =
+        phoneDigits.isEmpty() ? nullptr : m_accounts.accountByPhone(phoneDigits);
     for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
-        if ((!phoneDigits.isEmpty() && phoneDigits == QLatin1String(identity->phone)) ||
+        if ((byPhone != nullptr && byPhone->id == identity->id) ||
             (!email.isEmpty() && email.compare(QLatin1String(identity->email), Qt::CaseInsensitive) == 0)) {
             return identity->id;
         }
@@ -1285,7 +1290,7 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
     }
     for (const qint32 member : members) {
         if (member == account) {
-            full->users.append(selfUser(member, organizationId, m_dialogs));
+            full->users.append(selfUser(member, organizationId, m_dialogs, m_accounts));
         } else {
             full->users.append(userOf(identityOf(member), organizationId,
                                       statusesSeenBy(account, organizationId), m_dialogs));

@@ -171,7 +171,7 @@ private:
     // A user or a meeting's guest, under the name it gave, as the participants of a conference see it.
     tl::Ptr<tl::TLUser> describeParticipant(qint32 viewer, qint32 userId) const;
     // The demo account with the phone (digits) or the e-mail; 0 when none has it.
-    static qint32 findUser(const QString& phoneDigits, const QString& email);
+    qint32 findUser(const QString& phoneDigits, const QString& email) const;
     // The group chat the caller is a member of, with its members.
     DevServer::Reply fullConversation(const DevServer::Call& call, qint32 organizationId) const;
     // The people, bots, businesses and messages the account finds in the organization.

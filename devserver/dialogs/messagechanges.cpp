@@ -248,10 +248,11 @@ DevServer::Reply MessageChanges::reactionsOf(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPGetMessagesReactions>(call);
     const ChatPlace place = m_places->placeOf(call, request.peer.get());
-    if (place.dialog == nullptr) {
-        return refused(tl::TL_errorBadRequest::TypeId);
-    }
     auto answer = tl::Ptr<tl::messages::TL_getMessagesReactionsResponse>::create();
+    // A chat of no stored messages, as its history is served empty, holds no reactions.
+    if (place.dialog == nullptr) {
+        return DevServer::Reply::result(answer);
+    }
     const QSet<qint32> hidden = place.dialog->hidden.value(place.account);
     for (const auto& id : request.messages) {
         const auto found = place.dialog->messages.constFind(id.value);

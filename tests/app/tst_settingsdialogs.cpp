@@ -26,6 +26,7 @@
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
+#include "gui/widgets/label.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/textbutton.h"
@@ -243,6 +244,10 @@ private slots:
         QVERIFY(self->alias().isEmpty());
         QVERIFY(content->profileSection()->isVisibleTo(&page));
         QVERIFY(content->qrButton()->isHidden());
+        // The profile shows the number the user signed in by.
+        const gui::InfoItem& phone = content->profileSection()->items().constFirst();
+        QCOMPARE(phone.caption->text(), QStringLiteral("Mobile:"));
+        QCOMPARE(phone.value->text(), QStringLiteral("+15550100"));
 
         // The sheet takes the page's width once it shows.
         page.show();
@@ -304,7 +309,7 @@ private slots:
         api->deleteContacts(id);
         QTRY_VERIFY_WITH_TIMEOUT(!colleague->isMyContact(), WaitMs);
         bool found = false;
-        api->importContacts(QStringLiteral("Gracie"), QStringLiteral("H."), QStringLiteral("10000000001"),
+        api->importContacts(QStringLiteral("Gracie"), QStringLiteral("H."), QStringLiteral("+15550101"),
                             QString(), [&found](bool taken) { found = taken; });
         QTRY_VERIFY_WITH_TIMEOUT(found, WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(colleague->isMyContact(), WaitMs);

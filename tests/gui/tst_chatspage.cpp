@@ -9,11 +9,15 @@
 #include "gui/widgets/listview.h"
 #include "gui/widgets/searchfield.h"
 #include "gui/widgets/textbutton.h"
+#include "models/dialogsroles.h"
 #include "models/modeldialogsproxy.h"
+#include "models/modeloverallsearch.h"
+#include "models/modeloverallsearchproxy.h"
 #include "tests/base/manager/managerfixture.h"
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/models/conversations.h"
+#include "tests/search/searchrig.h"
 #include "tl/generated/account.h"
 #include "widgetfixture.h"
 
@@ -244,6 +248,50 @@ private slots:
         QCOMPARE(page.pageId(), PageId::Visits);
         QCOMPARE(page.listKind(), 2);
         QVERIFY(page.actions().isEmpty());
+    }
+
+    // While the overall search shows chats only, its rows are of one size and none is read as
+    // they change; the people found come with their header row, half as high as a chat's, and
+    // leave with the next keystroke.
+    void theSearchSectionsKeepTheirHeights()
+    {
+        SearchRig rig;
+        QVERIFY(rig.start());
+        base::Context* context = rig.rig.active();
+        conversations::listed(context->model(), conversations::user(context->model(), 300, "Nina"), 200);
+        conversations::listed(context->model(), conversations::user(context->model(), 301, "Nils"), 100);
+        rig.add(Person{310, "Noor", "", ""});
+        {
+            MainScreen screen(nullptr, context);
+            screen.show();
+            PageChats page(&screen, false);
+            page.resize(400, 600);
+            page.show();
+            type(page, QStringLiteral("n"));
+            QAbstractItemModel* search = page.list()->model();
+            QCOMPARE(search->rowCount(), 2);
+            QVERIFY(page.list()->uniformItemSizes());
+
+            auto* proxy = static_cast<ModelOverallSearchProxy*>(search);
+            auto& people = proxy->source()->searcher(ModelOverallSearch::People);
+            people.debounceTimer().stop();
+            people.loadMore();
+            QVERIFY(QTest::qWaitFor([&] { return search->rowCount() >= 4; }, ApiRig::WaitMs));
+            QVERIFY(!page.list()->uniformItemSizes());
+            const QRect chat = page.list()->visualRect(search->index(1, 0));
+            const QRect header = page.list()->visualRect(search->index(2, 0));
+            const QRect found = page.list()->visualRect(search->index(3, 0));
+            QVERIFY(search->index(2, 0).data(DialogsRoles::PeopleHeaderRole).toBool());
+            QCOMPARE(header.top(), chat.bottom() + 1);
+            QCOMPARE(header.height(), chat.height() / 2);
+            QCOMPARE(found.top(), header.bottom() + 1);
+            QCOMPARE(found.height(), chat.height());
+
+            type(page, QStringLiteral("a"));
+            QCOMPARE(search->rowCount(), 1);
+            QVERIFY(page.list()->uniformItemSizes());
+        }
+        rig.stop();
     }
 
     void pressingAChatOpensIt()

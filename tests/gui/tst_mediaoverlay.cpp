@@ -3,9 +3,9 @@
 #include "gui/widgets/mediacontrolsoverlay.h"
 #include "gui/widgets/mediatexts.h"
 #include "mmedia/player.h"
+#include "textrecorder.h"
 #include "widgetfixture.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,77 +35,6 @@ void paintOnce(MediaControlsOverlay& overlay, const QSharedPointer<MediaTrackBas
     QPainter painter(&image);
     overlay.paintInRect(painter, QRect(0, 0, 640, 60), 4, track);
 }
-
-// A device whose painter writes down the texts drawn on it and where, and draws nothing.
-class TextRecorder : public QPaintDevice
-{
-public:
-    struct Text
-    {
-        QString text;
-        QPointF at;
-        QFont font;
-    };
-
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    const QList<Text>& texts() const { return m_engine.texts; }
-    QStringList strings() const
-    {
-        QStringList strings;
-        for (const Text& text : m_engine.texts) {
-            strings.append(text.text);
-        }
-        return strings;
-    }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return 640;
-        case PdmHeight:
-            return 100;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        case PdmDepth:
-            return 32;
-        default:
-            return QPaintDevice::metric(metric);
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine
-    {
-    public:
-        Engine()
-            : QPaintEngine(AllFeatures)
-        {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF& at, const QTextItem& item) override
-        {
-            texts.append({item.text(), at, item.font()});
-        }
-        Type type() const override { return User; }
-
-        QList<Text> texts;
-    };
-
-    mutable Engine m_engine;
-};
 
 void click(MediaControlsOverlay& overlay, const QSharedPointer<MediaTrackBase>& track, const QPoint& at)
 {

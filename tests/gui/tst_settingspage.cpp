@@ -342,6 +342,10 @@ private slots:
             QVERIFY(caption != nullptr && value != nullptr);
             QCOMPARE(caption->role(), QAccessible::StaticText);
             QCOMPARE(caption->text(QAccessible::Name), QStringLiteral("Account Type:"));
+            // The value follows the caption's text and its space, as "Account Type: Business".
+            const QFontMetrics metrics(StyleFont(14, 0, 0)->font);
+            QCOMPARE(content->accountType()->x() - content->accountTypeTitle()->x(),
+                     metrics.horizontalAdvance(QStringLiteral("Account Type: ")));
             QCOMPARE(value->role(), QAccessible::StaticText);
             QCOMPARE(value->text(QAccessible::Name), QStringLiteral("Business"));
             const auto labelled = caption->relations(QAccessible::Labelled);

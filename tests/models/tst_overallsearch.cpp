@@ -1,6 +1,9 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/history/draft.h"
+#include "base/history/history.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/peerchangeflags.h"
 #include "core/serverconfig.h"
@@ -8,6 +11,7 @@
 #include "models/dialogscomparator.h"
 #include "models/dialogsroles.h"
 #include "models/modelbotssearch.h"
+#include "models/modeldialogsproxy.h"
 #include "models/modeloverallsearch.h"
 #include "models/modeloverallsearchproxy.h"
 #include "tests/base/support/contextfixture.h"
@@ -274,6 +278,7 @@ private slots:
         } steps[] = {
             {"n", withN, withN + sectionsOfN},
             {"no", withNo, withNo + messagesSection},
+            {"nx", {}, {}},
             {"n", withN, withN + sectionsOfN},
             {"nor", {"chat Nordic team"}, QStringList{"chat Nordic team"} + messagesSection},
             {"@noa", {"chat Noah"}, {"chat Noah"}},
@@ -291,8 +296,8 @@ private slots:
     }
 
     // A keystroke changes only what it changes: the rows of the chats that still hold the text
-    // stay what they were (a view's current row among them), nothing is reset, and the sections
-    // leave and come as rows.
+    // stay what they were (a view's current row among them), nothing is reset, and the rows that
+    // leave or come go as runs, each section's and each run of chats at once.
     void aKeystrokeKeepsTheRowsThatStay()
     {
         ModelOverallSearchProxy proxy(context());
@@ -300,18 +305,40 @@ private slots:
         QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         proxy.setFilterText(QStringLiteral("n"));
         QVERIFY(settle(model));
-        const QPersistentModelIndex noah = proxy.index(int(rowsOf(proxy).indexOf("chat Noah")), 0);
+        // Ida, Nina, Lena and LENA lead the chats, then Noah, nova and Nordic team; then the
+        // people's five rows, the messages' five and the bots' two.
+        QCOMPARE(rowsOf(proxy).indexOf("chat Noah"), 4);
+        QCOMPARE(proxy.rowCount(), 7 + 12);
+        const QPersistentModelIndex noah = proxy.index(4, 0);
         QCOMPARE(noah.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Noah"));
         QSignalSpy resets(&proxy, &QAbstractItemModel::modelAboutToBeReset);
         QSignalSpy removals(&proxy, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy insertions(&proxy, &QAbstractItemModel::rowsInserted);
+        const auto runs = [](QSignalSpy& spy) {
+            QList<QPair<int, int>> runs;
+            for (const QList<QVariant>& signal : std::as_const(spy)) {
+                runs.append({signal.at(1).toInt(), signal.at(2).toInt()});
+            }
+            spy.clear();
+            return runs;
+        };
 
         proxy.setFilterText(QStringLiteral("no"));
+        QCOMPARE(runs(removals), (QList<QPair<int, int>>{{17, 18}, {12, 16}, {7, 11}, {0, 3}}));
+        QVERIFY(insertions.isEmpty());
         QVERIFY(settle(model));
         QCOMPARE(resets.size(), 0);
-        QVERIFY(removals.size() > 0);
         QVERIFY(noah.isValid());
         QCOMPARE(noah.row(), 0);
         QCOMPARE(noah.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Noah"));
+
+        // The chats that come back come as one run too.
+        runs(insertions);
+        proxy.setFilterText(QStringLiteral("n"));
+        QCOMPARE(runs(removals), (QList<QPair<int, int>>{{3, 7}}));
+        QCOMPARE(runs(insertions), (QList<QPair<int, int>>{{0, 3}}));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(noah.row(), 4);
     }
 
     // While the text filters, a chat with a newer message moves to its place and a chat that
@@ -347,6 +374,50 @@ private slots:
         listed(registry, user(registry, 322, "Zed", "", true), 0, false);
         proxy.setFilterText(QString());
         QCOMPARE(rowsOf(proxy).mid(8), (QStringList{"chat Olga", "chat Nook", "chat Zed"}));
+    }
+
+    // Whatever moves a chat in the conversations list moves it in the search: a cloud draft newer
+    // than its last message, a new message.
+    void aChatMovesInTheSearchAsInTheList_data()
+    {
+        QTest::addColumn<qint32>("id");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("cloud draft") << 540 << "draft";
+        QTest::newRow("new message") << 542 << "message";
+    }
+
+    void aChatMovesInTheSearchAsInTheList()
+    {
+        QFETCH(qint32, id);
+        QFETCH(QString, change);
+        using namespace conversations;
+        // A history tells its changes while its context is the active one.
+        m_rig.rig.manager->activateContext(ApiRig::ActiveId, PeerId(), false);
+        QVERIFY(cvd::base::isActiveContext(context()));
+        cvd::base::ContextModel* registry = context()->model();
+        cvd::base::History* older = listed(registry, chat(registry, id, change + " older"), 100);
+        listed(registry, chat(registry, id + 1, change + " newer"), 200);
+        cvd::ModelDialogsProxy list(context(), 0);
+        ModelOverallSearchProxy proxy(context());
+        QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        proxy.setFilterText(change);
+        const auto order = [&change](const QAbstractItemModel& model) {
+            return namesOf(model).filter(change);
+        };
+        const QStringList before{change + " newer", change + " older"};
+        QCOMPARE(order(list), before);
+        QCOMPARE(order(proxy), before);
+
+        if (change == "draft") {
+            older->setCloudDraft(
+                std::make_unique<cvd::base::Draft>(cvd::base::Draft::Message, QStringLiteral("later"), 300));
+        } else {
+            older->setTopMessageDate(300);
+        }
+        QCoreApplication::processEvents();
+        const QStringList after{change + " older", change + " newer"};
+        QCOMPARE(order(list), after);
+        QCOMPARE(order(proxy), after);
     }
 
     // Histories of any category are appended after the chats; a peer's change refreshes its own

@@ -131,6 +131,10 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
     }
     setSearchEnabled(context() != nullptr && !context()->isTemporary());
     connect(m_list, &QAbstractItemView::pressed, this, &PageChats::onListItemPressed);
+    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(m_overallSearch, rowsChanged, this, &PageChats::updateUniformRows);
+    }
+    connect(m_overallSearch, &QAbstractItemModel::modelReset, this, &PageChats::updateUniformRows);
     setSearchMode(NoSearch);
     updateControls();
 }
@@ -173,8 +177,7 @@ void PageChats::setSearchMode(int mode)
         // Filtered before the list shows it, the chats the text leaves out are never laid out.
         m_overallSearch->setFilterText(searchText());
     }
-    // Every conversation row has the same height: a change of order reads no row's size.
-    m_list->setUniformItemSizes(mode == NoSearch);
+    updateUniformRows();
     m_list->setModel(modeModel(mode));
     std::unique_ptr<QAbstractItemDelegate> delegate = makeDelegate(mode);
     m_list->setItemDelegate(delegate.get());
@@ -209,6 +212,12 @@ std::unique_ptr<QAbstractItemDelegate> PageChats::makeDelegate(int mode)
     default:
         return std::make_unique<CommonDelegate>(nullptr);
     }
+}
+
+void PageChats::updateUniformRows()
+{
+    m_list->setUniformItemSizes(m_searchMode == NoSearch ||
+                                (m_searchMode == EverythingSearch && m_overallSearch->showsChatsOnly()));
 }
 
 void PageChats::updateSearchPanels()

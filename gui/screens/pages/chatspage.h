@@ -92,6 +92,9 @@ private:
     void openBusinessProfile(const QVariant& card);
     void passQuery(const QString& query);
     void updateSearchPanels();
+    // The list's rows are of one height while it shows conversations only: a change of them
+    // reads no row's size.
+    void updateUniformRows();
     std::unique_ptr<QAbstractItemDelegate> makeDelegate(int mode);
     // The chat of the row's peer becomes current.
     void openChat(const QModelIndex& index, int peerRole);

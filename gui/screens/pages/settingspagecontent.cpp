@@ -34,6 +34,7 @@
 #include "platform/registry.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 
@@ -565,7 +566,9 @@ void PageSettingsContent::layoutControls(const QSize& available)
     next(m_accountHeader, px(8));
     if (!m_accountTypeTitle->isHidden()) {
         placeAt(m_accountTypeTitle, x, y);
-        placeAt(m_accountType, m_accountTypeTitle->geometry().right() + 1, y);
+        // The caption's text ends in a space, which its width leaves out.
+        const int space = QFontMetrics(rowFont()->font).horizontalAdvance(QLatin1Char(' '));
+        placeAt(m_accountType, m_accountTypeTitle->geometry().right() + 1 + space, y);
         placeAt(m_upgrade, m_accountType->geometry().right() + 1 + px(12), y - px(2));
         y = qMax(m_accountTypeTitle->geometry().bottom(), m_upgrade->geometry().bottom()) + 1 + px(8);
     }

@@ -462,28 +462,35 @@ private slots:
 
     // The back end keeps what the service lets a user set on a message: a few reactions of each
     // user, a few different ones on the message; past either the request is refused and the
-    // user's choice stays as it was.
+    // user's choice stays as it was. The user's new choice takes the place of the earlier one.
     void theBackEndKeepsTheReactionsAllowed_data()
     {
         QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QStringList>("held");
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QStringList>("kept");
         const QStringList none;
         const QStringList five{"e1", "e2", "e3", "e4", "e5"};
         QTest::newRow("three of the user")
-            << none << QStringList{"a", "b", "c"} << true << QStringList{"a", "b", "c"};
-        QTest::newRow("one twice") << none << QStringList{"a", "a"} << true << QStringList{"a"};
-        QTest::newRow("four of the user") << none << QStringList{"a", "b", "c", "d"} << false << none;
-        QTest::newRow("the sixth on the message") << five << QStringList{"a"} << true << QStringList{"a"};
-        QTest::newRow("a seventh on the message") << five << QStringList{"a", "b"} << false << none;
+            << none << none << QStringList{"a", "b", "c"} << true << QStringList{"a", "b", "c"};
+        QTest::newRow("one twice") << none << none << QStringList{"a", "a"} << true << QStringList{"a"};
+        QTest::newRow("four of the user") << none << none << QStringList{"a", "b", "c", "d"} << false << none;
+        QTest::newRow("the sixth on the message")
+            << five << none << QStringList{"a"} << true << QStringList{"a"};
+        QTest::newRow("a seventh on the message") << five << none << QStringList{"a", "b"} << false << none;
         QTest::newRow("ones the others chose")
-            << five << QStringList{"e1", "e2", "e3"} << true << QStringList{"e1", "e2", "e3"};
+            << five << none << QStringList{"e1", "e2", "e3"} << true << QStringList{"e1", "e2", "e3"};
+        QTest::newRow("the sixth in place of the user's own")
+            << five << QStringList{"u"} << QStringList{"a"} << true << QStringList{"a"};
+        QTest::newRow("a seventh beside the user's own")
+            << five << QStringList{"u"} << QStringList{"u", "a"} << false << QStringList{"u"};
     }
 
     void theBackEndKeepsTheReactionsAllowed()
     {
         QFETCH(QStringList, others);
+        QFETCH(QStringList, held);
         QFETCH(QStringList, sent);
         QFETCH(bool, taken);
         QFETCH(QStringList, kept);
@@ -496,6 +503,9 @@ private slots:
         auto& stored = group->dialog.messages[message->id()].reactions;
         stored.insert(DemoAccount::NurseId, others.mid(0, 3));
         stored.insert(DemoAccount::ColleagueId, others.mid(3));
+        if (!held.isEmpty()) {
+            stored.insert(DemoAccount::AccountId, held);
+        }
 
         tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::reactions::TLReaction>> chosen;
         for (const QString& emoticon : std::as_const(sent)) {
@@ -512,6 +522,33 @@ private slots:
         const auto reactions = group->dialog.messages.value(message->id()).reactions;
         QCOMPARE(reactions.value(DemoAccount::AccountId), kept);
         QCOMPARE(reactions.value(DemoAccount::NurseId), others.mid(0, 3));
+    }
+
+    // The reactions of every message the chats list shows are told, also in a chat with one of
+    // the demo's people, whose history the back end keeps no messages of: opening a chat logs no
+    // error.
+    void theListedMessagesTellTheirReactions_data()
+    {
+        QTest::addColumn<qint32>("userId");
+        QTest::newRow("the colleague") << DemoAccount::ColleagueId;
+        QTest::newRow("one of the demo's people") << 2003;
+    }
+
+    void theListedMessagesTellTheirReactions()
+    {
+        QFETCH(qint32, userId);
+        DemoClinic clinic(m_platform);
+        QVERIFY(clinic.clinic != nullptr);
+        cvd::base::History* history =
+            loadedChat(clinic.clinic, cvd::base::PeerId(cvd::base::PeerId::User, userId));
+        QVERIFY(history != nullptr);
+        LogCapture log;
+        cvd::base::HistoriesManager* histories = clinic.clinic->historiesManager();
+        histories->loadReactions(history, {history->lastMessage()});
+        QVERIFY(histories->isLoadingReactions(history));
+        QVERIFY(QTest::qWaitFor([&] { return !histories->isLoadingReactions(history); }, WaitMs));
+        QVERIFY2(log.lines().filter(QStringLiteral("TLPGetMessagesReactions")).isEmpty(),
+                 qPrintable(log.lines().join(QString())));
     }
 
     // The members whose read mark passed the message, the writer never among them.

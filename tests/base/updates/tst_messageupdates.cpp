@@ -9,6 +9,8 @@
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/peerchangeflags.h"
+#include "core/errorregistry.h"
 #include "models/dialogsroles.h"
 #include "models/modeldialogsproxy.h"
 #include "peerflags.h"
@@ -81,6 +83,27 @@ QStringList texts(const History* history)
     return result;
 }
 
+// Whether the message's chat heard of its messages while the message had failed.
+class FailureHeard final : public ContextMember
+{
+public:
+    FailureHeard(Context* context, const HistoryMessage* message)
+        : ContextMember(context)
+        , m_message(message)
+    {}
+
+    void onPeerUpdated(CVPeerData* peer, quint32 flags) override
+    {
+        heard = heard || (peer != nullptr && peer->peerId() == m_message->peerId() &&
+                          (flags & PeerChange::Messages) != 0 && m_message->isFailed());
+    }
+
+    bool heard = false;
+
+private:
+    const HistoryMessage* m_message;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(tl::Ptr<tl::updates::TLUserUpdate>)
@@ -143,6 +166,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         HistoryMessage* local = sent.first().message;
         const qint32 localId = local->id();
+        const qint32 localDate = local->date();
         const qint32 serverId = keepsLocalId ? localId : 40;
 
         auto confirmed = schemaMessage(serverId, UserStreamRig::SelfId, FriendPeer, QStringLiteral("hello"));
@@ -150,7 +174,13 @@ private slots:
         if (serverCopyFirst) {
             model()->addMessage(confirmed, false);
         }
+        QCoreApplication::processEvents();
+        m_flags->flags.clear();
         QVERIFY(push({newMessage(confirmed, qint64(sent.first().randomId))}));
+        // The chats list hears of it: its row shows the message sent, no longer pending, though
+        // the server's date is older than the local one.
+        QVERIFY(confirmed->date < localDate);
+        QTRY_VERIFY((m_flags->flags.value(Friend) & PeerChange::Messages) != 0);
 
         History* history = friendHistory();
         QCOMPARE(history->items().size(), 1);
@@ -167,6 +197,20 @@ private slots:
             QVERIFY(model()->message(MessageKey{FriendPeer, localId}) == nullptr);
             QCOMPARE(history->readUntil(), 40);
         }
+    }
+
+    // A message the server refuses shows its failure in the chats list too, where it is the chat's
+    // last.
+    void aRefusedMessageTellsTheList()
+    {
+        m_rig->fixtures()->fail(tl::messages::TLPSendMessage::TypeId,
+                                cvd::errorCodeForTypeId(tl::TL_errorBadRequestMessageTooBig::TypeId));
+        QVERIFY(m_rig->context()->controller()->sendMessage(FriendPeer, QStringLiteral("hello"), {}, {}));
+        HistoryMessage* local = model()->sentMessagesOf(FriendPeer).first().message;
+        QCOMPARE(friendHistory()->lastMessage(), local);
+        FailureHeard heard(m_rig->context(), local);
+        QTRY_VERIFY(local->isFailed());
+        QTRY_VERIFY(heard.heard);
     }
 
     void aConfirmedDocumentTakesTheServersId()
@@ -194,6 +238,63 @@ private slots:
         QCOMPARE(sent.message->media(), local);
         QCOMPARE(static_cast<CVMedia*>(model()->document(900)), local);
         QVERIFY(model()->document(-5) == nullptr);
+    }
+
+    // A contact card and a location are media of their own, without an object of the registry:
+    // the server's copy confirms them as it confirms any other, without an error, and the card
+    // or the place stays.
+    void aConfirmedCardOrPlaceStays_data()
+    {
+        QTest::addColumn<bool>("contact");
+        QTest::newRow("a contact card") << true;
+        QTest::newRow("a location") << false;
+    }
+
+    void aConfirmedCardOrPlaceStays()
+    {
+        QFETCH(bool, contact);
+        tl::Ptr<tl::TLMessageMedia> shown;
+        tl::Ptr<tl::TLInputMedia> input;
+        if (contact) {
+            auto card = tl::Ptr<tl::TL_messageMediaContact>::create();
+            card->phoneNumber = QStringLiteral("+15550101");
+            card->firstName = QStringLiteral("Grace");
+            card->userId = 6;
+            shown = card;
+            auto sent = tl::Ptr<tl::TL_inputMediaContact>::create();
+            sent->phoneNumber = card->phoneNumber;
+            sent->firstName = card->firstName;
+            input = sent;
+        } else {
+            auto point = tl::Ptr<tl::TL_geoPoint>::create();
+            point->latitude = 48.85;
+            point->longitude = 2.35;
+            auto place = tl::Ptr<tl::TL_messageMediaGeo>::create();
+            place->geo = point;
+            shown = place;
+            auto at = tl::Ptr<tl::TL_inputGeoPoint>::create();
+            at->latitude = point->latitude;
+            at->longitude = point->longitude;
+            auto sent = tl::Ptr<tl::TL_inputMediaGeoPoint>::create();
+            sent->geoPoint = at;
+            input = sent;
+        }
+        m_rig->fixtures()->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
+        QVERIFY(m_rig->context()->controller()->sendMessage(FriendPeer, QString(), shown, input));
+        const SentMessage sent = model()->sentMessagesOf(FriendPeer).first();
+        QCOMPARE(sent.message->contact().has_value(), contact);
+        QCOMPARE(sent.message->geoPoint().has_value(), !contact);
+
+        LogCapture log;
+        auto confirmed = schemaMessage(40, UserStreamRig::SelfId, FriendPeer);
+        confirmed->isOutgoing = true;
+        confirmed->media = shown;
+        QVERIFY(push({newMessage(confirmed, qint64(sent.randomId))}));
+        QCOMPARE(sent.message->id(), 40);
+        QVERIFY2(log.lines().filter(QStringLiteral(" - ERROR ")).isEmpty(),
+                 qPrintable(log.lines().join(QString())));
+        QCOMPARE(sent.message->contact().has_value(), contact);
+        QCOMPARE(sent.message->geoPoint().has_value(), !contact);
     }
 
     void countsAnnouncesAndConfirmsANewMessage_data()

@@ -33,6 +33,7 @@
 #include "tl/generated/anonymous.h"
 
 #include "../recordinglinkactions.h"
+#include "../textrecorder.h"
 #include "tests/base/support/cachedcontext.h"
 #include "tests/base/support/photodecodes.h"
 
@@ -892,18 +893,22 @@ private slots:
     }
 
     // However many reactions a message holds, a bounded row of pills shows them: past the bound the
-    // last pill sums the rest, is no target, and the bubble stays within the history's width.
+    // last pill sums the counts of the rest, is no target, and the bubble stays within the
+    // history's width.
     void reactionPillsAreBounded_data()
     {
         QTest::addColumn<int>("count");
-        QTest::newRow("as many as shown") << int(HistoryMessageView::MaxShownReactions);
-        QTest::newRow("one more") << HistoryMessageView::MaxShownReactions + 1;
-        QTest::newRow("six thousand") << 6000;
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("as many as shown") << int(HistoryMessageView::MaxShownReactions) << QString();
+        // The eighth known emoji's 93 and the one other's 1.
+        QTest::newRow("one more") << HistoryMessageView::MaxShownReactions + 1 << QStringLiteral("+94");
+        QTest::newRow("six thousand") << 6000 << QStringLiteral("+6085");
     }
 
     void reactionPillsAreBounded()
     {
         QFETCH(int, count);
+        QFETCH(QString, sum);
         useScale(1.0f);
         ItemFixture f;
         auto* message = f.message(f.group, 34, false, QStringLiteral("popular"));
@@ -927,6 +932,13 @@ private slots:
         }
         QVERIFY(view->bubbleRect().right() < 500);
         QVERIFY(view->bubbleRect().contains(view->reactionRect(pills - 1)));
+        TextRecorder recorder(QSize(500, view->height()));
+        {
+            QPainter painter(&recorder);
+            view->paint(painter, 0, 0, {});
+        }
+        const QStringList plus = recorder.strings().filter(QRegularExpression(QStringLiteral("^\\+")));
+        QCOMPARE(plus, sum.isEmpty() ? QStringList() : QStringList{sum});
 
         // A click on a shown pill toggles its own reaction; the summed one is none.
         RecordingActions actions;
