@@ -316,6 +316,8 @@ void CallsEngine::reset()
     m_callerRelayOnly = false;
     m_cameraUnreported = false;
     m_renegotiationOffered = false;
+    m_peerRenegotiation.clear();
+    m_candidatesBeforeRenegotiation = 0;
     m_peerRefreshTimer.stop();
     m_pingTimer.stop();
     m_dropTimer.stop();
@@ -536,6 +538,9 @@ void CallsEngine::handleAnswerReady(CallRtc rtcType, const QString& answer, tsub
         !(record.isIncoming() || rtcType == CallRtc::VideoSubscription || renegotiation)) {
         return;
     }
+    if (renegotiation && !m_peerRenegotiation.isEmpty()) {
+        takePeerRenegotiation();
+    }
     record.setAnswer(rtcType, answer, subscriptionId);
     if (record.isMultiparty()) {
         if (rtcType == CallRtc::VideoSubscription) {
@@ -584,6 +589,8 @@ void CallsEngine::handleOfferReady(CallRtc rtcType, const QString& offer)
         // connection is up again.
         record.clearConnection(CallRtc::OneToOne);
         record.setOffer(CallRtc::OneToOne, offer);
+        // A peer's offer still unanswered by now was refused.
+        m_peerRenegotiation.clear();
         m_renegotiationOffered = true;
         sender()->sendOffer();
         return;

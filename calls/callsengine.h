@@ -187,6 +187,8 @@ private:
     void applyRemoteOffer();
     // A one-to-one call that is up renegotiates through its own signaling.
     bool isRenegotiable() const;
+    // The peer's renegotiation offer the library answered replaces what the record negotiated.
+    void takePeerRenegotiation();
     void setMicrophoneMuted(bool muted);
     void setCameraMuted(bool muted);
     void setScreenSharingOff(bool off);
@@ -220,6 +222,10 @@ private:
     bool m_cameraUnreported = false;
     // A renegotiation offer of the running one-to-one call waits for the peer's answer.
     bool m_renegotiationOffered = false;
+    // The peer's renegotiation offer handed to the library, taken into the record once answered,
+    // and how many of the peer's candidates the record held when it came.
+    QString m_peerRenegotiation;
+    qsizetype m_candidatesBeforeRenegotiation = 0;
     QTimer m_peerRefreshTimer;
     QTimer m_pingTimer;
     QTimer m_dropTimer;
