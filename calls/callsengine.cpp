@@ -318,6 +318,7 @@ void CallsEngine::reset()
     m_renegotiationOffered = false;
     m_peerRenegotiation.clear();
     m_candidatesBeforeRenegotiation = 0;
+    m_conferenceJoined = false;
     m_peerRefreshTimer.stop();
     m_pingTimer.stop();
     m_dropTimer.stop();
@@ -566,7 +567,11 @@ void CallsEngine::handleCandidateReady(CallRtc rtcType, const QString& candidate
     }
     record.addLocalCandidate(rtcType, candidate, subscriptionId);
     if (record.isMultiparty()) {
-        sender()->sendConferenceCallCandidate(candidate, rtcType, subscriptionId);
+        // The back end takes a conference's candidates only once it has the call's session: those
+        // made before wait for the join's answer, and none goes out once the call has failed.
+        if (m_conferenceJoined && record.isActive()) {
+            sender()->sendConferenceCallCandidate(candidate, rtcType, subscriptionId);
+        }
     } else if (record.isAccepted()) {
         sender()->sendCandidate(candidate);
     }

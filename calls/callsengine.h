@@ -88,6 +88,8 @@ public:
     void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute = false) override;
     void upgradeCall(const QSet<qint64>& userIds) override;
     void observeConference(base::ConferenceCall* call) override { setConferenceCall(call); }
+    // The candidates held for the back end's session go out.
+    void conferenceJoined() override;
     bool stopVideoPublishing() override;
     // Closes one subscription locally; false when there is none.
     bool removeSubscription(tsubscriptionid subscriptionId) override;
@@ -226,6 +228,8 @@ private:
     // and how many of the peer's candidates the record held when it came.
     QString m_peerRenegotiation;
     qsizetype m_candidatesBeforeRenegotiation = 0;
+    // The back end took the user's join of the running conference.
+    bool m_conferenceJoined = false;
     QTimer m_peerRefreshTimer;
     QTimer m_pingTimer;
     QTimer m_dropTimer;

@@ -179,6 +179,21 @@ void CallsEngine::joinConferenceCall(const base::JoinableConferenceCall& joinabl
     startAudioRoom("joinConferenceCall");
 }
 
+void CallsEngine::conferenceJoined()
+{
+    const CallEntity& record = currentCall();
+    if (m_conferenceJoined || !record.isMultiparty() || !record.isActive()) {
+        return;
+    }
+    m_conferenceJoined = true;
+    // Subscriptions come after the join's answer; the audio room and a publication may come before.
+    for (const CallRtc rtcType : {CallRtc::AudioRoom, CallRtc::VideoPublish}) {
+        for (const QString& candidate : record.localCandidates(rtcType)) {
+            sender()->sendConferenceCallCandidate(candidate, rtcType, 0);
+        }
+    }
+}
+
 void CallsEngine::signalingConferenceCallJoined(const OrgCallId& id, const QString& answer)
 {
     const CallKey key(id);
