@@ -186,10 +186,16 @@ void CallsEngine::conferenceJoined()
         return;
     }
     m_conferenceJoined = true;
-    // Subscriptions come after the join's answer; the audio room and a publication may come before.
     for (const CallRtc rtcType : {CallRtc::AudioRoom, CallRtc::VideoPublish}) {
         for (const QString& candidate : record.localCandidates(rtcType)) {
             sender()->sendConferenceCallCandidate(candidate, rtcType, 0);
+        }
+    }
+    // A viewer's subscriptions may start on the join's confirmation, before the answer.
+    for (const auto& subscription : m_subscriptionRtcs) {
+        const tsubscriptionid id = subscription.first;
+        for (const QString& candidate : record.localCandidates(CallRtc::VideoSubscription, id)) {
+            sender()->sendConferenceCallCandidate(candidate, CallRtc::VideoSubscription, id);
         }
     }
 }

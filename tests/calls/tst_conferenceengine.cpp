@@ -261,10 +261,20 @@ private slots:
         }
     }
 
-    // The audio room's candidates wait until the back end has taken the join, then each goes out
-    // once; none goes out once the call has failed.
+    // The candidates of a connection made before the back end has taken the join wait for it,
+    // then each goes out once: the audio room's, or a viewer's subscription made on the join's
+    // confirmation. None goes out once the call has failed.
+    void candidatesWaitForTheJoin_data()
+    {
+        QTest::addColumn<bool>("viewer");
+        QTest::newRow("audio room") << false;
+        QTest::newRow("a viewer's subscription") << true;
+    }
+
     void candidatesWaitForTheJoin()
     {
+        QFETCH(bool, viewer);
+        constexpr qint32 SubscriptionId = 3;
         QList<cvd::devserver::DevServer::Call> joins;
         m_rig.fixtures().setHandler(conference::TLPJoinConferenceCall::TypeId,
                                     [&](const cvd::devserver::DevServer::Call& call) {
@@ -279,8 +289,20 @@ private slots:
         const CallEntity& record = m_rig.call();
         const int mark = m_rig.mark();
         const auto sent = [&] { return m_rig.received(conference::TLPSendCandidate::TypeId, mark); };
-        const auto made = [&] { return int(record.localCandidates(CallRtc::AudioRoom).size()); };
-        engine->joinConferenceCall({addConference({}), {}});
+        const auto made = [&] {
+            return int(viewer ? record.localCandidates(CallRtc::VideoSubscription, SubscriptionId).size()
+                              : record.localCandidates(CallRtc::AudioRoom).size());
+        };
+        cvd::base::ConferenceCall* call = addConference({viewer ? 2 : 0, true, true});
+        engine->joinConferenceCall({call, {}});
+        if (viewer) {
+            QVERIFY(QTest::qWaitFor([&] { return joins.size() == 1; }, WaitMs));
+            call->addParticipant(participant(100, true));
+            engine->signalingConferenceCallJoined(keyOf(Chat, CallId), QString());
+            engine->signalingConferenceCallOffer(keyOf(Chat, CallId), m_offer, SubscriptionId,
+                                                 CallParticipantId::forUser(100));
+            QVERIFY(engine->subscriptionRtc(SubscriptionId) != nullptr);
+        }
         QVERIFY(QTest::qWaitFor([&] { return joins.size() == 1 && made() > 0; }, WaitMs));
         QVERIFY(m_rig.settle());
         QCOMPARE(sent(), 0);
