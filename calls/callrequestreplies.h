@@ -17,6 +17,8 @@ public:
 
     // Ends an active call as failed, telling the server when dropCall and the call exists there.
     virtual void setErrorState(bool dropCall) = 0;
+    // The back end took the user's join of the conference: it has the call's session from now on.
+    virtual void conferenceJoined() = 0;
     // The conference observed, a subscription request given up, a failed switch subscribed
     // afresh, a refused publication stopped.
     virtual void observeConference(base::ConferenceCall* call) = 0;

@@ -316,6 +316,9 @@ void CallsEngine::reset()
     m_callerRelayOnly = false;
     m_cameraUnreported = false;
     m_renegotiationOffered = false;
+    m_peerRenegotiation.clear();
+    m_candidatesBeforeRenegotiation = 0;
+    m_conferenceJoined = false;
     m_peerRefreshTimer.stop();
     m_pingTimer.stop();
     m_dropTimer.stop();
@@ -536,6 +539,9 @@ void CallsEngine::handleAnswerReady(CallRtc rtcType, const QString& answer, tsub
         !(record.isIncoming() || rtcType == CallRtc::VideoSubscription || renegotiation)) {
         return;
     }
+    if (renegotiation && !m_peerRenegotiation.isEmpty()) {
+        takePeerRenegotiation();
+    }
     record.setAnswer(rtcType, answer, subscriptionId);
     if (record.isMultiparty()) {
         if (rtcType == CallRtc::VideoSubscription) {
@@ -561,7 +567,11 @@ void CallsEngine::handleCandidateReady(CallRtc rtcType, const QString& candidate
     }
     record.addLocalCandidate(rtcType, candidate, subscriptionId);
     if (record.isMultiparty()) {
-        sender()->sendConferenceCallCandidate(candidate, rtcType, subscriptionId);
+        // The back end takes a conference's candidates only once it has the call's session: those
+        // made before wait for the join's answer, and none goes out once the call has failed.
+        if (m_conferenceJoined && record.isActive()) {
+            sender()->sendConferenceCallCandidate(candidate, rtcType, subscriptionId);
+        }
     } else if (record.isAccepted()) {
         sender()->sendCandidate(candidate);
     }
@@ -584,6 +594,8 @@ void CallsEngine::handleOfferReady(CallRtc rtcType, const QString& offer)
         // connection is up again.
         record.clearConnection(CallRtc::OneToOne);
         record.setOffer(CallRtc::OneToOne, offer);
+        // A peer's offer still unanswered by now was refused.
+        m_peerRenegotiation.clear();
         m_renegotiationOffered = true;
         sender()->sendOffer();
         return;

@@ -88,6 +88,8 @@ public:
     void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute = false) override;
     void upgradeCall(const QSet<qint64>& userIds) override;
     void observeConference(base::ConferenceCall* call) override { setConferenceCall(call); }
+    // The candidates held for the back end's session go out.
+    void conferenceJoined() override;
     bool stopVideoPublishing() override;
     // Closes one subscription locally; false when there is none.
     bool removeSubscription(tsubscriptionid subscriptionId) override;
@@ -187,6 +189,8 @@ private:
     void applyRemoteOffer();
     // A one-to-one call that is up renegotiates through its own signaling.
     bool isRenegotiable() const;
+    // The peer's renegotiation offer the library answered replaces what the record negotiated.
+    void takePeerRenegotiation();
     void setMicrophoneMuted(bool muted);
     void setCameraMuted(bool muted);
     void setScreenSharingOff(bool off);
@@ -220,6 +224,12 @@ private:
     bool m_cameraUnreported = false;
     // A renegotiation offer of the running one-to-one call waits for the peer's answer.
     bool m_renegotiationOffered = false;
+    // The peer's renegotiation offer handed to the library, taken into the record once answered,
+    // and how many of the peer's candidates the record held when it came.
+    QString m_peerRenegotiation;
+    qsizetype m_candidatesBeforeRenegotiation = 0;
+    // The back end took the user's join of the running conference.
+    bool m_conferenceJoined = false;
     QTimer m_peerRefreshTimer;
     QTimer m_pingTimer;
     QTimer m_dropTimer;

@@ -179,6 +179,27 @@ void CallsEngine::joinConferenceCall(const base::JoinableConferenceCall& joinabl
     startAudioRoom("joinConferenceCall");
 }
 
+void CallsEngine::conferenceJoined()
+{
+    const CallEntity& record = currentCall();
+    if (m_conferenceJoined || !record.isMultiparty() || !record.isActive()) {
+        return;
+    }
+    m_conferenceJoined = true;
+    for (const CallRtc rtcType : {CallRtc::AudioRoom, CallRtc::VideoPublish}) {
+        for (const QString& candidate : record.localCandidates(rtcType)) {
+            sender()->sendConferenceCallCandidate(candidate, rtcType, 0);
+        }
+    }
+    // A viewer's subscriptions may start on the join's confirmation, before the answer.
+    for (const auto& subscription : m_subscriptionRtcs) {
+        const tsubscriptionid id = subscription.first;
+        for (const QString& candidate : record.localCandidates(CallRtc::VideoSubscription, id)) {
+            sender()->sendConferenceCallCandidate(candidate, CallRtc::VideoSubscription, id);
+        }
+    }
+}
+
 void CallsEngine::signalingConferenceCallJoined(const OrgCallId& id, const QString& answer)
 {
     const CallKey key(id);

@@ -9,6 +9,8 @@
 #include "calls/signalingpayloads.h"
 #include "core/applog.h"
 
+#include <utility>
+
 namespace cvd::calls {
 
 namespace {
@@ -141,8 +143,10 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, CallTypes callType, con
         }
         m_renegotiationOffered = false;
         log(logcat::CallsManager, LogLevel::Info, 0, "sig => renegotiation offer received");
-        record.clearConnection(CallRtc::OneToOne);
-        record.setOffer(CallRtc::OneToOne, offer);
+        // The record keeps what was negotiated until the library answers the offer: one it
+        // refuses leaves the call's offer, answer and candidates, and their count, as they were.
+        m_peerRenegotiation = offer;
+        m_candidatesBeforeRenegotiation = record.remoteCandidates(CallRtc::OneToOne).size();
         if (!m_oneToOneRtc.setRemoteSdp(offer, true)) {
             log(logcat::CallsManager, LogLevel::Error, 0, "signalingOfferP2P() setRemoteSdp failed");
             setErrorState(true);
@@ -151,6 +155,19 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, CallTypes callType, con
     }
     log(logcat::CallsManager, LogLevel::Warn, 0, "sig => offer received, but unexpected call state");
     sender()->sendBusy(key);
+}
+
+void CallsEngine::takePeerRenegotiation()
+{
+    CallEntity& record = call();
+    // The candidates that came after the offer are the new negotiation's.
+    const QList<QString> since =
+        record.remoteCandidates(CallRtc::OneToOne).mid(m_candidatesBeforeRenegotiation);
+    record.clearConnection(CallRtc::OneToOne);
+    record.setOffer(CallRtc::OneToOne, std::exchange(m_peerRenegotiation, QString()));
+    for (const QString& candidate : since) {
+        record.addRemoteCandidate(CallRtc::OneToOne, candidate);
+    }
 }
 
 bool CallsEngine::isRenegotiable() const

@@ -165,8 +165,9 @@ void CallsRpcSender::sendConferenceCallJoin()
     parameters->audioLevelAverage = 50;
     parameters->audioActivePackets = 100;
 
-    const auto failed = [this](const char* request) {
-        return QSharedPointer<rpc::RpcErrorCallbackEx>::create(
+    const auto answered = [this](const char* request) {
+        return rpc::RpcCallbackEx<tl::CVLVoid>::create(
+            [this](const tl::CVLVoid&) { m_owner->conferenceJoined(); },
             [this, request](const Error& error) { onJoinFailed(request, error); });
     };
     if (!byToken) {
@@ -174,7 +175,7 @@ void CallsRpcSender::sendConferenceCallJoin()
         auto request = tl::Ptr<conference::TLPJoinConferenceCall>::create();
         request->peer = peer;
         request->parameters = parameters;
-        send(request, failed("TLPJoinConferenceCall"), Options, 0);
+        send(request, answered("TLPJoinConferenceCall"), Options, 0);
         return;
     }
     QString name = QStringLiteral("???");
@@ -190,7 +191,7 @@ void CallsRpcSender::sendConferenceCallJoin()
         request->token = m_call->token();
         request->name = name;
         request->parameters = parameters;
-        send(request, failed("TLPJoinConferenceCallByToken"), Options, 0);
+        send(request, answered("TLPJoinConferenceCallByToken"), Options, 0);
         return;
     }
     log(logcat::CallsRpcSender, LogLevel::Info, 1, "TLPJoinMeetingCallByToken");
@@ -198,7 +199,7 @@ void CallsRpcSender::sendConferenceCallJoin()
     request->token = m_call->token();
     request->name = name;
     request->parameters = parameters;
-    send(request, failed("TLPJoinMeetingCallByToken"), Options, 0);
+    send(request, answered("TLPJoinMeetingCallByToken"), Options, 0);
 }
 
 void CallsRpcSender::onJoinFailed(const char* request, const Error& error)

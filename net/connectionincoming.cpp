@@ -210,7 +210,7 @@ bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
             // A request that timed out waits in the resend queue under its old message id.
             QWriteLocker locker(&data.resendLock);
             for (auto it = data.resendRequests.begin(); it != data.resendRequests.end(); ++it) {
-                if (it.value()->sendingCount() > 0 && it.value()->messageId() == reqMsgId) {
+                if (!it.value()->needsMessageId() && it.value()->messageId() == reqMsgId) {
                     requestId = it.key();
                     data.resendRequests.erase(it);
                     break;

@@ -52,7 +52,7 @@ qint64 ConnectionImpl::sendRequest(Request& request)
     SessionData& data = m_session->data();
     {
         QWriteLocker locker(&data.identityLock);
-        if (request.sendingCount() == 0) {
+        if (request.needsMessageId()) {
             request.setMessageId(nextMessageId(), data.salt, data.sessionId);
         }
         request.markSent();
@@ -254,7 +254,7 @@ void ConnectionImpl::processQueuedRequests()
     }
     RequestsContainer container;
     for (const QSharedPointer<Request>& item : std::as_const(outgoing)) {
-        if (item->sendingCount() == 0) {
+        if (item->needsMessageId()) {
             QReadLocker locker(&data.identityLock);
             item->setMessageId(nextMessageId(), data.salt, data.sessionId);
         }

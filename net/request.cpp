@@ -52,6 +52,7 @@ void Request::setMessageId(qint64 msgId, qint64 salt, qint64 sessionId)
     m_plaintext[4] = quint32(quint64(msgId));
     m_plaintext[5] = quint32(quint64(msgId) >> 32);
     m_containerId = 0;
+    m_needsMessageId = false;
 }
 
 void Request::setSeqNo(qint32 seqNo)
@@ -79,8 +80,8 @@ void Request::reset()
 {
     m_acknowledged = false;
     m_lastSentMs = 0;
-    m_sendCount = 0;
     m_containerId = 0;
+    m_needsMessageId = true;
     for (qint32 unit = 0; unit <= SeqNoUnit && unit < m_plaintext.size(); ++unit) {
         m_plaintext[unit] = 0;
     }

@@ -42,8 +42,11 @@ public:
 
     void markSent();
     void setAcknowledged() { m_acknowledged = true; }
-    // Makes a sent request like a new one, for a new remote session; the body stays.
+    // Makes a sent request like a new one for a new remote session, to be sent under a new
+    // message id; the body and the count of its sendings stay.
     void reset();
+    // No message id yet: never sent, or reset since.
+    bool needsMessageId() const { return m_needsMessageId; }
     qint64 resendTimeout() const;
 
     qint64 requestId() const { return m_requestId; }
@@ -71,6 +74,7 @@ private:
     qint32 m_sendCount = 0;
     qint64 m_containerId = 0;
     bool m_acknowledged = false;
+    bool m_needsMessageId = true;
 };
 
 } // namespace cvd::net

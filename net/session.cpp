@@ -324,17 +324,26 @@ void Session::onRemoteSessionCreated()
     }
     // From its first message on the new remote session has what was sent and answers it: only
     // what went before is sent again. A request in a container came with it, whose id is taken
-    // after its items' own. The notice comes late when this thread was busy.
+    // after its items' own. The notice comes late when this thread was busy. Sendings count
+    // across remote sessions: one that has had them all fails, as no session answers it now.
     QMap<qint64, QSharedPointer<Request>> sent;
+    QList<qint64> failed;
     {
         QWriteLocker locker(&m_data.sentRequestsLock);
         auto it = m_data.sentRequests.begin();
         while (it != m_data.sentRequests.end() && it.key() < firstMsgId) {
-            if (it.value()->containerId() >= firstMsgId) {
+            const QSharedPointer<Request>& request = it.value();
+            if (request->containerId() >= firstMsgId) {
                 ++it;
                 continue;
             }
-            sent.insert(it.key(), it.value());
+            if (request->sendingCount() >= request->maxSendings()) {
+                failed.append(request->requestId());
+                QWriteLocker idsLocker(&m_data.requestMsgIdsLock);
+                m_data.requestMsgIds.remove(request->requestId());
+            } else {
+                sent.insert(it.key(), request);
+            }
             it = m_data.sentRequests.erase(it);
         }
     }
@@ -348,6 +357,11 @@ void Session::onRemoteSessionCreated()
     if (hasRequests()) {
         emit haveRequests();
         m_checkTimer.start();
+    }
+    for (const qint64 requestId : std::as_const(failed)) {
+        if (const QSharedPointer<RequestCallback> callback = takeCallback(requestId)) {
+            callback->onError(Error(RequestTimeout));
+        }
     }
     emit sessionCreated();
 }

@@ -676,8 +676,8 @@ private slots:
     }
 
     // Ann renegotiates with an offer past what the program offers (her video repeated on transports
-    // of their own): the library refuses it, no answer goes out, the call goes on as it was, and
-    // Ann's next offer is answered.
+    // of their own): the library refuses it, no answer goes out, the call goes on as it was with
+    // its offer and Ann's candidates, and Ann's next offer is answered.
     void aRefusedRenegotiationLeavesTheCallUp()
     {
         cvd::calls::CallsEngine* engine = m_rig.engine();
@@ -690,6 +690,13 @@ private slots:
             return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
         };
         const qsizetype answers = sent("answer").size();
+        const cvd::calls::CallEntity& record = m_rig.call();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return record.remoteCandidates(cvd::CallRtc::OneToOne).size() == m_relayedCandidates; },
+            MediaTimeoutMs));
+        const QString ownOffer = record.offer(cvd::CallRtc::OneToOne);
+        const QList<QString> annsCandidates = record.remoteCandidates(cvd::CallRtc::OneToOne);
+        QVERIFY(!annsCandidates.isEmpty());
         remote.connection->createOffer(rtclib::OfferOptions());
         QVERIFY(QTest::qWaitFor([&] { return !remote.offer.isEmpty(); }, MediaTimeoutMs));
 
@@ -701,6 +708,8 @@ private slots:
         const int seen = remote.remoteFrames.frames();
         QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.frames() > seen + 10; }, MediaTimeoutMs));
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        QCOMPARE(record.offer(cvd::CallRtc::OneToOne), ownOffer);
+        QCOMPARE(record.remoteCandidates(cvd::CallRtc::OneToOne), annsCandidates);
 
         remote.offer.clear();
         remote.connection->createOffer(rtclib::OfferOptions());
@@ -723,8 +732,9 @@ private slots:
     }
 
     // An offer naming the call that is not a renegotiation it can take leaves the call as it was:
-    // a third user's, real or broken, and Ann's own without a description. Nothing is answered or
-    // dropped, and the client's pictures go on to Ann.
+    // a third user's, real or broken, and Ann's own without a description or with one that does
+    // not parse. Nothing is answered or dropped, the client's pictures go on to Ann, and the call
+    // keeps its offer, answer and Ann's candidates.
     void anOfferOutsideTheCallLeavesItUp_data()
     {
         QTest::addColumn<qint32>("sender");
@@ -771,6 +781,14 @@ private slots:
         const qsizetype answers = sent("answer").size();
         const qsizetype offers = sent("offer").size();
         const qsizetype drops = sent("drop").size();
+        const cvd::calls::CallEntity& record = m_rig.call();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return record.remoteCandidates(cvd::CallRtc::OneToOne).size() == m_relayedCandidates; },
+            MediaTimeoutMs));
+        const QString ownOffer = record.offer(cvd::CallRtc::OneToOne);
+        const QString annsAnswer = record.answer(cvd::CallRtc::OneToOne);
+        const QList<QString> annsCandidates = record.remoteCandidates(cvd::CallRtc::OneToOne);
+        QVERIFY(!ownOffer.isEmpty() && !annsAnswer.isEmpty() && !annsCandidates.isEmpty());
 
         LogCapture log;
         m_rig.relay->forgeOffer(sender, CallsRig::SelfId, callId, offer);
@@ -784,13 +802,28 @@ private slots:
         QCOMPARE(sent("answer").size(), answers);
         QCOMPARE(sent("offer").size(), offers);
         QCOMPARE(sent("drop").size(), drops);
+        QCOMPARE(record.offer(cvd::CallRtc::OneToOne), ownOffer);
+        QCOMPARE(record.answer(cvd::CallRtc::OneToOne), annsAnswer);
+        QCOMPARE(record.remoteCandidates(cvd::CallRtc::OneToOne), annsCandidates);
         QVERIFY(endsCall());
     }
 
-    // Ann sends one more candidate than the call keeps: its connection is handed only those the
-    // call keeps, and the call stays up.
+    // Ann sends one more candidate than the call keeps, alone or with broken renegotiations
+    // between them: its connection is handed only those the call keeps, and the call stays up.
+    void candidatesPastTheCallsCapStayOut_data()
+    {
+        // Empty: none between.
+        QTest::addColumn<QString>("between");
+        QTest::newRow("candidates alone") << QString();
+        QTest::newRow("renegotiations without a description between")
+            << QStringLiteral(R"({"isOffer":true,"tieBreaker":""})");
+        QTest::newRow("renegotiations that do not parse between")
+            << payload::description(QStringLiteral("v=0 garbage"), true);
+    }
+
     void candidatesPastTheCallsCapStayOut()
     {
+        QFETCH(QString, between);
         const qint64 callId = videoCallToAnn();
         QVERIFY(callId != 0);
         RemotePeer remote;
@@ -803,6 +836,9 @@ private slots:
         const SkippedCandidates skipped;
         LogCapture log;
         for (int n = 0; n <= room; ++n) {
+            if (!between.isEmpty() && n % 100 == 50) {
+                m_rig.relay->forgeOffer(CallsRig::PeerUser, CallsRig::SelfId, callId, between);
+            }
             m_rig.relay->candidate(callId, CallsRig::PeerUser, SkippedCandidates::candidate(n));
         }
         QVERIFY(m_rig.handled(log));

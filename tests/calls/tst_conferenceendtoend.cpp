@@ -16,6 +16,7 @@
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 #include "tests/calls/testdevices.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/timescale.h"
 #include "tl/generated/audit.h"
 #include "tl/generated/calls_conference.h"
@@ -817,6 +818,60 @@ private slots:
         guests.clear();
         QVERIFY(
             QTest::qWaitFor([&] { return m_service->conferenceOf(CallsRig::ChatId) == 0; }, MediaTimeoutMs));
+    }
+
+    // The client starts an audio conference. Its audio room's candidates come before the back end
+    // has the call's session: they wait for the join's answer and each reaches the back end,
+    // which takes it. A conference the back end refuses (another one runs in the chat) sends none.
+    void theCreatorsCandidatesWaitForTheCallsSession_data()
+    {
+        QTest::addColumn<bool>("anotherRuns");
+        QTest::newRow("started") << false;
+        QTest::newRow("refused by the back end") << true;
+    }
+
+    void theCreatorsCandidatesWaitForTheCallsSession()
+    {
+        QFETCH(bool, anotherRuns);
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        if (anotherRuns) {
+            QVERIFY(ann.join(m_service->startBySystem(CallsRig::ChatId, CallsRig::PeerUser)));
+        }
+        LogCapture log;
+        const int mark = m_rig.mark();
+        QList<CallStates> states;
+        const QMetaObject::Connection watch = connect(&m_rig.call(), &cvd::calls::CallEntity::stateChanged,
+                                                      this, [&](CallStates state) { states.append(state); });
+        const auto unwatch = qScopeGuard([&] { disconnect(watch); });
+        const auto made = [&] {
+            return int(log.lines().filter(QStringLiteral("<== RTC local candidate ready")).size());
+        };
+        engine->startConferenceCall(m_rig.registry()->peer(Chat),
+                                    {{cvd::base::ConferenceCallType::Democracy, false, true}, false});
+        if (anotherRuns) {
+            QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; },
+                                    MediaTimeoutMs));
+            QVERIFY(states.contains(CallStates::ERROR));
+        } else {
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return m_rig.call().state() == CallStates::ACTIVE &&
+                           engine->audioRoomRtc().state() == cvd::calls::RtcProxy::Connected;
+                },
+                MediaTimeoutMs));
+        }
+        QVERIFY(made() > 0);
+        QVERIFY(m_rig.settle());
+        const int sent = m_rig.received(conference::TLPSendCandidate::TypeId, mark);
+        QCOMPARE(log.lines().filter(QStringLiteral("TLPSendCandidate Error::")), QStringList());
+        if (anotherRuns) {
+            QCOMPARE(sent, 0);
+        } else {
+            QCOMPARE(sent, made());
+            QCOMPARE(sent, int(m_rig.call().localCandidates(cvd::CallRtc::AudioRoom).size()));
+            QVERIFY(dropCall());
+        }
     }
 
     // What a released subscription's connection still reports comes after its release: it does

@@ -13,6 +13,7 @@
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -258,6 +259,69 @@ private slots:
                 [&] { return m_rig.received(conference::TLPJoinConferenceCall::TypeId, mark) == 1; },
                 WaitMs));
         }
+    }
+
+    // The candidates of a connection made before the back end has taken the join wait for it,
+    // then each goes out once: the audio room's, or a viewer's subscription made on the join's
+    // confirmation. None goes out once the call has failed.
+    void candidatesWaitForTheJoin_data()
+    {
+        QTest::addColumn<bool>("viewer");
+        QTest::newRow("audio room") << false;
+        QTest::newRow("a viewer's subscription") << true;
+    }
+
+    void candidatesWaitForTheJoin()
+    {
+        QFETCH(bool, viewer);
+        constexpr qint32 SubscriptionId = 3;
+        QList<cvd::devserver::DevServer::Call> joins;
+        m_rig.fixtures().setHandler(conference::TLPJoinConferenceCall::TypeId,
+                                    [&](const cvd::devserver::DevServer::Call& call) {
+                                        joins.append(call);
+                                        return cvd::devserver::DevServer::Reply::silence();
+                                    });
+        const auto answerJoins = qScopeGuard([&] {
+            m_rig.fixtures().answer(conference::TLPJoinConferenceCall::TypeId,
+                                    tl::Ptr<tl::CVL_void>::create());
+        });
+        CallsEngine* engine = m_rig.engine();
+        const CallEntity& record = m_rig.call();
+        const int mark = m_rig.mark();
+        const auto sent = [&] { return m_rig.received(conference::TLPSendCandidate::TypeId, mark); };
+        const auto made = [&] {
+            return int(viewer ? record.localCandidates(CallRtc::VideoSubscription, SubscriptionId).size()
+                              : record.localCandidates(CallRtc::AudioRoom).size());
+        };
+        cvd::base::ConferenceCall* call = addConference({viewer ? 2 : 0, true, true});
+        engine->joinConferenceCall({call, {}});
+        if (viewer) {
+            QVERIFY(QTest::qWaitFor([&] { return joins.size() == 1; }, WaitMs));
+            call->addParticipant(participant(100, true));
+            engine->signalingConferenceCallJoined(keyOf(Chat, CallId), QString());
+            engine->signalingConferenceCallOffer(keyOf(Chat, CallId), m_offer, SubscriptionId,
+                                                 CallParticipantId::forUser(100));
+            QVERIFY(engine->subscriptionRtc(SubscriptionId) != nullptr);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return joins.size() == 1 && made() > 0; }, WaitMs));
+        QVERIFY(m_rig.settle());
+        QCOMPARE(sent(), 0);
+
+        m_rig.server()->reply(joins.first(),
+                              cvd::devserver::DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create()));
+        QVERIFY(QTest::qWaitFor([&] { return sent() == made(); }, WaitMs));
+        QVERIFY(m_rig.settle());
+        QCOMPARE(sent(), made());
+
+        engine->setErrorState(false);
+        QCOMPARE(record.state(), CallStates::ERROR);
+        const int before = sent();
+        emit engine->audioRoomRtc().candidateReady(
+            cvd::calls::payload::candidate(
+                QStringLiteral("candidate:9 1 udp 2122260223 127.0.0.1 9 typ host"), 0),
+            0);
+        QVERIFY(m_rig.settle());
+        QCOMPARE(sent(), before);
     }
 
     void joinRefusedWhileAnotherCallRuns()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
+
 using namespace cvd::rtclib;
 
 namespace {
@@ -54,7 +56,9 @@ private slots:
 
     // Each call's two connections are made, connected with their frames flowing both ways, and
     // released. The streaming threads of each call end with it, and what they freed must not stay
-    // resident: the sixth call ends within 15 MiB of the first.
+    // resident: from the first call on, what is left after a release is what the heap can give
+    // back (trimming it again hands back at most 1 MiB), and the sixth call ends within 15 MiB of
+    // the first.
     void callsInARowGiveTheirMemoryBack()
     {
         if (!HeapFragments::CLibraryHeap) {
@@ -62,6 +66,7 @@ private slots:
         }
         constexpr int Calls = 6;
         constexpr long BoundKiB = 15 * 1024;
+        constexpr long TrimmableKiB = 1024;
         long afterFirst = 0;
         for (int call = 1; call <= Calls; ++call) {
             {
@@ -83,11 +88,24 @@ private slots:
                          qPrintable((a.errors + b.errors).join('\n')));
                 a.other = nullptr;
                 b.other = nullptr;
+                // The test's own holds go before the release, whose trim then sees all it freed.
+                for (RtcPeer* peer : {&a, &b}) {
+                    for (VideoRendererPtr& renderer : peer->renderers) {
+                        renderer.reset();
+                    }
+                }
             }
             // The events the released connections had queued.
             QCoreApplication::processEvents();
             const long resident = anonymousResidentKiB();
             QVERIFY(resident > 0);
+            malloc_trim(0);
+            const long trimmed = anonymousResidentKiB();
+            QVERIFY2(resident - trimmed <= TrimmableKiB,
+                     qPrintable(QStringLiteral("after call %1: %2 KiB resident, %3 KiB once trimmed")
+                                    .arg(call)
+                                    .arg(resident)
+                                    .arg(trimmed)));
             if (call == 1) {
                 afterFirst = resident;
                 continue;

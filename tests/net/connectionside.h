@@ -69,7 +69,7 @@ public:
     {
         {
             QWriteLocker locker(&m_data.identityLock);
-            if (request->sendingCount() == 0) {
+            if (request->needsMessageId()) {
                 m_msgIdCounter += 4;
                 request->setMessageId((qint64(0x5f5e1000) << 32) | m_msgIdCounter, m_data.salt,
                                       m_data.sessionId);

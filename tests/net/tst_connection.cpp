@@ -135,6 +135,7 @@ private slots:
     void acknowledgedRequestIsNotResent();
     void newSessionsAnswerTheirFirstRequestsOnce();
     void aNewRemoteSessionGetsWhatItDidNotSee();
+    void newRemoteSessionsKeepTheSendingsCount();
     void serverStartedByHand();
 
 private:
@@ -811,6 +812,50 @@ void ConnectionTest::aNewRemoteSessionGetsWhatItDidNotSee()
     QTRY_COMPARE_WITH_TIMEOUT(quint32(m_events.size()), Limit + 2, 5000);
     QCOMPARE(QSet<QString>(m_events.cbegin(), m_events.cend()).size(), m_events.size());
     QVERIFY2(!hasLine(log, QStringLiteral("unknown rpc result")), qPrintable(log.lines().join(QString())));
+}
+
+void ConnectionTest::newRemoteSessionsKeepTheSendingsCount()
+{
+    // No ping goes out on its own: each new remote session opens with a request of the test.
+    ConnectionImpl::Timings timings = shortTimings();
+    timings.pingMs = 600000;
+    ConnectionImpl::setTimings(timings);
+    constexpr quint32 Unanswered = 1;
+    constexpr int Sendings = 3;
+    QList<DevServer::Call> calls;
+    const auto labelOf = [](const DevServer::Call& call) { return quint32((*call.body)[1]); };
+    const auto arrivals = [&](quint32 label) {
+        return int(std::count_if(calls.cbegin(), calls.cend(),
+                                 [&](const DevServer::Call& call) { return labelOf(call) == label; }));
+    };
+    m_server->setHandler(TestObject().id, [&](const DevServer::Call& call) {
+        calls.append(call);
+        return labelOf(call) == Unanswered ? DevServer::Reply::silence() : accountState();
+    });
+    QVERIFY(connectClient());
+    const auto send = [this](quint32 label) {
+        mainSession()->sendRequest(
+            tl::Ptr<TestObject>::create(QList<quint32>{label}),
+            QSharedPointer<RecordingCallback>::create(&m_events, QString::number(label)), 600000, Sendings);
+    };
+    const auto heard = [this](quint32 label) {
+        return int(m_events.filter(QRegularExpression(QStringLiteral("^%1: ").arg(label))).size());
+    };
+    send(Unanswered);
+    QTRY_COMPARE_WITH_TIMEOUT(arrivals(Unanswered), 1, 5000);
+
+    // Ten times the server forgets its sessions, and the next request opens a new one, which has
+    // not seen the unanswered request: it is sent again while it has sendings left, then fails.
+    for (quint32 label = 2; label <= 11; ++label) {
+        m_server->forgetSessions();
+        send(label);
+        QTRY_COMPARE_WITH_TIMEOUT(heard(label), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals(Unanswered), qMin(int(label), Sendings), 5000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(heard(Unanswered), 1, 5000);
+    QVERIFY(m_events.contains(QStringLiteral("%1: error Error::RequestTimeout").arg(Unanswered)));
+    QCOMPARE(arrivals(Unanswered), Sendings);
+    QVERIFY(!mainSession()->hasRequests());
 }
 
 void ConnectionTest::serverStartedByHand()

@@ -125,8 +125,11 @@ void TestRequest::resetKeepsTheBody()
     request.setAcknowledged();
     const QByteArray before = streamBytes(request.plaintext());
 
+    QVERIFY(!request.needsMessageId());
+
     request.reset();
-    QCOMPARE(request.sendingCount(), 0);
+    QVERIFY(request.needsMessageId());
+    QCOMPARE(request.sendingCount(), 1);
     QCOMPARE(request.lastSentTime(), qint64(0));
     QVERIFY(!request.isAcknowledged());
     QCOMPARE(request.messageId(), qint64(0));

@@ -375,13 +375,14 @@ void TestSession::resendsAfterANewRemoteSession()
     QCOMPARE(session.data().resendRequests.size(), 2);
     for (const QSharedPointer<Request>& request : sent) {
         QCOMPARE(session.data().resendRequests.value(request->requestId()), request);
-        QCOMPARE(request->sendingCount(), 0);
+        QCOMPARE(request->sendingCount(), 2);
+        QVERIFY(request->needsMessageId());
         QCOMPARE(request->messageId(), qint64(0));
     }
-    // Sent again in the new remote session, with new message ids.
+    // Sent again in the new remote session, with new message ids, their sendings counted on.
     for (const QSharedPointer<Request>& request : connection.sendQueued()) {
         QVERIFY(request->messageId() != 0);
-        QCOMPARE(request->sendingCount(), 1);
+        QCOMPARE(request->sendingCount(), 3);
     }
 }
 
