@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config python3
     qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-svg-dev qt6-networkauth-dev qt6-5compat-dev qt6-webengine-dev qt6-webchannel-dev qt6-pdf-dev
-    libqt6opengl6-dev libgl-dev libx11-dev
+    libqt6opengl6-dev libgl-dev libx11-dev libxfixes-dev
     libssl-dev zlib1g-dev
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
     libopenal-dev libqrcodegencpp-dev

@@ -12,6 +12,10 @@
 
 #include <cstdlib>
 
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
 namespace cvd::platform {
 
 namespace {
@@ -51,6 +55,62 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const QByteArray& name)
     return named;
 }
 
+// The screen's _NET_WM_CM_S<n> selection, n the number of the window's screen.
+xcb_atom_t compositorSelection(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_window_t root = topLevelOf(connection, window).second;
+    int screen = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem != 0;
+         xcb_screen_next(&it), ++screen) {
+        if (it.data->root == root) {
+            break;
+        }
+    }
+    return atomNamed(connection, "_NET_WM_CM_S" + QByteArray::number(screen));
+}
+
+xcb_window_t selectionOwner(xcb_connection_t* connection, xcb_atom_t selection)
+{
+    if (selection == XCB_ATOM_NONE) {
+        return XCB_WINDOW_NONE;
+    }
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const xcb_window_t owning = owner != nullptr ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(owner);
+    return owning;
+}
+
+// XFixes' selection event as it comes on the wire: a new owner, or the owner's window or client gone.
+struct SelectionOwnerEvent
+{
+    quint8 responseType;
+    quint8 subtype;
+    quint16 sequence;
+    quint32 window;
+    quint32 owner;
+    quint32 selection;
+};
+
+// Asks XFixes to report the selection's changes of owner to the window; the type of its events,
+// or -1 without the extension.
+int watchSelection(xcb_window_t window, xcb_atom_t selection)
+{
+    const auto* x11 =
+        qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 != nullptr ? x11->display() : nullptr;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (display == nullptr || !XFixesQueryExtension(display, &eventBase, &errorBase)) {
+        return -1;
+    }
+    XFixesSelectSelectionInput(display, window, selection,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    XFlush(display);
+    return eventBase + XFixesSelectionNotify;
+}
+
 // The _NET_WM_MOVERESIZE direction of the edges: 0 top-left, clockwise to 7 left.
 quint32 moveResizeDirection(Qt::Edges edges)
 {
@@ -79,38 +139,23 @@ quintptr X11ShadowSurfaces::compositorOf(quintptr window)
     if (connection == nullptr || window == 0) {
         return 0;
     }
-    const xcb_window_t root = topLevelOf(connection, xcb_window_t(window)).second;
-    int screen = 0;
-    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem != 0;
-         xcb_screen_next(&it), ++screen) {
-        if (it.data->root == root) {
-            break;
-        }
-    }
-    const xcb_atom_t selection = atomNamed(connection, "_NET_WM_CM_S" + QByteArray::number(screen));
-    if (selection == XCB_ATOM_NONE) {
-        return 0;
-    }
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const quintptr owning = owner != nullptr ? quintptr(owner->owner) : quintptr(XCB_WINDOW_NONE);
-    std::free(owner);
-    return owning;
+    return selectionOwner(connection, compositorSelection(connection, xcb_window_t(window)));
 }
 
 bool X11ShadowSurfaces::create(int band)
 {
     if (band == 0) {
-        m_compositor = compositorOf(m_mainWindow->winId());
-        if (m_compositor == 0) {
+        xcb_connection_t* connection = x11Connection();
+        const auto main = xcb_window_t(m_mainWindow->winId());
+        m_selection = connection != nullptr ? compositorSelection(connection, main) : 0;
+        const xcb_window_t compositor = connection != nullptr ? selectionOwner(connection, m_selection) : 0;
+        if (compositor == XCB_WINDOW_NONE) {
             log(logcat::System, LogLevel::Info, 0, "no compositing manager on this screen, no drop shadow");
             return false;
         }
-        // Without it the bands' alpha would show as black: its selection window's end hides them.
-        xcb_connection_t* connection = x11Connection();
-        const quint32 events[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_change_window_attributes(connection, xcb_window_t(m_compositor), XCB_CW_EVENT_MASK, events);
-        xcb_flush(connection);
+        // Without it the bands' alpha would show as black: they hide while none runs.
+        watchCompositor(compositor);
+        m_selectionEvent = watchSelection(main, m_selection);
         QCoreApplication::instance()->installNativeEventFilter(this);
     } else if (m_compositor == 0) {
         return false;
@@ -128,9 +173,19 @@ bool X11ShadowSurfaces::create(int band)
     return true;
 }
 
+void X11ShadowSurfaces::watchCompositor(quintptr compositor)
+{
+    m_compositor = compositor;
+    xcb_connection_t* connection = x11Connection();
+    const quint32 events[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_change_window_attributes(connection, xcb_window_t(compositor), XCB_CW_EVENT_MASK, events);
+    xcb_flush(connection);
+}
+
 void X11ShadowSurfaces::destroy(int band)
 {
     m_bands[band].reset();
+    m_shown[band] = false;
 }
 
 void X11ShadowSurfaces::present(int band, const QImage& image, const QRect& geometry)
@@ -145,25 +200,56 @@ void X11ShadowSurfaces::move(int band, const QPoint& position)
 
 void X11ShadowSurfaces::setVisible(int band, bool visible)
 {
+    m_shown[band] = visible;
     m_bands[band]->setVisible(visible && m_compositor != 0);
 }
 
 bool X11ShadowSurfaces::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (m_compositor == 0 || eventType != "xcb_generic_event_t") {
+    if (eventType != "xcb_generic_event_t") {
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+    const int type = event->response_type & 0x7f;
+    if (m_compositor != 0 && type == XCB_DESTROY_NOTIFY &&
         reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == m_compositor) {
-        m_compositor = 0;
+        compositorChanged();
+    } else if (type == m_selectionEvent &&
+               reinterpret_cast<const SelectionOwnerEvent*>(event)->selection == m_selection) {
+        compositorChanged();
+    }
+    return false;
+}
+
+// The owner is asked again: an event may be older than the change after it.
+void X11ShadowSurfaces::compositorChanged()
+{
+    xcb_connection_t* connection = x11Connection();
+    const xcb_window_t compositor = selectionOwner(connection, m_selection);
+    if (compositor == m_compositor) {
+        return;
+    }
+    const bool back = m_compositor == 0;
+    m_compositor = 0;
+    if (compositor == XCB_WINDOW_NONE) {
+        log(logcat::System, LogLevel::Info, 0, "compositing manager gone, drop shadow hidden");
         for (const auto& window : m_bands) {
             if (window) {
                 window->hide();
             }
         }
+        return;
     }
-    return false;
+    watchCompositor(compositor);
+    if (back) {
+        log(logcat::System, LogLevel::Info, 0, "compositing manager back, drop shadow shown");
+        for (int band = 0; band < 4; ++band) {
+            if (m_bands[band] && m_shown[band]) {
+                m_bands[band]->show();
+                restack(band);
+            }
+        }
+    }
 }
 
 // The toolkit's own start of a resize gives the window manager the point where the pointer last was

@@ -15,9 +15,10 @@ namespace cvd::platform {
 class ShadowBandWindow;
 
 // The band surfaces on an X11 display: four windows of their own beside the main window. They
-// exist only while a compositing manager runs, which alone shows their per-pixel alpha; without
-// one creation fails and there is no shadow, and when it quits they stay hidden. A press on a band
-// brings the main window to the front and asks the window manager to resize it from there.
+// exist only where a compositing manager ran when they were made, which alone shows their
+// per-pixel alpha; without one creation fails and there is no shadow. When it quits they hide, and
+// when one takes the screen's selection again the bands the window shows come back. A press on a
+// band brings the main window to the front and asks the window manager to resize it from there.
 class X11ShadowSurfaces : public ShadowSurfaces, public QAbstractNativeEventFilter
 {
 public:
@@ -41,11 +42,20 @@ public:
 
 private:
     void startResize(int band, Qt::Edges edges, const QPoint& position);
+    // Watches the selection window for its end.
+    void watchCompositor(quintptr compositor);
+    void compositorChanged();
 
     QWidget* m_mainWindow;
-    // The compositing manager's selection window, watched for its end; 0 once it went.
+    // The compositing manager's selection window, watched for its end; 0 while none runs.
     quintptr m_compositor = 0;
+    // The screen's _NET_WM_CM_S<n> atom, whose owner changes are reported by XFixes.
+    quint32 m_selection = 0;
+    // The type of XFixes' selection events; -1 without the extension.
+    int m_selectionEvent = -1;
     std::array<std::unique_ptr<ShadowBandWindow>, 4> m_bands;
+    // The bands the window shows, to map again once a compositing manager is back.
+    std::array<bool, 4> m_shown{};
 };
 
 } // namespace cvd::platform

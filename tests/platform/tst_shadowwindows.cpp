@@ -388,6 +388,28 @@ private slots:
         QTRY_COMPARE(bandGeometries(), expectedBands(window->frameGeometry()));
     }
 
+    // The compositor restarts: the bands hide while it is away and the same bands show again, as
+    // before, once another one runs.
+    void bandsComeBackWithTheCompositor()
+    {
+        const std::unique_ptr<ShadowedWindow> window = showWindow(QPoint(120, 80));
+        QVERIFY(window);
+        QTRY_VERIFY(allVisible(true));
+        const QList<QWindow*> bands = bandWindows();
+        m_compositor.terminate();
+        QVERIFY(m_compositor.waitForFinished());
+        QTRY_VERIFY(!X11ShadowSurfaces::compositorRunning(m_backdrop.winId()));
+        QTRY_VERIFY(allVisible(false));
+
+        m_compositor.start();
+        QVERIFY(m_compositor.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(X11ShadowSurfaces::compositorRunning(m_backdrop.winId()), 10000);
+        QTRY_VERIFY(allVisible(true));
+        QCOMPARE(bandWindows(), bands);
+        QCOMPARE(bandGeometries(), expectedBands(window->frameGeometry()));
+        QTRY_COMPARE(shadowMismatches(window->frameGeometry()), QString());
+    }
+
     // Last: the compositor goes. The bands of a shown window hide at once, as their alpha would
     // show black without it, and stay hidden through a restore; a window made without it has none.
     void noBandsWithoutACompositor()
