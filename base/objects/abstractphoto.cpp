@@ -316,6 +316,10 @@ AbstractPhoto::Decoding AbstractPhoto::decodeAway(const QByteArray& bytes,
 
 void AbstractPhoto::DeleteLater::operator()(QFutureWatcher<QImage>* watcher) const
 {
+    // A decode still waiting for the picture thread is not run: its answer would go nowhere.
+    if (!watcher->isFinished()) {
+        watcher->cancel();
+    }
     // Dropped from its own signal too: it goes once the signal is over.
     watcher->disconnect();
     watcher->deleteLater();

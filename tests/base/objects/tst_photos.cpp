@@ -7,6 +7,7 @@
 #include "base/objects/videofileprobe.h"
 
 #include "tests/base/support/manualloader.h"
+#include "tests/base/support/photodecodes.h"
 #include "tests/base/support/pngbytes.h"
 #include "tests/base/support/svgbytes.h"
 #include "tests/support/logcapture.h"
@@ -21,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <memory>
+#include <vector>
 
 using namespace cvd::base;
 
@@ -107,6 +111,8 @@ private slots:
     void receivedFormats();
     void receivedBytesDecodeAway();
     void picturesDecodeWhileTheProbeThreadIsBusy();
+    void droppedDecodesDoNotRun_data();
+    void droppedDecodesDoNotRun();
     void refusedBytesDecodeOnce_data();
     void refusedBytesDecodeOnce();
     void localFile();
@@ -468,6 +474,47 @@ void TestPhotos::picturesDecodeWhileTheProbeThreadIsBusy()
     QCOMPARE(decodePicture(png(4, 4)).result().size(), QSize(4, 4));
     QVERIFY(!held.isFinished());
     photo.unload();
+}
+
+// Photos dropped while their decodes wait for the picture thread: those decodes are not run, so an
+// ordinary photo asked for next waits for one decode at most, the one that may have begun. Each
+// decode that runs over the SVG bytes logs its refusal: the count is of the decodes run.
+void TestPhotos::droppedDecodesDoNotRun_data()
+{
+    QTest::addColumn<bool>("samePhoto");
+    QTest::newRow("ten photos painted and dropped") << false;
+    QTest::newRow("one photo painted and dropped ten times") << true;
+}
+
+void TestPhotos::droppedDecodesDoNotRun()
+{
+    QFETCH(bool, samePhoto);
+    const QString refused =
+        QStringLiteral("AbstractPhoto::decode() refused bytes of no received image format");
+    LogCapture log;
+    std::vector<std::unique_ptr<PhotoRemote>> dropped;
+    for (int i = 0; i < 10; ++i) {
+        if (!samePhoto || dropped.empty()) {
+            dropped.push_back(
+                std::make_unique<PhotoRemote>(FileLocation{3, 90 + i, 5}, 8, 8, svgBytes(), [](qint64) {}));
+        }
+        PhotoRemote& photo = *dropped.back();
+        photo.pixmap(0, 0, 0);
+        QVERIFY(photo.isDecoding());
+        photo.unload();
+        QVERIFY(!photo.isDecoding());
+    }
+    int told = 0;
+    PhotoRemote ordinary(FileLocation{3, 89, 5}, 40, 30, png(40, 30), [&told](qint64) { ++told; });
+    QCOMPARE(centre(ordinary.pixmap(0, 0, 0)), QColor(Qt::white));
+    QTRY_COMPARE(told, 1);
+    QVERIFY2(log.count("WARN", nullptr, refused) <= 1,
+             qPrintable(QString::number(log.count("WARN", nullptr, refused))));
+    waitForPhotoDecodes();
+    QVERIFY2(log.count("WARN", nullptr, refused) <= 1,
+             qPrintable(QString::number(log.count("WARN", nullptr, refused))));
+    QCOMPARE(centre(ordinary.pixmap(0, 0, 0)), QColor(Qt::blue));
+    ordinary.unload();
 }
 
 // An SVG photo from outside is refused by its format on its first paint, logged once, and never
