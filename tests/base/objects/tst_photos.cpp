@@ -100,6 +100,7 @@ private slots:
     void effectsAreTheInstalledOnes();
     void placeholderAtTheAskedSize_data();
     void placeholderAtTheAskedSize();
+    void placeholderMadeOnce();
     void memoryBudget();
     void unloadKeepsPixmapBytes();
     void destructorReleasesMemory();
@@ -245,6 +246,28 @@ void TestPhotos::placeholderAtTheAskedSize()
     const QImage image = photo.pixmap(asked.width(), asked.height(), flags).toImage();
     QCOMPARE(image.size(), result);
     QCOMPARE(QColor(image.pixel(result.width() / 2, result.height() / 2)), QColor(Qt::white));
+}
+
+// A placeholder once made is kept: painted again while the picture decodes, and by another photo of
+// the same shape not yet downloaded, it is the same pixmap, counted against no photo's budget while
+// the decode runs. Effects installed since make it again.
+void TestPhotos::placeholderMadeOnce()
+{
+    PhotoRemote decoding(FileLocation{3, 41, 5}, 800, 600, png(80, 60), [](qint64) {});
+    const QPixmap first = decoding.pixmap(400, 300, AbstractPhoto::RoundedCorners);
+    QVERIFY(decoding.isDecoding());
+    QCOMPARE(decoding.pixmap(400, 300, AbstractPhoto::RoundedCorners).cacheKey(), first.cacheKey());
+    QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
+    PhotoRemote waiting(FileLocation{3, 42, 5}, 800, 600, 100);
+    QCOMPARE(waiting.pixmap(400, 300, AbstractPhoto::RoundedCorners).cacheKey(), first.cacheKey());
+    QVERIFY(decoding.pixmap(400, 400, AbstractPhoto::RoundedCorners).cacheKey() != first.cacheKey());
+    PhotoEffects::install({});
+    PhotoRemote later(FileLocation{3, 43, 5}, 800, 600, 100);
+    QVERIFY(later.pixmap(400, 300, AbstractPhoto::RoundedCorners).cacheKey() != first.cacheKey());
+    waitForPhotoDecodes();
+    decoding.unload();
+    waiting.unload();
+    later.unload();
 }
 
 void TestPhotos::memoryBudget()
