@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Makes the media fixtures of the media tests with the ffmpeg tool: tones in WAV at several
 # formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
-# video, a VP8 video of every size up to 300 pixels, frames at the largest size played and past it
-# and one far too large, uncompressed AVI and Y4M frames, an animated GIF, VP9, HEVC, MP3 and FLAC,
-# an MP3 and DVD audio whose channels change, songs with cover art and videos of the other
-# ordinary containers and codecs, videos and sounds of codecs and a container the program does not
-# play, and a truncated MP4.
+# video, a VP8 video of every size up to 300 pixels, two seconds of 1080p, frames at the largest
+# size played and past it and one far too large, uncompressed AVI and Y4M frames, an animated GIF,
+# VP9, HEVC, MP3 and FLAC, an MP3 and DVD audio whose channels change, songs with cover art and
+# videos of the other ordinary containers and codecs, videos and sounds of codecs and a container
+# the program does not play, and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -114,6 +114,9 @@ PY
     "$out/video_vp8_4k.webm"
 "${ff[@]}" -f lavfi -i "color=c=red:s=4352x2448:r=25:d=0.04" -c:v libvpx -deadline realtime -cpu-used 16 \
     "$out/video_vp8_past_4k.webm"
+# Two seconds of 1080p, the frames of the full-size benchmark.
+"${ff[@]}" -f lavfi -i "testsrc=size=1920x1080:rate=25:duration=2" -c:v libx264 -preset ultrafast \
+    -pix_fmt yuv420p "$out/video_h264_1080p.mp4"
 # The codecs the program plays beside those above, each in a container it plays.
 small="testsrc=size=64x48:rate=10:duration=0.3"
 "${ff[@]}" -f lavfi -i "$small" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 "$out/video_vp9_silent.webm"
