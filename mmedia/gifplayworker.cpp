@@ -320,6 +320,9 @@ void GifPlayWorker::releaseReader(GifTask& task)
     if (task.room > 0) {
         task.reader->close();
         task.room = 0;
+        // The reader's last picture, of the source's size for a GIF: the next pass makes another.
+        task.frame = VideoFrame();
+        task.frameBytes = 0;
     }
 }
 

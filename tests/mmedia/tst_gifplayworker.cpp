@@ -190,6 +190,24 @@ private slots:
                  qPrintable(QString::number(most)));
     }
 
+    // A GIF draws into a picture of its screen's size: once the animation loops from its cache and
+    // its reader is closed, that picture is let go too, and what the animation holds is its cache.
+    void aClosedReaderLetsItsPictureGo()
+    {
+        const int frames = 3;
+        const QSize shownAt(240, 135);
+        GifPlayWorker worker;
+        const auto track = gifTrack(1, tinyFramesGif(frames, 2, 3840, 2160), &m_mediaA);
+        track->setDisplaySize(shownAt);
+        worker.play(track);
+        QVERIFY(renderUntil(worker, [&] {
+            m_clock.now += 20;
+            return track->frameCounter() > frames && worker.decodingAnimations() == 0;
+        }));
+        QCOMPARE(worker.cachedBytes(), frames * qint64(shownAt.width()) * shownAt.height() * 4);
+        QCOMPARE(worker.bytesHeld(), worker.cachedBytes());
+    }
+
     // Animations out of view (nobody takes their frames) that loop from their caches, then more in
     // view that need the room: one out of view gives its cache up and stops, and those in view
     // keep every frame, all within the budget. Painted again, one out of view starts from its first
