@@ -42,7 +42,9 @@ Cost processCost()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    const auto ms = [](const timeval& time) {
+        return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+    };
     return {double(usage.ru_minflt + usage.ru_majflt), ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 

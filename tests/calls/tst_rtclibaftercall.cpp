@@ -96,9 +96,8 @@ private slots:
         }
         QCoreApplication::processEvents();
         const long faults = framesFaults(100);
-        QVERIFY2(faults <= 4 * FramePages, qPrintable(QStringLiteral("%1 page faults, %2 a frame")
-                                                         .arg(faults)
-                                                         .arg(FramePages)));
+        QVERIFY2(faults <= 4 * FramePages,
+                 qPrintable(QStringLiteral("%1 page faults, %2 a frame").arg(faults).arg(FramePages)));
     }
 
 private:
