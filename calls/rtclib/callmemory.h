@@ -10,8 +10,8 @@ namespace cvd::rtclib::detail {
 // from 4 MiB are mapped, an arena keeps at most 1 MiB free at its top, so what its threads freed
 // goes back. Those would map every full-size video frame and trim the heap under every large
 // picture afterwards: once the last holder is gone the heap is trimmed, and blocks up to 32 MiB
-// come from the arenas, each keeping up to 32 MiB free at its top, as glibc's own thresholds do
-// once such a frame has been freed.
+// come from the arenas, each keeping up to 32 MiB free at its top; glibc's own thresholds rise as
+// far (to 32 and 64 MiB) once blocks that large have been freed.
 class CallMemory
 {
 public:
