@@ -171,6 +171,8 @@ void BM_ScrollHistory(benchmark::State& state)
             const double ms = scrollPage(c.bar(), c.viewport(), c.value, frame);
             samples.add(qsizetype(place), ms);
             total += ms;
+            // Between frames, as the program's event loop: the pictures decoded meanwhile arrive.
+            QCoreApplication::processEvents();
         }
         state.SetIterationTime(total / 1000.0);
     }

@@ -59,6 +59,26 @@ qint64 GifPlayWorker::bytesHeld() const
     return bytes;
 }
 
+qint64 GifPlayWorker::cachedBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto& [id, task] : m_tasks) {
+        bytes += task->cachedBytes;
+    }
+    return bytes;
+}
+
+bool GifPlayWorker::isSeen(const GifTask& task) const
+{
+    const void* key = keyOf(task);
+    for (const auto& [id, other] : m_tasks) {
+        if (keyOf(*other) == key && other->track->isFrameSeen()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int GifPlayWorker::decodingAnimations() const
 {
     int count = 0;
@@ -225,9 +245,24 @@ void GifPlayWorker::onRenderFrames()
     if (m_tasks.empty()) {
         return;
     }
+    // Before any frame of this tick is handed out: a frame handed now is painted after the tick.
+    for (const auto& [id, task] : m_tasks) {
+        task->seen = !task->shared && isSeen(*task);
+    }
     for (const auto& [id, task] : m_tasks) {
         if (task->shared) {
             continue;
+        }
+        if (task->parked) {
+            if (!task->seen) {
+                // Its reader and frames go once its job is over; it starts again from its first frame.
+                if (!task->decoding) {
+                    startAgain(*task);
+                    task->ended = false;
+                }
+                continue;
+            }
+            task->parked = false;
         }
         VideoFrame candidate;
         bool fromDecoded = false;
@@ -285,6 +320,9 @@ void GifPlayWorker::releaseReader(GifTask& task)
     if (task.room > 0) {
         task.reader->close();
         task.room = 0;
+        // The reader's last picture, of the source's size for a GIF: the next pass makes another.
+        task.frame = VideoFrame();
+        task.frameBytes = 0;
     }
 }
 
@@ -303,13 +341,55 @@ void GifPlayWorker::startAgain(GifTask& task)
     task.rewind = true;
 }
 
+void GifPlayWorker::park(GifTask& task)
+{
+    task.cache.clear();
+    task.cachedBytes = 0;
+    task.cacheIndex = 0;
+    task.loopFromCache = false;
+    task.parked = true;
+}
+
+bool GifPlayWorker::makeRoom(const GifTask& task, qint64 bytes)
+{
+    const qint64 held = cachedBytes();
+    if (held + bytes <= CacheBudget) {
+        return true;
+    }
+    qint64 unseen = 0;
+    for (const auto& [id, other] : m_tasks) {
+        if (other.get() != &task && !other->seen) {
+            unseen += other->cachedBytes;
+        }
+    }
+    if (held - unseen + bytes > CacheBudget) {
+        return false;
+    }
+    qint64 freed = 0;
+    for (const auto& [id, other] : m_tasks) {
+        if (held - freed + bytes <= CacheBudget) {
+            break;
+        }
+        if (other.get() != &task && !other->seen && other->cachedBytes > 0) {
+            freed += other->cachedBytes;
+            park(*other);
+        }
+    }
+    return true;
+}
+
 void GifPlayWorker::keep(GifTask& task, const VideoFrame& frame)
 {
     if (task.uncached) {
         return;
     }
     const qint64 bytes = frame.image.sizeInBytes();
-    if (task.cachedBytes + bytes > MaxCachedBytes) {
+    if (task.cachedBytes + bytes <= MaxCachedBytes && cachedBytes() + bytes > CacheBudget && !task.seen) {
+        // Out of view itself: it gives its own cache up rather than take another's.
+        park(task);
+        return;
+    }
+    if (task.cachedBytes + bytes > MaxCachedBytes || !makeRoom(task, bytes)) {
         task.uncached = true;
         task.cache.clear();
         task.cachedBytes = 0;

@@ -23,6 +23,9 @@ class MediaTrackBase;
 // few ahead of the one shown, scaled to the track's display size and kept, so an animation loops
 // from memory after its first pass; one whose frames would take more than the cache's bound keeps
 // none and is decoded again on every pass. The readers open on the pool too, in their first job.
+// All animations' caches share one budget: an animation whose frames would pass it takes the
+// caches of animations out of view (those whose last frame nobody took), which stop until they are
+// painted again and then start from their first frame; when those do not make room it keeps none.
 // A 16 ms tick on the GUI thread hands each track its due frame. Tracks of the same media share
 // one task. A reader's decoder holds pictures of the source's size, so the open readers share a
 // budget counted in their sources' pixels: a reader counts as the largest source until its
@@ -37,7 +40,9 @@ class GifPlayWorker : public QObject
 public:
     static constexpr int RenderIntervalMs = 16;
     static constexpr int MaxFramesAhead = 4;
+    // One animation's cache, and all animations' caches together.
     static constexpr qint64 MaxCachedBytes = 16 * 1024 * 1024;
+    static constexpr qint64 CacheBudget = 64 * 1024 * 1024;
     // What a reader counts until its decoder tells its size: the largest frame a video decodes at.
     static constexpr qint64 LargestDecoderPixels = qint64(4096) * 2160;
     // The budget of the open readers, in sources of that size; very many small ones fit.
@@ -54,6 +59,8 @@ public:
     bool isPlaying(qint64 trackId) const;
     // The bytes of the frames being decoded, decoded ahead and cached, of every animation.
     qint64 bytesHeld() const;
+    // The bytes of the frames cached for looping, of every animation.
+    qint64 cachedBytes() const;
     // The animations whose readers are open or about to open, and the pixels they count.
     int decodingAnimations() const;
     qint64 decodingPixels() const;
@@ -82,6 +89,10 @@ private:
         bool loopFromCache = false;
         // The frames would pass the cache's bound: none is kept and every pass decodes again.
         bool uncached = false;
+        // Whether a track of it took the last frame it was handed, as the tick began.
+        bool seen = true;
+        // Out of view, its cache given up: nothing decodes until a track of it is seen again.
+        bool parked = false;
         // A job runs; cleared by the job itself as its last step.
         std::atomic<bool> decoding{false};
         // Set by the first job, which opens the reader: received bytes are read off the GUI thread.
@@ -106,11 +117,18 @@ private:
     static void releaseReader(GifTask& task);
     // The reader closes and the animation starts from its first frame the next time it has room.
     static void startAgain(GifTask& task);
+    // Gives the cache up; the animation waits, out of view, for a track of it to be seen.
+    static void park(GifTask& task);
     static void decodeFrames(GifTask* task);
     static bool decodeFrame(GifTask* task);
     static const void* keyOf(const GifTask& task);
     static void markStopped(const GifTask& task);
-    static void keep(GifTask& task, const VideoFrame& frame);
+    void keep(GifTask& task, const VideoFrame& frame);
+    // Whether a track of the task's media took the last frame it was handed.
+    bool isSeen(const GifTask& task) const;
+    // Makes room for bytes more in the caches, taking those of animations out of view; false
+    // when they would not make enough.
+    bool makeRoom(const GifTask& task, qint64 bytes);
 
     const qint64 m_largestDecoderPixels;
     const qint64 m_decodingPixels;

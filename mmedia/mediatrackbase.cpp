@@ -20,6 +20,7 @@ float MediaTrackBase::progress() const
 
 QImage MediaTrackBase::currentFrame()
 {
+    m_seenCounter = m_frameCounter;
     if (!m_frame.isNull()) {
         return m_frame;
     }

@@ -67,7 +67,11 @@ public:
     float progress() const;
     QSize displaySize() const { return m_displaySize; }
     qint64 frameCounter() const { return m_frameCounter; }
+    // The frame to show; taking it marks it seen.
     QImage currentFrame();
+    // Whether the frame set last was taken since (a track shown paints each): false for a track
+    // out of view. True before any frame.
+    bool isFrameSeen() const { return m_seenCounter == m_frameCounter; }
     VideoFrameQueue* frameQueue() { return &m_frameQueue; }
 
     void setState(qint32 state);
@@ -101,6 +105,7 @@ private:
     QImage m_frame;
     VideoFrameQueue m_frameQueue;
     qint64 m_frameCounter = 0;
+    qint64 m_seenCounter = 0;
 };
 
 } // namespace cvd::mmedia

@@ -5,6 +5,7 @@
 #include "core/applog.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QFutureWatcher>
 #include <QImageReader>
 
@@ -69,6 +70,16 @@ QImage scaledToTheBound(QImage image)
                                                               : QImage::Format_RGB32);
     }
     return image.scaled(bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// White placeholders by the size they are made at, the variant's size and its flags: every photo of
+// that shape paints the same one until its picture is back, frame after frame.
+constexpr int PlaceholdersKiB = 16 * 1024;
+
+QCache<QString, QPixmap>& placeholders()
+{
+    static QCache<QString, QPixmap> cache(PlaceholdersKiB);
+    return cache;
 }
 
 } // namespace
@@ -159,10 +170,22 @@ QPixmap AbstractPhoto::render(int width, int height, uint flags)
             source = m_pixmap;
         }
     }
+    QString placeholderKey;
     if (source.isNull()) {
         // White all over: made at the size the variant ends with, never at the announced one,
         // which may be huge.
-        source = QPixmap(fittedSize(QSize(qMax(m_width, 1), qMax(m_height, 1)), width, height, flags));
+        const QSize fitted = fittedSize(QSize(qMax(m_width, 1), qMax(m_height, 1)), width, height, flags);
+        placeholderKey = QStringLiteral("%1x%2 %3x%4 %5 %6")
+                             .arg(fitted.width())
+                             .arg(fitted.height())
+                             .arg(width)
+                             .arg(height)
+                             .arg(flags)
+                             .arg(PhotoEffects::installs());
+        if (const QPixmap* made = placeholders().object(placeholderKey)) {
+            return *made;
+        }
+        source = QPixmap(fitted);
         source.fill(Qt::white);
     }
     if (QSize(width, height) != source.size()) {
@@ -188,6 +211,10 @@ QPixmap AbstractPhoto::render(int width, int height, uint flags)
             }
         }
         source = QPixmap::fromImage(image);
+    }
+    if (!placeholderKey.isEmpty()) {
+        const qint64 bytes = pixelBytes(source.width(), source.height());
+        placeholders().insert(placeholderKey, new QPixmap(source), int(qMax<qint64>(bytes / 1024, 1)));
     }
     return source;
 }
@@ -316,6 +343,10 @@ AbstractPhoto::Decoding AbstractPhoto::decodeAway(const QByteArray& bytes,
 
 void AbstractPhoto::DeleteLater::operator()(QFutureWatcher<QImage>* watcher) const
 {
+    // A decode still waiting for the picture thread is not run: its answer would go nowhere.
+    if (!watcher->isFinished()) {
+        watcher->cancel();
+    }
     // Dropped from its own signal too: it goes once the signal is over.
     watcher->disconnect();
     watcher->deleteLater();

@@ -22,6 +22,8 @@ public:
 
     static void install(Effects effects);
     static const Effects& effects();
+    // Counts the installs: what was made with the effects of an earlier count is out of date.
+    static int installs();
 };
 
 } // namespace cvd::base

@@ -45,8 +45,11 @@ template <typename Result, typename Work> QFuture<Result> onThread(QThreadPool& 
 {
     const auto promise = std::make_shared<QPromise<Result>>();
     promise->start();
+    // Work whose future was cancelled before its turn is not run: nobody waits for its answer.
     thread.start([promise, work = std::move(work)] {
-        promise->addResult(work());
+        if (!promise->isCanceled()) {
+            promise->addResult(work());
+        }
         promise->finish();
     });
     return promise->future();

@@ -17,7 +17,8 @@ QFuture<VideoAttributes> probeVideoData(const QByteArray& data);
 // Milliseconds, 0 when unreadable.
 QFuture<qint64> probeDuration(const QByteArray& data);
 QFuture<qint64> probeFileDuration(const QString& path);
-// A received picture, decoded as AbstractPhoto::decode does, on the picture thread.
+// A received picture, decoded as AbstractPhoto::decode does, on the picture thread; not decoded
+// at all when the future is cancelled before its turn.
 QFuture<QImage> decodePicture(const QByteArray& data);
 
 } // namespace cvd::base

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calls/rtclib/callmemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,8 @@ public:
 private:
     void giveBack(std::vector<uint8_t>* buffer);
 
+    // Let go of after the buffers, with the last frame shown.
+    CallMemory m_callMemory;
     std::mutex m_mutex;
     std::vector<std::vector<uint8_t>> m_free;
 };

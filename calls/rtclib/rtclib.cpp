@@ -6,8 +6,6 @@
 
 #include <gst/gst.h>
 
-#include <malloc.h>
-
 #include <memory>
 
 namespace cvd::rtclib {
@@ -33,13 +31,6 @@ bool Initialize(LogCallback log, bool h264Enabled, bool forceAlsa)
     if (manager) {
         return true;
     }
-    // glibc raises its mmap threshold to the largest block it has mapped and freed (a video
-    // frame, a codec's buffers) and its trim threshold to twice that, and never trims the top of
-    // a thread's arena below it: each call's streaming threads then leave some MiB resident in
-    // arenas of their own. Set here, both stay: frames up to 1920 x 1080 in I420 still come from
-    // the arenas, and an arena keeps at most 1 MiB free at its top.
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
     GError* error = nullptr;
     if (!gst_init_check(nullptr, nullptr, &error)) {
         detail::logError(std::string("rtclib: GStreamer does not start: ") +

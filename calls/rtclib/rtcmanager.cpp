@@ -25,8 +25,11 @@ IRtcConnection* RtcManager::createConnection(IRtcConnectionEvents* events, const
         logError("rtclib: a connection needs an events sink");
         return nullptr;
     }
-    auto* connection = new RtcConnection(events, options, m_devices, *m_tasks);
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_callMemory) {
+        m_callMemory.emplace();
+    }
+    auto* connection = new RtcConnection(events, options, m_devices, *m_tasks);
     m_connections.insert(connection);
     return connection;
 }
@@ -44,6 +47,10 @@ void RtcManager::releaseConnection(IRtcConnection* connection)
     delete own;
     // What its threads freed stays resident in their arenas until trimmed.
     malloc_trim(0);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_connections.empty()) {
+        m_callMemory.reset();
+    }
 }
 
 void RtcManager::setCallActive(bool active)
@@ -61,6 +68,8 @@ void RtcManager::releaseAll()
     for (RtcConnection* connection : connections) {
         delete connection;
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callMemory.reset();
 }
 
 } // namespace cvd::rtclib::detail

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calls/rtclib/callmemory.h"
 #include "calls/rtclib/irtcmanager.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace cvd::rtclib::detail {
@@ -30,6 +32,8 @@ private:
     std::unique_ptr<TaskThread> m_tasks;
     std::mutex m_mutex;
     std::set<RtcConnection*> m_connections;
+    // Engaged while there are connections.
+    std::optional<CallMemory> m_callMemory;
 };
 
 } // namespace cvd::rtclib::detail

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Makes the media fixtures of the media tests with the ffmpeg tool: tones in WAV at several
 # formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
-# video, a VP8 video of every size up to 300 pixels, frames at DCI 4K and past it, 5.3K and 8K
-# clips, one past 8K and two far too large, uncompressed AVI and Y4M frames, an animated GIF, VP9,
-# HEVC, MP3 and FLAC, an MP3 and DVD audio whose channels change, songs with cover art, videos and
-# sounds of the other ordinary containers and codecs, videos and sounds of codecs and a container
-# the program does not play, files that play as something other than their name says, sounds at
-# rates outside those played and sounds whose layout or rate changes, and a truncated MP4.
+# video, a VP8 video of every size up to 300 pixels, two seconds of 1080p, frames at DCI 4K and
+# past it, 5.3K and 8K clips, one past 8K and two far too large, uncompressed AVI and Y4M frames,
+# an animated GIF, VP9, HEVC, MP3 and FLAC, an MP3 and DVD audio whose channels change, songs with
+# cover art, videos and sounds of the other ordinary containers and codecs, videos and sounds of
+# codecs and a container the program does not play, files that play as something other than their
+# name says, sounds at rates outside those played and sounds whose layout or rate changes, and a
+# truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -146,6 +147,9 @@ big=(-f lavfi -i "$tone:duration=0.2" -ac 2 -c:a aac -preset ultrafast -pix_fmt 
 "${ff[@]}" -f lavfi -i "color=c=red:s=7680x4320:r=30:d=0.2" "${big[@]}" -c:v libx264 "$out/video_h264_8k.mp4"
 "${ff[@]}" -f lavfi -i "color=c=red:s=8448x4752:r=30:d=0.1" "${big[@]}" -c:v libx265 -x265-params log-level=none \
     "$out/video_hevc_past_8k.mp4"
+# Two seconds of 1080p, the frames of the full-size benchmark.
+"${ff[@]}" -f lavfi -i "testsrc=size=1920x1080:rate=25:duration=2" -c:v libx264 -preset ultrafast \
+    -pix_fmt yuv420p "$out/video_h264_1080p.mp4"
 # The codecs the program plays beside those above, each in a container it plays.
 small="testsrc=size=64x48:rate=10:duration=0.3"
 "${ff[@]}" -f lavfi -i "$small" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 "$out/video_vp9_silent.webm"

@@ -138,6 +138,144 @@ private slots:
                  qPrintable(QString::number(most)));
     }
 
+    // Many animations shown at once, each one's frames within its own cache's bound, together past
+    // the budget of all caches: the caches stay within it, and every animation keeps animating,
+    // those whose cache does not fit decoding again on every pass. Each frame handed out is taken,
+    // as a view showing the animation paints it.
+    void allCachesShareOneBudget_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("shownAt");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("fifty small clips") << 50 << QSize(64, 64) << QSize(320, 320) << 8;
+        QTest::newRow("twelve 4K clips") << 12 << QSize(3840, 2160) << QSize(960, 540) << 3;
+    }
+
+    void allCachesShareOneBudget()
+    {
+        QFETCH(int, count);
+        QFETCH(QSize, source);
+        QFETCH(QSize, shownAt);
+        QFETCH(int, frames);
+        const qint64 frameBytes = qint64(shownAt.width()) * shownAt.height() * 4;
+        QVERIFY(frames * frameBytes <= GifPlayWorker::MaxCachedBytes);
+        QVERIFY(count * frames * frameBytes > GifPlayWorker::CacheBudget);
+        const QByteArray clip = tinyFramesGif(frames, 2, quint16(source.width()), quint16(source.height()));
+        const std::vector<int> keys(count);
+        QList<QSharedPointer<TestTrack>> clips;
+        GifPlayWorker worker;
+        for (int i = 0; i < count; ++i) {
+            clips.append(gifTrack(i + 1, clip, &keys[i]));
+            clips.last()->setDisplaySize(shownAt);
+            worker.play(clips.last());
+        }
+        qint64 most = 0;
+        QVERIFY(renderUntil(
+            worker,
+            [&] {
+                most = qMax(most, worker.cachedBytes());
+                bool passed = true;
+                for (const auto& track : std::as_const(clips)) {
+                    track->currentFrame();
+                    passed = passed && track->frameCounter() >= 2 * frames;
+                }
+                m_clock.now += 20;
+                return passed;
+            },
+            60000));
+        QVERIFY2(most <= GifPlayWorker::CacheBudget, qPrintable(QString::number(most)));
+        // The budget is used, not given up.
+        QVERIFY2(most > GifPlayWorker::CacheBudget - 2 * frames * frameBytes,
+                 qPrintable(QString::number(most)));
+    }
+
+    // A GIF draws into a picture of its screen's size: once the animation loops from its cache and
+    // its reader is closed, that picture is let go too, and what the animation holds is its cache.
+    void aClosedReaderLetsItsPictureGo()
+    {
+        const int frames = 3;
+        const QSize shownAt(240, 135);
+        GifPlayWorker worker;
+        const auto track = gifTrack(1, tinyFramesGif(frames, 2, 3840, 2160), &m_mediaA);
+        track->setDisplaySize(shownAt);
+        worker.play(track);
+        QVERIFY(renderUntil(worker, [&] {
+            m_clock.now += 20;
+            return track->frameCounter() > frames && worker.decodingAnimations() == 0;
+        }));
+        QCOMPARE(worker.cachedBytes(), frames * qint64(shownAt.width()) * shownAt.height() * 4);
+        QCOMPARE(worker.bytesHeld(), worker.cachedBytes());
+    }
+
+    // Animations out of view (nobody takes their frames) that loop from their caches, then more in
+    // view that need the room: one out of view gives its cache up and stops, and those in view
+    // keep every frame, all within the budget. Painted again, one out of view starts from its first
+    // frame.
+    void animationsOutOfViewGiveTheirCachesUpFirst()
+    {
+        const int frames = 40;
+        const QSize shownAt(256, 256);
+        const qint64 frameBytes = qint64(shownAt.width()) * shownAt.height() * 4;
+        const QByteArray clip = tinyFramesGif(frames, 2, 64, 64);
+        const std::vector<int> keys(7);
+        QList<QSharedPointer<TestTrack>> away;
+        QList<QSharedPointer<TestTrack>> shown;
+        GifPlayWorker worker;
+        const auto add = [&](QList<QSharedPointer<TestTrack>>& into) {
+            into.append(gifTrack(away.size() + shown.size() + 1, clip, &keys[away.size() + shown.size()]));
+            into.last()->setDisplaySize(shownAt);
+            worker.play(into.last());
+        };
+        for (int i = 0; i < 3; ++i) {
+            add(away);
+        }
+        const auto looped = [&](const QList<QSharedPointer<TestTrack>>& tracks) {
+            for (const auto& track : tracks) {
+                if (track->frameCounter() <= frames) {
+                    return false;
+                }
+            }
+            return worker.decodingAnimations() == 0;
+        };
+        // Through their first pass, kept whole, without a look at their frames.
+        QVERIFY(renderUntil(worker, [&] {
+            m_clock.now += 20;
+            return looped(away);
+        }));
+        QCOMPARE(worker.cachedBytes(), 3 * frames * frameBytes);
+        for (int i = 0; i < 4; ++i) {
+            add(shown);
+        }
+        QVERIFY(4 * frames * frameBytes <= GifPlayWorker::CacheBudget);
+        QVERIFY(7 * frames * frameBytes > GifPlayWorker::CacheBudget);
+        qint64 most = 0;
+        QVERIFY(renderUntil(worker, [&] {
+            most = qMax(most, worker.cachedBytes());
+            for (const auto& track : std::as_const(shown)) {
+                track->currentFrame();
+            }
+            m_clock.now += 20;
+            return looped(shown);
+        }));
+        QVERIFY2(most <= GifPlayWorker::CacheBudget, qPrintable(QString::number(most)));
+        // The first out of view gave its cache up, which made room enough: the others keep theirs.
+        QCOMPARE(worker.cachedBytes(), 6 * frames * frameBytes);
+        const qint64 stopped = away.first()->frameCounter();
+        for (int tick = 0; tick < 10; ++tick) {
+            worker.onRenderFrames();
+            m_clock.now += 20;
+        }
+        QCOMPARE(away.first()->frameCounter(), stopped);
+        // Painted again: its first frame, black, comes next.
+        away.first()->currentFrame();
+        QVERIFY(renderUntil(worker, [&] { return away.first()->frameCounter() > stopped; }));
+        QCOMPARE(away.first()->currentFrame().pixelColor(0, 0), QColor(Qt::black));
+        for (const auto& track : std::as_const(shown)) {
+            QVERIFY(worker.isPlaying(track->id()));
+        }
+    }
+
     // More animations than the budget holds: the first ones decode, the others wait with nothing
     // shown until those loop from memory and close their readers. Each reader in a file holds
     // it open from its open to its close, so the files open are the readers open.

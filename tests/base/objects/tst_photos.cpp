@@ -7,6 +7,7 @@
 #include "base/objects/videofileprobe.h"
 
 #include "tests/base/support/manualloader.h"
+#include "tests/base/support/photodecodes.h"
 #include "tests/base/support/pngbytes.h"
 #include "tests/base/support/svgbytes.h"
 #include "tests/support/logcapture.h"
@@ -21,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <memory>
+#include <vector>
 
 using namespace cvd::base;
 
@@ -96,6 +100,7 @@ private slots:
     void effectsAreTheInstalledOnes();
     void placeholderAtTheAskedSize_data();
     void placeholderAtTheAskedSize();
+    void placeholderMadeOnce();
     void memoryBudget();
     void unloadKeepsPixmapBytes();
     void destructorReleasesMemory();
@@ -107,6 +112,8 @@ private slots:
     void receivedFormats();
     void receivedBytesDecodeAway();
     void picturesDecodeWhileTheProbeThreadIsBusy();
+    void droppedDecodesDoNotRun_data();
+    void droppedDecodesDoNotRun();
     void refusedBytesDecodeOnce_data();
     void refusedBytesDecodeOnce();
     void localFile();
@@ -239,6 +246,28 @@ void TestPhotos::placeholderAtTheAskedSize()
     const QImage image = photo.pixmap(asked.width(), asked.height(), flags).toImage();
     QCOMPARE(image.size(), result);
     QCOMPARE(QColor(image.pixel(result.width() / 2, result.height() / 2)), QColor(Qt::white));
+}
+
+// A placeholder once made is kept: painted again while the picture decodes, and by another photo of
+// the same shape not yet downloaded, it is the same pixmap, counted against no photo's budget while
+// the decode runs. Effects installed since make it again.
+void TestPhotos::placeholderMadeOnce()
+{
+    PhotoRemote decoding(FileLocation{3, 41, 5}, 800, 600, png(80, 60), [](qint64) {});
+    const QPixmap first = decoding.pixmap(400, 300, AbstractPhoto::RoundedCorners);
+    QVERIFY(decoding.isDecoding());
+    QCOMPARE(decoding.pixmap(400, 300, AbstractPhoto::RoundedCorners).cacheKey(), first.cacheKey());
+    QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
+    PhotoRemote waiting(FileLocation{3, 42, 5}, 800, 600, 100);
+    QCOMPARE(waiting.pixmap(400, 300, AbstractPhoto::RoundedCorners).cacheKey(), first.cacheKey());
+    QVERIFY(decoding.pixmap(400, 400, AbstractPhoto::RoundedCorners).cacheKey() != first.cacheKey());
+    PhotoEffects::install({});
+    PhotoRemote later(FileLocation{3, 43, 5}, 800, 600, 100);
+    QVERIFY(later.pixmap(400, 300, AbstractPhoto::RoundedCorners).cacheKey() != first.cacheKey());
+    waitForPhotoDecodes();
+    decoding.unload();
+    waiting.unload();
+    later.unload();
 }
 
 void TestPhotos::memoryBudget()
@@ -468,6 +497,47 @@ void TestPhotos::picturesDecodeWhileTheProbeThreadIsBusy()
     QCOMPARE(decodePicture(png(4, 4)).result().size(), QSize(4, 4));
     QVERIFY(!held.isFinished());
     photo.unload();
+}
+
+// Photos dropped while their decodes wait for the picture thread: those decodes are not run, so an
+// ordinary photo asked for next waits for one decode at most, the one that may have begun. Each
+// decode that runs over the SVG bytes logs its refusal: the count is of the decodes run.
+void TestPhotos::droppedDecodesDoNotRun_data()
+{
+    QTest::addColumn<bool>("samePhoto");
+    QTest::newRow("ten photos painted and dropped") << false;
+    QTest::newRow("one photo painted and dropped ten times") << true;
+}
+
+void TestPhotos::droppedDecodesDoNotRun()
+{
+    QFETCH(bool, samePhoto);
+    const QString refused =
+        QStringLiteral("AbstractPhoto::decode() refused bytes of no received image format");
+    LogCapture log;
+    std::vector<std::unique_ptr<PhotoRemote>> dropped;
+    for (int i = 0; i < 10; ++i) {
+        if (!samePhoto || dropped.empty()) {
+            dropped.push_back(
+                std::make_unique<PhotoRemote>(FileLocation{3, 90 + i, 5}, 8, 8, svgBytes(), [](qint64) {}));
+        }
+        PhotoRemote& photo = *dropped.back();
+        photo.pixmap(0, 0, 0);
+        QVERIFY(photo.isDecoding());
+        photo.unload();
+        QVERIFY(!photo.isDecoding());
+    }
+    int told = 0;
+    PhotoRemote ordinary(FileLocation{3, 89, 5}, 40, 30, png(40, 30), [&told](qint64) { ++told; });
+    QCOMPARE(centre(ordinary.pixmap(0, 0, 0)), QColor(Qt::white));
+    QTRY_COMPARE(told, 1);
+    QVERIFY2(log.count("WARN", nullptr, refused) <= 1,
+             qPrintable(QString::number(log.count("WARN", nullptr, refused))));
+    waitForPhotoDecodes();
+    QVERIFY2(log.count("WARN", nullptr, refused) <= 1,
+             qPrintable(QString::number(log.count("WARN", nullptr, refused))));
+    QCOMPARE(centre(ordinary.pixmap(0, 0, 0)), QColor(Qt::blue));
+    ordinary.unload();
 }
 
 // An SVG photo from outside is refused by its format on its first paint, logged once, and never
