@@ -499,9 +499,9 @@ void TestPhotos::picturesDecodeWhileTheProbeThreadIsBusy()
     photo.unload();
 }
 
-// Photos dropped while their decodes wait for the picture thread: those decodes are not run, so an
-// ordinary photo asked for next waits for one decode at most, the one that may have begun. Each
-// decode that runs over the SVG bytes logs its refusal: the count is of the decodes run.
+// Photos dropped while their decodes wait for the picture thread, held here: those decodes are not
+// run, so an ordinary photo asked for next comes as soon as the thread is free. Each decode that runs
+// over the SVG bytes logs its refusal: the count is of the decodes run.
 void TestPhotos::droppedDecodesDoNotRun_data()
 {
     QTest::addColumn<bool>("samePhoto");
@@ -515,6 +515,17 @@ void TestPhotos::droppedDecodesDoNotRun()
     const QString refused =
         QStringLiteral("AbstractPhoto::decode() refused bytes of no received image format");
     LogCapture log;
+    QSemaphore entered;
+    QSemaphore released;
+    QFuture<void> held = onPictureThread([&] {
+        entered.release();
+        released.acquire();
+    });
+    entered.acquire();
+    auto release = qScopeGuard([&] {
+        released.release();
+        held.waitForFinished();
+    });
     std::vector<std::unique_ptr<PhotoRemote>> dropped;
     for (int i = 0; i < 10; ++i) {
         if (!samePhoto || dropped.empty()) {
@@ -530,12 +541,12 @@ void TestPhotos::droppedDecodesDoNotRun()
     int told = 0;
     PhotoRemote ordinary(FileLocation{3, 89, 5}, 40, 30, png(40, 30), [&told](qint64) { ++told; });
     QCOMPARE(centre(ordinary.pixmap(0, 0, 0)), QColor(Qt::white));
+    release.dismiss();
+    released.release();
     QTRY_COMPARE(told, 1);
-    QVERIFY2(log.count("WARN", nullptr, refused) <= 1,
-             qPrintable(QString::number(log.count("WARN", nullptr, refused))));
+    QCOMPARE(log.count("WARN", nullptr, refused), 0);
     waitForPhotoDecodes();
-    QVERIFY2(log.count("WARN", nullptr, refused) <= 1,
-             qPrintable(QString::number(log.count("WARN", nullptr, refused))));
+    QCOMPARE(log.count("WARN", nullptr, refused), 0);
     QCOMPARE(centre(ordinary.pixmap(0, 0, 0)), QColor(Qt::blue));
     ordinary.unload();
 }
