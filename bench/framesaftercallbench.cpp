@@ -123,29 +123,22 @@ bool makeCall()
         return false;
     }
     using namespace cvd::rtclib;
-    RtcPeer a;
-    RtcPeer b;
-    a.connection = GetRtcManager()->createConnection(&a, ConnectionOptions());
-    b.connection = GetRtcManager()->createConnection(&b, ConnectionOptions());
-    const Released releaseB{&b};
-    const Released releaseA{&a};
-    a.other = &b;
-    b.other = &a;
+    PeerPair pair(GetRtcManager());
     const int32_t flags = media::Audio | media::Camera | media::SendVideo;
-    a.connection->setup(flags);
-    b.connection->setup(flags);
-    a.connection->createOffer(OfferOptions());
+    pair.a.connection->setup(flags);
+    pair.b.connection->setup(flags);
+    pair.a.connection->createOffer(OfferOptions());
     QElapsedTimer waited;
     waited.start();
-    while (!(a.connected && b.connected && a.remoteFrames.frames() > 30 && b.remoteFrames.frames() > 30)) {
+    while (!pair.framesFlow(30)) {
         if (waited.elapsed() > 30000) {
             return false;
         }
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
-    a.other = nullptr;
-    b.other = nullptr;
+    pair.a.other = nullptr;
+    pair.b.other = nullptr;
     return true;
 }
 

@@ -406,3 +406,29 @@ struct Released
         }
     }
 };
+
+// Two peers that signal each other through their own connections, released however the test ends.
+struct PeerPair
+{
+    explicit PeerPair(cvd::rtclib::IRtcManager* manager)
+    {
+        a.other = &b;
+        b.other = &a;
+        a.connection = manager->createConnection(&a, cvd::rtclib::ConnectionOptions());
+        b.connection = manager->createConnection(&b, cvd::rtclib::ConnectionOptions());
+    }
+    PeerPair(const PeerPair&) = delete;
+    PeerPair& operator=(const PeerPair&) = delete;
+
+    // Both connected, each having shown more than that many of the other's frames.
+    bool framesFlow(int frames)
+    {
+        return a.connected && b.connected && a.remoteFrames.frames() > frames &&
+               b.remoteFrames.frames() > frames;
+    }
+
+    RtcPeer a;
+    RtcPeer b;
+    const Released releaseA{&a};
+    const Released releaseB{&b};
+};

@@ -211,19 +211,6 @@ private:
     std::vector<Kept> m_held;
 };
 
-// Releases a peer's connection however the test ends, before the peer goes.
-struct ReleaseOnExit
-{
-    RtcPeer* peer;
-    ~ReleaseOnExit()
-    {
-        if (peer->connection) {
-            GetRtcManager()->releaseConnection(peer->connection);
-            peer->connection = nullptr;
-        }
-    }
-};
-
 // Runs an action once, where an element of a factory is next made, destroyed or taken down towards
 // its end on the thread that armed it (or on any thread): in the middle of a connection's rebuild,
 // which the library's interface gives no other way into. GStreamer's tracer hooks see every
@@ -362,25 +349,6 @@ int videoLines(const QString& sdp)
 {
     return int(sdp.count(QStringLiteral("\nm=video ")));
 }
-
-// Two peers that signal each other through their own connections, released however the test ends.
-struct PeerPair
-{
-    explicit PeerPair(IRtcManager* manager)
-    {
-        a.other = &b;
-        b.other = &a;
-        a.connection = manager->createConnection(&a, ConnectionOptions());
-        b.connection = manager->createConnection(&b, ConnectionOptions());
-    }
-    PeerPair(const PeerPair&) = delete;
-    PeerPair& operator=(const PeerPair&) = delete;
-
-    RtcPeer a;
-    RtcPeer b;
-    const ReleaseOnExit releaseA{&a};
-    const ReleaseOnExit releaseB{&b};
-};
 
 // Both sides make a new offer and keep it back, so that each has an offer the other has not seen.
 bool holdNewOffersOfBoth(PeerPair& pair)
@@ -1048,7 +1016,7 @@ private slots:
         FrameProbe own;
         RtcPeer peer;
         peer.connection = GetRtcManager()->createConnection(&peer, ConnectionOptions());
-        const ReleaseOnExit release{&peer};
+        const Released release{&peer};
         peer.connection->setup(CallFlags);
         peer.connection->createOffer(OfferOptions());
         QTRY_VERIFY_WITH_TIMEOUT(peer.renderers[LocalCameraRenderer] != nullptr, MediaTimeoutMs);
@@ -1086,7 +1054,7 @@ private slots:
         // after those, on the same threads.
         auto last = std::make_unique<RtcPeer>();
         last->connection = manager->createConnection(last.get(), ConnectionOptions());
-        const ReleaseOnExit release{last.get()};
+        const Released release{last.get()};
         last->connection->setup(CallFlags);
         last->connection->createOffer(OfferOptions());
         QTRY_VERIFY_WITH_TIMEOUT(!last->candidates.isEmpty(), MediaTimeoutMs);
@@ -1158,7 +1126,7 @@ private slots:
     {
         RtcPeer peer;
         peer.connection = GetRtcManager()->createConnection(&peer, ConnectionOptions());
-        const ReleaseOnExit release{&peer};
+        const Released release{&peer};
         peer.connection->setup(media::Audio | media::AudioOnly);
         auto configuration = std::make_shared<TurnConfiguration>();
         configuration->servers = {{"turn:turn.example.org:3478", "turn-user-1", "turn-secret-1"},
@@ -1210,7 +1178,7 @@ private slots:
         options.highpassFilter = others;
         RtcPeer peer;
         peer.connection = GetRtcManager()->createConnection(&peer, options);
-        const ReleaseOnExit release{&peer};
+        const Released release{&peer};
         librarylog::take();
         peer.connection->setup(flags | media::AudioOnly);
         const QStringList lines = librarylog::take().filter(QStringLiteral("audio processing"));
@@ -1223,7 +1191,7 @@ private slots:
         qunsetenv("DISPLAY");
         RtcPeer peer;
         peer.connection = GetRtcManager()->createConnection(&peer, ConnectionOptions());
-        const ReleaseOnExit release{&peer};
+        const Released release{&peer};
         peer.connection->setup(CallFlags | media::Screen);
         peer.connection->startDesktopCapture(DesktopCaptureSourceId{1, 42}, 0);
         // No source, no capture and no error.
@@ -1368,7 +1336,7 @@ private slots:
         // what was asked of it before.
         RtcPeer marker;
         marker.connection = GetRtcManager()->createConnection(&marker, ConnectionOptions());
-        const ReleaseOnExit releaseMarker{&marker};
+        const Released releaseMarker{&marker};
         marker.connection->setup(media::Audio);
 
         const std::shared_ptr<ThreadHold> hold = heldAfterAnOffer(pair, a);
@@ -1430,7 +1398,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
         RtcPeer c;
         c.connection = manager->createConnection(&c, ConnectionOptions());
-        const ReleaseOnExit releaseC{&c};
+        const Released releaseC{&c};
         QVERIFY(holdsItsOwnOffer(c, "cam-red", "cam-blue"));
         a.other = nullptr;
         b.other = &c;
@@ -1519,7 +1487,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(a.connectionEvents.load() > 0, 3 * MediaTimeoutMs);
         RtcPeer c;
         c.connection = manager->createConnection(&c, ConnectionOptions());
-        const ReleaseOnExit releaseC{&c};
+        const Released releaseC{&c};
         // c has no other side until a has its offer, which is held: a's old webrtcbin would keep
         // c's candidates. a's media built anew take the red camera.
         QVERIFY(holdsItsOwnOffer(c, "cam-blue", "cam-red"));
@@ -1647,7 +1615,7 @@ private slots:
         QVERIFY(connectsRedToBlue(pair));
         RtcPeer c;
         c.connection = manager->createConnection(&c, ConnectionOptions());
-        const ReleaseOnExit releaseC{&c};
+        const Released releaseC{&c};
         QVERIFY(holdsItsOwnOffer(c, "cam-red", "cam-blue"));
         QTRY_VERIFY_WITH_TIMEOUT(!c.candidates.isEmpty(), MediaTimeoutMs);
         a.other = nullptr;
@@ -1980,7 +1948,7 @@ private slots:
         GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
         RtcPeer peer;
         peer.connection = manager->createConnection(&peer, ConnectionOptions());
-        const ReleaseOnExit release{&peer};
+        const Released release{&peer};
         peer.connection->setup(media::Camera | media::NoRemoteVideo | media::SendOnly);
         QTRY_VERIFY_WITH_TIMEOUT(peer.renderers[LocalCameraRenderer] != nullptr, MediaTimeoutMs);
         FrameProbe frames;

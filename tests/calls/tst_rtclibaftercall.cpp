@@ -77,22 +77,13 @@ private slots:
             QSKIP("the sanitizer's allocator is not glibc's");
         }
         {
-            RtcPeer a;
-            RtcPeer b;
-            a.connection = GetRtcManager()->createConnection(&a, ConnectionOptions());
-            b.connection = GetRtcManager()->createConnection(&b, ConnectionOptions());
-            const Released releaseB{&b};
-            const Released releaseA{&a};
-            a.other = &b;
-            b.other = &a;
-            a.connection->setup(CallFlags);
-            b.connection->setup(CallFlags);
-            a.connection->createOffer(OfferOptions());
-            QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && a.remoteFrames.frames() > 30 &&
-                                         b.remoteFrames.frames() > 30,
-                                     MediaTimeoutMs);
-            a.other = nullptr;
-            b.other = nullptr;
+            PeerPair call(GetRtcManager());
+            call.a.connection->setup(CallFlags);
+            call.b.connection->setup(CallFlags);
+            call.a.connection->createOffer(OfferOptions());
+            QTRY_VERIFY_WITH_TIMEOUT(call.framesFlow(30), MediaTimeoutMs);
+            call.a.other = nullptr;
+            call.b.other = nullptr;
         }
         QCoreApplication::processEvents();
         const long faults = framesFaults(100);

@@ -70,20 +70,13 @@ private slots:
         long afterFirst = 0;
         for (int call = 1; call <= Calls; ++call) {
             {
-                RtcPeer a;
-                RtcPeer b;
-                a.connection = GetRtcManager()->createConnection(&a, ConnectionOptions());
-                b.connection = GetRtcManager()->createConnection(&b, ConnectionOptions());
-                const Released releaseB{&b};
-                const Released releaseA{&a};
-                a.other = &b;
-                b.other = &a;
+                PeerPair pair(GetRtcManager());
+                RtcPeer& a = pair.a;
+                RtcPeer& b = pair.b;
                 a.connection->setup(CallFlags);
                 b.connection->setup(CallFlags);
                 a.connection->createOffer(OfferOptions());
-                QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && a.remoteFrames.frames() > 30 &&
-                                             b.remoteFrames.frames() > 30,
-                                         MediaTimeoutMs);
+                QTRY_VERIFY_WITH_TIMEOUT(pair.framesFlow(30), MediaTimeoutMs);
                 QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(),
                          qPrintable((a.errors + b.errors).join('\n')));
                 a.other = nullptr;
