@@ -10,12 +10,12 @@
 #include "base/objects/mediaprobe.h"
 #include "core/globalconfig.h"
 #include "devserver/files/uploadstore.h"
-#include "mmedia/player.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/api/uploadfiles.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/files/exiffixture.h"
 #include "tests/base/support/photodialogfixtures.h"
+#include "tests/base/support/playerprobes.h"
 #include "tl/generated/audit.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
@@ -209,21 +209,7 @@ private slots:
             m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         PhotoDialogs::setInstance(&m_photos);
-        MediaProbe::setProbes({{},
-                               {},
-                               [](const QString& path) { return mmedia::Player::getDuration(path); },
-                               [](const QString& path) {
-                                   const mmedia::VideoAttributes found =
-                                       mmedia::Player::getVideoAttributes(path);
-                                   VideoAttributes attributes;
-                                   attributes.firstFrame = found.frame;
-                                   attributes.width = found.width;
-                                   attributes.height = found.height;
-                                   attributes.durationMs = found.duration;
-                                   attributes.animated = found.isAnimation;
-                                   attributes.hasAudio = found.hasAudio;
-                                   return attributes;
-                               }});
+        installFileProbesOfThePlayer();
     }
 
     void cleanupTestCase()

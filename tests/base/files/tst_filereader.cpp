@@ -3,8 +3,8 @@
 #include "base/objects/mediaprobe.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
-#include "mmedia/player.h"
 #include "tests/base/files/exiffixture.h"
+#include "tests/base/support/playerprobes.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
 
@@ -180,23 +180,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        // Durations and first frames through the player's readers, as the program probes them.
-        cvd::base::MediaProbe::setProbes({
-            {},
-            {},
-            [](const QString& path) { return cvd::mmedia::Player::getDuration(path); },
-            [](const QString& path) {
-                const cvd::mmedia::VideoAttributes found = cvd::mmedia::Player::getVideoAttributes(path);
-                cvd::base::VideoAttributes attributes;
-                attributes.firstFrame = found.frame;
-                attributes.width = found.width;
-                attributes.height = found.height;
-                attributes.durationMs = found.duration;
-                attributes.animated = found.isAnimation;
-                attributes.hasAudio = found.hasAudio;
-                return attributes;
-            },
-        });
+        installFileProbesOfThePlayer();
     }
 
     void cleanupTestCase() { cvd::base::MediaProbe::setProbes({}); }
