@@ -3,6 +3,7 @@
 #include "base/history/history.h"
 #include "base/history/historyblock.h"
 #include "base/history/historyservicemessage.h"
+#include "core/freedmemory.h"
 #include "gui/history/items/historyitemcomponent.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/historyservicemessageview.h"
@@ -55,6 +56,8 @@ bool HistoryLayout::release()
     for (int rows = 0; !m_rows.empty() && rows < SliceRows && !timer.hasExpired(SliceMs); ++rows) {
         m_rows.erase(m_rows.begin());
     }
+    // What the slice freed is merged now, not with a whole chat's rows at some later request.
+    mergeFreedBlocks();
     return !m_rows.empty();
 }
 
