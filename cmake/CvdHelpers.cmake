@@ -22,6 +22,16 @@ function(cvd_add_leak_check_start name)
     endif()
 endfunction()
 
+# cvd_scribble_freed(<target>)
+# Where no sanitizer watches the memory, links into a test program what overwrites each deleted
+# object and holds its memory back for a while (tests/support/freedscribble.cpp): a read of a
+# destroyed object then fails the test in the ci build too, not only under the address sanitizer.
+function(cvd_scribble_freed name)
+    if(TARGET cvd_freedscribble)
+        target_link_libraries(${name} PRIVATE cvd_freedscribble)
+    endif()
+endfunction()
+
 # cvd_drop_debug_names(<target>)
 # Removes from a linked program the name tables of split debug information (CVD_DROP_DEBUG_NAMES):
 # no index is built from them, and each static program would carry a copy for all its libraries.

@@ -2,6 +2,7 @@
 
 #include <QTimeZone>
 
+#include <chrono>
 #include <limits>
 
 namespace cvd {
@@ -18,6 +19,28 @@ LocalTimeCache& LocalTimeCache::forThisThread()
 {
     thread_local LocalTimeCache cache;
     return cache;
+}
+
+LocalTimeCache::LocalTimeCache(ElapsedMs elapsedMs)
+    : m_elapsedMs(std::move(elapsedMs))
+{
+    if (!m_elapsedMs) {
+        m_elapsedMs = [] {
+            return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count());
+        };
+    }
+    m_zoneCheckedAt = m_elapsedMs();
+}
+
+void LocalTimeCache::followZone(const QByteArray& zoneId)
+{
+    if (zoneId != m_zoneId) {
+        m_zoneId = zoneId;
+        m_spans = {};
+        m_next = 0;
+    }
 }
 
 LocalTimeCache::Span LocalTimeCache::spanAt(qint64 secs)
@@ -40,11 +63,17 @@ LocalTimeCache::Span LocalTimeCache::spanAt(qint64 secs)
 
 int LocalTimeCache::offsetAt(qint64 secs)
 {
+    // Asking for the zone reads the environment and the file system: not at every instant.
+    if (const qint64 now = m_elapsedMs(); now - m_zoneCheckedAt >= ZoneCheckMs) {
+        m_zoneCheckedAt = now;
+        followZone(QTimeZone::systemTimeZoneId());
+    }
     for (const Span& span : m_spans) {
         if (secs >= span.from && secs < span.to) {
             return span.offset;
         }
     }
+    followZone(QTimeZone::systemTimeZoneId());
     const Span span = spanAt(secs);
     m_spans[m_next] = span;
     m_next = (m_next + 1) % m_spans.size();

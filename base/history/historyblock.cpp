@@ -2,10 +2,13 @@
 
 #include "base/history/historyitem.h"
 
+#include <utility>
+
 namespace cvd::base {
 
 void HistoryBlock::removeAll()
 {
+    placeItems();
     for (HistoryItem* item : std::as_const(m_items)) {
         item->detachFromBlock();
     }
@@ -15,6 +18,7 @@ void HistoryBlock::removeAll()
 
 qint32 HistoryBlock::appendItem(HistoryItem* item)
 {
+    placeItems();
     const qint32 index = count();
     m_items.append(item);
     item->attachToBlock(this, index);
@@ -23,6 +27,7 @@ qint32 HistoryBlock::appendItem(HistoryItem* item)
 
 void HistoryBlock::prependItems(const QList<HistoryItem*>& items)
 {
+    placeItems();
     m_items = items + m_items;
     reindexFrom(0);
 }
@@ -33,6 +38,7 @@ void HistoryBlock::removeItem(HistoryItem* item)
     if (index < 0) {
         return;
     }
+    placeItems();
     m_items.removeAt(index);
     item->detachFromBlock();
     reindexFrom(index);
@@ -45,6 +51,8 @@ HistoryItem* HistoryBlock::item(qint32 index) const
 
 qint32 HistoryBlock::resizeGetHeight(qint32 historyWidth, const ItemHeight& itemHeight)
 {
+    // The measure may read the items' last heights.
+    placeItems();
     qint32 height = 0;
     for (HistoryItem* item : std::as_const(m_items)) {
         const qint32 h = itemHeight ? itemHeight(item, historyWidth) : item->height();
@@ -57,17 +65,25 @@ qint32 HistoryBlock::resizeGetHeight(qint32 historyWidth, const ItemHeight& item
 
 qint32 HistoryBlock::placeEvenly(qint32 itemHeight)
 {
-    qint32 height = 0;
-    for (HistoryItem* item : std::as_const(m_items)) {
-        item->place(height, itemHeight);
-        height += itemHeight;
+    m_evenHeight = itemHeight;
+    m_height = count() * itemHeight;
+    return m_height;
+}
+
+void HistoryBlock::placeItems()
+{
+    const qint32 height = std::exchange(m_evenHeight, 0);
+    if (height == 0) {
+        return;
     }
-    m_height = height;
-    return height;
+    for (qint32 i = 0; i < count(); ++i) {
+        m_items.at(i)->place(i * height, height);
+    }
 }
 
 void HistoryBlock::reindexFrom(qint32 index)
 {
+    placeItems();
     qint32 y = index > 0 ? m_items.at(index - 1)->y() + m_items.at(index - 1)->height() : 0;
     for (qint32 i = index; i < count(); ++i) {
         HistoryItem* item = m_items.at(i);

@@ -43,19 +43,25 @@ public:
     bool isEmpty() const { return m_items.isEmpty(); }
     // Places every item below the previous one at its height for the width.
     qint32 resizeGetHeight(qint32 historyWidth, const ItemHeight& itemHeight);
-    // Places every item below the previous one at the one height.
+    // Places every item below the previous one at the one height (more than 0) without a pass
+    // over them: until the block changes or is laid out, each item reads its place from the block.
     qint32 placeEvenly(qint32 itemHeight);
+    // The one height of a block placed evenly, else 0.
+    qint32 evenHeight() const { return m_evenHeight; }
 
 private:
     friend class History;
 
     void reindexFrom(qint32 index);
+    // Gives each item of a block placed evenly its place, before the block changes.
+    void placeItems();
 
     HistoryBlock* m_next = nullptr;
     HistoryBlock* m_previous = nullptr;
     QList<HistoryItem*> m_items;
     qint32 m_height = 0;
     qint32 m_y = 0;
+    qint32 m_evenHeight = 0;
 };
 
 } // namespace cvd::base

@@ -29,7 +29,7 @@ void HistoryItem::requestUpdate(bool relayout)
 
 qint32 HistoryItem::absoluteTop() const
 {
-    return m_block != nullptr ? m_block->y() + m_y : -1;
+    return m_block != nullptr ? m_block->y() + y() : -1;
 }
 
 HistoryItem* HistoryItem::nextItem() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/history/historyblock.h"
 #include "base/objects/peerid.h"
 
 namespace cvd::base {
@@ -31,9 +32,10 @@ public:
     // The block that lists the item, null while it is not listed, and its place there.
     HistoryBlock* block() const { return m_block; }
     qint32 indexInBlock() const { return m_indexInBlock; }
-    // The top within the block and the height, components included, as last laid out.
-    qint32 y() const { return m_y; }
-    qint32 height() const { return m_height; }
+    // The top within the block and the height, components included, as last laid out; in a block
+    // placed evenly, the block's row height below the items before.
+    qint32 y() const { return isPlacedEvenly() ? m_indexInBlock * m_block->evenHeight() : m_y; }
+    qint32 height() const { return isPlacedEvenly() ? m_block->evenHeight() : m_height; }
     // The top within the history; -1 while not listed.
     qint32 absoluteTop() const;
     // The listed item after (before) this one in the history's order; null at the end or while
@@ -55,6 +57,8 @@ private:
         m_block = nullptr;
         m_indexInBlock = -1;
     }
+    bool isPlacedEvenly() const { return m_block != nullptr && m_block->evenHeight() != 0; }
+    // Only in a block that is not placed evenly.
     void place(qint32 y, qint32 height)
     {
         m_y = y;

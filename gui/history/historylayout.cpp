@@ -3,6 +3,7 @@
 #include "base/history/history.h"
 #include "base/history/historyblock.h"
 #include "base/history/historyservicemessage.h"
+#include "core/freedmemory.h"
 #include "gui/history/items/historyitemcomponent.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/historyservicemessageview.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace cvd::gui {
 
@@ -55,6 +57,8 @@ bool HistoryLayout::release()
     for (int rows = 0; !m_rows.empty() && rows < SliceRows && !timer.hasExpired(SliceMs); ++rows) {
         m_rows.erase(m_rows.begin());
     }
+    // What the slice freed is merged now, not with a whole chat's rows at some later request.
+    mergeFreedBlocks();
     return !m_rows.empty();
 }
 
@@ -80,21 +84,25 @@ bool HistoryLayout::sync()
     }
     m_version = m_history->itemsVersion();
     m_checkedVersion = m_version;
-    const QList<base::HistoryItem*>& items = m_history->items();
+    // Shared, not copied: a chat opened takes its rows without a pass over them.
+    m_items = m_history->items();
+    m_itemSerials = m_history->itemSerials();
+    m_indexed = false;
+    if (m_rows.empty()) {
+        return true;
+    }
     std::unordered_map<const base::HistoryItem*, Row> rows;
     // Every row gets a view as the rows settle: growing the map then would rehash it in a slice.
-    rows.reserve(std::size_t(items.size()));
-    m_items.assign(items.cbegin(), items.cend());
-    m_itemSerials.assign(m_history->itemSerials().cbegin(), m_history->itemSerials().cend());
+    rows.reserve(std::size_t(m_items.size()));
+    m_reserved = m_items.size();
     // Only listed items are read: a view whose item left is dropped unread.
-    for (std::size_t i = 0; i < m_items.size() && !m_rows.empty(); ++i) {
-        auto found = m_rows.find(m_items[i]);
-        if (found != m_rows.end() && found->second.serial == m_itemSerials[i]) {
-            rows.emplace(m_items[i], std::move(found->second));
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        auto found = m_rows.find(m_items.at(i));
+        if (found != m_rows.end() && found->second.serial == m_itemSerials.at(i)) {
+            rows.emplace(m_items.at(i), std::move(found->second));
         }
     }
     m_rows = std::move(rows);
-    m_indexed = false;
     return true;
 }
 
@@ -104,7 +112,7 @@ void HistoryLayout::dropLeftItems() const
         return;
     }
     m_checkedVersion = m_history->itemsVersion();
-    if (m_items.empty()) {
+    if (m_items.isEmpty()) {
         return;
     }
     const QList<base::HistoryItem*>& items = m_history->items();
@@ -113,13 +121,15 @@ void HistoryLayout::dropLeftItems() const
     for (const base::HistoryItem* item : items) {
         listed.insert(item);
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        base::HistoryItem* item = m_items[i];
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        base::HistoryItem* item = m_items.at(i);
         // Only a listed item is read; a new item may have the address of one destroyed.
-        if (listed.contains(item) && item->serial() == m_itemSerials[i]) {
-            m_items[kept] = item;
-            m_itemSerials[kept] = m_itemSerials[i];
+        if (listed.contains(item) && item->serial() == m_itemSerials.at(i)) {
+            if (kept != i) {
+                m_items[kept] = item;
+                m_itemSerials[kept] = m_itemSerials.at(i);
+            }
             ++kept;
         }
     }
@@ -138,11 +148,11 @@ void HistoryLayout::indexItems() const
     m_indexed = true;
     m_index.clear();
     m_serials.clear();
-    m_index.reserve(qsizetype(m_items.size()));
-    m_serials.reserve(qsizetype(m_items.size()));
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        m_index.insert(m_items[i], int(i));
-        m_serials.insert(m_itemSerials[i], int(i));
+    m_index.reserve(m_items.size());
+    m_serials.reserve(m_items.size());
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        m_index.insert(m_items.at(i), int(i));
+        m_serials.insert(m_itemSerials.at(i), int(i));
     }
 }
 
@@ -155,7 +165,7 @@ int HistoryLayout::count() const
 base::HistoryItem* HistoryLayout::itemAt(int index) const
 {
     dropLeftItems();
-    return m_items[std::size_t(index)];
+    return m_items.at(index);
 }
 
 HistoryLayout::Row& HistoryLayout::rowOf(base::HistoryItem* item)
@@ -413,6 +423,12 @@ bool HistoryLayout::settle()
 {
     if (!m_settling || needsLayout()) {
         return m_settling;
+    }
+    if (m_reserved < m_items.size()) {
+        // In a slice of its own, after the first frame: the views settling makes never rehash it.
+        m_rows.reserve(std::size_t(m_items.size()));
+        m_reserved = m_items.size();
+        return true;
     }
     const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
     QElapsedTimer timer;

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 class QElapsedTimer;
 
@@ -135,9 +134,12 @@ private:
 
     base::History* m_history;
     std::unordered_map<const base::HistoryItem*, Row> m_rows;
-    // The rows' items and their serials, which dropLeftItems keeps in line between syncs.
-    mutable std::vector<base::HistoryItem*> m_items;
-    mutable std::vector<quint64> m_itemSerials;
+    // The rows' items and their serials, which dropLeftItems keeps in line between syncs: the
+    // history's lists, shared until either side changes them.
+    mutable QList<base::HistoryItem*> m_items;
+    mutable QList<quint64> m_itemSerials;
+    // The rows the map of views holds without growing.
+    qsizetype m_reserved = 0;
     mutable QHash<const base::HistoryItem*, int> m_index;
     mutable QHash<quint64, int> m_serials;
     mutable bool m_indexed = false;

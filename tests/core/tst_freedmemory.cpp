@@ -3,6 +3,11 @@
 
 #include <QTest>
 
+#include <malloc.h>
+
+#include <memory>
+#include <vector>
+
 class TestFreedMemory : public QObject
 {
     Q_OBJECT
@@ -20,6 +25,25 @@ private slots:
         QVERIFY(cvd::releaseFreedMemory());
         QVERIFY2(HeapFragments::residentBytes() + HeapFragments::Freed / 2 < before,
                  qPrintable(QString::number(HeapFragments::residentBytes())));
+    }
+
+    // Small blocks freed wait in the allocator's fast bins, unmerged, until a merge.
+    void smallBlocksFreedAreMerged()
+    {
+        if (!HeapFragments::CLibraryHeap) {
+            QSKIP("the sanitizer's allocator keeps what is freed");
+        }
+        std::vector<std::unique_ptr<char[]>> freed;
+        std::vector<std::unique_ptr<char[]>> kept;
+        for (int i = 0; i < 20000; ++i) {
+            freed.emplace_back(new char[64]);
+            kept.emplace_back(new char[64]);
+        }
+        cvd::mergeFreedBlocks();
+        freed.clear();
+        QVERIFY(mallinfo2().fsmblks > 20000 * 32);
+        cvd::mergeFreedBlocks();
+        QCOMPARE(mallinfo2().fsmblks, size_t(0));
     }
 };
 

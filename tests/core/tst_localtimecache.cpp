@@ -20,23 +20,51 @@ private:
         tzset();
     }
 
+    static qint64 utcSecs(int year)
+    {
+        return QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    }
+
+    // The first second of each change of the zone's offset in two years.
+    static QList<qint64> changes(const QByteArray& zone)
+    {
+        QList<qint64> all;
+        const QTimeZone tz(zone);
+        for (const QTimeZone::OffsetData& change :
+             tz.transitions(QDateTime::fromSecsSinceEpoch(utcSecs(2018), Qt::UTC),
+                            QDateTime::fromSecsSinceEpoch(utcSecs(2020), Qt::UTC))) {
+            all.append(change.atUtc.toSecsSinceEpoch());
+        }
+        return all;
+    }
+
     // Two years of instants every 37 minutes, and a second either side of each change.
     static QList<qint64> instants(const QByteArray& zone)
     {
-        const qint64 from = QDateTime(QDate(2018, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-        const qint64 to = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
         QList<qint64> all;
-        for (qint64 secs = from; secs < to; secs += 37 * 60) {
+        for (qint64 secs = utcSecs(2018); secs < utcSecs(2020); secs += 37 * 60) {
             all.append(secs);
         }
-        const QTimeZone tz(zone);
-        for (const QTimeZone::OffsetData& change : tz.transitions(
-                 QDateTime::fromSecsSinceEpoch(from, Qt::UTC), QDateTime::fromSecsSinceEpoch(to, Qt::UTC))) {
-            const qint64 at = change.atUtc.toSecsSinceEpoch();
+        for (qint64 at : changes(zone)) {
             all << at - 1 << at << at + 1;
         }
         std::sort(all.begin(), all.end());
         return all;
+    }
+
+    // What the rows show of the instant, from the cache and from the zone.
+    static bool matches(LocalTimeCache& cache, qint64 secs)
+    {
+        const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(secs);
+        const QDateTime cached = cache.localTime(secs);
+        const bool same = cached.toString(format) == local.toString(format) &&
+                          cached.toSecsSinceEpoch() == secs && cache.localDate(secs) == local.date();
+        if (!same) {
+            qWarning("%lld: %s against %s", secs, qPrintable(cached.toString(format)),
+                     qPrintable(local.toString(format)));
+        }
+        return same;
     }
 
 private slots:
@@ -52,6 +80,12 @@ private slots:
                 QTest::addRow("%s, %s", zone, order) << QByteArray(zone) << QString::fromLatin1(order);
             }
         }
+        // Each change asked first at its own second, on a fresh cache, then at the second before
+        // and the second after.
+        for (const char* zone : {"Europe/Berlin", "America/Sao_Paulo", "Australia/Lord_Howe"}) {
+            QTest::addRow("%s, each change's second first", zone)
+                << QByteArray(zone) << QStringLiteral("change first");
+        }
     }
 
     void matchesTheZone()
@@ -59,6 +93,17 @@ private slots:
         QFETCH(QByteArray, zone);
         QFETCH(QString, order);
         useZone(zone);
+        if (order == QLatin1String("change first")) {
+            const QList<qint64> all = changes(zone);
+            QVERIFY(!all.isEmpty());
+            for (qint64 at : all) {
+                LocalTimeCache cache;
+                for (qint64 secs : {at, at - 1, at + 1}) {
+                    QVERIFY(matches(cache, secs));
+                }
+            }
+            return;
+        }
         QList<qint64> all = instants(zone);
         if (order == QLatin1String("backwards")) {
             std::reverse(all.begin(), all.end());
@@ -74,17 +119,39 @@ private slots:
         }
         LocalTimeCache cache;
         for (qint64 secs : all) {
-            // What the rows show of it: the date and the time of day.
-            const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-            const QDateTime local = QDateTime::fromSecsSinceEpoch(secs);
-            const QDateTime cached = cache.localTime(secs);
-            QVERIFY2(cached.toString(format) == local.toString(format),
-                     qPrintable(QStringLiteral("%1: %2 against %3")
-                                    .arg(secs)
-                                    .arg(cached.toString(format), local.toString(format))));
-            QCOMPARE(cached.toSecsSinceEpoch(), secs);
-            QCOMPARE(cache.localDate(secs), local.date());
+            QVERIFY(matches(cache, secs));
         }
+    }
+
+    void followsAChangeOfTheSystemsZone_data()
+    {
+        QTest::addColumn<bool>("sameSpan");
+        QTest::newRow("the span in use, a check later") << true;
+        QTest::newRow("a span not kept, at once") << false;
+    }
+
+    // The system's zone changed while the program runs: the rows laid out after it follow it,
+    // whether their instants fall in a span in use, which is asked again within ZoneCheckMs, or
+    // in one the cache looks up, which drops the spans of the old zone.
+    void followsAChangeOfTheSystemsZone()
+    {
+        QFETCH(bool, sameSpan);
+        useZone("Europe/Berlin");
+        qint64 now = 5000;
+        LocalTimeCache cache([&now] { return now; });
+        const qint64 summer = QDateTime(QDate(2019, 7, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+        const qint64 winter = QDateTime(QDate(2019, 1, 10), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+        QCOMPARE(cache.localTime(summer).time(), QTime(14, 0));
+        useZone("Asia/Kathmandu");
+        if (sameSpan) {
+            now += LocalTimeCache::ZoneCheckMs;
+        } else {
+            QCOMPARE(cache.localTime(winter).time(), QTime(17, 45));
+        }
+        QCOMPARE(cache.localTime(summer).time(), QTime(17, 45));
+        QCOMPARE(cache.localDate(summer), QDate(2019, 7, 1));
+        QVERIFY(matches(cache, summer));
+        QVERIFY(matches(cache, winter));
     }
 
     // Days before 1970 round down, not towards zero.

@@ -255,6 +255,66 @@ private slots:
         QCOMPARE(f.history->resizeGetHeight(300), 65 + 2 * Padding);
     }
 
+    void anEstimateKeepsWhatWasLaidOut_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<qint32>>("heights");
+        const QList<qint32> laid{15, 10};
+        QTest::newRow("none") << QString() << laid + QList<qint32>{20, 20, 20, 20};
+        QTest::newRow("a row of the estimated block removed")
+            << QStringLiteral("remove") << laid + QList<qint32>{20, 20, 20};
+        QTest::newRow("a message arriving below it")
+            << QStringLiteral("arrive") << laid + QList<qint32>{20, 20, 20, 10, 10};
+        QTest::newRow("the estimated block laid out")
+            << QStringLiteral("update") << laid + QList<qint32>{10, 10, 10, 10};
+        QTest::newRow("every block laid out again from its rows' last heights")
+            << QStringLiteral("grow") << QList<qint32>{16, 11, 21, 21, 21, 21};
+    }
+
+    // An estimate at once: the blocks laid out keep their heights, the rows of a block never laid
+    // out take the estimate; a change into that block leaves every row where the one before ends.
+    void anEstimateKeepsWhatWasLaidOut()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<qint32>, heights);
+        BlocksFixture f;
+        f.heights.insert(1, 15);
+        f.slice({1, 2});
+        f.history->resizeGetHeight(300);
+        f.slice({10, 11, 12, 13});
+        QVERIFY(f.history->isLayoutInvalid());
+        QCOMPARE(f.history->estimateGetHeight(300, 20), 25 + 80 + 2 * Padding);
+        QVERIFY(!f.history->isLayoutInvalid());
+        if (change == QLatin1String("remove")) {
+            HistoryItem* removed = f.history->cachedMessage(11);
+            f.history->removeItem(removed);
+            f.history->recountPositions();
+            // Out of the list, it keeps the height it was last given.
+            QCOMPARE(removed->height(), 20);
+        } else if (change == QLatin1String("grow")) {
+            f.history->setItemHeight([](HistoryItem* item, qint32) { return item->height() + 1; }, Padding);
+            f.history->resizeGetHeight(300);
+        } else if (change == QLatin1String("arrive")) {
+            f.arrive(14);
+        } else if (change == QLatin1String("update")) {
+            f.history->cachedMessage(11)->requestUpdate(true);
+        }
+        QList<qint32> placed;
+        qint32 bottom = Padding;
+        for (const HistoryItem* item : f.history->items()) {
+            QCOMPARE(item->absoluteTop(), bottom);
+            QCOMPARE(f.history->itemAt(bottom), item);
+            bottom += item->height();
+            placed.append(item->height());
+        }
+        QCOMPARE(placed, heights);
+        for (const auto& block : f.history->blocks()) {
+            const HistoryItem* last = block->item(block->count() - 1);
+            QCOMPARE(block->height(), last->y() + last->height());
+        }
+        QCOMPARE(f.history->layoutHeight(), bottom + Padding);
+    }
+
     // A width taken without a layout keeps every block's height; a changed item lays its block out
     // at that width and moves only what follows.
     void aWidthTakenWithoutLayoutKeepsTheHeights()

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int ViewHeight = 600;
 constexpr int Messages = 1200;
+// The rows a chat opened lays out before its first frame at most; more settle after it.
+constexpr int FrameRows = 400;
 // The first message's id: two blocks of older ones may be loaded above.
 constexpr qint32 FirstId = 101;
 
@@ -31,9 +33,9 @@ constexpr qint32 FirstId = 101;
 // chat with the user and the long chat was never shown.
 struct RelayoutFixture
 {
-    explicit RelayoutFixture(bool openNow = true, int unreadFrom = 0)
+    explicit RelayoutFixture(bool openNow = true, int unreadFrom = 0, int messages = Messages)
     {
-        for (qint32 n = 1; n <= Messages; ++n) {
+        for (qint32 n = 1; n <= messages; ++n) {
             base::HistoryMessage* message = f.message(f.group, FirstId + n - 1, n % 3 == 0,
                                                       QStringLiteral("word ").repeated(1 + n * 7 % 41));
             message->setUnread(unreadFrom > 0 && n - 1 >= unreadFrom);
@@ -243,6 +245,54 @@ private slots:
         for (const auto& [index, height] : shown) {
             QCOMPARE(height, full.at(index));
         }
+    }
+
+    void aChatOfAFramesRowsOpensLaidOut_data()
+    {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<bool>("settles");
+        QTest::newRow("as many rows as a frame lays out: laid out whole") << FrameRows << false;
+        QTest::newRow("a row more: settling after its first frame") << FrameRows + 1 << true;
+    }
+
+    // A chat of as many rows as a frame lays out opens with every row at its height; one more row
+    // and the rows out of view take estimates until they settle.
+    void aChatOfAFramesRowsOpensLaidOut()
+    {
+        QFETCH(int, messages);
+        QFETCH(bool, settles);
+        RelayoutFixture c(false, 0, messages);
+        QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+        c.open();
+        QCOMPARE(c.rows()->count(), messages);
+        QCOMPARE(c.rows()->isSettling(), settles);
+        const QList<int> opened = c.heights();
+        const int range = c.bar()->maximum();
+        QVERIFY(c.settled());
+        const QList<int> settled = c.heights();
+        QCOMPARE(opened == settled, !settles);
+        QCOMPARE(c.bar()->maximum() == range, !settles);
+        QCOMPARE(settled, c.fullLayout());
+    }
+
+    // A chat shown before and settled opens again where it was laid out: before any slice, its
+    // rows and the scroll bar's range are those of the settled layout.
+    void aChatOpenedAgainKeepsItsHeights()
+    {
+        RelayoutFixture c(false);
+        QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+        c.open();
+        QVERIFY(c.settled());
+        const QList<int> tops = c.tops();
+        const QList<int> heights = c.heights();
+        const int range = c.bar()->maximum();
+        c.view->setPeer(c.f.user->peer());
+        QCOMPARE(c.rows()->count(), 0);
+        c.open();
+        QVERIFY(c.rows()->isSettling());
+        QCOMPARE(c.bar()->maximum(), range);
+        QCOMPARE(c.tops(), tops);
+        QCOMPARE(c.heights(), heights);
     }
 
     void aRowAskedForIsLaidOutAtOnce_data()
