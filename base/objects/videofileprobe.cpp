@@ -89,4 +89,15 @@ QFuture<QImage> decodePicture(const QByteArray& data)
     return onThread<QImage>(pictureThread(), [data] { return AbstractPhoto::decode(data); });
 }
 
+QFuture<void> onPictureThread(std::function<void()> work)
+{
+    const auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    pictureThread().start([promise, work = std::move(work)] {
+        work();
+        promise->finish();
+    });
+    return promise->future();
+}
+
 } // namespace cvd::base
