@@ -5,6 +5,9 @@
 
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace cvd;
 using namespace cvd::gui;
@@ -142,6 +145,27 @@ private slots:
         if (qEnvironmentVariableIsSet("CVD_SHOT_DIR")) {
             image.save(qEnvironmentVariable("CVD_SHOT_DIR") + "/floating.png");
         }
+    }
+
+    // A window manager that framed the window while the toolkit read its place leaves the native
+    // window at the frame's first place, the widget where it is, and no notice follows: once
+    // exposed, the window's place agrees with the widget's again, and so do the places mapped to
+    // the screen.
+    void aStalePlaceIsMendedOnceExposed()
+    {
+        TestWindow window(0);
+        window.setGeometry(QRect(QPoint(320, 180), QSize(300, 200)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow* handle = window.windowHandle();
+        QCOMPARE(handle->position(), QPoint(320, 180));
+        handle->handle()->QPlatformWindow::setGeometry(QRect(QPoint(0, 0), handle->size()));
+        QCOMPARE(handle->position(), QPoint(0, 0));
+        QCOMPARE(window.pos(), QPoint(320, 180));
+        QWindowSystemInterface::handleExposeEvent(handle, QRect(QPoint(), handle->size()));
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCOMPARE(handle->position(), QPoint(320, 180));
+        QCOMPARE(window.mapToGlobal(QPoint(10, 10)), QPoint(330, 190));
     }
 
     // Where the window system does not composite, a translucent shadow would show black: the

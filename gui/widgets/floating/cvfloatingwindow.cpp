@@ -66,6 +66,7 @@ CVFloatingWindow::CVFloatingWindow(int options, Qt::WindowFlags flags, QWidget* 
     setAttribute(Qt::WA_TranslucentBackground, m_composited);
     setWindowFlags(flags | Qt::FramelessWindowHint);
     createWinId();
+    windowHandle()->installEventFilter(this);
     if (m_composited) {
         buildBorder();
     }
@@ -290,6 +291,22 @@ void CVFloatingWindow::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseDoubleClickEvent(event);
+}
+
+bool CVFloatingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // On X11 the toolkit asks the server for a new window's place when it handles the window's
+    // configure notice; a window manager may have taken the window into a frame of its own by then,
+    // not yet moved where the window asked to be, and sends no notice when it moves the frame there.
+    // The window then keeps the frame's first place, and all that maps through it to the screen (the
+    // accessible places) is off. A move by the window manager moves this widget too, so once mapped
+    // the widget's place is where the window is.
+    QWindow* handle = windowHandle();
+    if (watched == handle && event->type() == QEvent::Expose && handle->isExposed() && !m_fullScreen &&
+        handle->position() != pos()) {
+        handle->setPosition(pos());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CVFloatingWindow::changeEvent(QEvent* event)

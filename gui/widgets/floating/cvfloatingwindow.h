@@ -76,6 +76,7 @@ protected:
     virtual void paintContent(QPainter& painter, const QRect& contentRect) = 0;
     virtual void onFullScreenChanged() {}
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
