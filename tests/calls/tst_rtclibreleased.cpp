@@ -1,5 +1,7 @@
-// Calls one after another in one process: what a released connection used comes back. The
-// measure is the whole process's, so these calls run in a program of their own.
+// Calls one after another in one process: what a released connection used comes back, and after
+// them glibc's thresholds are no longer the calls': a full-size video frame's block, taken and freed
+// frame after frame, comes from the heap without page faults. The measures are the whole process's,
+// so these calls run in a program of their own.
 
 #include "calls/rtclib/rtclib.h"
 #include "librarylog.h"
@@ -12,6 +14,10 @@
 #include <QTest>
 
 #include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
 
 using namespace cvd::rtclib;
 
@@ -33,6 +39,33 @@ long anonymousResidentKiB()
         }
     }
     return -1;
+}
+
+// A 1920 x 1080 frame of four bytes a pixel, and the pages it spans.
+constexpr size_t FrameBytes = size_t(1920) * 1080 * 4;
+constexpr long FramePages = long(FrameBytes / 4096);
+
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// The page faults of frames taken, written whole and freed one after the other, the last one held
+// while the next is written, as a window showing them does.
+long framesFaults(int frames)
+{
+    void* shown = nullptr;
+    const long before = pageFaults();
+    for (int frame = 0; frame < frames; ++frame) {
+        void* next = std::malloc(FrameBytes);
+        std::memset(next, frame, FrameBytes);
+        std::free(shown);
+        shown = next;
+    }
+    std::free(shown);
+    return pageFaults() - before;
 }
 
 } // namespace
@@ -109,6 +142,29 @@ private slots:
                                     .arg(resident)
                                     .arg(afterFirst)));
         }
+    }
+
+    // A call's two connections connected with frames flowing both ways, then released with their
+    // renderers: a hundred frames after it fault in no more than a few frames' pages (the
+    // call's thresholds would map each one anew, every page a fault).
+    void fullSizeFramesAfterACallComeFromTheHeap()
+    {
+        if (!HeapFragments::CLibraryHeap) {
+            QSKIP("the sanitizer's allocator is not glibc's");
+        }
+        {
+            PeerPair call(GetRtcManager());
+            call.a.connection->setup(CallFlags);
+            call.b.connection->setup(CallFlags);
+            call.a.connection->createOffer(OfferOptions());
+            QTRY_VERIFY_WITH_TIMEOUT(call.framesFlow(30), MediaTimeoutMs);
+            call.a.other = nullptr;
+            call.b.other = nullptr;
+        }
+        QCoreApplication::processEvents();
+        const long faults = framesFaults(100);
+        QVERIFY2(faults <= 4 * FramePages,
+                 qPrintable(QStringLiteral("%1 page faults, %2 a frame").arg(faults).arg(FramePages)));
     }
 
 private:
