@@ -98,6 +98,10 @@ private:
     }
 
 private slots:
+    // The style's fonts and pictures, which every window and box here paints with, also for a test
+    // run alone.
+    void initTestCase() { loadStyleResources(guiStyle()); }
+
     void cleanup()
     {
         AnimationManager::instance()->stopAll();
