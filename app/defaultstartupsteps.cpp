@@ -45,6 +45,7 @@
 #include "mmedia/callrecord/callsrecorder.h"
 #include "mmedia/callrecord/callsvideocombiner.h"
 #include "mmedia/player.h"
+#include "mmedia/playerprobes.h"
 #include "models/installcontextmodels.h"
 #include "platform/linux/dbusnotificationservice.h"
 #include "platform/linux/sleepwatcher.h"
@@ -59,22 +60,6 @@
 #include <QWidget>
 
 namespace cvd {
-
-namespace {
-
-base::VideoAttributes toBase(const mmedia::VideoAttributes& attributes)
-{
-    base::VideoAttributes result;
-    result.firstFrame = attributes.frame;
-    result.width = attributes.width;
-    result.height = attributes.height;
-    result.durationMs = attributes.duration;
-    result.animated = attributes.isAnimation;
-    result.hasAudio = attributes.hasAudio;
-    return result;
-}
-
-} // namespace
 
 DefaultStartupSteps::DefaultStartupSteps() = default;
 
@@ -128,12 +113,7 @@ bool DefaultStartupSteps::initializeMultimedia()
     m_voiceRecorder = std::make_unique<gui::AudioVoiceRecorder>(mmedia::AudioRecorder::instance(), nullptr);
     gui::VoiceRecorder::setInstance(m_voiceRecorder.get());
     // The media objects probe files and bytes through the player's readers.
-    base::MediaProbe::setProbes({
-        [](const QByteArray& data) { return mmedia::Player::getDuration(data); },
-        [](const QByteArray& data) { return toBase(mmedia::Player::getVideoAttributes(data)); },
-        [](const QString& path) { return mmedia::Player::getDuration(path); },
-        [](const QString& path) { return toBase(mmedia::Player::getVideoAttributes(path)); },
-    });
+    base::MediaProbe::setProbes(mmedia::playerProbes());
     return started;
 }
 

@@ -10,12 +10,12 @@
 #include "base/objects/mediaprobe.h"
 #include "core/globalconfig.h"
 #include "devserver/files/uploadstore.h"
+#include "mmedia/playerprobes.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/api/uploadfiles.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/files/exiffixture.h"
 #include "tests/base/support/photodialogfixtures.h"
-#include "tests/base/support/playerprobes.h"
 #include "tl/generated/audit.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
@@ -209,7 +209,7 @@ private slots:
             m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         PhotoDialogs::setInstance(&m_photos);
-        installFileProbesOfThePlayer();
+        MediaProbe::setProbes(mmedia::playerProbes());
     }
 
     void cleanupTestCase()

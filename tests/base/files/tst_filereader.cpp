@@ -3,8 +3,8 @@
 #include "base/objects/mediaprobe.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
+#include "mmedia/playerprobes.h"
 #include "tests/base/files/exiffixture.h"
-#include "tests/base/support/playerprobes.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
 
@@ -180,7 +180,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        installFileProbesOfThePlayer();
+        cvd::base::MediaProbe::setProbes(cvd::mmedia::playerProbes());
     }
 
     void cleanupTestCase() { cvd::base::MediaProbe::setProbes({}); }

@@ -21,6 +21,7 @@
 #include "gui/widgets/tabbar.h"
 #include "gui/widgets/textinput.h"
 #include "mmedia/player.h"
+#include "mmedia/playerprobes.h"
 #include "net/networklayer.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
@@ -88,19 +89,7 @@ private slots:
         cvd::net::setPlatformEnvironment(&m_platform);
         cvd::net::HttpLoadManager::install();
         // The GIFs are probed by the player's readers, as in the program.
-        cvd::base::MediaProbe::setProbes({{},
-                                          [](const QByteArray& data) {
-                                              const auto probed =
-                                                  cvd::mmedia::Player::getVideoAttributes(data);
-                                              cvd::base::VideoAttributes attributes;
-                                              attributes.firstFrame = probed.frame;
-                                              attributes.width = probed.width;
-                                              attributes.height = probed.height;
-                                              attributes.animated = probed.isAnimation;
-                                              return attributes;
-                                          },
-                                          {},
-                                          {}});
+        cvd::base::MediaProbe::setProbes(cvd::mmedia::playerProbes());
     }
 
     void cleanupTestCase()

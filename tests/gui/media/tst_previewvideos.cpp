@@ -17,6 +17,7 @@
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/textbutton.h"
 #include "mmedia/player.h"
+#include "mmedia/playerprobes.h"
 
 #include "tests/base/support/manualloader.h"
 #include "tests/gui/history/schemamedia.h"
@@ -176,18 +177,7 @@ private slots:
         QVERIFY(!fixture(Clip).isEmpty());
         AnimationManager::instance()->setTimeSource([this] { return m_now; });
         // As the program does: the media objects read files through the player's readers.
-        base::MediaProbe::setProbes({{}, {}, {}, [](const QString& path) {
-                                         const mmedia::VideoAttributes read =
-                                             mmedia::Player::getVideoAttributes(path);
-                                         base::VideoAttributes attributes;
-                                         attributes.firstFrame = read.frame;
-                                         attributes.width = read.width;
-                                         attributes.height = read.height;
-                                         attributes.durationMs = read.duration;
-                                         attributes.animated = read.isAnimation;
-                                         attributes.hasAudio = read.hasAudio;
-                                         return attributes;
-                                     }});
+        base::MediaProbe::setProbes(mmedia::playerProbes());
         gui::installProgramRegistrations();
     }
 
