@@ -36,4 +36,10 @@ enum Role
     MoreRole = Qt::UserRole + 26,
 };
 
+// The roles that tell a row of the searches' sections or their headers.
+constexpr bool isSectionRole(int role)
+{
+    return role >= PeopleSectionRole && role <= BotsHeaderRole;
+}
+
 } // namespace cvd::DialogsRoles

@@ -189,20 +189,14 @@ QVariant ModelOverallSearch::conversationData(qint32 row, int role) const
     if (history == nullptr || history->peer() == nullptr) {
         return {};
     }
+    if (DialogsRoles::isSectionRole(role)) {
+        return false;
+    }
     switch (role) {
     case DialogsRoles::HasChatRole: {
         const base::CVUser* user = history->peer()->asUser();
         return history->isInDialogs() || (user != nullptr && (user->isContact() || user->isPublicContact()));
     }
-    case DialogsRoles::PeopleSectionRole:
-    case DialogsRoles::MessagesSectionRole:
-    case DialogsRoles::BusinessesSectionRole:
-    case DialogsRoles::BotsSectionRole:
-    case DialogsRoles::PeopleHeaderRole:
-    case DialogsRoles::MessagesHeaderRole:
-    case DialogsRoles::BusinessesHeaderRole:
-    case DialogsRoles::BotsHeaderRole:
-        return false;
     default:
         return conversationRowData(history, role);
     }

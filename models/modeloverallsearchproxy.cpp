@@ -29,23 +29,6 @@ QString caseFolded(const QString& text)
     return folded;
 }
 
-bool isSectionRole(int role)
-{
-    switch (role) {
-    case DialogsRoles::PeopleSectionRole:
-    case DialogsRoles::MessagesSectionRole:
-    case DialogsRoles::BusinessesSectionRole:
-    case DialogsRoles::BotsSectionRole:
-    case DialogsRoles::PeopleHeaderRole:
-    case DialogsRoles::MessagesHeaderRole:
-    case DialogsRoles::BusinessesHeaderRole:
-    case DialogsRoles::BotsHeaderRole:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 ModelOverallSearchProxy::ModelOverallSearchProxy(base::Context* context, QObject* parent)
@@ -193,7 +176,7 @@ QModelIndex ModelOverallSearchProxy::mapFromSource(const QModelIndex& sourceInde
 QVariant ModelOverallSearchProxy::data(const QModelIndex& index, int role) const
 {
     if (index.isValid() && index.model() == this && index.row() < shownChats()) {
-        if (isSectionRole(role)) {
+        if (DialogsRoles::isSectionRole(role)) {
             return false;
         }
         if (role == DialogsRoles::MoreRole) {
