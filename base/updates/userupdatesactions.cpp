@@ -11,6 +11,7 @@
 #include "base/manager/cvappmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvanonymouschat.h"
+#include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
@@ -167,8 +168,14 @@ void UserUpdatesHandler::messageAction(tl::TL_messageService& message)
             }
         }
     } else if (const auto* add = action.asMessageActionChatAddUsers()) {
-        if (CVChat* chat =
-                actionTarget(registry->chat(peerId.id), add->version, "ChatAddUsers", "chat not found")) {
+        // A channel takes its new members by the same action as a group chat.
+        if (peerId.kind == PeerId::Channel) {
+            if (CVChannel* channel = actionTarget(registry->channel(peerId.id), add->version, "ChatAddUsers",
+                                                  "channel not found")) {
+                channel->addParticipants(add->participants);
+            }
+        } else if (CVChat* chat = actionTarget(registry->chat(peerId.id), add->version, "ChatAddUsers",
+                                               "chat not found")) {
             chat->addParticipants(add->participants);
         }
         for (const tl::Ptr<tl::TLChatParticipant>& participant : add->participants) {

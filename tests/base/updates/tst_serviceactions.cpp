@@ -203,6 +203,10 @@ private slots:
                                      << "<3> [messageAction] ChatCreate: old version";
         QTest::newRow("unknown chat") << chatCreate(5) << PeerId(PeerId::Chat, 99) << "ERROR"
                                       << "<3> [messageAction] ChatCreate: chat not found";
+        auto added = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+        added->version = 1;
+        QTest::newRow("unknown channel") << Action(added) << PeerId(PeerId::Channel, 98) << "ERROR"
+                                         << "<3> [messageAction] ChatAddUsers: channel not found";
         auto pinned = tl::Ptr<tl::TL_messageActionConversationEditPinnedMessage>::create();
         QTest::newRow("an action of no effect") << Action(pinned) << ChatPeer << "ERROR"
                                                 << "<3> [messageAction] unknown action id(0x3002b6a6)";
@@ -243,6 +247,18 @@ private slots:
         QVERIFY(m_rig->push({serviceMessage(added, ChatPeer)}));
         QVERIFY(QTest::qWaitFor([&] { return loads() > before; }, 15000));
         QCOMPARE(chat()->hasMember(UserStreamRig::SelfId), version == 5);
+    }
+
+    // As the back end posts it when a channel's creator adds a member.
+    void aChannelTakesItsNewMembers()
+    {
+        auto added = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+        added->participants = participants({participant<tl::TL_chatParticipant>(Member)});
+        added->version = 1;
+        LogCapture log(1);
+        QVERIFY(m_rig->push({serviceMessage(added, ChannelPeer)}));
+        QVERIFY(model()->channel(ChannelPeer.id)->hasMember(Member));
+        QVERIFY(!log.contains("ERROR", "updates::user", "<3> [messageAction] ChatAddUsers: chat not found"));
     }
 
     void stopsTheCallsItEnds_data()
