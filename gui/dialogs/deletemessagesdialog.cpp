@@ -37,6 +37,8 @@ DeleteMessagesDialog::DeleteMessagesDialog(base::CVPeerData* peer, bool allowFor
         const QString label = peer != nullptr && peer->isUser() ? tr("Delete for %1").arg(peer->displayName())
                                                                 : tr("Delete for everyone");
         m_forEveryone = new Checkbox(this, label, guiStyle().font(FontSlot::MessageBoxText), px(16));
+        // Space ticks the box at once; Enter still deletes.
+        setFocusProxy(m_forEveryone);
     }
 }
 

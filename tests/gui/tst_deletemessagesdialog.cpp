@@ -2,10 +2,12 @@
 #include "base/objects/cvpeerdata.h"
 #include "gui/dialogs/deletemessagesdialog.h"
 #include "gui/widgets/checkbox.h"
+#include "gui/widgets/dialogholder.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/contextfixture.h"
 #include "widgetfixture.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,6 +80,42 @@ private slots:
         QVERIFY(dialog.apply());
         QCOMPARE(deleted.size(), deletes ? 1 : 0);
         QCOMPARE(hidden.size(), deletes ? 0 : 1);
+    }
+
+    // Shown as the chat view shows it, the box takes the keyboard: Space ticks it, Enter deletes.
+    void theKeyboardTicksAndDeletes_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("ticked by Space") << true;
+        QTest::newRow("left unticked") << false;
+    }
+
+    void theKeyboardTicksAndDeletes()
+    {
+        QFETCH(bool, tick);
+        ContextFixture fixture;
+        fixture.model()->addUser(fixtures::user(7), true);
+        QWidget window;
+        window.resize(800, 600);
+        auto* dialog = new DeleteMessagesDialog(fixture.model()->peer(PeerId(PeerId::User, 7)), true, 1);
+        QSignalSpy deleted(dialog, &DeleteMessagesDialog::deleteSelected);
+        QSignalSpy hidden(dialog, &DeleteMessagesDialog::hideSelected);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // As the overlay layer opens it: the holder fades in, then hands the focus to the dialog.
+        auto* holder = new cvd::gui::DialogHolder(dialog, &window);
+        holder->showAnimated(QPixmap(), 50);
+        holder->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(holder->isIdle());
+        QCOMPARE(QApplication::focusWidget(), dialog->forEveryone());
+        if (tick) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        }
+        QCOMPARE(dialog->forEveryone()->isChecked(), tick);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog->forEveryone()->isChecked(), tick);
+        QCOMPARE(deleted.size(), tick ? 1 : 0);
+        QCOMPARE(hidden.size(), tick ? 0 : 1);
     }
 
     // The checked box shows beside the label, filled with the box's colour.
