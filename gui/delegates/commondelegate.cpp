@@ -154,7 +154,11 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
             row.line2Color = guiStyle().color(ColorSlot::Accent).color();
         }
     } else if (draft != nullptr) {
-        line2.setText(font(13), draft->text(), Line2Options);
+        // Messages waiting to be forwarded are a draft without a text of its own.
+        const QString text = draft->kind() == base::Draft::Forward && draft->text().isEmpty()
+                                 ? tr("Forwarded message")
+                                 : draft->text();
+        line2.setText(font(13), text, Line2Options);
         row.prefix = tr("Draft:");
         row.prefixColor = current ? StyleColor(Qt::white) : guiStyle().color(ColorSlot::DialogError);
     } else if (last != nullptr) {

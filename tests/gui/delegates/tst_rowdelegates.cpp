@@ -6,6 +6,7 @@
 
 #include "../goldenimage.h"
 
+#include "base/history/draft.h"
 #include "base/objects/cvbusinesscard.h"
 #include "base/objects/cvorganization.h"
 #include "core/clock.h"
@@ -265,6 +266,25 @@ private slots:
         const QImage markedRead = paint();
         QVERIFY(sent != markedRead);
         QCOMPARE(flaggedRead, markedRead);
+    }
+
+    // Messages waiting to be forwarded say so after "Draft:", as a draft's text would.
+    void aForwardWaitingNamesItsMessages()
+    {
+        RowFixture f;
+        base::CVUser* bob =
+            f.person(RowFixture::PeerUserOffline, QStringLiteral("Bob"), QStringLiteral("Stone"));
+        base::History* history = f.model()->history(bob->peerId(), true);
+        CommonDelegate delegate(nullptr);
+        const auto paintWith = [&](base::Draft::Kind kind, const QString& text) {
+            history->setDraft(std::make_unique<base::Draft>(kind, text, 0));
+            return paintRows(delegate, {f.dialogRow(bob)}, px(360));
+        };
+        const QImage forward = paintWith(base::Draft::Forward, QString());
+        QCOMPARE(forward, paintWith(base::Draft::Message, QStringLiteral("Forwarded message")));
+        QVERIFY(forward != paintWith(base::Draft::Message, QString()));
+        QCOMPARE(paintWith(base::Draft::Forward, QStringLiteral("Look")),
+                 paintWith(base::Draft::Message, QStringLiteral("Look")));
     }
 
     void matchesReference_data()
