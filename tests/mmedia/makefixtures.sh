@@ -395,6 +395,8 @@ PY
 "${ff[@]}" -f lavfi -i "$tone:duration=3" -ac 1 -c:a libopus -b:a 32k -live 1 -f webm "$out/voice_live.webm"
 "${ff[@]}" -f lavfi -i "$video:duration=3" -f lavfi -i "$tone:duration=3" -c:v libvpx -b:v 300k -deadline realtime \
     -cpu-used 16 -c:a libopus -ac 2 -shortest -live 1 -f webm "$out/screen_live.webm"
+# The screen recording fifteen times over, 45 s in 1.4 MB: its end is read past the file's first MiB.
+"${ff[@]}" -stream_loop 14 -i "$out/screen_live.webm" -c copy -live 1 -f webm "$out/screen_live_long.webm"
 # AAC at 7,350 Hz, the lowest rate of its table.
 "${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=7350:duration=1" -ac 1 -c:a aac "$out/tone_aac_7350.m4a"
 # Old web files: a Nellymoser voice recording in FLV, and FLV1 video with Flash ADPCM.

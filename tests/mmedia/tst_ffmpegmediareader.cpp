@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace cvd::mmedia;
 
@@ -200,6 +201,9 @@ private slots:
             << quint32(AL_FORMAT_STEREO16) << 48000;
         QTest::newRow("browser's VP8 and Opus screen recording")
             << fixture("screen_live.webm") << true << qint64(3014) << true << true << 0 << false
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("browser's screen recording of 45 s")
+            << fixture("screen_live_long.webm") << true << qint64(45042) << true << true << 0 << false
             << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
         QTest::newRow("anamorphic H.264, 720 x 576 at 64:45")
             << fixture("video_h264_anamorphic.mp4") << true << qint64(200) << true << false << 0 << true
@@ -791,6 +795,39 @@ private slots:
         QVERIFY(reader.hasVideo() && reader.hasAudio());
         QCOMPARE(readAllAudio(reader).errors, 0);
         QCOMPARE(readAllFrames(reader, true).size(), 50);
+    }
+
+    // A length that the header does not give is read from the file's end by a demuxer of its own:
+    // the reader's place in its source stays, in memory or on a device, and the sound plays whole.
+    void aLengthReadFromTheEndKeepsThePlace_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("onDevice");
+        QTest::addColumn<qint64>("durationMs");
+        for (const bool onDevice : {false, true}) {
+            const char* where = onDevice ? "on a device" : "in memory";
+            QTest::newRow(qPrintable(QStringLiteral("voice note %1").arg(QLatin1String(where))))
+                << QStringLiteral("voice_live.webm") << onDevice << qint64(3014);
+            QTest::newRow(qPrintable(QStringLiteral("45 s screen recording %1").arg(QLatin1String(where))))
+                << QStringLiteral("screen_live_long.webm") << onDevice << qint64(45042);
+        }
+    }
+
+    void aLengthReadFromTheEndKeepsThePlace()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, onDevice);
+        QFETCH(qint64, durationMs);
+        QFile device(fixturePath(qPrintable(file)));
+        const auto reader = onDevice ? std::make_unique<FFmpegMediaReader>(&device)
+                                     : std::make_unique<FFmpegMediaReader>(fixture(qPrintable(file)));
+        QVERIFY(reader->open());
+        QVERIFY2(qAbs(reader->duration() - durationMs) <= 30,
+                 qPrintable(QString::number(reader->duration())));
+        const AudioRun run = readAllAudio(*reader);
+        QCOMPARE(run.errors, 0);
+        // Within half a second: each pass of the long one leaves its codec delay out.
+        QVERIFY2(qAbs(run.samples - durationMs * 48) <= 24000, qPrintable(QString::number(run.samples)));
     }
 
     void closeAndOpenAgain()
