@@ -540,10 +540,12 @@ void FFmpegReader::discardUnplayedStreams()
     const int video = candidateStream(AVMEDIA_TYPE_VIDEO);
     const int audio = candidateStream(AVMEDIA_TYPE_AUDIO);
     // A stream whose codec the header does not name yet may be the one to play: the first such
-    // stays for the probe to tell.
+    // stays for the probe to tell. Subtitles and attachments are never played.
     int unknown = -1;
     for (unsigned i = 0; i < m_format->nb_streams && (video < 0 || audio < 0) && unknown < 0; ++i) {
-        if (m_format->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE) {
+        const AVCodecParameters* parameters = m_format->streams[i]->codecpar;
+        if (parameters->codec_id == AV_CODEC_ID_NONE && parameters->codec_type != AVMEDIA_TYPE_SUBTITLE &&
+            parameters->codec_type != AVMEDIA_TYPE_ATTACHMENT) {
             unknown = int(i);
         }
     }
