@@ -380,13 +380,14 @@ bool GifPlayWorker::makeRoom(const GifTask& task, qint64 bytes)
 
 void GifPlayWorker::keep(GifTask& task, const VideoFrame& frame)
 {
-    if (task.uncached) {
-        return;
-    }
     const qint64 bytes = frame.image.sizeInBytes();
     if (task.cachedBytes + bytes <= MaxCachedBytes && cachedBytes() + bytes > CacheBudget && !task.seen) {
-        // Out of view itself: it gives its own cache up rather than take another's.
+        // Out of view itself: it gives its own cache up rather than take another's, and stops, one
+        // that keeps none as well rather than decode on every pass.
         park(task);
+        return;
+    }
+    if (task.uncached) {
         return;
     }
     if (task.cachedBytes + bytes > MaxCachedBytes || !makeRoom(task, bytes)) {

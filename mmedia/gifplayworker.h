@@ -25,7 +25,8 @@ class MediaTrackBase;
 // none and is decoded again on every pass. The readers open on the pool too, in their first job.
 // All animations' caches share one budget: an animation whose frames would pass it takes the
 // caches of animations out of view (those whose last frame nobody took), which stop until they are
-// painted again and then start from their first frame; when those do not make room it keeps none.
+// painted again and then start from their first frame; when those do not make room it keeps none,
+// and one out of view itself stops so, its reader closed, rather than decode on every pass.
 // A 16 ms tick on the GUI thread hands each track its due frame. Tracks of the same media share
 // one task. A reader's decoder holds pictures of the source's size, so the open readers share a
 // budget counted in their sources' pixels: a reader counts as the largest source until its

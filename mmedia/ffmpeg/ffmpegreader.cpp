@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/common.h>
 #include <libavutil/display.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -19,6 +20,7 @@ extern "C" {
 
 #include <QIODevice>
 #include <QMutexLocker>
+#include <QPair>
 #include <QTransform>
 #include <QVarLengthArray>
 
@@ -46,13 +48,23 @@ constexpr qint64 MaxFramePixels = qint64(8192) * 4320;
 // five in its track's ring and one to scale from; a larger picture is converted down to it unless a
 // smaller size is asked.
 constexpr qint64 MaxConvertedPixels = qint64(4096) * 2160;
-// The sample rates played, telephone sound to studio masters: resampled to 48 kHz, a rate of a few
-// hertz would make each sample thousands, and one far above makes the resampler's filter huge.
-constexpr qint32 MinPlayedRate = 8000;
+// The sample rates played, a voice recorder's 4 kHz to studio masters: resampled to 48 kHz, a rate
+// of a few hertz would make each sample thousands, and one far above makes the resampler's filter
+// huge.
+constexpr qint32 MinPlayedRate = 4000;
 constexpr qint32 MaxPlayedRate = 768000;
 // What one conversion gives at most, in sample frames: 1 MiB of 16-bit stereo. The rest of a
 // longer frame is converted at the next reads.
 constexpr qint64 MaxConvertedFrames = 262144;
+// The most samples a frame of sound holds in the codecs played (FLAC's largest block is 65,535, a
+// TTA frame at 768 kHz 802,481): a decoder sizes its buffers from what the header says before any
+// frame.
+constexpr qint64 MaxFrameSamples = qint64(1) << 20;
+// The sample aspect ratios a picture is shown at, wider or narrower than its pixels; others are
+// taken for square pixels.
+constexpr double MaxSampleAspect = 4.0;
+// How much of its end a file whose header gives no length is read for its last packet's time.
+constexpr qint64 LengthScanBytes = qint64(1) << 20;
 
 void logMedia(const QString& message)
 {
@@ -133,6 +145,72 @@ QString notPlayedText(int type, int codecId)
     return QStringLiteral("FFmpeg: the %1 stream of codec %2 is not played here")
         .arg(QLatin1String(av_get_media_type_string(AVMediaType(type))),
              QLatin1String(avcodec_get_name(AVCodecID(codecId))));
+}
+
+QString rateNotPlayedText(int codecId, qint32 rate)
+{
+    return QStringLiteral("FFmpeg: the audio stream of codec %1 at %2 Hz is not played here")
+        .arg(QLatin1String(avcodec_get_name(AVCodecID(codecId))))
+        .arg(rate);
+}
+
+// The samples a frame of the stream holds at most, as its header says: ALAC's configuration
+// (FFmpeg's layout: its size, tag and version, then the frame length) tells it, other codecs'
+// parameters may.
+qint64 frameSamples(const AVCodecParameters* parameters)
+{
+    qint64 samples = parameters->frame_size;
+    if (parameters->codec_id == AV_CODEC_ID_ALAC && parameters->extradata_size >= 36) {
+        samples = qMax<qint64>(samples, AV_RB32(parameters->extradata + 12));
+    }
+    return samples;
+}
+
+enum class StreamCheck
+{
+    // Not of the kind, a cover picture, or not known enough yet.
+    Skipped,
+    Refused,
+    Played,
+};
+
+// Whether the stream is one of the kind to play: no attached picture, a played decoder, which it
+// sets, sound at a played rate in frames of a real codec's size and a picture within the size
+// limit. Before the probe a sound's rate and channels and a picture's size may be unknown, which
+// passes; after it a sound without them is skipped. A refused stream's line is set.
+StreamCheck checkStream(const AVStream* stream, int type, bool probed, const AVCodec** decoder,
+                        QString* refusal)
+{
+    const AVCodecParameters* parameters = stream->codecpar;
+    if (parameters->codec_type != type || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0 ||
+        parameters->codec_id == AV_CODEC_ID_NONE ||
+        (probed && type == AVMEDIA_TYPE_AUDIO &&
+         (parameters->ch_layout.nb_channels <= 0 || parameters->sample_rate <= 0))) {
+        return StreamCheck::Skipped;
+    }
+    const AVCodec* played = ffmpeg::playedDecoder(parameters->codec_id);
+    const QLatin1String codec(avcodec_get_name(parameters->codec_id));
+    if (played == nullptr) {
+        *refusal = notPlayedText(type, parameters->codec_id);
+    } else if (type == AVMEDIA_TYPE_AUDIO && parameters->sample_rate > 0 &&
+               !playedRate(parameters->sample_rate)) {
+        *refusal = rateNotPlayedText(parameters->codec_id, parameters->sample_rate);
+    } else if (type == AVMEDIA_TYPE_AUDIO && frameSamples(parameters) > MaxFrameSamples) {
+        *refusal = QStringLiteral("FFmpeg: the audio stream of codec %1 in frames of %2 samples is not "
+                                  "played here")
+                       .arg(codec)
+                       .arg(frameSamples(parameters));
+    } else if (qint64(parameters->width) * parameters->height > MaxFramePixels) {
+        *refusal = QStringLiteral("FFmpeg: the %1 stream of codec %2 at %3 x %4 is above the size limit, "
+                                  "not played here")
+                       .arg(QLatin1String(av_get_media_type_string(AVMediaType(type))), codec)
+                       .arg(parameters->width)
+                       .arg(parameters->height);
+    } else {
+        *decoder = played;
+        return StreamCheck::Played;
+    }
+    return StreamCheck::Refused;
 }
 
 // The frame's samples from the one at offset on: one plane of interleaved channels, else one a
@@ -371,6 +449,18 @@ bool FFmpegReader::open()
         return false;
     }
     m_inputOpened = true;
+    // Only the streams to play are probed, so that a file of many streams costs what those cost:
+    // the others are discarded, and taken for data streams while the probe runs, so that it opens
+    // no decoder for them (some size their buffers from the header alone).
+    discardUnplayedStreams();
+    QList<QPair<AVStream*, AVMediaType>> hidden;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        AVStream* stream = m_format->streams[i];
+        if (stream->discard == AVDISCARD_ALL) {
+            hidden.append({stream, stream->codecpar->codec_type});
+            stream->codecpar->codec_type = AVMEDIA_TYPE_DATA;
+        }
+    }
     // The probe decodes frames too.
     QList<AVDictionary*> options(qsizetype(m_format->nb_streams), nullptr);
     for (AVDictionary*& streamOptions : options) {
@@ -380,11 +470,15 @@ bool FFmpegReader::open()
     for (AVDictionary*& streamOptions : options) {
         av_dict_free(&streamOptions);
     }
+    for (const auto& [stream, type] : std::as_const(hidden)) {
+        stream->codecpar->codec_type = type;
+    }
     if (result < 0) {
         logReaderError(result, "FFmpeg: avformat_find_stream_info");
         close();
         return false;
     }
+    m_fileDuration = m_format->duration != AV_NOPTS_VALUE ? m_format->duration : lastPacketEnd();
     if (!openVideo() || !openAudio()) {
         close();
         return false;
@@ -402,9 +496,9 @@ bool FFmpegReader::open()
         if (stream->duration != AV_NOPTS_VALUE) {
             m_duration =
                 rescaled(stream->duration, qint64(stream->time_base.num) * 1000, stream->time_base.den);
-        } else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
-            // Matroska and WebM keep the length in the container only.
-            m_duration = m_format->duration / 1000;
+        } else if (m_fileDuration != AV_NOPTS_VALUE && m_fileDuration > 0) {
+            // Matroska and WebM keep the length in the container only, a browser's recording nowhere.
+            m_duration = m_fileDuration / 1000;
         } else {
             m_duration = 0;
         }
@@ -415,40 +509,22 @@ bool FFmpegReader::open()
     return true;
 }
 
-int FFmpegReader::playedStream(int type, const AVCodec** decoder)
+int FFmpegReader::candidateStream(int type)
 {
     const int best = av_find_best_stream(m_format, AVMediaType(type), -1, -1, nullptr, 0);
-    const QLatin1String kind(av_get_media_type_string(AVMediaType(type)));
     QString refusal;
     for (int i = -1; i < int(m_format->nb_streams); ++i) {
         const int index = i < 0 ? best : i;
         if (index < 0) {
             continue;
         }
-        const AVStream* stream = m_format->streams[index];
-        const AVCodecParameters* parameters = stream->codecpar;
-        // A cover picture is no video to play.
-        if (parameters->codec_type != type || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0 ||
-            (type == AVMEDIA_TYPE_AUDIO &&
-             (parameters->ch_layout.nb_channels <= 0 || parameters->sample_rate <= 0))) {
-            continue;
-        }
-        const AVCodec* played = ffmpeg::playedDecoder(parameters->codec_id);
-        const QLatin1String codec(avcodec_get_name(parameters->codec_id));
+        const AVCodec* decoder = nullptr;
         QString refused;
-        if (played == nullptr || (type == AVMEDIA_TYPE_AUDIO && !playedRate(parameters->sample_rate))) {
-            refused = notPlayedText(type, parameters->codec_id);
-        } else if (qint64(parameters->width) * parameters->height > MaxFramePixels) {
-            refused = QStringLiteral("FFmpeg: the %1 stream of codec %2 at %3 x %4 is above the size limit, "
-                                     "not played here")
-                          .arg(kind, codec)
-                          .arg(parameters->width)
-                          .arg(parameters->height);
-        } else {
-            *decoder = played;
+        const StreamCheck check = checkStream(m_format->streams[index], type, false, &decoder, &refused);
+        if (check == StreamCheck::Played) {
             return index;
         }
-        if (refusal.isEmpty()) {
+        if (check == StreamCheck::Refused && refusal.isEmpty()) {
             refusal = refused;
         }
     }
@@ -459,14 +535,129 @@ int FFmpegReader::playedStream(int type, const AVCodec** decoder)
     return AVERROR_STREAM_NOT_FOUND;
 }
 
+void FFmpegReader::discardUnplayedStreams()
+{
+    const int video = candidateStream(AVMEDIA_TYPE_VIDEO);
+    const int audio = candidateStream(AVMEDIA_TYPE_AUDIO);
+    // A stream whose codec the header does not name yet may be the one to play: the first such
+    // stays for the probe to tell. Subtitles and attachments are never played.
+    int unknown = -1;
+    for (unsigned i = 0; i < m_format->nb_streams && (video < 0 || audio < 0) && unknown < 0; ++i) {
+        const AVCodecParameters* parameters = m_format->streams[i]->codecpar;
+        if (parameters->codec_id == AV_CODEC_ID_NONE && parameters->codec_type != AVMEDIA_TYPE_SUBTITLE &&
+            parameters->codec_type != AVMEDIA_TYPE_ATTACHMENT) {
+            unknown = int(i);
+        }
+    }
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (int(i) != video && int(i) != audio && int(i) != unknown) {
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
+}
+
+int FFmpegReader::playedStream(int type, const AVCodec** decoder)
+{
+    const int best = av_find_best_stream(m_format, AVMediaType(type), -1, -1, nullptr, 0);
+    QString refusal;
+    for (int i = -1; i < int(m_format->nb_streams); ++i) {
+        const int index = i < 0 ? best : i;
+        if (index < 0 || m_format->streams[index]->discard == AVDISCARD_ALL) {
+            continue;
+        }
+        QString refused;
+        const StreamCheck check = checkStream(m_format->streams[index], type, true, decoder, &refused);
+        if (check == StreamCheck::Played) {
+            return index;
+        }
+        if (check == StreamCheck::Refused && refusal.isEmpty()) {
+            refusal = refused;
+        }
+    }
+    if (!refusal.isEmpty()) {
+        logMedia(refusal);
+        m_streamRefused = true;
+    }
+    return AVERROR_STREAM_NOT_FOUND;
+}
+
+qint64 FFmpegReader::lastPacketEnd()
+{
+    if (m_device != nullptr && m_device->isSequential()) {
+        return AV_NOPTS_VALUE;
+    }
+    const qint64 size = !m_data.isEmpty() ? m_data.size() : m_deviceSize;
+    // A demuxer of its own over the same bytes, so that this one's place, state and index stay as
+    // they are; the source's place is put back after.
+    const qint64 position = m_device != nullptr ? m_device->pos() : m_readPosition;
+    if (m_device != nullptr && !m_device->seek(0)) {
+        return AV_NOPTS_VALUE;
+    }
+    m_readPosition = 0;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
+    const bool fromData = !m_data.isEmpty();
+    AVIOContext* io = buffer == nullptr ? nullptr
+                                        : avio_alloc_context(buffer, IoBufferSize, 0, this,
+                                                             fromData ? &readData : &readDevice, nullptr,
+                                                             fromData ? &seekData : &seekDevice);
+    if (io == nullptr) {
+        av_free(buffer);
+        return AV_NOPTS_VALUE;
+    }
+    AVFormatContext* tail = avformat_alloc_context();
+    bool opened = false;
+    if (tail != nullptr && ffmpeg::limitInput(tail)) {
+        tail->pb = io;
+        tail->interrupt_callback = m_format->interrupt_callback;
+        // A failed open frees the context.
+        opened = avformat_open_input(&tail, nullptr, m_format->iformat, nullptr) >= 0;
+    }
+    qint64 end = AV_NOPTS_VALUE;
+    // From the start of a small file, else from a little before the end.
+    if (opened &&
+        (size <= LengthScanBytes || av_seek_frame(tail, -1, size - LengthScanBytes, AVSEEK_FLAG_BYTE) >= 0)) {
+        AVPacket* packet = av_packet_alloc();
+        while (packet != nullptr && av_read_frame(tail, packet) >= 0) {
+            const qint64 time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (time != AV_NOPTS_VALUE && packet->stream_index < int(m_format->nb_streams) &&
+                m_format->streams[packet->stream_index]->discard != AVDISCARD_ALL) {
+                const qint64 at =
+                    av_rescale_q(av_sat_add64(time, packet->duration),
+                                 tail->streams[packet->stream_index]->time_base, AV_TIME_BASE_Q);
+                end = end == AV_NOPTS_VALUE ? at : qMax(end, at);
+            }
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    if (opened) {
+        avformat_close_input(&tail);
+    } else {
+        avformat_free_context(tail);
+    }
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+    if (m_device != nullptr) {
+        m_device->seek(position);
+    } else {
+        m_readPosition = position;
+    }
+    const qint64 start = m_format->start_time != AV_NOPTS_VALUE ? m_format->start_time : 0;
+    return end != AV_NOPTS_VALUE && end > start ? end - start : AV_NOPTS_VALUE;
+}
+
 bool FFmpegReader::openVideo()
 {
     m_videoIndex = playedStream(AVMEDIA_TYPE_VIDEO, &m_videoDecoder);
     if (m_videoIndex < 0) {
         return true;
     }
-    const AVStream* stream = m_format->streams[m_videoIndex];
+    AVStream* stream = m_format->streams[m_videoIndex];
     m_rotation = streamRotation(stream);
+    const AVRational aspect = av_guess_sample_aspect_ratio(m_format, stream, nullptr);
+    const double sampleAspect = aspect.num > 0 && aspect.den > 0 ? av_q2d(aspect) : 1.0;
+    m_sampleAspect =
+        sampleAspect >= 1.0 / MaxSampleAspect && sampleAspect <= MaxSampleAspect ? sampleAspect : 1.0;
     m_videoContext = avcodec_alloc_context3(nullptr);
     if (m_videoContext == nullptr) {
         logMedia(QStringLiteral("FFmpeg: avcodec_alloc_context"));
@@ -506,8 +697,8 @@ bool FFmpegReader::openAudio()
     if (stream->duration != AV_NOPTS_VALUE) {
         m_durationInSamples =
             rescaled(stream->duration, qint64(stream->time_base.num) * m_inputRate, stream->time_base.den);
-    } else if (m_format->duration != AV_NOPTS_VALUE) {
-        m_durationInSamples = rescaled(m_format->duration, m_inputRate, 1000000);
+    } else if (m_fileDuration != AV_NOPTS_VALUE) {
+        m_durationInSamples = rescaled(m_fileDuration, m_inputRate, 1000000);
     } else {
         m_durationInSamples = 0;
     }
@@ -785,7 +976,7 @@ bool FFmpegReader::appendAudioFrame(QByteArray& pcm, qint64& samples)
 {
     if (m_audioFrameOffset == 0) {
         if (!playedRate(m_audioFrame->sample_rate)) {
-            logMedia(notPlayedText(AVMEDIA_TYPE_AUDIO, m_audioContext->codec_id));
+            logMedia(rateNotPlayedText(m_audioContext->codec_id, m_audioFrame->sample_rate));
             m_audioRefused = true;
             av_frame_unref(m_audioFrame);
             return true;
@@ -1009,7 +1200,9 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
     }
     const bool turned = m_rotation % 90 == 0 && m_rotation % 180 != 0;
     // The frame size is of the upright picture, which the rotation below makes.
-    const QSize target = m_frameSize.isEmpty() ? convertedSize(width, height)
+    // Of the shape the picture is shown at: pixels that are not square are made so.
+    const int shownWidth = qMax(1, int(std::lround(width * m_sampleAspect)));
+    const QSize target = m_frameSize.isEmpty() ? convertedSize(shownWidth, height)
                          : turned              ? m_frameSize.transposed()
                                                : m_frameSize;
     if (qint64(target.width()) * target.height() > MaxConvertedPixels) {

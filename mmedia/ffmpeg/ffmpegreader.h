@@ -67,9 +67,18 @@ private:
     void armDeadline();
     bool deadlinePassed() const;
     // The stream of the type to play: av_find_best_stream's pick, else the first other one, of those
-    // that are no attached picture, have a played decoder, which it sets, sound a played rate and a
-    // picture within the size limit. When there is none, the first refused one is logged.
+    // that are no attached picture, have a played decoder, which it sets, sound a played rate in
+    // frames of a real codec's size and a picture within the size limit. When there is none, the
+    // first refused one is logged. The candidate is chosen before the probe from what the header
+    // tells; after it the played stream is one of those not discarded.
+    int candidateStream(int type);
     int playedStream(int type, const AVCodec** decoder);
+    // Discards every stream but the candidates, and a stream whose codec is not known yet when
+    // a kind has none.
+    void discardUnplayedStreams();
+    // The end of the last packet, in FFmpeg's time base from the file's start, for a file whose
+    // header gives no length (a browser's live WebM): read from the file's last bytes.
+    qint64 lastPacketEnd();
     bool openVideo();
     bool openAudio();
     // Converts what the decoder gives in that sample format, layout and rate to the output's.
@@ -140,7 +149,11 @@ private:
     // Every operation ends as at its deadline from then on.
     std::atomic<bool> m_interrupted{false};
     qint64 m_duration = 0;
+    // The container's length in FFmpeg's time base, or the last packet's end when it gives none.
+    qint64 m_fileDuration = 0;
     qint32 m_rotation = 0;
+    // The width a pixel is shown at, in pixels of its height.
+    double m_sampleAspect = 1.0;
     QImage m_preview;
     // Guarded by the decoding lock.
     QSize m_frameSize;

@@ -19,14 +19,15 @@ const char PlayedFormats[] =
     "mov,matroska,ogg,wav,mp3,flac,aac,avi,ivf,yuv4mpegpipe,mpegts,mpeg,asf,flv,dv,mxf,"
     "amr,aiff,caf,au,w64,ac3,eac3,dts,wv,tta";
 // What phones, cameras, camcorders, editors, screen recorders, the web (DivX 3 and Flash video of
-// old downloads too), music players and the call recording write, in the software decoders FFmpeg
-// has for each, and the uncompressed frames of AVI and Y4M.
+// old downloads too, with their Nellymoser and Flash ADPCM sound), music players and the call
+// recording write, in the software decoders FFmpeg has for each, and the uncompressed frames of AVI
+// and Y4M.
 const char PlayedCodecs[] =
     "h264,hevc,vp8,libvpx,vp9,libvpx-vp9,libdav1d,libaom-av1,av1,mpeg4,h263,mpeg1video,mpeg2video,mjpeg,"
     "theora,prores,wmv1,wmv2,wmv3,vc1,rawvideo,dvvideo,dnxhd,msmpeg4v1,msmpeg4v2,msmpeg4,flv,"
     "aac,aac_fixed,aac_latm,mp3float,mp3,mp2float,mp2,opus,libopus,vorbis,libvorbis,flac,alac,"
     "ac3,ac3_fixed,eac3,dca,truehd,wmav1,wmav2,wmapro,wmalossless,wmavoice,amrnb,amrwb,speex,gsm,gsm_ms,"
-    "wavpack,tta,"
+    "wavpack,tta,nellymoser,adpcm_swf,"
     "adpcm_ima_wav,adpcm_ima_qt,adpcm_ms,adpcm_g722,adpcm_g726,adpcm_g726le,"
     "pcm_u8,pcm_s8,pcm_s16le,pcm_s16be,pcm_s24le,pcm_s24be,pcm_s32le,pcm_s32be,pcm_f32le,pcm_f32be,"
     "pcm_f64le,pcm_f64be,pcm_alaw,pcm_mulaw,pcm_dvd,pcm_bluray";

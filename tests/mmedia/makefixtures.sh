@@ -6,8 +6,9 @@
 # an animated GIF, VP9, HEVC, MP3 and FLAC, an MP3 and DVD audio whose channels change, songs with
 # cover art, videos and sounds of the other ordinary containers and codecs, videos and sounds of
 # codecs and a container the program does not play, files that play as something other than their
-# name says, sounds at rates outside those played and sounds whose layout or rate changes, and a
-# truncated MP4.
+# name says, sounds at rates outside those played and sounds whose layout or rate changes, a
+# truncated MP4, files of many streams, browser recordings with no length in their header and
+# anamorphic video.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -99,15 +100,14 @@ with open(os.path.join(parts, "sizes.ivf"), "wb") as ivf:
 PY
 "${ff[@]}" -i "$out/sizes.parts/sizes.ivf" -c copy "$out/video_vp8_sizes.webm"
 rm -r "$out/sizes.parts"
-# A VP8 key frame of 64 x 48 whose headers say 16000 x 16000: the decoder would make a picture of
-# that size from the little data there is.
+# A VP8 key frame of 64 x 48 whose frame header says 16000 x 16000, the container's 64 x 48: the
+# decoder would make a picture of that size from the little data there is.
 "${ff[@]}" -f lavfi -i "color=c=red:s=64x48:r=25:d=0.04" -c:v libvpx -frames:v 1 "$out/video_vp8_huge.ivf"
 python3 - "$out/video_vp8_huge.ivf" <<'PY'
 import struct, sys
 path = sys.argv[1]
 data = bytearray(open(path, "rb").read())
-# The IVF header's size, then the key frame's, after its tag and start code.
-struct.pack_into("<HH", data, 12, 16000, 16000)
+# The key frame's size, after its tag and start code.
 struct.pack_into("<HH", data, 44 + 6, 16000, 16000)
 open(path, "wb").write(data)
 PY
@@ -273,7 +273,7 @@ head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"
 # beside a second of H.264.
 "${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=1.024" -f s16le -ac 1 "$out/rates.raw"
 said=(-f s16le -ac 1 -i "$out/rates.raw")
-for rate in 1 8 7999 8000 384000 768000 768001; do
+for rate in 1 8 3999 4000 5512 6000 7999 8000 384000 768000 768001; do
     "${ff[@]}" -ar $rate "${said[@]}" -c:a pcm_s16le "$out/rate_$rate.wav"
 done
 for rate in 1 8 8000 384000; do
@@ -365,3 +365,47 @@ rm "$out/parts.txt" "$out"/part_*.ac3
     "$out/video_h264_fragmented.mp4"
 "${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a mp2 "$out/tone.mp2"
 cp "$out/video_wmv_wma.wmv" "$out/video_wmv_wma.asf"
+# Many streams of one kind in one small file: one 640 x 360 H.264 key frame mapped 64 times, in
+# Matroska, MP4 and MPEG-TS.
+"${ff[@]}" -f lavfi -i "color=c=red:s=640x360:r=25:d=0.04" -frames:v 1 "${h264[@]}" "$out/frame_640x360.mkv"
+maps=()
+for _ in $(seq 64); do
+    maps+=(-map 0:v)
+done
+for kind in mkv mp4 ts; do
+    "${ff[@]}" -i "$out/frame_640x360.mkv" "${maps[@]}" -c copy "$out/streams_64.$kind"
+done
+rm "$out/frame_640x360.mkv"
+# The ALAC tone whose configuration says frames of 2^24 samples in 8 channels.
+python3 - "$out/tone_alac.caf" "$out/tone_alac_huge_frames.caf" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+# The cookie chunk: its tag and 64-bit size, the "frma" atom, then the configuration's atom (size,
+# tag, version) and the configuration, which starts with the frame length.
+at = data.index(b"kuki") + 12
+assert data[at + 4:at + 12] == b"frmaalac" and data[at + 16:at + 20] == b"alac", "no ALAC cookie"
+config = at + 24
+assert struct.unpack(">I", data[config:config + 4])[0] == 4096, "not 4096 samples a frame"
+struct.pack_into(">I", data, config, 1 << 24)
+data[config + 9] = 8
+open(sys.argv[2], "wb").write(data)
+PY
+# A browser's recordings, WebM written live with no length in its header and no cues: an Opus voice
+# note and a VP8 and Opus screen recording.
+"${ff[@]}" -f lavfi -i "$tone:duration=3" -ac 1 -c:a libopus -b:a 32k -live 1 -f webm "$out/voice_live.webm"
+"${ff[@]}" -f lavfi -i "$video:duration=3" -f lavfi -i "$tone:duration=3" -c:v libvpx -b:v 300k -deadline realtime \
+    -cpu-used 16 -c:a libopus -ac 2 -shortest -live 1 -f webm "$out/screen_live.webm"
+# The screen recording fifteen times over, 45 s in 1.4 MB: its end is read past the file's first MiB.
+"${ff[@]}" -stream_loop 14 -i "$out/screen_live.webm" -c copy -live 1 -f webm "$out/screen_live_long.webm"
+# AAC at 7,350 Hz, the lowest rate of its table.
+"${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=7350:duration=1" -ac 1 -c:a aac "$out/tone_aac_7350.m4a"
+# Old web files: a Nellymoser voice recording in FLV, and FLV1 video with Flash ADPCM.
+"${ff[@]}" -f lavfi -i "$tone:duration=0.3" -ar 22050 -ac 1 -c:a nellymoser "$out/voice_nellymoser.flv"
+"${ff[@]}" "${clip[@]}" -ar 22050 -c:v flv -c:a adpcm_swf "$out/video_flv1_adpcm.flv"
+# Anamorphic video: a DVD's 720 x 576 with pixels of 64:45, shown at 16:9.
+"${ff[@]}" -f lavfi -i "testsrc=size=720x576:rate=25:duration=0.2" -vf setsar=64/45 "${h264[@]}" \
+    "$out/video_h264_anamorphic.mp4"
+# Twenty seconds of 8 kHz PCM in one Matroska block whose tone steps up 100 Hz every second from
+# 300 Hz: converted in parts, each part holds its own tones.
+"${ff[@]}" -f lavfi -i "aevalsrc=0.5*sin(2*PI*(300+100*floor(t))*t):s=8000:d=20" -af asetnsamples=n=160000 \
+    -c:a pcm_s16le "$out/steps_8000_one_block.mkv"

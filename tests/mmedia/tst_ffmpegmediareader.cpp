@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace cvd::mmedia;
 
@@ -194,6 +195,22 @@ private slots:
         QTest::newRow("H.264 in MPEG-TS with one key frame")
             << fixture("video_h264_aac_one_key.ts") << true << qint64(-1) << true << true << 0 << false
             << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+        // A browser's recordings have no length in their header: it is the last packet's end.
+        QTest::newRow("browser's Opus voice note")
+            << fixture("voice_live.webm") << true << qint64(3014) << false << true << 0 << false << none
+            << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("browser's VP8 and Opus screen recording")
+            << fixture("screen_live.webm") << true << qint64(3014) << true << true << 0 << false
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("browser's screen recording of 45 s")
+            << fixture("screen_live_long.webm") << true << qint64(45042) << true << true << 0 << false
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("anamorphic H.264, 720 x 576 at 64:45")
+            << fixture("video_h264_anamorphic.mp4") << true << qint64(200) << true << false << 0 << true
+            << QSize(1024, 576) << quint32(0) << 0;
+        QTest::newRow("AAC at 7,350 Hz")
+            << fixture("tone_aac_7350.m4a") << true << qint64(1000) << false << true << 0 << false << none
+            << quint32(AL_FORMAT_STEREO16) << 48000;
         QTest::newRow("AAC alone in MP4") << fixture("song_aac.mp4") << true << qint64(1000) << false << true
                                           << 0 << false << none << quint32(AL_FORMAT_STEREO16) << 48000;
         QTest::newRow("truncated MP4") << fixture("truncated.mp4") << false << qint64(0) << false << false
@@ -303,28 +320,38 @@ private slots:
     void ratesOutsideThosePlayedAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("refused");
         QTest::addColumn<qint64>("samples");
         // The same 8,192 samples said to be at each rate.
         const auto at = [](qint32 rate) { return qint64(8192) * 48000 / rate; };
+        const auto line = [](const char* codec, qint32 rate) {
+            return QStringLiteral("FFmpeg: the audio stream of codec %1 at %2 Hz is not played here")
+                .arg(QLatin1String(codec))
+                .arg(rate);
+        };
         for (const char* kind : {"wav", "mkv", "flac"}) {
-            const QString codec = QLatin1String(qstrcmp(kind, "flac") == 0 ? "flac" : "pcm_s16le");
+            const char* codec = qstrcmp(kind, "flac") == 0 ? "flac" : "pcm_s16le";
             for (const qint32 rate : {1, 8, 8000, 384000}) {
                 const QByteArray name =
                     QStringLiteral("rate_%1.%2").arg(rate).arg(QLatin1String(kind)).toUtf8();
                 const bool played = rate >= 8000;
                 QTest::newRow(name.constData())
-                    << fixture(name.constData()) << (played ? QString() : codec) << (played ? at(rate) : 0);
+                    << fixture(name.constData()) << (played ? QString() : line(codec, rate))
+                    << (played ? at(rate) : 0);
             }
         }
-        for (const qint32 rate : {7999, 768001}) {
+        for (const qint32 rate : {3999, 768001}) {
             QTest::newRow(qPrintable(QStringLiteral("WAV at %1 Hz").arg(rate)))
-                << fixture(qPrintable(QStringLiteral("rate_%1.wav").arg(rate))) << QStringLiteral("pcm_s16le")
+                << fixture(qPrintable(QStringLiteral("rate_%1.wav").arg(rate))) << line("pcm_s16le", rate)
                 << qint64(0);
         }
-        QTest::newRow("WAV at 768 kHz") << fixture("rate_768000.wav") << QString() << at(768000);
+        // A voice recorder's rates and the lowest of AAC's table play.
+        for (const qint32 rate : {4000, 5512, 6000, 7999, 768000}) {
+            QTest::newRow(qPrintable(QStringLiteral("WAV at %1 Hz").arg(rate)))
+                << fixture(qPrintable(QStringLiteral("rate_%1.wav").arg(rate))) << QString() << at(rate);
+        }
         QTest::newRow("ADPCM at 2 Hz")
-            << fixture("rate_2_adpcm.wav") << QStringLiteral("adpcm_ima_wav") << qint64(0);
+            << fixture("rate_2_adpcm.wav") << line("adpcm_ima_wav", 2) << qint64(0);
         // Five blocks of 2,041 samples.
         QTest::newRow("ADPCM at 8 kHz")
             << fixture("rate_8000_adpcm.wav") << QString() << at(8000) * 10205 / 8192;
@@ -334,13 +361,13 @@ private slots:
             << fixture("rate_48000_one_block.mkv") << QString() << qint64(6 * 48000);
         // Four frames of 1,024 samples at 8,001 Hz, then one of 1 Hz.
         QTest::newRow("FLAC whose fifth frame says 1 Hz")
-            << fixture("rate_1hz_frame.flac") << QStringLiteral("flac") << qint64(4096) * 48000 / 8001;
+            << fixture("rate_1hz_frame.flac") << line("flac", 1) << qint64(4096) * 48000 / 8001;
     }
 
     void ratesOutsideThosePlayedAreRefused()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(QString, codec);
+        QFETCH(QString, refused);
         QFETCH(qint64, samples);
         QVERIFY(!bytes.isEmpty());
         // A first reader loads the module and FFmpeg's tables before the peak is taken.
@@ -358,10 +385,14 @@ private slots:
         QCOMPARE(run.bytes, run.samples * 4);
         // A read converts at most 1 MiB, whatever the frame holds.
         QVERIFY2(run.largestRead <= (1 << 20) + 4096, qPrintable(QString::number(run.largestRead)));
-        QVERIFY2(more < 16, qPrintable(QStringLiteral("%1 MiB more").arg(more)));
-        const QString refused =
-            QStringLiteral("FFmpeg: the audio stream of codec %1 is not played here").arg(codec);
-        QCOMPARE(log.count("ERROR", "mmedia", refused), codec.isEmpty() ? 0 : 1);
+        // A sanitizer's quarantine keeps what is freed, which no peak of the process then tells apart.
+        if (HeapFragments::CLibraryHeap) {
+            QVERIFY2(more < 16, qPrintable(QStringLiteral("%1 MiB more").arg(more)));
+        }
+        QCOMPARE(log.lines().size(), refused.isEmpty() ? 0 : 1);
+        if (!refused.isEmpty()) {
+            QVERIFY2(log.contains("ERROR", "mmedia", refused), qPrintable(log.lines().join(QString())));
+        }
     }
 
     // The sound a frame's rate ends leaves the video playing to its end.
@@ -375,9 +406,10 @@ private slots:
         QCOMPARE(run.errors, 0);
         QVERIFY2(qAbs(run.samples - qint64(4096) * 48000 / 8001) <= 2,
                  qPrintable(QString::number(run.samples)));
-        QCOMPARE(log.count("ERROR", "mmedia",
-                           QStringLiteral("FFmpeg: the audio stream of codec flac is not played here")),
-                 1);
+        QCOMPARE(
+            log.count("ERROR", "mmedia",
+                      QStringLiteral("FFmpeg: the audio stream of codec flac at 1 Hz is not played here")),
+            1);
         QCOMPARE(readAllFrames(reader, true).size(), 10);
     }
 
@@ -423,6 +455,48 @@ private slots:
                  qPrintable(QStringLiteral("%1 and %2").arg(left.rms).arg(right.rms)));
         for (const Tone& tone : {left, right}) {
             QVERIFY2(qAbs(tone.hertz - 440) < 10, qPrintable(QString::number(tone.hertz)));
+        }
+    }
+
+    // A long frame is converted in parts, each from where the one before ended: twenty seconds of a
+    // tone stepping up 100 Hz every second, in one block, come out each second at its own pitch,
+    // and the sound's clock after each part is the time that part starts at.
+    void aLongFrameIsConvertedInParts()
+    {
+        FFmpegMediaReader reader(fixture("steps_8000_one_block.mkv"));
+        QVERIFY(reader.open());
+        const int rate = reader.sampleRate();
+        QCOMPARE(rate, 48000);
+        QByteArray all;
+        QByteArray pcm;
+        qint64 samples = 0;
+        int parts = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const qint64 before = samples;
+            const MediaReader::ReadResult result = reader.readAudio(pcm, samples);
+            QVERIFY(result != MediaReader::Error);
+            // The resampler's rest at the end, a few samples, moves no clock.
+            if (samples - before > rate / 10) {
+                ++parts;
+                const double starts = double(before) / rate;
+                QVERIFY2(qAbs(reader.audioClock() - starts) < 0.005,
+                         qPrintable(QStringLiteral("part %1: %2 s, starts at %3 s")
+                                        .arg(parts)
+                                        .arg(reader.audioClock())
+                                        .arg(starts)));
+            }
+            all += pcm;
+            pcm.clear();
+            if (result == MediaReader::EndOfStream) {
+                break;
+            }
+        }
+        QVERIFY2(parts >= 4, qPrintable(QString::number(parts)));
+        QVERIFY(all.size() >= qsizetype(20) * rate * 4);
+        for (int second = 0; second < 20; ++second) {
+            const Tone tone = toneOf(all, 0, qsizetype(second) * rate + rate / 10, rate * 8 / 10, rate);
+            QVERIFY2(qAbs(tone.hertz - (300 + 100 * second)) < 10,
+                     qPrintable(QStringLiteral("second %1: %2 Hz").arg(second).arg(tone.hertz)));
         }
     }
 
@@ -496,6 +570,9 @@ private slots:
         QTest::newRow("8K") << fixture("video_h264_8k.mp4") << QSize() << QSize(3964, 2230);
         QTest::newRow("8K, shown at 480 x 270")
             << fixture("video_h264_8k.mp4") << QSize(480, 270) << QSize(480, 270);
+        // Pixels of 64:45 are shown square: the DVD's 16:9.
+        QTest::newRow("anamorphic 720 x 576")
+            << fixture("video_h264_anamorphic.mp4") << QSize() << QSize(1024, 576);
     }
 
     void framesPlayUpToTheLimit()
@@ -718,6 +795,39 @@ private slots:
         QVERIFY(reader.hasVideo() && reader.hasAudio());
         QCOMPARE(readAllAudio(reader).errors, 0);
         QCOMPARE(readAllFrames(reader, true).size(), 50);
+    }
+
+    // A length that the header does not give is read from the file's end by a demuxer of its own:
+    // the reader's place in its source stays, in memory or on a device, and the sound plays whole.
+    void aLengthReadFromTheEndKeepsThePlace_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("onDevice");
+        QTest::addColumn<qint64>("durationMs");
+        for (const bool onDevice : {false, true}) {
+            const char* where = onDevice ? "on a device" : "in memory";
+            QTest::newRow(qPrintable(QStringLiteral("voice note %1").arg(QLatin1String(where))))
+                << QStringLiteral("voice_live.webm") << onDevice << qint64(3014);
+            QTest::newRow(qPrintable(QStringLiteral("45 s screen recording %1").arg(QLatin1String(where))))
+                << QStringLiteral("screen_live_long.webm") << onDevice << qint64(45042);
+        }
+    }
+
+    void aLengthReadFromTheEndKeepsThePlace()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, onDevice);
+        QFETCH(qint64, durationMs);
+        QFile device(fixturePath(qPrintable(file)));
+        const auto reader = onDevice ? std::make_unique<FFmpegMediaReader>(&device)
+                                     : std::make_unique<FFmpegMediaReader>(fixture(qPrintable(file)));
+        QVERIFY(reader->open());
+        QVERIFY2(qAbs(reader->duration() - durationMs) <= 30,
+                 qPrintable(QString::number(reader->duration())));
+        const AudioRun run = readAllAudio(*reader);
+        QCOMPARE(run.errors, 0);
+        // Within half a second: each pass of the long one leaves its codec delay out.
+        QVERIFY2(qAbs(run.samples - durationMs * 48) <= 24000, qPrintable(QString::number(run.samples)));
     }
 
     void closeAndOpenAgain()

@@ -276,6 +276,75 @@ private slots:
         }
     }
 
+    // The budget held whole by animations in view, then one out of view from a file whose frames
+    // would need room: it gives up keeping them and stops, its reader closed and its file let go,
+    // rather than decoding on every pass. Painted again, it starts from its first frame.
+    void anAnimationOutOfViewAtTheFullBudgetStops()
+    {
+        const int frames = 64;
+        const QSize shownAt(256, 256);
+        const qint64 frameBytes = qint64(shownAt.width()) * shownAt.height() * 4;
+        QCOMPARE(frames * frameBytes, GifPlayWorker::MaxCachedBytes);
+        QCOMPARE(4 * GifPlayWorker::MaxCachedBytes, GifPlayWorker::CacheBudget);
+        const QByteArray clip = tinyFramesGif(frames, 2, 64, 64);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("away.gif"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(clip) == clip.size());
+        file.close();
+        const std::vector<int> keys(5);
+        QList<QSharedPointer<TestTrack>> shown;
+        GifPlayWorker worker;
+        for (int i = 0; i < 4; ++i) {
+            shown.append(gifTrack(i + 1, clip, &keys[i]));
+            shown.last()->setDisplaySize(shownAt);
+            worker.play(shown.last());
+        }
+        const auto paint = [&] {
+            for (const auto& track : std::as_const(shown)) {
+                track->currentFrame();
+            }
+            m_clock.now += 20;
+        };
+        QVERIFY(renderUntil(
+            worker,
+            [&] {
+                paint();
+                for (const auto& track : std::as_const(shown)) {
+                    if (track->frameCounter() <= frames) {
+                        return false;
+                    }
+                }
+                return worker.decodingAnimations() == 0;
+            },
+            20000));
+        QCOMPARE(worker.cachedBytes(), GifPlayWorker::CacheBudget);
+        const auto away = gifTrack(5, QByteArray(), &keys[4]);
+        away->setFilePath(path);
+        away->setDisplaySize(shownAt);
+        worker.play(away);
+        QVERIFY(renderUntil(worker, [&] {
+            paint();
+            return away->frameCounter() > 0 && worker.decodingAnimations() == 0 && openFiles(path) == 0;
+        }));
+        const qint64 stopped = away->frameCounter();
+        for (int tick = 0; tick < 3 * frames; ++tick) {
+            worker.onRenderFrames();
+            paint();
+        }
+        QCOMPARE(away->frameCounter(), stopped);
+        QCOMPARE(openFiles(path), 0);
+        QCOMPARE(worker.decodingAnimations(), 0);
+        QCOMPARE(worker.cachedBytes(), GifPlayWorker::CacheBudget);
+        // Painted again: its first frame, black, comes next.
+        away->currentFrame();
+        QVERIFY(renderUntil(worker, [&] {
+            paint();
+            return away->frameCounter() > stopped;
+        }));
+        QCOMPARE(away->currentFrame().pixelColor(0, 0), QColor(Qt::black));
+    }
+
     // More animations than the budget holds: the first ones decode, the others wait with nothing
     // shown until those loop from memory and close their readers. Each reader in a file holds
     // it open from its open to its close, so the files open are the readers open.

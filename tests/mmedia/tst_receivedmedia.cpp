@@ -1,3 +1,4 @@
+#include "../support/heapfragments.h"
 #include "../support/logcapture.h"
 #include "mmedia/ffmpeg/inputlimits.h"
 #include "mmedia/ffmpegmediareader.h"
@@ -11,6 +12,7 @@ extern "C" {
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QPair>
@@ -119,6 +121,30 @@ quint16 freeUdpPort()
     QUdpSocket socket;
     socket.bind(QHostAddress::AnyIPv4, 0);
     return socket.localPort();
+}
+
+// The process's largest resident size since the last reset, in MiB: the kernel's high-water mark,
+// which a reset sets to the current size.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
+qint64 peakResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+        }
+    }
+    return -1;
 }
 
 enum Limit
@@ -400,6 +426,7 @@ private slots:
                                  "video_mpeg2_pcm.mxf",
                                  "video_dnxhr_pcm.mxf",
                                  "video_h263_amr.3gp",
+                                 "video_flv1_adpcm.flv",
                                  "video_h264_5k.mp4",
                                  "video_h264_8k.mp4"}) {
             QTest::newRow(file) << QString::fromLatin1(file) << true << true;
@@ -431,6 +458,7 @@ private slots:
                                  "tone_gsm.mov",
                                  "tone_gsm_ms.wav",
                                  "voice.amr",
+                                 "voice_nellymoser.flv",
                                  "video_mpeg2_huge.mpg",
                                  "video_hevc_past_8k.mp4"}) {
             QTest::newRow(file) << QString::fromLatin1(file) << false << true;
@@ -465,6 +493,65 @@ private slots:
         }
         QCOMPARE(sounded, audio);
         QCOMPARE(framed, video);
+    }
+
+    // Only the streams that play are probed and decoded: a small file of many streams costs what its
+    // played stream costs, and plays it. A sound whose configuration says frames far beyond any real
+    // codec's is refused in one line before a decoder sizes its buffers for them; ordinary ALAC plays.
+    void aFileCostsWhatItsPlayedStreamsCost_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<QString>("line");
+        for (const char* kind : {"mkv", "mp4", "ts"}) {
+            const QString file = QStringLiteral("streams_64.%1").arg(QLatin1String(kind));
+            QTest::newRow(qPrintable(QStringLiteral("64 H.264 streams, %1").arg(QLatin1String(kind))))
+                << file << true << false << QString();
+        }
+        QTest::newRow("ALAC in frames of 2^24 samples")
+            << QStringLiteral("tone_alac_huge_frames.caf") << false << false
+            << QStringLiteral(
+                   "FFmpeg: the audio stream of codec alac in frames of 16777216 samples is not played "
+                   "here");
+        QTest::newRow("ALAC in CAF") << QStringLiteral("tone_alac.caf") << false << true << QString();
+        QTest::newRow("ALAC beside H.264 in MP4")
+            << QStringLiteral("video_h264_alac.mp4") << true << true << QString();
+    }
+
+    void aFileCostsWhatItsPlayedStreamsCost()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, video);
+        QFETCH(bool, audio);
+        QFETCH(QString, line);
+        const QByteArray bytes = fixture(qPrintable(file));
+        QVERIFY(!bytes.isEmpty());
+        // A first reader loads the module and FFmpeg's tables before the peak is taken.
+        QVERIFY(FFmpegMediaReader(fixture("tone_s16_stereo_48k.wav")).open());
+        LogCapture log;
+        resetPeakResident();
+        const qint64 before = peakResidentMiB();
+        QVERIFY(before > 0);
+        {
+            FFmpegMediaReader reader(bytes);
+            QCOMPARE(reader.open(), video || audio);
+            QCOMPARE(reader.hasVideo(), video);
+            QCOMPARE(reader.hasAudio(), audio);
+            if (video) {
+                VideoFrame frame;
+                QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::Ok);
+                QVERIFY(!frame.image.isNull());
+            }
+        }
+        // A sanitizer's quarantine keeps what is freed.
+        const qint64 more = peakResidentMiB() - before;
+        QVERIFY2(more < 32 || !HeapFragments::CLibraryHeap,
+                 qPrintable(QStringLiteral("%1 MiB more").arg(more)));
+        QVERIFY2(log.lines().size() == (line.isEmpty() ? 0 : 1), qPrintable(log.lines().join(QString())));
+        if (!line.isEmpty()) {
+            QVERIFY2(log.contains("ERROR", "mmedia", line), qPrintable(log.lines().join(QString())));
+        }
     }
 
     // Each refusal is one line naming the kind that is not played: a container, a stream's codec, a
