@@ -694,6 +694,8 @@ private slots:
             << "video/mp4" << false << false << true << true << song;
         QTest::newRow("neither picture nor sound")
             << "video/x-msvideo" << false << false << false << false << none;
+        // However short, a clip the document read plays.
+        QTest::newRow("MP4 with sound of 0.4 s") << "video/mp4" << true << false << true << false << video;
     }
 
     void documentTrackFollowsTheFileProbe()
@@ -705,20 +707,21 @@ private slots:
         QFETCH(bool, byTheTrack);
         QFETCH(int, kind);
         std::atomic<QThread*> probeThread = nullptr;
-        base::MediaProbe::setProbes({{}, {}, {}, [&](const QString&) {
-                                         probeThread = QThread::currentThread();
-                                         base::VideoAttributes attributes;
-                                         if (picture) {
-                                             attributes.firstFrame = QImage(320, 180, QImage::Format_RGB32);
-                                             attributes.firstFrame.fill(Qt::darkGreen);
-                                             attributes.width = 320;
-                                             attributes.height = 180;
-                                         }
-                                         attributes.durationMs = 2000;
-                                         attributes.animated = animated;
-                                         attributes.hasAudio = sound;
-                                         return attributes;
-                                     }});
+        base::MediaProbe::setProbes(
+            {{}, {}, {}, [&](const QString&) {
+                 probeThread = QThread::currentThread();
+                 base::VideoAttributes attributes;
+                 if (picture) {
+                     attributes.firstFrame = QImage(320, 180, QImage::Format_RGB32);
+                     attributes.firstFrame.fill(Qt::darkGreen);
+                     attributes.width = 320;
+                     attributes.height = 180;
+                 }
+                 attributes.durationMs = QByteArray(QTest::currentDataTag()).contains("0.4 s") ? 400 : 2000;
+                 attributes.animated = animated;
+                 attributes.hasAudio = sound;
+                 return attributes;
+             }});
         const auto restore = qScopeGuard([] { base::MediaProbe::setProbes({}); });
         CachedContext context;
         QTemporaryDir dir;
@@ -768,6 +771,9 @@ private slots:
             QVERIFY(!track->hasAudio());
         }
         QTRY_VERIFY(track->kind() == kind && track->hasAudio() == sound);
+        if (!byTheTrack) {
+            QVERIFY(track->isValid());
+        }
         // A song plays in the audio bar, not in its row.
         QCOMPARE(track->isVideo(), picture);
         QVERIFY(probeThread != nullptr && probeThread != QThread::currentThread());
