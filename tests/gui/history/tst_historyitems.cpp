@@ -666,10 +666,10 @@ private slots:
     }
 
     // A video document's track takes its kind from the probe of its downloaded file, which runs
-    // off the GUI thread: the bytes here are no video, only the probe's answer tells. The document
+    // off the GUI thread: the bytes here play nothing, only the probe's answer tells. The document
     // reads a file it finds when made; a track made before that reads the file itself. A file whose
     // picture does not play is a song when its sound does, and otherwise a file the row's click
-    // opens with the desktop's opener.
+    // opens with the desktop's opener, being a video.
     void documentTrackFollowsTheFileProbe_data()
     {
         QTest::addColumn<QString>("mime");
@@ -725,9 +725,10 @@ private slots:
         const auto restore = qScopeGuard([] { base::MediaProbe::setProbes({}); });
         CachedContext context;
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("clip"));
+        const QString path = dir.filePath(QStringLiteral("clip.avi"));
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("no video") > 0);
+        // An AVI's start, a video by its name and content, which plays nothing.
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray("RIFF\0\0\0\0AVI LIST", 16)) > 0);
         file.close();
         auto schema = tl::Ptr<tl::TL_document>::create();
         schema->id = 9301;
