@@ -6,8 +6,8 @@
 #include "base/files/filereader.h"
 #include "base/files/logcategories.h"
 #include "core/applog.h"
-
 #include "core/globalconfig.h"
+
 #include <QFileInfo>
 
 namespace cvd {
