@@ -286,12 +286,12 @@ private slots:
         }
         QTest::newRow("a Java Web Start launcher by its content")
             << "text/plain"
-            << "notes.txt" << QByteArray("<jnlp spec=\"1.0+\" codebase=\"https://example.org\">") << false
+            << "launch.txt" << QByteArray("<jnlp spec=\"1.0+\" codebase=\"https://example.org\">") << false
             << "downloaded"
             << "folder";
         QTest::newRow("a software centre's reference by its content")
             << "text/plain"
-            << "notes.txt" << QByteArray("[Flatpak Ref]\nUrl=https://example.org/repo\n") << false
+            << "repository.txt" << QByteArray("[Flatpak Ref]\nUrl=https://example.org/repo\n") << false
             << "downloaded"
             << "folder";
         QTest::newRow("a picture that is text") << "image/png"
