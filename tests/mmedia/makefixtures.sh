@@ -6,8 +6,8 @@
 # an animated GIF, VP9, HEVC, MP3 and FLAC, an MP3 and DVD audio whose channels change, songs with
 # cover art, videos and sounds of the other ordinary containers and codecs, videos and sounds of
 # codecs and a container the program does not play, files that play as something other than their
-# name says, sounds at rates outside those played and sounds whose layout or rate changes, and a
-# truncated MP4.
+# name says, sounds at rates outside those played and sounds whose layout or rate changes, archives
+# and documents that hold media, and a truncated MP4.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
