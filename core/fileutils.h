@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace cvd {
 
 struct FileNameParts
@@ -23,5 +25,12 @@ FileNameParts splitFileName(const QString& fileName);
 
 // The size of every file under the folder, -1 when the folder does not exist.
 qint64 directorySize(const QString& folder);
+
+// The path names a regular file, through any symbolic links: no folder, FIFO, socket or device,
+// which a read could wait on for ever.
+bool isRegularFile(const QString& path);
+// Opens the file of its name read-only when it is a regular file when it is opened, whatever the
+// path named before: a FIFO or device found there is not waited on. False, and closed, otherwise.
+bool openRegularFile(QFile& file);
 
 } // namespace cvd

@@ -14,7 +14,7 @@ GifMediaReader::GifMediaReader(const QByteArray& data, bool computeDuration)
 GifMediaReader::GifMediaReader(QIODevice* device, bool computeDuration)
     : m_computeDuration(computeDuration)
 {
-    if (device != nullptr && device->open(QIODevice::ReadOnly)) {
+    if (device != nullptr && (device->isOpen() || device->open(QIODevice::ReadOnly))) {
         m_data = device->readAll();
     }
 }

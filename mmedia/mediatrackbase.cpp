@@ -1,10 +1,12 @@
 #include "mmedia/mediatrackbase.h"
 
+#include <algorithm>
+
 namespace cvd::mmedia {
 
 MediaTrackBase::MediaTrackBase(qint64 id, qint32 durationSeconds, const QString& name)
     : m_id(id)
-    , m_duration(qint32(quint32(durationSeconds) * 1000u))
+    , m_duration(qint64(std::max(durationSeconds, 0)) * 1000)
     , m_name(name.isEmpty() ? QStringLiteral("unnamed") : name)
 {}
 

@@ -1,11 +1,13 @@
 // The player's output device, built-in sounds and media probes.
 #include "core/applog.h"
+#include "core/fileutils.h"
 #include "mmedia/audioplaydevice.h"
 #include "mmedia/audioplayworker.h"
 #include "mmedia/ffmpegmediareader.h"
 #include "mmedia/logcategories.h"
 #include "mmedia/mediareaderfactory.h"
 #include "mmedia/player.h"
+#include "mmedia/probedeadline.h"
 #include "net/networklayer.h"
 
 #include <QFile>
@@ -130,6 +132,10 @@ qint64 Player::getDuration(const QString& path)
         return 0;
     }
     QFile file(path);
+    if (!openRegularFile(file)) {
+        log(logcat::Media, LogLevel::Error, 0, "Player::getDuration() file ", path, " is not a regular file");
+        return 0;
+    }
     const std::unique_ptr<MediaReader> reader = createMediaReader(path, &file);
     return reader != nullptr && reader->open() ? reader->duration() : 0;
 }
@@ -137,6 +143,7 @@ qint64 Player::getDuration(const QString& path)
 VideoAttributes Player::attributesOf(MediaReader* reader)
 {
     VideoAttributes attributes;
+    const ProbeDeadline deadline(reader);
     if (reader == nullptr || !reader->open()) {
         return attributes;
     }
@@ -167,6 +174,11 @@ VideoAttributes Player::getVideoAttributes(const QString& path)
         return {};
     }
     QFile file(path);
+    if (!openRegularFile(file)) {
+        log(logcat::Media, LogLevel::Error, 0, "Player::getVideoAttributes() file ", path,
+            " is not a regular file");
+        return {};
+    }
     return attributesOf(createMediaReader(path, &file).get());
 }
 

@@ -6,6 +6,8 @@
 #include "base/files/logcategories.h"
 #include "core/applog.h"
 
+#include <QFileInfo>
+
 namespace cvd {
 
 DocumentsUploadTask::DocumentsUploadTask(base::Context* context, const base::PeerId& peer,
@@ -25,6 +27,9 @@ void DocumentsUploadTask::process()
         } else {
             log(net::logcat::FileTasks, LogLevel::Error, 0,
                 QStringLiteral("DocumentsUploadTask::process() file failed => %1").arg(path));
+            if (reader->notRegularFile()) {
+                m_notRegular.append(QFileInfo(path).fileName());
+            }
         }
     }
     setStatus(m_readers.isEmpty() ? Failed : Ready);
@@ -36,8 +41,13 @@ void DocumentsUploadTask::onReady()
     if (owner == nullptr) {
         return;
     }
+    base::ApiUi* ui = base::ApiUi::instance();
+    if (!m_notRegular.isEmpty() && ui != nullptr) {
+        ui->showErrorMessage(
+            tr("Not a regular file, not sent: %1").arg(m_notRegular.join(QStringLiteral(", "))), QString());
+    }
     if (status() != Ready) {
-        if (base::ApiUi* ui = base::ApiUi::instance()) {
+        if (ui != nullptr && m_notRegular.isEmpty()) {
             ui->showErrorMessage(tr("Failed to process files."), QString());
         }
         return;

@@ -7,6 +7,7 @@
 #include "core/applog.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/fileutils.h"
 #include "core/globalconfig.h"
 #include "core/mimetypes.h"
 #include "core/randomutils.h"
@@ -19,6 +20,7 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 
+#include <algorithm>
 #include <optional>
 
 namespace cvd::net {
@@ -28,7 +30,8 @@ namespace {
 const QString MediaVideo = QStringLiteral("video");
 const QString MediaAudio = QStringLiteral("audio");
 const QString MediaAnimation = QStringLiteral("animation");
-// A file of another type, which may still hold a container the player plays.
+// A file of no known type or of a media type outside "audio" and "video": a container the player may
+// play, which keeps its type.
 const QString MediaOther = QStringLiteral("other");
 
 // The voice message's data-centre number, whatever the configuration says.
@@ -39,21 +42,58 @@ void logError(const char* text)
     log(logcat::FileReader, LogLevel::Error, 0, text);
 }
 
-// The MIME type that names the file as the kind it plays as: its own, an alias of that kind, else
-// its subtype under the kind ("video/mp4" of a song alone in MP4 goes as "audio/mp4").
+// The registered MIME type that names the file as the kind it plays as: its own when it names that
+// kind, else an alias or its subtype under the kind that the MIME database knows ("video/mp4" of a
+// song alone in MP4 goes as "audio/mp4"), else its own, whose attribute tells the kind
+// ("video/x-msvideo" with an audio attribute).
 QString asKind(const QString& mime, const QString& kind)
 {
     const QString prefix = kind + QLatin1Char('/');
     if (mime.startsWith(prefix, Qt::CaseInsensitive)) {
         return mime;
     }
-    const QStringList aliases = QMimeDatabase().mimeTypeForName(mime).aliases();
+    const QMimeDatabase types;
+    const QStringList aliases = types.mimeTypeForName(mime).aliases();
     for (const QString& alias : aliases) {
         if (alias.startsWith(prefix, Qt::CaseInsensitive)) {
             return alias;
         }
     }
-    return prefix + mime.mid(mime.indexOf(QLatin1Char('/')) + 1);
+    const QMimeType sameSubtype =
+        types.mimeTypeForName(prefix + mime.mid(mime.indexOf(QLatin1Char('/')) + 1));
+    return sameSubtype.isValid() ? sameSubtype.name() : mime;
+}
+
+// The media class of a file by its type, probed for what plays of it; empty for a file that goes as
+// it is: texts (playlists among them), archives and documents, whatever kind their type names. A
+// file of no known type is probed too.
+QString mediaClassOf(const QString& mime)
+{
+    if (mime == QLatin1String("application/octet-stream")) {
+        return MediaOther;
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mime);
+    if (!type.isValid() || type.inherits(QStringLiteral("text/plain")) ||
+        type.inherits(QStringLiteral("application/zip"))) {
+        return {};
+    }
+    if (mime.startsWith(MediaVideo, Qt::CaseInsensitive)) {
+        return MediaVideo;
+    }
+    if (mime.startsWith(MediaAudio, Qt::CaseInsensitive)) {
+        return MediaAudio;
+    }
+    // The containers registered under "application" (ASF, Ogg, MXF, RealMedia ...).
+    const QStringList aliases = type.aliases();
+    const bool mediaAlias = std::any_of(aliases.cbegin(), aliases.cend(), [](const QString& alias) {
+        return alias.startsWith(MediaVideo + QLatin1Char('/')) ||
+               alias.startsWith(MediaAudio + QLatin1Char('/'));
+    });
+    const QString icon = type.genericIconName();
+    if (mediaAlias || icon == QLatin1String("audio-x-generic") || icon == QLatin1String("video-x-generic")) {
+        return MediaOther;
+    }
+    return {};
 }
 
 // Degrees, minutes and seconds as one number; 0 for a value of another shape, nothing when a
@@ -116,6 +156,13 @@ bool FileReader::initialize(int mode)
     if (!info.exists() || info.isDir()) {
         return false;
     }
+    // A FIFO or device would hold the worker in its first read, and the upload after it.
+    if (!isRegularFile(m_path)) {
+        m_notRegularFile = true;
+        log(logcat::FileReader, LogLevel::Error, 0,
+            QStringLiteral("FileReader::initialize() not a regular file => %1").arg(m_path));
+        return false;
+    }
     m_mimeType = mimeTypeNameOfFile(m_path);
     m_fileName = info.fileName();
     m_thumbSize = emptyPhotoSize(QStringLiteral("m"));
@@ -125,18 +172,15 @@ bool FileReader::initialize(int mode)
     m_attributes.append(name);
 
     const QString suffix = info.suffix().toLower();
-    if (m_mimeType.startsWith(MediaVideo, Qt::CaseInsensitive)) {
-        prepareMedia(MediaVideo);
-    } else if (m_mimeType.startsWith(MediaAudio, Qt::CaseInsensitive)) {
-        prepareMedia(MediaAudio);
-    } else if (m_mimeType == QLatin1String("image/gif")) {
+    if (m_mimeType == QLatin1String("image/gif")) {
         prepareMedia(MediaAnimation);
     } else if (m_mimeType.startsWith(QLatin1String("image"))) {
         static const QStringList pictures{QStringLiteral("jpeg"), QStringLiteral("jpg"),
                                           QStringLiteral("png"), QStringLiteral("bmp")};
         if (pictures.contains(suffix)) {
-            QImageReader decoder(m_path);
-            const QImage decoded = opaqueImage(decoder.read());
+            QFile file(m_path);
+            QImageReader decoder(&file);
+            const QImage decoded = opaqueImage(openRegularFile(file) ? decoder.read() : QImage());
             if (decoded.isNull() && mode == PhotoExpected) {
                 logError("FileReader::initialize() photo load error");
                 return false;
@@ -170,8 +214,8 @@ bool FileReader::initialize(int mode)
         if (!page.isNull()) {
             makeThumbnail(page, PhotoSide);
         }
-    } else {
-        prepareMedia(MediaOther);
+    } else if (const QString media = mediaClassOf(m_mimeType); !media.isEmpty()) {
+        prepareMedia(media);
     }
 
     buildDocument(qint32(info.size()), m_thumbSize);
@@ -198,7 +242,7 @@ void FileReader::prepareMedia(const QString& mediaClass)
         if (media.durationMs > 0 && media.hasAudio) {
             m_mimeType = asKind(m_mimeType, MediaAudio);
             auto audio = tl::Ptr<tl::TL_documentAttributeAudio>::create();
-            audio->duration = qint32(media.durationMs / 1000);
+            audio->duration = base::wholeSeconds(media.durationMs);
             m_attributes.append(audio);
         } else if (mediaClass != MediaOther) {
             m_mimeType = QStringLiteral("application/octet-stream");
@@ -210,7 +254,7 @@ void FileReader::prepareMedia(const QString& mediaClass)
             m_mimeType = asKind(m_mimeType, MediaVideo);
         }
         auto attribute = tl::Ptr<tl::TL_documentAttributeVideo>::create();
-        attribute->duration = qint32(media.durationMs / 1000);
+        attribute->duration = base::wholeSeconds(media.durationMs);
         attribute->w = media.width;
         attribute->h = media.height;
         m_attributes.append(attribute);
@@ -307,7 +351,7 @@ bool FileReader::initializeVoice(const QByteArray& data, qint64 durationMs)
     audio->id = localId();
     audio->accessHash = 0;
     audio->date = Clock::instance().serverNow();
-    audio->duration = qint32(durationMs / 1000);
+    audio->duration = base::wholeSeconds(durationMs);
     audio->mimeType = m_mimeType;
     audio->size = qint32(data.size());
     audio->dcId = VoiceDcId;
@@ -400,7 +444,7 @@ QByteArray FileReader::read(qint64 offset, qint32 length) const
         return offset < m_bytes.size() ? m_bytes.mid(offset, length) : QByteArray();
     }
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset)) {
+    if (!openRegularFile(file) || !file.seek(offset)) {
         return {};
     }
     return file.read(length);

@@ -50,8 +50,9 @@ public:
     // the path of the file it came from.
     FileReader(qint32 kind, const QString& path, const QByteArray& bytes);
 
-    // False for a missing path or a directory, an undecodable picture in PhotoExpected mode and a
-    // photo that cannot be encoded; anything else gives at least a document.
+    // False for a missing path or a directory, anything else that is not a regular file (a FIFO, a
+    // device, a socket), an undecodable picture in PhotoExpected mode and a photo that cannot be
+    // encoded; anything else gives at least a document.
     bool initialize(int mode);
     bool initializeDocument(int documentType);
     // False for empty data or text.
@@ -70,6 +71,8 @@ public:
     qint64 localId() const;
     qint64 thumbnailId() const;
 
+    // initialize refused the path as no regular file: the upload tasks name it to the user.
+    bool notRegularFile() const { return m_notRegularFile; }
     qint32 kind() const { return m_kind; }
     qint32 documentType() const { return m_documentType; }
     const QString& path() const { return m_path; }
@@ -100,6 +103,7 @@ private:
     void buildDocument(qint32 size, const tl::Ptr<tl::TLPhotoSize>& thumb);
 
     qint32 m_kind = NotPrepared;
+    bool m_notRegularFile = false;
     qint32 m_documentType = PlainFileType;
     QString m_path;
     QString m_mimeType;

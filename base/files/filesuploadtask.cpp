@@ -8,6 +8,8 @@
 #include "core/applog.h"
 #include "core/globalconfig.h"
 
+#include <QFileInfo>
+
 namespace cvd {
 
 FilesUploadTask::FilesUploadTask(base::Context* context, const base::PeerId& peer, const QStringList& paths,
@@ -29,6 +31,9 @@ void FilesUploadTask::process()
         } else {
             log(net::logcat::FileTasks, LogLevel::Error, 0,
                 QStringLiteral("FilesUploadTask::process() file failed => %1").arg(path));
+            if (reader->notRegularFile()) {
+                m_notRegular.append(QFileInfo(path).fileName());
+            }
         }
     }
     setStatus(m_readers.isEmpty() ? Failed : Ready);
@@ -40,8 +45,13 @@ void FilesUploadTask::onReady()
     if (owner == nullptr) {
         return;
     }
+    base::ApiUi* ui = base::ApiUi::instance();
+    if (!m_notRegular.isEmpty() && ui != nullptr) {
+        ui->showErrorMessage(
+            tr("Not a regular file, not sent: %1").arg(m_notRegular.join(QStringLiteral(", "))), QString());
+    }
     if (status() != Ready || m_readers.isEmpty()) {
-        if (base::ApiUi* ui = base::ApiUi::instance()) {
+        if (ui != nullptr && m_notRegular.isEmpty()) {
             ui->showErrorMessage(tr("Failed to process files."), QString());
         }
         return;

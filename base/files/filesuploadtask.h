@@ -40,6 +40,8 @@ private:
     QStringList m_paths;
     int m_mode;
     QList<QSharedPointer<net::FileReader>> m_readers;
+    // The names of the paths refused as no regular file (a FIFO, a device).
+    QStringList m_notRegular;
 };
 
 } // namespace cvd

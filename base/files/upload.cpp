@@ -1,6 +1,7 @@
 #include "base/files/upload.h"
 
 #include "base/files/filereader.h"
+#include "core/fileutils.h"
 #include "tl/generated/tl.h"
 
 #include <climits>
@@ -37,7 +38,8 @@ Upload::File::File(qint64 id, qint32 partSize, const QString& path, const QStrin
     , name(name)
     , file(path)
 {
-    if (file.open(QIODevice::ReadOnly)) {
+    // The path may name something else since the file was prepared: only a regular file is read.
+    if (openRegularFile(file)) {
         size = qint32(file.size());
         partsCount = qint32((file.size() + partSize - 1) / partSize);
     }

@@ -38,7 +38,8 @@ public:
     {
         // Content held in memory.
         File(qint64 id, qint32 partSize, const QByteArray& bytes, const QString& name);
-        // A file on disk, opened read-only here; no parts when it cannot be opened.
+        // A file on disk, opened read-only here; no parts when it cannot be opened or is no regular
+        // file.
         File(qint64 id, qint32 partSize, const QString& path, const QString& name);
 
         bool fromDisk() const { return parts.isEmpty(); }

@@ -56,8 +56,21 @@ CVDocumentMedia::CVDocumentMedia(ContextModel* model)
 CVDocumentMedia* CVDocumentMedia::create(const tl::TL_document& document, ContextModel* model)
 {
     const QString mime = document.mimeType.toQString();
+    // The attributes tell what plays, whatever kind the registered type names ("video/x-msvideo" of
+    // a song); without them the type does.
+    bool videoAttribute = false;
+    bool audioAttribute = false;
+    for (const auto& attribute : document.attributes) {
+        videoAttribute = videoAttribute || attribute->asDocumentAttributeVideo() != nullptr;
+        audioAttribute = audioAttribute || attribute->asDocumentAttributeAudio() != nullptr;
+    }
     CVDocumentMedia* media = nullptr;
-    if (mime.startsWith(QLatin1String("video"), Qt::CaseInsensitive) || mime == QLatin1String("image/gif")) {
+    if (videoAttribute) {
+        media = new CVDocumentMediaVideo(model);
+    } else if (audioAttribute) {
+        media = new CVDocumentMediaAudio(model);
+    } else if (mime.startsWith(QLatin1String("video"), Qt::CaseInsensitive) ||
+               mime == QLatin1String("image/gif")) {
         media = new CVDocumentMediaVideo(model);
     } else if (mime.startsWith(QLatin1String("image"), Qt::CaseInsensitive)) {
         media = new CVDocumentMediaImage(model);

@@ -12,7 +12,8 @@ class TL_document;
 namespace cvd::base {
 
 // A file sent in a chat that is no photo, voice message or GIF; made as one of four kinds by its
-// MIME type, so the chat can show a picture, a playable video or audio file, or a file row.
+// video or audio attribute, else its MIME type, so the chat can show a picture, a playable video or audio
+// file, or a file row.
 class CVDocumentMedia : public CVFileMedia
 {
     Q_DECLARE_TR_FUNCTIONS(CVDocumentMedia)
@@ -35,7 +36,7 @@ public:
         File = 4,
     };
 
-    // The class the MIME type asks for, filled from the document.
+    // The class a video or audio attribute asks for, else the MIME type, filled from the document.
     static CVDocumentMedia* create(const tl::TL_document& document, ContextModel* model);
 
     tl::Ptr<tl::TLInputMedia> toTLInputMedia() const override;

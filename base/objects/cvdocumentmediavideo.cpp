@@ -70,7 +70,7 @@ void CVDocumentMediaVideo::applyFileAttributes(const VideoAttributes& attributes
     m_hasPicture = !attributes.firstFrame.isNull();
     m_width = attributes.width;
     m_height = attributes.height;
-    m_duration = qint32(float(attributes.durationMs) / 1000.0f + 0.5f);
+    m_duration = nearestSeconds(attributes.durationMs);
     // A file whose frame cannot be read keeps the sender's thumbnail.
     if (!attributes.firstFrame.isNull()) {
         setThumbnail(

@@ -48,19 +48,30 @@ QString capped(const QString& text, int maxBytes)
     return result;
 }
 
-// Opening these runs what they hold, on some desktop or other.
+// Opening these runs what they hold, on some desktop or other, or installs or mounts it: programs,
+// scripts, launchers and shortcuts, the web and click-once launchers (Java Web Start, .NET), the
+// software centres' references and packages, Windows consoles, shell folders and help files, and
+// disc images.
 const QStringList RunnableSuffixes = {
-    QStringLiteral("app"),     QStringLiteral("appimage"), QStringLiteral("apk"), QStringLiteral("bash"),
-    QStringLiteral("bat"),     QStringLiteral("bin"),      QStringLiteral("cmd"), QStringLiteral("com"),
-    QStringLiteral("command"), QStringLiteral("cpl"),      QStringLiteral("csh"), QStringLiteral("deb"),
-    QStringLiteral("desktop"), QStringLiteral("dll"),      QStringLiteral("elf"), QStringLiteral("exe"),
-    QStringLiteral("hta"),     QStringLiteral("jar"),      QStringLiteral("js"),  QStringLiteral("jse"),
-    QStringLiteral("ksh"),     QStringLiteral("lnk"),      QStringLiteral("msi"), QStringLiteral("msp"),
-    QStringLiteral("pif"),     QStringLiteral("pl"),       QStringLiteral("ps1"), QStringLiteral("py"),
-    QStringLiteral("pyw"),     QStringLiteral("rb"),       QStringLiteral("reg"), QStringLiteral("rpm"),
-    QStringLiteral("run"),     QStringLiteral("scr"),      QStringLiteral("sh"),  QStringLiteral("url"),
-    QStringLiteral("vb"),      QStringLiteral("vbe"),      QStringLiteral("vbs"), QStringLiteral("webloc"),
-    QStringLiteral("ws"),      QStringLiteral("wsf"),      QStringLiteral("wsh"), QStringLiteral("zsh"),
+    QStringLiteral("app"),         QStringLiteral("appimage"),   QStringLiteral("apk"),
+    QStringLiteral("application"), QStringLiteral("appref-ms"),  QStringLiteral("bash"),
+    QStringLiteral("bat"),         QStringLiteral("bin"),        QStringLiteral("chm"),
+    QStringLiteral("cmd"),         QStringLiteral("com"),        QStringLiteral("command"),
+    QStringLiteral("cpl"),         QStringLiteral("csh"),        QStringLiteral("deb"),
+    QStringLiteral("desktop"),     QStringLiteral("dll"),        QStringLiteral("elf"),
+    QStringLiteral("exe"),         QStringLiteral("flatpakref"), QStringLiteral("flatpakrepo"),
+    QStringLiteral("hta"),         QStringLiteral("iso"),        QStringLiteral("jar"),
+    QStringLiteral("jnlp"),        QStringLiteral("js"),         QStringLiteral("jse"),
+    QStringLiteral("ksh"),         QStringLiteral("library-ms"), QStringLiteral("lnk"),
+    QStringLiteral("msc"),         QStringLiteral("msi"),        QStringLiteral("msp"),
+    QStringLiteral("pif"),         QStringLiteral("pl"),         QStringLiteral("ps1"),
+    QStringLiteral("py"),          QStringLiteral("pyw"),        QStringLiteral("rb"),
+    QStringLiteral("reg"),         QStringLiteral("rpm"),        QStringLiteral("run"),
+    QStringLiteral("scf"),         QStringLiteral("scr"),        QStringLiteral("sh"),
+    QStringLiteral("snap"),        QStringLiteral("url"),        QStringLiteral("vb"),
+    QStringLiteral("vbe"),         QStringLiteral("vbs"),        QStringLiteral("webloc"),
+    QStringLiteral("ws"),          QStringLiteral("wsf"),        QStringLiteral("wsh"),
+    QStringLiteral("zsh"),
 };
 
 const QStringList RunnableTypes = {
@@ -74,6 +85,12 @@ const QStringList RunnableTypes = {
     QStringLiteral("application/x-msi"),
     QStringLiteral("application/javascript"),
     QStringLiteral("application/x-java-archive"),
+    QStringLiteral("application/x-java-jnlp-file"),
+    QStringLiteral("application/vnd.flatpak.ref"),
+    QStringLiteral("application/vnd.flatpak.repo"),
+    QStringLiteral("application/vnd.snap"),
+    QStringLiteral("application/vnd.ms-htmlhelp"),
+    QStringLiteral("application/x-cd-image"),
     QStringLiteral("application/x-perl"),
     QStringLiteral("application/x-python"),
     QStringLiteral("text/x-python"),

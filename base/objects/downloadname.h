@@ -15,8 +15,9 @@ QString replaceHiddenCharacters(const QString& name);
 // names refused, the length capped. "document" when nothing usable is left.
 QString safeDownloadName(const QString& fileName);
 
-// A file that runs code when the desktop opens it: a program, a script, a launcher or a shortcut, by
-// its extension, its MIME type (from the name and the content) or its executable bit.
+// A file that runs code when the desktop opens it: a program, a script, a launcher or a shortcut, a
+// software centre's package or reference, a disc image; by its extension, its MIME type (from the
+// name and the content) or its executable bit.
 bool isRunnableFile(const QString& path);
 
 // The "Corvani" folder in the system download folder, made when missing; empty (and logged) when it

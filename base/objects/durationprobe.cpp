@@ -1,5 +1,6 @@
 #include "base/objects/durationprobe.h"
 
+#include "base/objects/mediaprobe.h"
 #include "base/objects/videofileprobe.h"
 
 namespace cvd::base {
@@ -26,7 +27,7 @@ void DurationProbe::watch(const QFuture<qint64>& future)
         m_watcher = std::make_unique<QFutureWatcher<qint64>>();
         QObject::connect(m_watcher.get(), &QFutureWatcherBase::finished, m_watcher.get(), [this] {
             if (m_watcher->future().resultCount() > 0) {
-                m_onDuration(qint32(m_watcher->result() / 1000));
+                m_onDuration(wholeSeconds(m_watcher->result()));
             }
         });
     }

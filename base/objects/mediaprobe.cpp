@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+#include <limits>
+
 namespace cvd::base {
 
 namespace {
@@ -24,7 +27,22 @@ VideoAttributes fromFrame(const QImage& frame)
     return attributes;
 }
 
+qint32 clampedSeconds(qint64 seconds)
+{
+    return qint32(std::clamp<qint64>(seconds, 1, std::numeric_limits<qint32>::max()));
+}
+
 } // namespace
+
+qint32 wholeSeconds(qint64 durationMs)
+{
+    return durationMs > 0 ? clampedSeconds(durationMs / 1000) : 0;
+}
+
+qint32 nearestSeconds(qint64 durationMs)
+{
+    return durationMs > 0 ? clampedSeconds(durationMs / 1000 + (durationMs % 1000 >= 500 ? 1 : 0)) : 0;
+}
 
 qint64 MediaProbe::duration(const QByteArray& data)
 {

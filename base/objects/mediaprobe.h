@@ -20,6 +20,12 @@ struct VideoAttributes
     bool hasAudio = false;
 };
 
+// A length read from media bytes in the whole seconds of a document's attribute: truncated, but a
+// length of under a second is 1 so that it still plays, and one past 32 bits is clamped; 0 for none.
+qint32 wholeSeconds(qint64 durationMs);
+// The same rounded to the nearest second.
+qint32 nearestSeconds(qint64 durationMs);
+
 // The probes of media bytes and files that the media objects use. Stands in for the player's
 // readers (Player::getDuration, Player::getVideoAttributes) until the playback layer installs its
 // own with setProbes. Until then video attributes come from the image decoder (GIF, PNG, ...),

@@ -44,6 +44,9 @@ ReceivedFileVerdict checkReceivedFile(const QString& path, int declaredKind)
     if (base::isRunnableFile(path)) {
         return ReceivedFileVerdict::Runnable;
     }
+    if (declaredKind == 0) {
+        return ReceivedFileVerdict::Open;
+    }
     const QString prefix = kindPrefix(declaredKind);
     const QMimeDatabase types;
     if (prefix.isEmpty() || !isOfKind(types.mimeTypeForFile(info, QMimeDatabase::MatchContent), prefix) ||

@@ -5,7 +5,7 @@
 namespace cvd::gui {
 
 // What may be done with a downloaded file of a chat before the desktop opens it with the default
-// program for the kind its sender declared (1 image, 2 audio, 3 video).
+// program for the kind its sender declared (0 none, 1 image, 2 audio, 3 video).
 enum class ReceivedFileVerdict
 {
     Open,
@@ -16,7 +16,9 @@ enum class ReceivedFileVerdict
     KindMismatch,
 };
 
-// The kind is judged from the file's content and its name, never from the sender's word alone.
+// The kind is judged from the file's content and its name, never from the sender's word alone; a
+// file of no declared kind is only checked for what it runs. The menu's "Open" and a row's click
+// both ask it.
 ReceivedFileVerdict checkReceivedFile(const QString& path, int declaredKind);
 
 } // namespace cvd::gui

@@ -1,10 +1,13 @@
 #include "gui/text/historydocumentlink.h"
 
+#include "base/api/apiui.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
 #include "base/objects/cvdocumentmedia.h"
+#include "base/objects/cvdocumentmediavideo.h"
 #include "base/objects/downloadname.h"
+#include "gui/history/receivedfilecheck.h"
 #include "gui/screens/uifacade.h"
 #include "gui/text/documentitem.h"
 #include "gui/text/linkactions.h"
@@ -13,7 +16,6 @@
 #include "platform/platforminit.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QUrl>
@@ -25,6 +27,16 @@ namespace {
 QString downloadedPath(const CVDocumentMedia* document)
 {
     return document->context()->dataCache()->documentPath(document->id());
+}
+
+// The kind the sender's row names: a video document whose file plays nothing still looks like a
+// video, and is checked as one.
+int declaredKind(const CVDocumentMedia& document)
+{
+    if (document.kind() == CVDocumentMedia::Other && dynamic_cast<const CVDocumentMediaVideo*>(&document)) {
+        return CVDocumentMedia::Video;
+    }
+    return document.kind();
 }
 
 } // namespace
@@ -44,7 +56,7 @@ void HistoryDocumentLink::onClick()
     } else if (document->isFailed()) {
         document->retryUpload();
     } else if (!m_item->isPlayable()) {
-        openDownloadedFile(downloadedPath(document));
+        openDownloadedFile(document);
     } else if (const QSharedPointer<mmedia::MediaTrackBase> track = m_item->playbackTrack();
                track && track->isValid()) {
         playTrack(document, track);
@@ -64,7 +76,7 @@ void HistoryDocumentLink::playTrack(CVDocumentMedia* document,
         }
         // From the shared-media overview a video opens in the desktop's player.
         if (facade->mediaOverviewKind() != base::SharedMediaType::Photos) {
-            openDownloadedFile(downloadedPath(document));
+            openDownloadedFile(document);
             return;
         }
     }
@@ -122,16 +134,25 @@ void HistoryDocumentLink::saveDocumentAs(CVDocumentMedia* document, const QStrin
     });
 }
 
-void HistoryDocumentLink::openDownloadedFile(const QString& path)
+void HistoryDocumentLink::openDownloadedFile(const CVDocumentMedia* document)
 {
-    if (path.isEmpty() || !QFile::exists(path)) {
-        return;
-    }
-    if (isRunnableFile(path)) {
+    const QString path = downloadedPath(document);
+    switch (gui::checkReceivedFile(path, declaredKind(*document))) {
+    case gui::ReceivedFileVerdict::Open:
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        break;
+    case gui::ReceivedFileVerdict::Runnable:
         platform::showInFolder(path);
-        return;
+        break;
+    case gui::ReceivedFileVerdict::KindMismatch:
+        if (ApiUi* ui = ApiUi::instance()) {
+            ui->showErrorMessage(tr("This file is not the kind of file it was sent as and is not opened."),
+                                 QString());
+        }
+        break;
+    case gui::ReceivedFileVerdict::Missing:
+        break;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace cvd::base

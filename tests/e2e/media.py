@@ -5,7 +5,8 @@ through the attachments menu's "Photo" and sends them as one gallery; the collea
 the one gallery, and its preview pages through the three in the order they were picked; a GIF the
 colleague sends opens in the demo user's preview. A song alone in an MP4 plays in the colleague's
 audio bar too, and a camcorder's MPEG-TS clip with one key frame goes with its still and plays in
-the colleague's bubble, to its end and again. In the chat with Iris Park the demo user opens
+the colleague's bubble, to its end and again, and a tar of songs goes as the archive it is, which
+the colleague's click hands to the desktop's opener. In the chat with Iris Park the demo user opens
 the newest photo in the preview and pages through the chat's photos with the keyboard, the
 position title following, and onto the chat's video, which the list holds with them; plays the
 chat's video in its bubble; opens the chat's shared media from the profile and filters it by kind; plays a voice
@@ -13,9 +14,14 @@ message from there with the audio bar and skips to the next one; takes a photo w
 for the profile from the settings page and cancels it; and last takes a photo with the test camera,
 which reaches the colleague."""
 
+import atexit
 import os
 import re
+import shutil
+import stat
 import subprocess
+import tarfile
+import tempfile
 
 import pyatspi
 
@@ -32,6 +38,10 @@ SONG_IN_MP4 = "Song alone.mp4"
 # A camcorder's clip in MPEG-TS, its picture of the colour with the video marker for a while.
 CLIP = "Camcorder clip.ts"
 CLIP_COLOUR = (224, 128, 32)
+# An archive of songs, in which FFmpeg's probe finds an MP3; and where the desktop's opener, a
+# stand-in, writes down what it was handed, in the program's home.
+ARCHIVE = "Songs.tar"
+OPENED = "opened-files.txt"
 # The three photos of the gallery, in the order picked.
 GALLERY = [("one.png", (214, 32, 160)), ("two.png", (32, 160, 214)), ("three.png", (160, 214, 32))]
 # The demo's nurse shares six photos, then a video and two voice messages of 5 and 8 seconds.
@@ -314,6 +324,44 @@ def camcorder_clip(demo, colleague):
         across += 40
 
 
+def opened_files(program):
+    try:
+        with open(os.path.join(program.folder, "home", OPENED)) as opened:
+            return [line.strip() for line in opened if line.strip()]
+    except OSError:
+        return []
+
+
+def archive_of_songs(demo, colleague):
+    """A tar of songs goes as the file it is: the colleague's row downloads it and then hands it
+    to the desktop's opener, with no audio bar."""
+    song = os.path.join(demo.folder, "inside.mp3")
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=30", "-ac", "1",
+                    "-b:a", "64k", "-c:a", "libmp3lame", song], check=True)
+    path = os.path.join(demo.folder, ARCHIVE)
+    with tarfile.open(path, "w", format=tarfile.USTAR_FORMAT) as archive:
+        archive.add(song, "a.mp3")
+    row = send_file(demo, colleague, path)
+    e2e.click_at(*bubble_point(row, across=85), owner=colleague.pid)
+    e2e.wait_for("the archive downloaded", lambda: downloaded(colleague, ARCHIVE, os.path.getsize(path)),
+                 timeout=60)
+    e2e.click_at(*bubble_point(row, across=75), owner=colleague.pid)
+    e2e.wait_for("the archive handed to the opener",
+                 lambda: any(opened.endswith("/" + ARCHIVE) for opened in opened_files(colleague)), timeout=30)
+    assert e2e.look_for(colleague, "push button", "Next") is None, "the archive played as a song"
+
+
+def file_opener():
+    """A folder holding an xdg-open that writes down the file it is handed in its caller's home."""
+    folder = tempfile.mkdtemp(prefix="e2e-media-")
+    atexit.register(shutil.rmtree, folder, ignore_errors=True)
+    path = os.path.join(folder, "xdg-open")
+    with open(path, "w") as handler:
+        handler.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "$HOME/%s"\n' % OPENED)
+    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
+    return folder
+
+
 def the_nurses_media(demo):
     chat.open_chat(demo, NURSE)
 
@@ -411,6 +459,7 @@ def looking_at_what_was_shared(back_end, demo, colleague):
     # After the gallery and the GIF, whose previews count the chat's pictures.
     song_alone_in_mp4(demo, colleague)
     camcorder_clip(demo, colleague)
+    archive_of_songs(demo, colleague)
     the_nurses_media(demo)
     profile_photo_from_the_camera(demo)
     photo_from_the_camera(demo, colleague)
@@ -419,6 +468,7 @@ def looking_at_what_was_shared(back_end, demo, colleague):
 def main():
     # OpenAL Soft's device that mixes and discards: the voice messages play without a sound card.
     os.environ["ALSOFT_DRIVERS"] = "null"
+    os.environ["PATH"] = file_opener() + os.pathsep + os.environ.get("PATH", "")
     e2e.main([looking_at_what_was_shared], clients=2, devices=calls.DEVICES)
 
 

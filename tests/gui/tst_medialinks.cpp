@@ -276,6 +276,27 @@ private slots:
         QTest::newRow("executable bit") << "text/plain"
                                         << "notes.txt" << text << true << "downloaded"
                                         << "folder";
+        // Launchers of remote code, software centres' references and packages, Windows consoles,
+        // shell folders and help files, and disc images: shown in their folder, never opened.
+        for (const char* launcher :
+             {"app.jnlp", "app.flatpakref", "repo.flatpakrepo", "app.snap", "app.appref-ms",
+              "app.application", "console.msc", "folder.library-ms", "shell.scf", "help.chm", "disk.iso"}) {
+            QTest::newRow(launcher) << "application/octet-stream" << launcher << text << false << "downloaded"
+                                    << "folder";
+        }
+        QTest::newRow("a Java Web Start launcher by its content")
+            << "text/plain"
+            << "launch.txt" << QByteArray("<jnlp spec=\"1.0+\" codebase=\"https://example.org\">") << false
+            << "downloaded"
+            << "folder";
+        QTest::newRow("a software centre's reference by its content")
+            << "text/plain"
+            << "repository.txt" << QByteArray("[Flatpak Ref]\nUrl=https://example.org/repo\n") << false
+            << "downloaded"
+            << "folder";
+        QTest::newRow("a picture that is text") << "image/png"
+                                                << "photo.png" << text << false << "downloaded"
+                                                << "refused";
         QTest::newRow("a playable document without its track") << "video/mp4"
                                                                << "clip.mp4" << text << false << "downloaded"
                                                                << "nothing";
@@ -317,7 +338,52 @@ private slots:
             QCOMPARE(m_shell->calls, QStringList{QStringLiteral("showItemInFolder ") + path});
             seen.append(QStringLiteral("folder"));
         }
+        if (!m_boxes.events.isEmpty()) {
+            QCOMPARE(
+                m_boxes.events,
+                QStringList{"error This file is not the kind of file it was sent as and is not opened."});
+            seen.append(QStringLiteral("refused"));
+        }
         QCOMPARE(seen.join(u' '), result == QLatin1String("nothing") ? QString() : result);
+    }
+
+    // A video row whose file plays nothing is opened with the desktop only when it is a video, as
+    // the menu's "Open" checks it.
+    void aVideoRowThatPlaysNothingOpensOnlyAVideo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("a page") << "clip.mp4" << QByteArray("<html><body>hi</body></html>\n") << "refused";
+        QTest::newRow("a video not played here") << "clip.mov" << ::fixture("exotic_qtrle.mov") << "open";
+    }
+
+    void aVideoRowThatPlaysNothingOpensOnlyAVideo()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, result);
+        QVERIFY(!content.isEmpty());
+        CachedContext context;
+        const std::unique_ptr<CVDocumentMedia> media(
+            CVDocumentMedia::create(tlDocument(QStringLiteral("video/mp4"), name), context.model()));
+        const QString path = storeCopy(context, name, content, false);
+        QVERIFY(!path.isEmpty());
+        media->updateFromTL(tlDocument(QStringLiteral("video/mp4"), name));
+        QTRY_COMPARE(media->kind(), int(CVDocumentMedia::Other));
+        FakeDocumentItem item(media.get(), false);
+        OpenedFiles opened;
+        HistoryDocumentLink(&item).onClick();
+        QVERIFY(m_shell->calls.isEmpty());
+        if (result == QLatin1String("open")) {
+            QCOMPARE(opened.paths, QStringList{path});
+            QVERIFY(m_boxes.events.isEmpty());
+        } else {
+            QVERIFY(opened.paths.isEmpty());
+            QCOMPARE(
+                m_boxes.events,
+                QStringList{"error This file is not the kind of file it was sent as and is not opened."});
+        }
     }
 
     // Clicks on a downloaded audio or video document: each click's playback state, in turn.

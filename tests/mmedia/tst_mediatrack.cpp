@@ -42,6 +42,12 @@ private slots:
         QVERIFY(!track.isAnimation());
         QCOMPARE(track.progress(), 0.f);
         QVERIFY(track.currentFrame().isNull());
+
+        // A sender's attribute may say any length: it is not wrapped into another.
+        TestTrack long32(8, MediaTrackBase::Audio, {}, 2147483647);
+        QCOMPARE(long32.duration(), qint64(2147483647) * 1000);
+        TestTrack negative(9, MediaTrackBase::Audio, {}, -5);
+        QCOMPARE(negative.duration(), qint64(0));
     }
 
     void progressOnlyWhilePlayingOrPaused_data()

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using cvd::devserver::UploadStore;
 using cvd::net::FileReader;
 using cvd::net::Upload;
@@ -278,6 +280,24 @@ private slots:
         QCOMPARE(eventsOf(*document, from), QStringList{"part 1"});
         QCOMPARE(m_store->files().value(thumbnail).bytes(), document->thumbnailBytes());
         QCOMPARE(m_store->check(heard.inputFile).kind, cvd::devserver::DevServer::Reply::Result);
+    }
+
+    // The path of a prepared file may name a FIFO by the time it is uploaded: the upload fails at
+    // once, opening nothing that waits.
+    void aPathThatIsNoLongerARegularFileFailsTheUpload()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("drawing.jpg");
+        const auto document = thumbnailedDocument(path, 300);
+        QVERIFY(document);
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        Heard heard;
+        upload(document, &heard);
+        QCOMPARE(heard.failed, 1);
+        QCOMPARE(heard.progress, 0);
+        QVERIFY(!manager()->isUploading(quint64(document->localId())));
     }
 
     // A part sent again before the file is whole replaces the one before: the file is whole only

@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace cvd;
 using namespace cvd::base;
 using cvd::devserver::UploadStore;
@@ -330,6 +332,50 @@ private slots:
         QCOMPARE(m_store->files().value(reader->localId()).bytes(), file.readAll());
         QVERIFY(QTest::qWaitFor([this] { return m_rig.ui.events.contains("message Snapshot saved.|"); },
                                 ApiRig::WaitMs));
+    }
+
+    // Only regular files are read: a FIFO (or a device) is named to the user and holds nothing up,
+    // neither the regular file beside it nor the attachments after it.
+    void aFifoIsRefusedAndBlocksNothing_data()
+    {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("files") << false;
+        QTest::newRow("documents") << true;
+    }
+
+    void aFifoIsRefusedAndBlocksNothing()
+    {
+        QFETCH(bool, documents);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString fifo = dir.filePath(QStringLiteral("holiday.mp4"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QByteArray song = mediaFixture("tone.mp3");
+        const QString regular = write("song.mp3", song);
+        const int mark = m_rig.mark();
+        QSharedPointer<FileTask> task;
+        if (documents) {
+            task.reset(new DocumentsUploadTask(context(), chat(), {fifo, regular}, 4));
+        } else {
+            task.reset(new FilesUploadTask(context(), chat(), {fifo, regular}, FilesUploadTask::AnyFiles));
+        }
+        FileTasksManager::instance()->addTask(task);
+        QVERIFY(waitForTasks());
+        QCOMPARE(m_rig.ui.events, QStringList{"error Not a regular file, not sent: holiday.mp4|"});
+        const QList<QSharedPointer<FileReader>> readers =
+            documents ? static_cast<DocumentsUploadTask*>(task.data())->readers()
+                      : static_cast<FilesUploadTask*>(task.data())->readers();
+        QCOMPARE(readers.size(), 1);
+        QCOMPARE(readers.first()->path(), regular);
+        QVERIFY(uploadfiles::messageWith(m_rig, mark, *readers.first()) != "nothing arrived");
+        QCOMPARE(m_store->files().value(readers.first()->localId()).bytes(), song);
+
+        // A FIFO alone: its line, and no other.
+        m_rig.ui.events.clear();
+        FileTasksManager::instance()->addTask(
+            FileTaskPtr(new FilesUploadTask(context(), chat(), {fifo}, FilesUploadTask::AnyFiles)));
+        QVERIFY(waitForTasks());
+        QCOMPARE(m_rig.ui.events, QStringList{"error Not a regular file, not sent: holiday.mp4|"});
     }
 
     void failuresShowTheirText_data()

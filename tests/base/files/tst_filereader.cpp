@@ -4,6 +4,10 @@
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "mmedia/playerprobes.h"
+#include "mmedia/probedeadline.h"
+#include "net/iclock.h"
+#include "net/iplatformenvironment.h"
+#include "net/networklayer.h"
 #include "tests/base/files/exiffixture.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
@@ -14,7 +18,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
+
+#include <atomic>
 
 using cvd::net::FileReader;
 
@@ -160,6 +167,26 @@ QString mediaFixture(const QString& name)
     return QDir(QStringLiteral(CVD_MEDIA_FIXTURES)).filePath(name);
 }
 
+// The clock the probes' deadline reads, moved by the test from its own thread.
+class SteppedClock : public cvd::net::IClock, public cvd::platform::IPlatformEnvironment
+{
+public:
+    SteppedClock() { cvd::net::setPlatformEnvironment(this); }
+    ~SteppedClock() override { cvd::net::setPlatformEnvironment(nullptr); }
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
+
+    qint32 serverNow() const override { return 0; }
+    qint64 elapsedMs() const override { return now.load(); }
+    cvd::net::IClock* clock() override { return this; }
+    cvd::IOrganizationContext* activeContext() override { return nullptr; }
+
+    std::atomic<qint64> now{10000};
+};
+
+// A probe that finds what the test says, for what no fixture makes.
+cvd::base::VideoAttributes s_probed;
+
 } // namespace
 
 class TestFileReader : public QObject
@@ -231,7 +258,7 @@ private slots:
             << "kind 2; image/webp; [name]; thumb m empty";
         QTest::newRow("gif is an animation, never a photo")
             << "animation.gif" << QByteArray() << QStringLiteral("animation.gif") << 0
-            << "kind 2; image/gif; [name, video 0s 64x48, animated]; thumb m 64x48";
+            << "kind 2; image/gif; [name, video 1s 64x48, animated]; thumb m 64x48";
         QTest::newRow("silent short h264 is animated")
             << "clip.mp4" << QByteArray() << QStringLiteral("video_h264_silent.mp4") << 0
             << "kind 2; video/mp4; [name, video 2s 160x120, animated]; thumb m 160x120";
@@ -255,15 +282,51 @@ private slots:
         QTest::newRow("E-AC-3 alone in MP4 is a song")
             << "film.mp4" << QByteArray() << QStringLiteral("song_eac3.mp4") << 0
             << "kind 2; audio/mp4; [name, audio 1s]; thumb m empty";
+        // Under the registered type of the file, which names no song: the attribute tells the kind.
         QTest::newRow("sound beside a video not played is a song")
             << "screen.avi" << QByteArray() << QStringLiteral("exotic_cinepak_pcm.avi") << 0
-            << "kind 2; audio/x-msvideo; [name, audio 0s]; thumb m empty";
+            << "kind 2; video/x-msvideo; [name, audio 1s]; thumb m empty";
+        QTest::newRow("Vorbis alone in Ogg video is a song")
+            << "song.ogv" << QByteArray() << QStringLiteral("voice_vorbis.ogg") << 0
+            << "kind 2; audio/ogg; [name, audio 1s]; thumb m empty";
+        QTest::newRow("MXF keeps its registered type")
+            << "take.mxf" << QByteArray() << QStringLiteral("video_mpeg2_pcm.mxf") << 0
+            << "kind 2; application/mxf; [name, video 1s 256x144]; thumb m 256x144";
+        QTest::newRow("a song of no known type")
+            << "take" << QByteArray() << QStringLiteral("tone.mp2") << 0
+            << "kind 2; application/octet-stream; [name, audio 1s]; thumb m empty";
+        // However short, a sound or a clip has a length that plays.
+        QTest::newRow("a sound under a second")
+            << "beep.aiff" << QByteArray() << QStringLiteral("tone.aiff") << 0
+            << "kind 2; audio/x-aiff; [name, audio 1s]; thumb m empty";
+        QTest::newRow("a clip under half a second")
+            << "blink.mp4" << QByteArray() << QStringLiteral("video_mpeg4_aac.mp4") << 0
+            << "kind 2; video/mp4; [name, video 1s 64x48]; thumb m 64x48";
+        // Archives, documents and texts go as the files they are, whatever a probe finds inside.
+        QTest::newRow("a tar of songs") << "songs.tar" << QByteArray() << QStringLiteral("songs.tar") << 0
+                                        << "kind 2; application/x-tar; [name]; thumb m empty";
+        QTest::newRow("a tar of a camcorder's clip")
+            << "clips.tar" << QByteArray() << QStringLiteral("clips.tar") << 0
+            << "kind 2; application/x-tar; [name]; thumb m empty";
+        QTest::newRow("a stored zip of songs") << "songs.zip" << QByteArray() << QStringLiteral("songs.zip")
+                                               << 0 << "kind 2; application/zip; [name]; thumb m empty";
+        QTest::newRow("a word processor's document holding a song")
+            << "letter.docx" << QByteArray() << QStringLiteral("song.docx") << 0
+            << "kind 2; application/vnd.openxmlformats-officedocument.wordprocessingml.document; [name]; "
+               "thumb m empty";
+        QTest::newRow("an open document holding a song")
+            << "letter.odt" << QByteArray() << QStringLiteral("song.odt") << 0
+            << "kind 2; application/vnd.oasis.opendocument.text; [name]; thumb m empty";
+        QTest::newRow("a playlist is a text") << "list.m3u" << QByteArray("#EXTM3U\ntone.mp3\n") << QString()
+                                              << 0 << "kind 2; audio/x-mpegurl; [name]; thumb m empty";
+        QTest::newRow("a page is a text") << "page.html" << QByteArray("<html><body>hi</body></html>\n")
+                                          << QString() << 0 << "kind 2; text/html; [name]; thumb m empty";
         QTest::newRow("a silent video not played goes as bytes")
             << "screen.avi" << QByteArray() << QStringLiteral("exotic_cinepak.avi") << 0
             << "kind 2; application/octet-stream; [name]; thumb m empty";
         QTest::newRow("WMV saved as .asf is a video")
             << "clip.asf" << QByteArray() << QStringLiteral("video_wmv_wma.asf") << 0
-            << "kind 2; video/x-ms-asf; [name, video 0s 64x48]; thumb m 64x48";
+            << "kind 2; video/x-ms-asf; [name, video 1s 64x48]; thumb m 64x48";
         QTest::newRow("unreadable audio goes as bytes")
             << "noise.mp3" << QByteArray(64, 'x') << QString() << 0
             << "kind 2; application/octet-stream; [name]; thumb m empty";
@@ -322,6 +385,89 @@ private slots:
         } else {
             QVERIFY(reader.messageMedia()->asMessageMediaDocument() != nullptr);
         }
+    }
+
+    void whatAProbeFindsDecidesTheKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<qint64>("durationMs");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a picture of no known length goes as bytes")
+            << "clip.mp4" << true << qint64(0) << true
+            << "kind 2; application/octet-stream; [name]; thumb m empty";
+        QTest::newRow("a sound of no known length goes as bytes")
+            << "song.mp3" << false << qint64(0) << true
+            << "kind 2; application/octet-stream; [name]; thumb m empty";
+        QTest::newRow("a picture of a millisecond plays a second")
+            << "clip.mp4" << true << qint64(1) << false
+            << "kind 2; video/mp4; [name, video 1s 32x24]; thumb m 32x24";
+        QTest::newRow("a sound of a millisecond plays a second")
+            << "song.mp3" << false << qint64(1) << true
+            << "kind 2; audio/mpeg; [name, audio 1s]; thumb m empty";
+        // A forged header's length is clamped, not wrapped.
+        QTest::newRow("a picture of 9.2e12 seconds")
+            << "clip.mp4" << true << qint64(9'200'000'000'000'000) << false
+            << "kind 2; video/mp4; [name, video 2147483647s 32x24]; thumb m 32x24";
+        QTest::newRow("a sound of 9.2e12 seconds")
+            << "song.mp3" << false << qint64(9'200'000'000'000'000) << true
+            << "kind 2; audio/mpeg; [name, audio 2147483647s]; thumb m empty";
+    }
+
+    void whatAProbeFindsDecidesTheKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, picture);
+        QFETCH(qint64, durationMs);
+        QFETCH(bool, sound);
+        QFETCH(QString, expected);
+        s_probed = {};
+        if (picture) {
+            s_probed.firstFrame = filled(32, 24, Qt::darkRed);
+            s_probed.width = 32;
+            s_probed.height = 24;
+        }
+        s_probed.durationMs = durationMs;
+        s_probed.hasAudio = sound;
+        cvd::base::MediaProbe::Probes probes = cvd::mmedia::playerProbes();
+        probes.fileAttributes = [](const QString&) { return s_probed; };
+        cvd::base::MediaProbe::setProbes(probes);
+        FileReader reader(write(name, QByteArray(64, 'x')));
+        const bool prepared = reader.initialize(FileReader::Automatic);
+        cvd::base::MediaProbe::setProbes(cvd::mmedia::playerProbes());
+        QVERIFY(prepared);
+        QCOMPARE(describe(reader), expected);
+    }
+
+    // Each step of the probe has a deadline of its own in the reader; the preparation has one over
+    // them all. A real start and then zeros to 1,000 MB, whose blocks are not on the disk.
+    void oneDeadlineCoversThePreparation()
+    {
+        QFile source(mediaFixture(QStringLiteral("video_h264_aac.flv")));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QFile sparse(m_dir.filePath(QStringLiteral("zeros.flv")));
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.write(source.read(2048)) == 2048);
+        QVERIFY(sparse.resize(1000LL * 1024 * 1024));
+        sparse.close();
+
+        SteppedClock clock;
+        FileReader reader(sparse.fileName());
+        QFuture<bool> prepared =
+            QtConcurrent::run([&reader] { return reader.initialize(FileReader::Automatic); });
+        // Each look moves the clock a second on: the deadline passes within a few.
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                clock.now += 1000;
+                return prepared.isFinished();
+            },
+            2 * cvd::mmedia::ProbeDeadline::BudgetMs);
+        prepared.waitForFinished();
+        QVERIFY(ended);
+        QVERIFY(prepared.result());
+        // What the header told before the deadline may stay; zeros give no picture.
+        QVERIFY2(reader.thumbnailBytes().isEmpty(), qPrintable(describe(reader)));
     }
 
     void geotaggingOffKeepsTheEmptyPoint()

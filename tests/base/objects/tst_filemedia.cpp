@@ -94,6 +94,8 @@ private slots:
     void cleanup();
     void classByMimeType_data();
     void classByMimeType();
+    void classByAttributes_data();
+    void classByAttributes();
     void fromSchema();
     void laterUpdateKeepsAttributes();
     void documentTypes_data();
@@ -158,6 +160,48 @@ void TestFileMedia::classByMimeType()
     QFETCH(int, kind);
     CachedContext context;
     const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(document(mime), context.model()));
+    QCOMPARE(media->kind(), kind);
+    QCOMPARE(media->mimeType(), mime);
+}
+
+void TestFileMedia::classByAttributes_data()
+{
+    QTest::addColumn<QString>("mime");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a song in AVI") << "video/x-msvideo"
+                                   << "audio" << int(CVDocumentMedia::Audio);
+    QTest::newRow("a song of no known type") << "application/octet-stream"
+                                             << "audio" << int(CVDocumentMedia::Audio);
+    QTest::newRow("a video in MXF") << "application/mxf"
+                                    << "video" << int(CVDocumentMedia::Video);
+    QTest::newRow("a song in MP4") << "audio/mp4"
+                                   << "audio" << int(CVDocumentMedia::Audio);
+    QTest::newRow("a video in MP4") << "video/mp4"
+                                    << "video" << int(CVDocumentMedia::Video);
+    QTest::newRow("an archive") << "application/x-tar"
+                                << "" << int(CVDocumentMedia::Other);
+}
+
+void TestFileMedia::classByAttributes()
+{
+    QFETCH(QString, mime);
+    QFETCH(QString, attribute);
+    QFETCH(int, kind);
+    CachedContext context;
+    tl::TL_document object = document(mime, "file");
+    if (attribute == QLatin1String("audio")) {
+        auto audio = tl::Ptr<tl::TL_documentAttributeAudio>::create();
+        audio->duration = 3;
+        object.attributes.append(audio);
+    } else if (attribute == QLatin1String("video")) {
+        auto video = tl::Ptr<tl::TL_documentAttributeVideo>::create();
+        video->duration = 3;
+        video->w = 64;
+        video->h = 48;
+        object.attributes.append(video);
+    }
+    const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
     QCOMPARE(media->kind(), kind);
     QCOMPARE(media->mimeType(), mime);
 }
@@ -507,7 +551,10 @@ void TestFileMedia::audioDurationFromFile()
                            {},
                            [&](const QString& path) {
                                probeThread = QThread::currentThread();
-                               return path.endsWith("talk.ogg") ? 4999 : 0;
+                               if (path.endsWith("beep.ogg")) {
+                                   return qint64(400);
+                               }
+                               return path.endsWith("talk.ogg") ? qint64(4999) : qint64(0);
                            },
                            {}});
     CachedContext context;
@@ -527,6 +574,15 @@ void TestFileMedia::audioDurationFromFile()
         CVDocumentMedia::create(document("audio/ogg"), context.model()));
     QTRY_COMPARE(static_cast<CVDocumentMediaAudio*>(known.get())->duration(), 4);
     QVERIFY(probeThread != nullptr && probeThread != QThread::currentThread());
+
+    // A sound under a second still has a length that plays.
+    tl::TL_document beep = document("audio/ogg");
+    beep.id = 502;
+    const std::unique_ptr<CVDocumentMedia> shortSound(CVDocumentMedia::create(beep, context.model()));
+    auto* shortAudio = static_cast<CVDocumentMediaAudio*>(shortSound.get());
+    shortAudio->download(dir.filePath("beep.ogg"));
+    m_loaders.last()->finish("ogg bytes");
+    QTRY_COMPARE(shortAudio->duration(), 1);
     MediaProbe::setProbes({});
 }
 
@@ -540,6 +596,10 @@ void TestFileMedia::videoAttributesFromFile_data()
     QTest::newRow("tall frame") << QSize(100, 800) << qint64(1499) << QSize(40, 320) << 1;
     QTest::newRow("small frame kept") << QSize(200, 100) << qint64(0) << QSize(200, 100) << 0;
     QTest::newRow("no frame keeps the sender's thumbnail") << QSize() << qint64(3000) << QSize(90, 50) << 3;
+    // However short, a clip has a length that plays; a forged one is clamped, not wrapped.
+    QTest::newRow("a clip under half a second") << QSize(200, 100) << qint64(400) << QSize(200, 100) << 1;
+    QTest::newRow("a length of 9.2e12 seconds")
+        << QSize(200, 100) << qint64(9'200'000'000'000'000) << QSize(200, 100) << 2147483647;
 }
 
 void TestFileMedia::videoAttributesFromFile()

@@ -666,10 +666,10 @@ private slots:
     }
 
     // A video document's track takes its kind from the probe of its downloaded file, which runs
-    // off the GUI thread: the bytes here are no video, only the probe's answer tells. The document
+    // off the GUI thread: the bytes here play nothing, only the probe's answer tells. The document
     // reads a file it finds when made; a track made before that reads the file itself. A file whose
     // picture does not play is a song when its sound does, and otherwise a file the row's click
-    // opens with the desktop's opener.
+    // opens with the desktop's opener, being a video.
     void documentTrackFollowsTheFileProbe_data()
     {
         QTest::addColumn<QString>("mime");
@@ -694,6 +694,8 @@ private slots:
             << "video/mp4" << false << false << true << true << song;
         QTest::newRow("neither picture nor sound")
             << "video/x-msvideo" << false << false << false << false << none;
+        // However short, a clip the document read plays.
+        QTest::newRow("MP4 with sound of 0.4 s") << "video/mp4" << true << false << true << false << video;
     }
 
     void documentTrackFollowsTheFileProbe()
@@ -705,26 +707,28 @@ private slots:
         QFETCH(bool, byTheTrack);
         QFETCH(int, kind);
         std::atomic<QThread*> probeThread = nullptr;
-        base::MediaProbe::setProbes({{}, {}, {}, [&](const QString&) {
-                                         probeThread = QThread::currentThread();
-                                         base::VideoAttributes attributes;
-                                         if (picture) {
-                                             attributes.firstFrame = QImage(320, 180, QImage::Format_RGB32);
-                                             attributes.firstFrame.fill(Qt::darkGreen);
-                                             attributes.width = 320;
-                                             attributes.height = 180;
-                                         }
-                                         attributes.durationMs = 2000;
-                                         attributes.animated = animated;
-                                         attributes.hasAudio = sound;
-                                         return attributes;
-                                     }});
+        base::MediaProbe::setProbes(
+            {{}, {}, {}, [&](const QString&) {
+                 probeThread = QThread::currentThread();
+                 base::VideoAttributes attributes;
+                 if (picture) {
+                     attributes.firstFrame = QImage(320, 180, QImage::Format_RGB32);
+                     attributes.firstFrame.fill(Qt::darkGreen);
+                     attributes.width = 320;
+                     attributes.height = 180;
+                 }
+                 attributes.durationMs = QByteArray(QTest::currentDataTag()).contains("0.4 s") ? 400 : 2000;
+                 attributes.animated = animated;
+                 attributes.hasAudio = sound;
+                 return attributes;
+             }});
         const auto restore = qScopeGuard([] { base::MediaProbe::setProbes({}); });
         CachedContext context;
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("clip"));
+        const QString path = dir.filePath(QStringLiteral("clip.avi"));
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("no video") > 0);
+        // An AVI's start, a video by its name and content, which plays nothing.
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray("RIFF\0\0\0\0AVI LIST", 16)) > 0);
         file.close();
         auto schema = tl::Ptr<tl::TL_document>::create();
         schema->id = 9301;
@@ -768,6 +772,9 @@ private slots:
             QVERIFY(!track->hasAudio());
         }
         QTRY_VERIFY(track->kind() == kind && track->hasAudio() == sound);
+        if (!byTheTrack) {
+            QVERIFY(track->isValid());
+        }
         // A song plays in the audio bar, not in its row.
         QCOMPARE(track->isVideo(), picture);
         QVERIFY(probeThread != nullptr && probeThread != QThread::currentThread());

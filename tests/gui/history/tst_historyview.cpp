@@ -2186,6 +2186,17 @@ private slots:
             << QByteArray("just words") << "photo.png" << 1 << int(ReceivedFileVerdict::KindMismatch);
         QTest::newRow("a picture named as text")
             << png << "notes.txt" << 1 << int(ReceivedFileVerdict::KindMismatch);
+        QTest::newRow("a Java Web Start launcher sent as a video")
+            << QByteArray("<jnlp spec=\"1.0+\" codebase=\"https://example.org\">") << "clip.mp4" << 3
+            << int(ReceivedFileVerdict::Runnable);
+        QTest::newRow("a disc image sent as a video")
+            << QByteArray(64, '\0') << "clip.iso" << 3 << int(ReceivedFileVerdict::Runnable);
+        // A file row's click declares no kind: only what the file runs is checked.
+        QTest::newRow("a text of no declared kind")
+            << QByteArray("just words") << "notes.txt" << 0 << int(ReceivedFileVerdict::Open);
+        QTest::newRow("a software centre's reference of no declared kind")
+            << QByteArray("[Flatpak Ref]\nUrl=https://example.org/repo\n") << "app.flatpakref" << 0
+            << int(ReceivedFileVerdict::Runnable);
     }
 
     void receivedFiles()
