@@ -5,11 +5,13 @@ the invitations; the colleague accepts the first, which opens its waiting room, 
 then lists it. The invitation
 the demo user shares by e-mail (its subject) and the calendar file the demo user exports carry the
 title as it was typed. The demo user cancels the second meeting, which leaves the colleague's invitations. The
-colleague waits in the first meeting's waiting room; the demo user starts the meeting, and the
-colleague joins it from the waiting room. A third program, signed in to nobody, opens the link
-of the shared invitation as a guest: it gives a name and joins the meeting's call. Test pictures
-and tones stand in for the cameras and microphones. Skipped, with the reason, where the media
-server cannot run."""
+colleague waits in the first meeting's waiting room; the demo user starts the meeting, which
+takes the demo user and the waiting colleague (muted) into its call without another press. A
+third program, signed in to nobody, opens the link of the shared invitation as a guest: it gives
+a name and joins the meeting's call. The demo user ends the meeting for all, which ends the call
+in the colleague's and the guest's programs, and the colleague finds it among the previous calls.
+Test pictures and tones stand in for the cameras and microphones. Skipped, with the reason, where
+the media server cannot run."""
 
 import atexit
 import os
@@ -223,6 +225,12 @@ def scheduled_start_to_end(back_end, demo, colleague, guest):
     call_ended(colleague, "the colleague", before[colleague.pid])
     call_ended(guest, "the guest", before[guest.pid])
     back_end.wait_line(" ended, room closed")
+    # The colleague finds the meeting's conference among the previous calls.
+    e2e.press(colleague, "radio button", "Calls")
+    quickcall.press_any(colleague, "Previous")
+    e2e.wait_for("the meeting's conference among the previous calls", lambda: e2e.look_for_showing(
+        colleague, lambda a: a.getRoleName() == "list item" and a.name == TITLE
+        and a.parent is not None and a.parent.name == "Calls"))
 
 
 def link_handler():

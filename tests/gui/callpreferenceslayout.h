@@ -22,8 +22,8 @@ inline QString layoutFault(const cvd::gui::ConferenceCallParamsWidget& params, c
         if (!child->isVisibleTo(&params)) {
             continue;
         }
-        const QString name = child->accessibleName().isEmpty() ? child->metaObject()->className()
-                                                                : child->accessibleName();
+        const QString name =
+            child->accessibleName().isEmpty() ? child->metaObject()->className() : child->accessibleName();
         if (child->geometry().isEmpty() || !params.rect().contains(child->geometry())) {
             return QStringLiteral("%1 at %2,%3 %4x%5")
                 .arg(name)
