@@ -487,12 +487,15 @@ bool CallsController::joinAwaitedMeeting(const base::PeerId& chat)
         m_awaitedMeetingId != 0 ? model()->scheduledMeeting(quint64(m_awaitedMeetingId)) : nullptr;
     base::ConferenceCall* conference = model()->conferenceCall(chat);
     if (meeting == nullptr || conference == nullptr || control == nullptr || manager == nullptr ||
-        chat.kind != base::PeerId::Chat || !meeting->hasChat() || meeting->chatId() != chat.id ||
-        manager->currentCall().state() != CallStates::INACTIVE) {
+        chat.kind != base::PeerId::Chat || !meeting->hasChat() || meeting->chatId() != chat.id) {
         return false;
     }
     const bool microphoneOn = m_awaitedWithMicrophone;
     awaitMeeting(0, false);
+    // A call that runs stays; the meeting is no longer awaited.
+    if (manager->currentCall().state() != CallStates::INACTIVE) {
+        return false;
+    }
     if (base::AppManagerHost* host = base::appManagerHost()) {
         host->closeConferenceInvitation();
     }

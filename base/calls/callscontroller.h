@@ -107,8 +107,8 @@ public:
     // 0 awaits none.
     void awaitMeeting(qint64 meetingId, bool microphoneOn);
     qint64 awaitedMeeting() const { return m_awaitedMeetingId; }
-    // Joins the awaited meeting when the chat is its chat and holds its conference, and no call
-    // runs; true when it did (the meeting is no longer awaited then).
+    // Once the chat is the awaited meeting's and holds its conference, the meeting is no longer
+    // awaited: it is joined (true) unless a call runs.
     bool joinAwaitedMeeting(const base::PeerId& chat);
 
     // Every request dropped, every list open again from the registry's cursors.

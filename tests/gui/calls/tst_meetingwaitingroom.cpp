@@ -339,6 +339,24 @@ private slots:
         QCOMPARE(m_calls.calls.filter(QStringLiteral("join ")).size(), 1);
     }
 
+    // A call that runs when the meeting's conference comes stays; the meeting is no longer
+    // awaited, so the end of that call joins nothing later.
+    void aRunningCallStays()
+    {
+        MainWindow* window = startSignedIn();
+        QVERIFY(window != nullptr);
+        auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), ChatId);
+        UiFacade::instance()->showWaitingRoomForMeeting(meeting);
+        m_calls.setCall(UserStreamRig::Organization, base::PeerId(base::PeerId::User, 5), 3,
+                        CallStates::ACTIVE);
+        QVERIFY(m_rig->push({conferenceStarted(77)}));
+        QCOMPARE(m_rig->context()->callsController()->awaitedMeeting(), 0);
+        m_calls.setCallState(CallStates::INACTIVE);
+        QVERIFY(m_rig->push({conferenceStarted(78)}));
+        QCoreApplication::processEvents();
+        QVERIFY(m_calls.calls.filter(QStringLiteral("join ")).isEmpty());
+    }
+
     // Back ends the waiting: the meeting's start then joins nothing.
     void backEndsTheWaiting()
     {
