@@ -1,5 +1,6 @@
 #include "calls/callsengine.h"
 
+#include "base/api/apiui.h"
 #include "base/api/apiwrapper.h"
 #include "base/calls/callscreenhooks.h"
 #include "base/context/context.h"
@@ -16,8 +17,11 @@
 #include "calls/signalingpayloads.h"
 #include "core/applog.h"
 #include "core/datetimeutils.h"
+#include "core/errorregistry.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
+#include "tl/core/error.h"
+#include "tl/generated/tl.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -32,6 +36,21 @@ constexpr const char* DesktopStream = "CVDSK-media-stream";
 constexpr const char* CameraTrack = "CVDSK-camera-track";
 constexpr const char* ScreenTrack = "CVDSK-screencast-track";
 constexpr const char* FakeCameraTrack = "CVDSK-fake-camera-track";
+
+// The host asked to end the meeting for everybody and the server refused.
+void showMeetingNotFinished(const Error& error)
+{
+    if (base::ApiUi* ui = base::ApiUi::instance()) {
+        const bool unsupported =
+            error.code() == errorCodeForTypeId(tl::TL_errorBadRequestFeatureNotSupported::TypeId);
+        ui->showErrorMessage(
+            unsupported
+                ? CallsEngine::tr("The meeting was not ended for everybody: the "
+                                  "server does not support this.")
+                : CallsEngine::tr("The meeting was not ended for everybody: %1").arg(error.toString()),
+            QString());
+    }
+}
 
 void setCallActive(bool active)
 {
@@ -389,15 +408,24 @@ void CallsEngine::dropCall(CallDropType dropType)
                 if (meeting->chatId() != record.peerId().id) {
                     continue;
                 }
+                // The call goes on until the server has ended the meeting: a refusal leaves the
+                // host in it, told why.
                 const qint64 id = meeting->id();
-                context->apiWrapper()->finishScheduledMeeting(id,
-                                                              [id] {
-                                                                  log(logcat::CallsManager, LogLevel::Info, 0,
-                                                                      "Scheduled meeting finished [ id =", id,
-                                                                      "]");
-                                                              },
-                                                              {});
-                record.setState(CallStates::DISCONNECTING);
+                const CallKey key = record.key();
+                context->apiWrapper()->finishScheduledMeeting(
+                    id,
+                    [engine = QPointer<CallsEngine>(this), id, key] {
+                        log(logcat::CallsManager, LogLevel::Info, 0, "Scheduled meeting finished [ id =", id,
+                            "]");
+                        if (engine == nullptr) {
+                            return;
+                        }
+                        CallEntity& finished = engine->call();
+                        if (finished.key() == key && finished.isActive()) {
+                            finished.setState(CallStates::DISCONNECTING);
+                        }
+                    },
+                    [](const Error& error) { showMeetingNotFinished(error); });
                 return;
             }
         }

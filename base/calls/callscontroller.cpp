@@ -2,6 +2,7 @@
 
 #include "base/api/apiui.h"
 #include "base/api/apiwrapper.h"
+#include "base/calls/callcontrol.h"
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
@@ -10,6 +11,7 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/invitationinfo.h"
+#include "base/objects/joinableconferencecall.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
@@ -360,7 +362,7 @@ void CallsController::loadParticipants(qint64 meetingId, std::function<void()> o
 }
 
 void CallsController::sendAction(const tl::Ptr<tl::core::CVLRequest>& request, const char* label,
-                                 std::function<void()> onDone)
+                                 std::function<void()> onDone, std::function<void()> onFailed)
 {
     send(request,
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
@@ -371,8 +373,11 @@ void CallsController::sendAction(const tl::Ptr<tl::core::CVLRequest>& request, c
                      onDone();
                  }
              },
-             [label](const Error& error) {
+             [label, onFailed = std::move(onFailed)](const Error& error) {
                  logError(label, error);
+                 if (onFailed) {
+                     onFailed();
+                 }
                  showError(tr("An error occured. Please try again."));
              }),
          Options, 0);
@@ -458,7 +463,48 @@ void CallsController::cancelMeeting(base::meetings::ScheduledMeeting* meeting)
 
 void CallsController::startMeeting(base::meetings::ScheduledMeeting* meeting)
 {
-    sendAction(tl::Ptr<tlmeeting::TLPStartScheduledMeeting>::create(meeting->id()), "start meeting");
+    const qint64 id = meeting->id();
+    // Its conference may run before the answer comes.
+    awaitMeeting(id, true);
+    sendAction(tl::Ptr<tlmeeting::TLPStartScheduledMeeting>::create(id), "start meeting", {}, [this, id] {
+        if (m_awaitedMeetingId == id) {
+            awaitMeeting(0, false);
+        }
+    });
+}
+
+void CallsController::awaitMeeting(qint64 meetingId, bool microphoneOn)
+{
+    m_awaitedMeetingId = meetingId;
+    m_awaitedWithMicrophone = microphoneOn;
+}
+
+bool CallsController::joinAwaitedMeeting(const base::PeerId& chat)
+{
+    CallControl* control = CallControl::instance();
+    const CallsManager* manager = CallsManager::instance();
+    const base::meetings::ScheduledMeeting* meeting =
+        m_awaitedMeetingId != 0 ? model()->scheduledMeeting(quint64(m_awaitedMeetingId)) : nullptr;
+    base::ConferenceCall* conference = model()->conferenceCall(chat);
+    if (meeting == nullptr || conference == nullptr || control == nullptr || manager == nullptr ||
+        chat.kind != base::PeerId::Chat || !meeting->hasChat() || meeting->chatId() != chat.id) {
+        return false;
+    }
+    const bool microphoneOn = m_awaitedWithMicrophone;
+    awaitMeeting(0, false);
+    // A call that runs stays; the meeting is no longer awaited.
+    if (manager->currentCall().state() != CallStates::INACTIVE) {
+        return false;
+    }
+    if (base::AppManagerHost* host = base::appManagerHost()) {
+        host->closeConferenceInvitation();
+    }
+    control->prepareConferenceJoin(conference);
+    if (manager->currentCall().hasFlag(CallEntity::MicrophoneMuted) == microphoneOn) {
+        control->switchMicrophone();
+    }
+    control->joinConferenceCall(base::JoinableConferenceCall{conference, base::InvitationInfo()}, true);
+    return true;
 }
 
 void CallsController::joinMeeting(const base::InvitationInfo& invitation)
@@ -524,6 +570,7 @@ void CallsController::openMeeting(base::CVChat* chat, const std::function<void()
 void CallsController::reset()
 {
     cancelAll();
+    awaitMeeting(0, false);
     m_conferenceCallsOp.cancel();
     for (int list = 0; list < 2; ++list) {
         m_scheduledCallsOps[list].cancel();

@@ -33,6 +33,7 @@ class ConferenceCall;
 class CVChat;
 class Context;
 class InvitationInfo;
+class PeerId;
 namespace meetings {
 class ScheduledCall;
 class ScheduledMeeting;
@@ -95,10 +96,20 @@ public:
     void acceptMeeting(base::meetings::ScheduledMeeting* meeting);
     void declineMeeting(base::meetings::ScheduledMeeting* meeting);
     void cancelMeeting(base::meetings::ScheduledMeeting* meeting);
+    // Its host is taken into the meeting once its conference runs.
     void startMeeting(base::meetings::ScheduledMeeting* meeting);
     void updateInvitationToken(base::meetings::ScheduledMeeting* meeting);
     // A joined meeting is opened as an accepted one is.
     void joinMeeting(const base::InvitationInfo& invitation);
+
+    // The meeting whose conference this program joins as soon as it runs, the camera off: its
+    // host's after Start, the microphone on; the waiting room's, the microphone off. One at a time;
+    // 0 awaits none.
+    void awaitMeeting(qint64 meetingId, bool microphoneOn);
+    qint64 awaitedMeeting() const { return m_awaitedMeetingId; }
+    // Once the chat is the awaited meeting's and holds its conference, the meeting is no longer
+    // awaited: it is joined (true) unless a call runs.
+    bool joinAwaitedMeeting(const base::PeerId& chat);
 
     // Every request dropped, every list open again from the registry's cursors.
     void reset();
@@ -115,7 +126,7 @@ private:
     void stopScheduledCalls(base::ScheduledCallType type);
     // A meeting or scheduled-call action: the success line, then the follow-up.
     void sendAction(const tl::Ptr<tl::core::CVLRequest>& request, const char* label,
-                    std::function<void()> onDone = {});
+                    std::function<void()> onDone = {}, std::function<void()> onFailed = {});
     void sendScheduledCallAction(base::meetings::ScheduledCall* call, const char* label,
                                  const std::function<tl::Ptr<tl::core::CVLRequest>()>& request,
                                  std::function<void()> onDone = {});
@@ -135,6 +146,8 @@ private:
     // The registry lowers its cursor only after it announced a call, so a page asked from within
     // the announcement would repeat this one.
     bool m_recentCallsApplying = false;
+    qint64 m_awaitedMeetingId = 0;
+    bool m_awaitedWithMicrophone = false;
     AsyncOp m_meetingsOps[3];
     CallListLoadState m_meetingsStates[3] = {CallListLoadState::Open, CallListLoadState::Open,
                                              CallListLoadState::Open};

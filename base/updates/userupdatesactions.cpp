@@ -126,6 +126,11 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
         join();
         return;
     }
+    // A meeting awaited here is joined, not rung.
+    calls::CallsController* controller = owner->callsController();
+    if (controller != nullptr && controller->joinAwaitedMeeting(peerId)) {
+        return;
+    }
     if ((!created.isStartedBySystem && conference->isCreatedBySelf()) || silent || host == nullptr) {
         return;
     }

@@ -318,6 +318,10 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledMeetingStart
         writeLog(LogLevel::Error, 0, QStringLiteral("ScheduledMeetingStarted: meeting not found"));
         return;
     }
+    // A meeting awaited here is joined once its conference runs, from where the user is; the
+    // waiting room may join it as it hears of the chat.
+    calls::CallsController* controller = ContextMember::context()->callsController();
+    const bool awaited = controller != nullptr && controller->awaitedMeeting() == meeting->id();
     meeting->setChatId(update.chatId);
     if (!meeting->hasChat()) {
         return;
@@ -325,6 +329,10 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledMeetingStart
     CVChat* chat = meeting->chat();
     if (chat == nullptr) {
         writeLog(LogLevel::Error, 0, QStringLiteral("ScheduledMeetingStarted: meeting chat not found"));
+        return;
+    }
+    if (awaited) {
+        controller->joinAwaitedMeeting(chat->peerId());
         return;
     }
     if (AppManagerHost* host = appHost()) {

@@ -465,6 +465,7 @@ ConferenceService::joinWith(qint32 user, Conference* found,
     const auto* janus = parameters->asInputJoinConferenceCallParametersJanus();
     Participant joined;
     joined.user = user;
+    joined.joinedAt = qint32(QDateTime::currentSecsSinceEpoch());
     joined.state = Connected | (janus->audioMuted ? AudioMuted : 0u) | (janus->videoMuted ? VideoMuted : 0u) |
                    (janus->screenMuted ? ScreenMuted : 0u);
     if (found->kind != 1 || found->defaultAllowedToSpeak || user == found->createdBy) {
@@ -939,8 +940,31 @@ DevServer::Reply ConferenceService::removeParticipant(qint32 user,
     return done();
 }
 
+bool ConferenceService::finish(const ConferencePeer& peer, qint32 user)
+{
+    const qint64 callId = conferenceIn(peer);
+    if (callId == 0) {
+        return false;
+    }
+    note(QStringLiteral("finish"), callId, user);
+    // The last one to leave ends it.
+    for (const qint32 participant : m_conferences.value(callId).participants.keys()) {
+        leave(m_conferences[callId], participant);
+    }
+    const auto empty = m_conferences.find(callId);
+    if (empty != m_conferences.end()) {
+        m_media.closeRooms(empty->room);
+        note(QStringLiteral("end"), callId, user);
+        const qint32 duration = qint32(QDateTime::currentSecsSinceEpoch()) - empty->createdAt;
+        m_conferences.erase(empty);
+        emit ended(callId, peer, user, duration);
+    }
+    return true;
+}
+
 void ConferenceService::leave(Conference& conference, qint32 user, bool kicked)
 {
+    const qint32 joinedAt = conference.participants.value(user).joinedAt;
     conference.participants.remove(user);
     m_media.leave(conference.callId, user);
     ++conference.version;
@@ -957,6 +981,8 @@ void ConferenceService::leave(Conference& conference, qint32 user, bool kicked)
     const ConferencePeer where = conference.peer;
     const qint64 callId = conference.callId;
     const qint32 version = conference.version;
+    emit left(callId, where, user, conference.createdBy, conference.createdAt,
+              qint32(QDateTime::currentSecsSinceEpoch()) - joinedAt);
     deliverAll(conference, [this, where, callId, version, user](qint32 viewer) {
         auto disconnected = updateFor<tl::updates::TL_transientUpdateCallParticipantDisconnected>(
             m_organizationId, where, callId);

@@ -127,6 +127,9 @@ public:
     joinChat(qint32 user, qint32 chatId,
              const tl::Ptr<tl::calls::conference::TLInputJoinConferenceCallParameters>& parameters);
     DevServer::Reply drop(qint32 user, const tl::calls::conference::TLPDropCall& request);
+    // Ends the conference there for everybody in it, each told as on leaving; one nobody joined
+    // ends as it is. False when none runs there.
+    bool finish(const ConferencePeer& peer, qint32 user);
     DevServer::Reply publishVideo(qint32 user, const tl::calls::conference::TLPPublishVideo& request);
     DevServer::Reply subscribeVideo(qint32 user, const tl::calls::conference::TLPSubscribeVideo& request);
     DevServer::Reply startSubscription(qint32 user,
@@ -189,12 +192,16 @@ signals:
     // last participant's leaving.
     void started(qint64 callId, cvd::devserver::ConferencePeer peer, qint32 createdBy, bool bySystem);
     void ended(qint64 callId, cvd::devserver::ConferencePeer peer, qint32 lastUser, qint32 durationS);
+    // The user took part in the conference for that long, up to leaving it.
+    void left(qint64 callId, cvd::devserver::ConferencePeer peer, qint32 user, qint32 createdBy,
+              qint32 createdAt, qint32 durationS);
 
 private:
     struct Participant
     {
         qint32 user = 0;
         quint32 state = 0;
+        qint32 joinedAt = 0;
         // The publisher each subscription shows, by subscription id.
         QMap<qint32, qint32> subscribedTo;
     };

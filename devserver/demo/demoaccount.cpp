@@ -19,7 +19,10 @@
 #include "tl/generated/auth.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/business.h"
+#include "tl/generated/calendar.h"
+#include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_recent.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/categories.h"
 #include "tl/generated/contacts.h"
@@ -850,13 +853,23 @@ void DemoAccount::planMeetings()
             m_dialogs.streams()->announce(account, update);
         });
     m_meetings.setCalls([this](qint32 chatId) { return runningCall(ConferencePeer::chat(chatId)); });
+    // Each account's calendar holds the meetings it sees; a key of nobody sees none.
+    m_calendar.setSource([this](const DevServer::Call& call) {
+        const qint32 asker = askerOf(call);
+        return asker != 0 ? m_meetings.calendarOf(asker) : QList<tl::Ptr<tl::calendar::TLCalendarEvent>>();
+    });
     // A started meeting's chat reaches its members, then its conference, started by the server.
-    m_meetings.setStart([this](qint64, const QString& title, const QList<qint32>& members) {
-        const qint32 chatId = m_dialogs.groupCreation()->createGroupChat(title, members);
-        if (m_conferences != nullptr && m_conferences->isReady()) {
-            m_conferences->startBySystem(chatId, members.first());
-        }
-        return chatId;
+    m_meetings.setStart(
+        [this](qint64, const QString& title, const QList<qint32>& members) {
+            return m_dialogs.groupCreation()->createGroupChat(title, members);
+        },
+        [this](qint32 chatId, qint32 scheduler) {
+            if (m_conferences != nullptr && m_conferences->isReady()) {
+                m_conferences->startBySystem(chatId, scheduler);
+            }
+        });
+    m_meetings.setFinish([this](qint32 chatId, qint32 asker) {
+        return m_conferences != nullptr && m_conferences->finish(ConferencePeer::chat(chatId), asker);
     });
     m_scheduledCalls.setAccounts(
         ClinicId, [this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
@@ -1467,6 +1480,28 @@ void DemoAccount::holdConferences(ConferenceService* service)
             created->createdBy = creator;
             m_dialogs.groupChats()->post(peer.chatId, createdBy, created);
         });
+    // Each one who took part in a group chat's conference finds it among its recent calls.
+    QObject::connect(service, &ConferenceService::left, this,
+                     [this](qint64 callId, const ConferencePeer& peer, qint32 user, qint32 createdBy,
+                            qint32 createdAt, qint32 durationS) {
+                         if (peer.isAnonymous()) {
+                             return;
+                         }
+                         auto recent = tl::Ptr<tl::calls::recent::TL_recentCall>::create();
+                         recent->callId = callId;
+                         auto chat = tl::Ptr<tl::TL_peerChat>::create();
+                         chat->chatId = peer.chatId;
+                         recent->peer = chat;
+                         recent->type = tl::Ptr<tl::calls::TL_callTypeRegular>::create();
+                         recent->isOutgoing = user == createdBy;
+                         auto created = tl::Ptr<tl::TL_realDateTime>::create();
+                         created->timestamp = createdAt;
+                         recent->createdAt = created;
+                         recent->duration = durationS;
+                         recent->isStarted = true;
+                         m_recentCalls.add(recent, user);
+                         m_dialogs.announceRecentCall(user, recent);
+                     });
     QObject::connect(service, &ConferenceService::ended, this,
                      [this](qint64 callId, const ConferencePeer& peer, qint32 endedBy, qint32 durationS) {
                          auto finished = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();

@@ -56,7 +56,11 @@ DevServer::Reply CalendarStore::answer(const DevServer::Call& call)
         return failed;
     }
     auto response = tl::Ptr<tl::calendar::TL_getCalendarResponse>::create();
-    for (const tl::Ptr<tl::calendar::TLCalendarEvent>& event : std::as_const(m_events)) {
+    QList<tl::Ptr<tl::calendar::TLCalendarEvent>> events = m_events;
+    if (m_source) {
+        events.append(m_source(call));
+    }
+    for (const tl::Ptr<tl::calendar::TLCalendarEvent>& event : std::as_const(events)) {
         const qint64 at = startOf(*event);
         if (at >= start && at <= end) {
             response->events.append(event);

@@ -2,6 +2,7 @@
 
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
+#include "tl/generated/calendar.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/search.h"
@@ -153,6 +154,10 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
         const auto request = readRequest<meeting::TLPStartScheduledMeeting>(call);
         return start(m_accountOf ? m_accountOf(call) : 0, request.scheduledMeetingId.value);
     });
+    fixtures->setHandler(meeting::TLPFinishScheduledMeeting::TypeId, [this](const DevServer::Call& call) {
+        const auto request = readRequest<meeting::TLPFinishScheduledMeeting>(call);
+        return finish(m_accountOf ? m_accountOf(call) : 0, request.scheduledMeetingId.value);
+    });
     fixtures->setHandler(
         meeting::TLPAcceptScheduledMeetingRequest::TypeId, [this](const DevServer::Call& call) {
             const auto request = readRequest<meeting::TLPAcceptScheduledMeetingRequest>(call);
@@ -225,6 +230,18 @@ void ScheduledMeetingStore::actionHandler(FixtureTable* fixtures, const char* na
         }
         return done();
     });
+}
+
+meeting::TL_scheduledMeeting* ScheduledMeetingStore::byId(qint64 meetingId) const
+{
+    for (const auto& list : m_meetings) {
+        for (const auto& item : list) {
+            if (idOf(item) == meetingId) {
+                return dynamic_cast<meeting::TL_scheduledMeeting*>(item.data());
+            }
+        }
+    }
+    return nullptr;
 }
 
 meeting::TL_scheduledMeeting* ScheduledMeetingStore::byToken(const QString& token) const
@@ -352,14 +369,7 @@ DevServer::Reply ScheduledMeetingStore::start(qint32 asker, qint64 id)
     if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
         return failed;
     }
-    meeting::TL_scheduledMeeting* found = nullptr;
-    for (const auto& list : m_meetings) {
-        for (const auto& item : list) {
-            if (idOf(item) == id) {
-                found = dynamic_cast<meeting::TL_scheduledMeeting*>(item.data());
-            }
-        }
-    }
+    meeting::TL_scheduledMeeting* found = byId(id);
     // Only its scheduler starts a meeting.
     if (m_accountOf && (found == nullptr || found->scheduledBy.value != asker)) {
         return refused(tl::TL_errorNotFoundMeeting::TypeId);
@@ -398,6 +408,29 @@ DevServer::Reply ScheduledMeetingStore::start(qint32 asker, qint64 id)
             return update;
         });
     }
+    if (m_begin) {
+        m_begin(chatId, asker);
+    }
+    return done();
+}
+
+DevServer::Reply ScheduledMeetingStore::finish(qint32 asker, qint64 id)
+{
+    if (DevServer::Reply failed = m_faults.take(0); failed.kind == DevServer::Reply::Error) {
+        return failed;
+    }
+    const meeting::TL_scheduledMeeting* found = byId(id);
+    if (found == nullptr) {
+        return refused(tl::TL_errorNotFoundMeeting::TypeId);
+    }
+    // Only its scheduler ends a meeting for everybody.
+    if (m_accountOf && found->scheduledBy.value != asker) {
+        return refused(tl::TL_errorForbidden::TypeId);
+    }
+    if (found->chatId.value == 0 || !m_finish || !m_finish(found->chatId.value, asker)) {
+        return refused(tl::TL_errorNotFoundCall::TypeId);
+    }
+    m_actions.append(QStringLiteral("finish %1").arg(id));
     return done();
 }
 
@@ -429,6 +462,25 @@ void ScheduledMeetingStore::setAccounts(qint32 organizationId, AccountOf account
     m_organizationId = organizationId;
     m_accountOf = std::move(accountOf);
     m_announce = std::move(announce);
+}
+
+QList<tl::Ptr<tl::calendar::TLCalendarEvent>> ScheduledMeetingStore::calendarOf(qint32 account) const
+{
+    QList<tl::Ptr<tl::calendar::TLCalendarEvent>> events;
+    QSet<qint64> ids;
+    for (const List list : {Requests, Upcoming, Previous}) {
+        for (const auto& item : seen(list, account)) {
+            if (ids.contains(idOf(item))) {
+                continue;
+            }
+            ids.insert(idOf(item));
+            auto event = tl::Ptr<tl::calendar::TL_calendarEventScheduledMeeting>::create();
+            event->scheduledMeeting = item;
+            event->isRequest = list == Requests;
+            events.append(event);
+        }
+    }
+    return events;
 }
 
 QList<tl::Ptr<meeting::TLScheduledMeeting>> ScheduledMeetingStore::seen(List list, qint32 asker) const

@@ -22,6 +22,10 @@ namespace tl::calls::conference {
 class TLConferenceCallInfo;
 }
 
+namespace tl::calendar {
+class TLCalendarEvent;
+}
+
 namespace tl::updates {
 class TLUserUpdate;
 }
@@ -65,15 +69,27 @@ public:
     void setCalls(CallOf callOf) { m_callOf = std::move(callOf); }
 
     // A meeting's start by its scheduler makes the meeting's chat of the members given, the
-    // scheduler first, and its conference; the chat's id, 0 when none could be made. Without it a
-    // start only writes itself down.
+    // scheduler first; the chat's id, 0 when none could be made. Without it a start only writes
+    // itself down. Once the members heard the meeting started, its conference begins in the chat
+    // in the scheduler's name.
     using Start = std::function<qint32(qint64 meetingId, const QString& title, const QList<qint32>& members)>;
-    void setStart(Start start) { m_start = std::move(start); }
+    using Begin = std::function<void(qint32 chatId, qint32 scheduler)>;
+    void setStart(Start start, Begin begin)
+    {
+        m_start = std::move(start);
+        m_begin = std::move(begin);
+    }
+
+    // A meeting's finish by its scheduler ends the conference in its chat; false when none runs.
+    using Finish = std::function<bool(qint32 chatId, qint32 asker)>;
+    void setFinish(Finish finish) { m_finish = std::move(finish); }
 
     // The requests as the account sends them. A start is its scheduler's: the meeting's chat is
-    // made when it has none, and each of its members hears the meeting started.
+    // made when it has none, and each of its members hears the meeting started. So is a finish:
+    // a meeting whose conference does not run is refused.
     DevServer::Reply schedule(qint32 asker, const tl::calls::scheduled::meeting::TLPScheduleMeeting& request);
     DevServer::Reply start(qint32 asker, qint64 meetingId);
+    DevServer::Reply finish(qint32 asker, qint64 meetingId);
 
     // The meeting a link's current token leads to, 0 when none; with its chat (0 before its start)
     // and whether it lets guests in.
@@ -81,6 +97,9 @@ public:
                           bool* guestsAllowed = nullptr) const;
 
     void add(List list, const tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>& meeting);
+    // The meetings the account sees as calendar events, each once: its invitations as requests,
+    // then its upcoming and previous meetings.
+    QList<tl::Ptr<tl::calendar::TLCalendarEvent>> calendarOf(qint32 account) const;
     void setParticipants(
         qint64 meetingId,
         const QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeetingParticipant>>& participants);
@@ -91,8 +110,8 @@ public:
     // The pages asked, "<list> <offset> <limit>" in the order the requests came, failed ones
     // written "failed <list> <offset> <limit>".
     const QStringList& pages() const { return m_pages; }
-    // "cancel <id>", "decline <id>", "accept <id>", "start <id>", "invite <id> <user ids, ascending>",
-    // "join <id>",
+    // "cancel <id>", "decline <id>", "accept <id>", "start <id>", "finish <id>",
+    // "invite <id> <user ids, ascending>", "join <id>",
     // "schedule <id> \"<title>\" at <start> with <user ids>" in the order the requests came. A
     // scheduled meeting is upcoming, its ids count up from 1000, its token is "token-<id>-0".
     const QStringList& actions() const { return m_actions; }
@@ -104,6 +123,8 @@ private:
     DevServer::Reply page(List list, qint64 offset, qint32 limit, qint32 asker);
     // The meetings of a list the asker sees (every one without accounts), as the asker sees them.
     QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>> seen(List list, qint32 asker) const;
+    // The meeting of the id in any list; null when there is none.
+    tl::calls::scheduled::meeting::TL_scheduledMeeting* byId(qint64 meetingId) const;
     // The meeting a link's token leads to: only its current token, a renewed one revokes the old.
     tl::calls::scheduled::meeting::TL_scheduledMeeting* byToken(const QString& token) const;
     DevServer::Reply invitationInfo(const DevServer::Call& call);
@@ -136,6 +157,8 @@ private:
     Announce m_announce;
     CallOf m_callOf;
     Start m_start;
+    Begin m_begin;
+    Finish m_finish;
     // The accounts that joined a meeting through its link.
     QMap<qint64, QList<qint32>> m_joined;
 };

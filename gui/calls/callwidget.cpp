@@ -537,13 +537,20 @@ void CallWidget::onDropCall()
     const base::ConferenceCall* conference = conferenceCall();
     if (conference != nullptr && conference->isCreatedBySelf() && conference->participantCount() > 1 &&
         (c->isModerated() || conference->isScheduledMeetingCall())) {
+        UiFacade* ui = UiFacade::instance();
+        // The question shows in the main window: hidden while the screen is shared, it comes back
+        // with the call, and this widget of the sharing bar goes.
+        if (ui->isMainWindowHidden()) {
+            ui->activateMainWindow();
+            ui->setCallGuiMode(CallGuiMode::Screen);
+        }
         auto* dialog = new CallDropDialog(conference->isScheduledMeetingCall());
-        connect(dialog, &CallDropDialog::callDropTypeSelected, this, [dialog] {
+        connect(dialog, &CallDropDialog::callDropTypeSelected, dialog, [dialog] {
             if (calls::CallControl* control = calls::CallControl::instance()) {
                 control->dropCall(dialog->dropType());
             }
         });
-        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
+        ui->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         if (dialog->holder() == nullptr) {
             delete dialog;
         }

@@ -84,7 +84,7 @@ QSize ConferenceCallParamsWidget::sizeHint() const
     const int g = px(Gap);
     int h = m_title->sizeHint().height();
     if (m_showTypeChoice) {
-        h += m_regular->sizeHint().height() + 2 * g;
+        h += m_regular->height() + 2 * g;
     }
     if (m_showAudioOnly) {
         h += g + m_audioOnly->sizeHint().height();
@@ -108,8 +108,9 @@ void ConferenceCallParamsWidget::resizeEvent(QResizeEvent* event)
         w->setGeometry(x, top, w->sizeHint().width(), w->sizeHint().height());
     };
     if (m_showTypeChoice) {
-        place(m_regular, 0, y + g);
-        place(m_moderated, g + m_regular->width(), y + g);
+        // A radio button is made at its size.
+        m_regular->move(0, y + g);
+        m_moderated->move(g + m_regular->width(), y + g);
         y += 2 * g + m_regular->height();
     }
     if (m_showAudioOnly) {

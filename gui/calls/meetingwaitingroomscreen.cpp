@@ -1,5 +1,7 @@
 #include "gui/calls/meetingwaitingroomscreen.h"
 
+#include "base/calls/callscontroller.h"
+#include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/accountmanager.h"
 #include "base/objects/cvchat.h"
@@ -19,6 +21,8 @@
 
 #include <QDateTime>
 #include <QPainter>
+
+#include <utility>
 
 namespace cvd::gui {
 
@@ -49,13 +53,31 @@ MeetingWaitingRoomScreen::MeetingWaitingRoomScreen(QWidget* parent, base::Contex
     setAccessibleName(tr("Waiting room"));
     m_backButton->setAccessibleName(tr("Back"));
     m_backButton->setCursor(Qt::PointingHandCursor);
-    connect(m_backButton, &AbstractButton::clicked, this,
-            [] { UiFacade::instance()->showScreen(ScreenId::Main); });
+    connect(m_backButton, &AbstractButton::clicked, this, [this] {
+        setAwaited(0);
+        UiFacade::instance()->showScreen(ScreenId::Main);
+    });
+}
+
+void MeetingWaitingRoomScreen::setAwaited(qint64 meetingId)
+{
+    calls::CallsController* controller =
+        context() != nullptr && !context()->isTemporary() ? context()->callsController() : nullptr;
+    if (controller == nullptr) {
+        m_awaitedMeetingId = meetingId;
+        return;
+    }
+    if (meetingId != 0) {
+        controller->awaitMeeting(meetingId, false);
+    } else if (controller->awaitedMeeting() == m_awaitedMeetingId) {
+        controller->awaitMeeting(0, false);
+    }
+    m_awaitedMeetingId = meetingId;
 }
 
 void MeetingWaitingRoomScreen::showMeeting(base::meetings::ScheduledMeeting* meeting)
 {
-    m_awaitedMeetingId = meeting->id();
+    setAwaited(meeting->id());
     const base::CVUser* creator = model() != nullptr ? model()->user(meeting->scheduledBy()) : nullptr;
     m_creatorId = creator != nullptr ? meeting->scheduledBy() : 0;
     m_titleLabel->setText(meeting->title());
@@ -65,7 +87,7 @@ void MeetingWaitingRoomScreen::showMeeting(base::meetings::ScheduledMeeting* mee
 
 void MeetingWaitingRoomScreen::showInvitation(const base::InvitationInfo& invitation)
 {
-    m_awaitedMeetingId = invitation.meetingId();
+    setAwaited(invitation.meetingId());
     m_creatorId = 0;
     m_titleLabel->setText(invitation.title());
     setStartTime(invitation.startAt());
@@ -115,8 +137,14 @@ bool MeetingWaitingRoomScreen::joinStartedCall(base::meetings::ScheduledMeeting*
     if (call == nullptr) {
         return false;
     }
-    m_awaitedMeetingId = 0;
-    UiFacade::instance()->showCallScreen(base::JoinableConferenceCall{call, base::InvitationInfo()});
+    calls::CallsController* controller = context()->isTemporary() ? nullptr : context()->callsController();
+    const qint64 awaited = std::exchange(m_awaitedMeetingId, 0);
+    if (controller == nullptr) {
+        UiFacade::instance()->showCallScreen(base::JoinableConferenceCall{call, base::InvitationInfo()});
+    } else if (controller->awaitedMeeting() == awaited) {
+        // Unless the updates joined it already.
+        controller->joinAwaitedMeeting(chat->peerId());
+    }
     return true;
 }
 

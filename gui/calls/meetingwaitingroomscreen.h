@@ -15,9 +15,9 @@ class IconButton;
 class Label;
 
 // Screen 6 of the main window: a meeting joined before its conference call exists waits here
-// with its avatar, title, start and countdown. It leaves by itself, once: to the call screen when
-// the meeting's chat gets a conference call, to the main screen when a meeting without chat is
-// cancelled.
+// with its avatar, title, start and countdown. It leaves by itself, once: into the meeting's call
+// (the microphone and the camera off) when the meeting's chat gets a conference call, to the main
+// screen when a meeting without chat is cancelled. Back ends the waiting.
 class MeetingWaitingRoomScreen : public AbstractScreen, public base::ContextMember
 {
     Q_OBJECT
@@ -59,7 +59,10 @@ protected:
 
 private:
     void layoutScreen();
-    // Leaves for the call screen when the meeting's chat is the peer and has a conference call.
+    // The context's calls controller awaits the meeting, or none.
+    void setAwaited(qint64 meetingId);
+    // Joins the call when the meeting's chat is the peer and has a conference call; where it cannot
+    // (a guest's context), leaves for the call screen's join page.
     bool joinStartedCall(base::meetings::ScheduledMeeting* meeting, const base::CVPeerData* peer);
 
     qint64 m_awaitedMeetingId = 0;

@@ -1,10 +1,13 @@
 #include "callsrig.h"
 
 #include "base/calls/callscreenhooks.h"
+#include "core/errorregistry.h"
+#include "tests/base/support/recordingboxes.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/tl.h"
 
 using cvd::CallDropType;
 using cvd::CallStates;
@@ -274,15 +277,41 @@ private slots:
         }
     }
 
+    void meetingFinishedWithItsConference_data()
+    {
+        QTest::addColumn<quint32>("refusal");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("finished") << quint32(0) << int(CallStates::DISCONNECTING) << QStringList();
+        QTest::newRow("not supported")
+            << tl::TL_errorBadRequestFeatureNotSupported::TypeId << int(CallStates::ACTIVE)
+            << QStringList{
+                   "error The meeting was not ended for everybody: the server does not support this."};
+        QTest::newRow("forbidden") << tl::TL_errorForbidden::TypeId << int(CallStates::ACTIVE)
+                                   << QStringList{"error The meeting was not ended for everybody: "
+                                                  "Error::Forbidden"};
+    }
+
     // A scheduled meeting ends with its own conference, not with a one-to-one call whose user has
-    // the id of the meeting's chat.
+    // the id of the meeting's chat: the call ends once the server finished the meeting; refused,
+    // it goes on and the host is told why.
     void meetingFinishedWithItsConference()
     {
+        QFETCH(quint32, refusal);
+        QFETCH(int, state);
+        QFETCH(QStringList, shown);
+        RecordingBoxes boxes;
+        ApiUiInstance installed(&boxes);
         m_rig.setCall(Organization, MeetingChat, CallId, CallStates::ACTIVE, 0, true);
+        if (refusal != 0) {
+            m_rig.fixtures().fail(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId,
+                                  cvd::errorCodeForTypeId(refusal));
+        }
         const int mark = m_rig.mark();
         m_rig.engine()->dropCall(CallDropType::DropForAll);
         QVERIFY(m_rig.settle());
-        QCOMPARE(m_rig.call().state(), CallStates::DISCONNECTING);
+        QCOMPARE(int(m_rig.call().state()), state);
+        QCOMPARE(boxes.events, shown);
         QCOMPARE(m_rig.received(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId, mark), 1);
         QCOMPARE(m_rig.received(tl::calls::conference::TLPDropCall::TypeId, mark), 0);
     }

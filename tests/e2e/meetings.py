@@ -5,11 +5,13 @@ the invitations; the colleague accepts the first, which opens its waiting room, 
 then lists it. The invitation
 the demo user shares by e-mail (its subject) and the calendar file the demo user exports carry the
 title as it was typed. The demo user cancels the second meeting, which leaves the colleague's invitations. The
-colleague waits in the first meeting's waiting room; the demo user starts the meeting, and the
-colleague joins it from the waiting room. A third program, signed in to nobody, opens the link
-of the shared invitation as a guest: it gives a name and joins the meeting's call. Test pictures
-and tones stand in for the cameras and microphones. Skipped, with the reason, where the media
-server cannot run."""
+colleague waits in the first meeting's waiting room; the demo user starts the meeting, which
+takes the demo user and the waiting colleague (muted) into its call without another press. A
+third program, signed in to nobody, opens the link of the shared invitation as a guest: it gives
+a name and joins the meeting's call. The demo user ends the meeting for all, which ends the call
+in the colleague's and the guest's programs, and the colleague finds it among the previous calls.
+Test pictures and tones stand in for the cameras and microphones. Skipped, with the reason, where
+the media server cannot run."""
 
 import atexit
 import os
@@ -128,18 +130,16 @@ def exported_summary(program, title, folder):
     return re.sub(r"\\([\\;,nN])", lambda m: "\n" if m.group(1) in "nN" else m.group(1), summary)
 
 
-def join_started(program):
-    """Joins the started meeting's conference from the chat's join bar (or the call's join page),
-    until the program's call is active."""
-    def active():
-        if "call state: ACTIVE" in program.log():
-            return True
-        for name in ("Click to join conference", "Join"):
-            if e2e.look_for(program, "push button", name) is not None:
-                e2e.press(program, "push button", name)
-                break
-        return False
-    e2e.wait_for("the colleague's call to be active", active, conference.MEDIA_WAIT_S, step=1)
+def call_active(program, who):
+    """Waits until the program's call is active, nobody pressing anything."""
+    e2e.wait_for("%s's call to be active" % who, lambda: "call state: ACTIVE" in program.log(),
+                 conference.MEDIA_WAIT_S, step=1)
+
+
+def call_ended(program, who, before):
+    """Waits until the program's call has ended since the log held `before` characters."""
+    e2e.wait_for("%s's call to end" % who, lambda: "call state: FINISHED" in program.log()[before:],
+                 conference.MEDIA_WAIT_S, step=1)
 
 
 def close_share_dialog(program):
@@ -195,12 +195,12 @@ def scheduled_start_to_end(back_end, demo, colleague, guest):
     e2e.wait_for("the waiting room", lambda: e2e.shows_text(colleague, "Please join on time"))
     conference.shot("meetings-waiting-room.png")
     click_in_row(meetings_row(demo, TITLE), ROW_BUTTON)
-    # The started meeting's conference rings its members, its owner too.
-    quickcall.in_call(demo, "the demo user")
-    # The waiting room gives way to the meeting's chat, whose bar joins its conference.
-    join_started(colleague)
+    # Start takes its owner into the meeting, and the waiting room its guest, with no more presses:
+    # the guest comes in with the microphone and the camera off.
+    call_active(demo, "the demo user")
+    call_active(colleague, "the colleague")
     conference.participants(demo)
-    conference.participant_row(demo, chat.COLLEAGUE, False)
+    conference.participant_row(demo, chat.COLLEAGUE, True)
     e2e.census(demo, "the meeting's call")
 
     # The guest opens the shared link without an account, gives a name and joins.
@@ -218,9 +218,19 @@ def scheduled_start_to_end(back_end, demo, colleague, guest):
     conference.shot("meetings-guest.png")
     e2e.census(guest, "the guest's call")
 
-    for program in (guest, colleague, demo):
-        e2e.press(program, "push button", "Leave call")
+    # Its owner ends the meeting for all: the others leave it without a press.
+    before = {program.pid: len(program.log()) for program in (guest, colleague)}
+    e2e.press(demo, "push button", "Leave call")
+    e2e.press(demo, "push button", "End Meeting For All")
+    call_ended(colleague, "the colleague", before[colleague.pid])
+    call_ended(guest, "the guest", before[guest.pid])
     back_end.wait_line(" ended, room closed")
+    # The colleague finds the meeting's conference among the previous calls.
+    e2e.press(colleague, "radio button", "Calls")
+    quickcall.press_any(colleague, "Previous")
+    e2e.wait_for("the meeting's conference among the previous calls", lambda: e2e.look_for_showing(
+        colleague, lambda a: a.getRoleName() == "list item" and a.name == TITLE
+        and a.parent is not None and a.parent.name == "Calls"))
 
 
 def link_handler():

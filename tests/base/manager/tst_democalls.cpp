@@ -1,3 +1,4 @@
+#include "base/calls/calendarcontroller.h"
 #include "base/calls/callscontroller.h"
 #include "base/context/contextcontroller.h"
 #include "base/context/contextmodel.h"
@@ -19,6 +20,7 @@
 #include "devserver/meetings/guestbook.h"
 #include "models/modelmeetingsproxy.h"
 #include "tl/generated/anonymous.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/conversation.h"
@@ -364,6 +366,46 @@ private slots:
             WaitMs));
         QCOMPARE(backEnd.demo.dialogs()->groupChats()->membersOf(qint32(chat.id)),
                  (QList<qint32>{DemoAccount::ColleagueId, DemoAccount::AccountId}));
+
+        // Only its scheduler ends it for everybody: the invitee in its conference is taken out and
+        // finds the conference among its recent calls; an ended meeting has nothing more to end.
+        const qint64 callId = conferences->conferenceOf(qint32(chat.id));
+        auto parameters = tl::Ptr<tl::calls::conference::TL_inputJoinConferenceCallParametersJanus>::create();
+        parameters->callId = callId;
+        parameters->offerAudio = tl::Ptr<tl::calls::conference::TL_inputOfferEmpty>::create();
+        QCOMPARE(conferences->joinChat(DemoAccount::AccountId, qint32(chat.id), parameters).kind,
+                 cvd::devserver::DevServer::Reply::Result);
+        QCOMPARE(asker.ask<tl::CVLVoid>(tl::Ptr<meeting::TLPFinishScheduledMeeting>::create(id),
+                                        [](const tl::CVLVoid&) {}),
+                 cvd::errorCodeForTypeId(tl::TL_errorForbidden::TypeId));
+        QCOMPARE(conferences->participants(callId), QList<qint32>{DemoAccount::AccountId});
+        QCOMPARE(store->finish(DemoAccount::ColleagueId, id).kind, cvd::devserver::DevServer::Reply::Result);
+        QVERIFY(conferences->conferences().isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->conferenceCall(chat) == nullptr; }, WaitMs));
+        QVERIFY(
+            QTest::qWaitFor([&] { return clinic->model()->recentCall(quint64(callId)) != nullptr; }, WaitMs));
+        QCOMPARE(clinic->model()->recentCall(quint64(callId))->peer(), held->chat());
+        QCOMPARE(store->finish(DemoAccount::ColleagueId, id).kind, cvd::devserver::DevServer::Reply::Error);
+    }
+
+    // The calendar holds the clinic's meetings the demo user sees, its invitations as requests,
+    // and marks their days.
+    void theCalendarHoldsTheMeetings()
+    {
+        DemoClinic signedIn(m_platform);
+        QVERIFY(signedIn.clinic != nullptr);
+        cvd::base::Context* clinic = signedIn.clinic;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        clinic->calendarController()->loadCalendar({now, now + 3 * 24 * 3600});
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->calendarRange().to != 0; }, WaitMs));
+        const cvd::base::meetings::ScheduledMeeting* round = clinic->model()->scheduledMeeting(5000);
+        const cvd::base::meetings::ScheduledMeeting* training = clinic->model()->scheduledMeeting(7000);
+        QVERIFY(round != nullptr);
+        QVERIFY(training != nullptr);
+        QVERIFY(!round->isPendingRequest());
+        QVERIFY(training->isPendingRequest());
+        QVERIFY(
+            !clinic->model()->dayMarkers(QDateTime::fromSecsSinceEpoch(round->startAt()).date()).isEmpty());
     }
 
     // A guest without an account opens the link of a meeting open to guests: the back end gives the

@@ -6,6 +6,7 @@
 #include "gui/calls/callrecordingsurface.h"
 #include "gui/calls/callvideosurface.h"
 #include "gui/calls/callwidget.h"
+#include "gui/calls/callwindow.h"
 #include "gui/calls/conferenceparticipantsdialog.h"
 #include "gui/calls/dialogs/callssettingscontent.h"
 #include "gui/calls/dialogs/callssettingsdialog.h"
@@ -708,6 +709,37 @@ private slots:
         if (answer != "enter") {
             QCOMPARE(finished.size(), 1);
         }
+        UiFacade::instance()->destroyWindows();
+    }
+
+    // While the screen is shared the main window is hidden and the sharing bar's end asks there:
+    // the main window comes back with the call and the question, whose answer still reaches the
+    // engine once the bar has gone.
+    void dropQuestionWhileSharing()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        conference(cvd::base::ConferenceCallType::Moderated, 3, CallEntity::Accepted, true);
+        m_calls->record().setCallType(cvd::CallTypes::Video);
+        m_calls->record().setMediaRole(CallEntity::Participant);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Screen);
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::SharingStrip);
+        UiFacade::instance()->hideMainWindow();
+        QVERIFY(UiFacade::instance()->isMainWindowHidden());
+        QVERIFY(UiFacade::instance()->callWindow() != nullptr);
+        CallWidget* strip = UiFacade::instance()->callWindow()->callWidget();
+        QCOMPARE(UiFacade::instance()->callGuiMode(), CallGuiMode::SharingStrip);
+        QTest::mouseClick(strip->controlPanel()->button(B::EndCall)->iconButton(), Qt::LeftButton);
+        QVERIFY(!UiFacade::instance()->isMainWindowHidden());
+        QCOMPARE(UiFacade::instance()->callGuiMode(), CallGuiMode::Screen);
+        auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallDropDialog*>();
+        QVERIFY(dialog != nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype before = m_calls->calls.size();
+        QTest::mouseClick(dialog->endForAllButton(), Qt::LeftButton);
+        QCOMPARE(m_calls->calls.mid(before), QStringList{"drop call 0"});
+        UiFacade::instance()->setCallGuiMode(CallGuiMode::Hidden);
         UiFacade::instance()->destroyWindows();
     }
 

@@ -1,3 +1,5 @@
+#include "base/calls/callscontroller.h"
+#include "base/context/context.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/invitationinfo.h"
@@ -28,6 +30,7 @@
 #include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/tl.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -90,6 +93,14 @@ tl::Ptr<tl::updates::TLUserUpdate> conferenceStarted(qint64 callId)
     message->action = action;
     auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
     update->message = message;
+    return update;
+}
+
+tl::Ptr<tl::updates::TLUserUpdate> meetingStarted()
+{
+    auto update = tl::Ptr<tl::updates::TL_userUpdateScheduledMeetingStarted>::create();
+    update->scheduledMeetingId = MeetingId;
+    update->chatId = ChatId;
     return update;
 }
 
@@ -273,28 +284,94 @@ private slots:
         QCOMPARE(shown.pixelColor(432, 45).alpha(), 0);
     }
 
-    // Once the meeting's chat has a conference call the room opens the call screen's join page for
-    // it, once; later updates of the chat leave it alone. Nothing is joined without the user.
-    void leavesForTheCallOnce()
+    void takenIntoTheMeeting_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("startedFirst");
+        QTest::newRow("guest, the meeting's start first") << false << true;
+        QTest::newRow("guest, the conference first") << false << false;
+        QTest::newRow("host, the meeting's start first") << true << true;
+        QTest::newRow("host, the conference first") << true << false;
+    }
+
+    // The waiting room's guest and the host who pressed Start join the meeting's call once its
+    // conference runs, whichever the server tells first: the camera off, the guest's microphone
+    // off too. Nothing rings, the meeting's chat does not open in place of the call, and a later
+    // conference in the chat is left alone.
+    void takenIntoTheMeeting()
+    {
+        QFETCH(bool, host);
+        QFETCH(bool, startedFirst);
+        MainWindow* window = startSignedIn();
+        QVERIFY(window != nullptr);
+        auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), 0,
+                                                 host ? UserStreamRig::SelfId : 5);
+        calls::CallsController* controller = m_rig->context()->callsController();
+        if (host) {
+            m_rig->fixtures()->answer(tl::calls::scheduled::meeting::TLPStartScheduledMeeting::TypeId,
+                                      tl::Ptr<tl::CVL_void>::create());
+            UiFacade::instance()->showScreen(ScreenId::Main);
+            controller->startMeeting(meeting);
+        } else {
+            UiFacade::instance()->showWaitingRoomForMeeting(meeting);
+            QCOMPARE(window->currentScreenId(), ScreenId::WaitingRoom);
+        }
+        const ScreenId waiting = host ? ScreenId::Main : ScreenId::WaitingRoom;
+        if (startedFirst) {
+            QVERIFY(m_rig->push({meetingStarted()}));
+            QCOMPARE(window->currentScreenId(), waiting);
+            QVERIFY(m_calls.calls.filter(QStringLiteral("join ")).isEmpty());
+            QVERIFY(m_rig->push({conferenceStarted(77)}));
+        } else {
+            QVERIFY(m_rig->push({conferenceStarted(77)}));
+            QVERIFY(m_rig->push({meetingStarted()}));
+        }
+        const QString join = QStringLiteral("join %1:%2/77 mute 1").arg(int(base::PeerId::Chat)).arg(ChatId);
+        QTRY_COMPARE(m_calls.calls.filter(QStringLiteral("join ")), QStringList{join});
+        QCOMPARE(m_calls.calls.filter(QStringLiteral("microphone")).size(), host ? 0 : 1);
+        QVERIFY(!UiFacade::instance()->hasConferenceInvitation());
+        QCOMPARE(controller->awaitedMeeting(), 0);
+        QCOMPARE(room(window)->awaitedMeetingId(), 0);
+        QCOMPARE(window->currentScreenId(), waiting);
+
+        QVERIFY(m_rig->push({conferenceStarted(78)}));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_calls.calls.filter(QStringLiteral("join ")).size(), 1);
+    }
+
+    // A call that runs when the meeting's conference comes stays; the meeting is no longer
+    // awaited, so the end of that call joins nothing later.
+    void aRunningCallStays()
     {
         MainWindow* window = startSignedIn();
         QVERIFY(window != nullptr);
         auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), ChatId);
         UiFacade::instance()->showWaitingRoomForMeeting(meeting);
-        QCOMPARE(window->currentScreenId(), ScreenId::WaitingRoom);
-        QVERIFY(!room(window)->backButton()->isHidden());
-
+        m_calls.setCall(UserStreamRig::Organization, base::PeerId(base::PeerId::User, 5), 3,
+                        CallStates::ACTIVE);
         QVERIFY(m_rig->push({conferenceStarted(77)}));
-        QTRY_COMPARE(window->currentScreenId(), ScreenId::Call);
-        QCOMPARE(room(window)->awaitedMeetingId(), 0);
-        QCOMPARE(window->callScreen()->mode(), int(CallScreen::Join));
-        QCOMPARE(window->callScreen()->joinWidget()->conferenceCall()->callId(), 77);
-        QCOMPARE(m_calls.calls.filter("joinable").size(), 1);
-        QVERIFY(m_calls.calls.filter(QStringLiteral("join ")).isEmpty());
-
+        QCOMPARE(m_rig->context()->callsController()->awaitedMeeting(), 0);
+        m_calls.setCallState(CallStates::INACTIVE);
         QVERIFY(m_rig->push({conferenceStarted(78)}));
         QCoreApplication::processEvents();
-        QCOMPARE(m_calls.calls.filter("joinable").size(), 1);
+        QVERIFY(m_calls.calls.filter(QStringLiteral("join ")).isEmpty());
+    }
+
+    // Back ends the waiting: the meeting's start then joins nothing.
+    void backEndsTheWaiting()
+    {
+        MainWindow* window = startSignedIn();
+        QVERIFY(window != nullptr);
+        auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), ChatId);
+        UiFacade::instance()->showWaitingRoomForMeeting(meeting);
+        QCOMPARE(m_rig->context()->callsController()->awaitedMeeting(), MeetingId);
+        window->resize(1000, 700);
+        window->show();
+        AnimationManager::instance()->stopAll();
+        QTest::mouseClick(room(window)->backButton(), Qt::LeftButton);
+        QCOMPARE(m_rig->context()->callsController()->awaitedMeeting(), 0);
+        QVERIFY(m_rig->push({conferenceStarted(77)}));
+        QCoreApplication::processEvents();
         QVERIFY(m_calls.calls.filter(QStringLiteral("join ")).isEmpty());
     }
 

@@ -20,10 +20,12 @@
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/menutoolboxitem.h"
+#include "gui/widgets/radiobutton.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/gui/accessibleevents.h"
 #include "tests/gui/animationclock.h"
+#include "tests/gui/callpreferenceslayout.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/recordingcallsmanager.h"
 #include "tl/core/tlptr.h"
@@ -343,20 +345,23 @@ private slots:
         QTest::addColumn<int>("item");
         QTest::addColumn<bool>("camera");
         QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("moderated");
         QTest::addColumn<QString>("request");
         const QString chat = QStringLiteral("start conference 1:%1 ").arg(OwnChatId);
         // The creator of the chat chooses the call's type first; "Start" takes what the dialog offers
         // (its camera choice follows the program's camera check).
         QTest::newRow("video, no camera") << int(ConferenceCallsMenu::VideoConference) << false << true
-                                          << chat + "kind 0 video 1 speak 0 camera 0";
+                                          << false << chat + "kind 0 video 1 speak 0 camera 0";
         QTest::newRow("video with a camera") << int(ConferenceCallsMenu::VideoConference) << true << true
-                                             << chat + "kind 0 video 1 speak 0 camera 1";
+                                             << false << chat + "kind 0 video 1 speak 0 camera 1";
+        QTest::newRow("video, moderated chosen") << int(ConferenceCallsMenu::VideoConference) << true << true
+                                                 << true << chat + "kind 1 video 1 speak 1 camera 1";
         QTest::newRow("audio, camera off") << int(ConferenceCallsMenu::AudioConference) << true << false
-                                           << chat + "kind 0 video 0 speak 1 camera 0";
+                                           << false << chat + "kind 0 video 0 speak 1 camera 0";
         QTest::newRow("broadcast with a camera") << int(ConferenceCallsMenu::Broadcasting) << true << false
-                                                 << chat + "kind 2 video 1 speak 0 camera 1";
+                                                 << false << chat + "kind 2 video 1 speak 0 camera 1";
         QTest::newRow("broadcast, no camera") << int(ConferenceCallsMenu::Broadcasting) << false << false
-                                              << chat + "kind 2 video 1 speak 0 camera 0";
+                                              << false << chat + "kind 2 video 1 speak 0 camera 0";
     }
 
     void conferenceMenuStartsTheChosenKind()
@@ -364,6 +369,7 @@ private slots:
         QFETCH(int, item);
         QFETCH(bool, camera);
         QFETCH(bool, asks);
+        QFETCH(bool, moderated);
         QFETCH(QString, request);
         base::setVideoCaptureProbe([camera] { return camera; });
         HistoryView* view = open(PeerId(PeerId::Chat, OwnChatId));
@@ -378,8 +384,20 @@ private slots:
         QCOMPARE(dialog != nullptr, asks);
         if (dialog != nullptr) {
             QVERIFY(asked().isEmpty());
-            QVERIFY(dialog->apply());
+            // Both kinds of call are offered where they are seen, and chosen by a press.
+            ConferenceCallParamsWidget* preferences = dialog->preferences();
+            const bool offered = preferences->moderatedButton()->isVisibleTo(preferences);
+            QString fault = callpreferences::layoutFault(*preferences, *dialog);
+            widgetfixture::saveScreenshot(widgetfixture::render(*dialog), QStringLiteral("call-preferences"));
+            if (moderated) {
+                QTest::mouseClick(preferences->moderatedButton(), Qt::LeftButton);
+                fault += callpreferences::layoutFault(*preferences, *dialog);
+            }
+            const bool applied = dialog->apply();
             dialog->finish();
+            QVERIFY(offered);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            QVERIFY(applied);
         }
         QCOMPARE(asked(), QStringList{request});
     }

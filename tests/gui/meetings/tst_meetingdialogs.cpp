@@ -33,12 +33,14 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/radiobutton.h"
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
 #include "platform/linux/xdgemailcomposer.h"
 #include "platform/outlookmail.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/updates/userstreamrig.h"
+#include "tests/gui/callpreferenceslayout.h"
 #include "tests/gui/commandvalues.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/recordingcallsmanager.h"
@@ -337,6 +339,10 @@ private slots:
         setStart(dialog->dateInput(), dialog->timeInput(), start);
         QVERIFY(!dialog->apply());
         QCOMPARE(dialog->step(), int(CreateScheduledMeetingDialog::CallStep));
+        // The call's kinds show where they are seen.
+        QTRY_VERIFY(dialog->callSettings()->moderatedButton()->isVisible());
+        const QString fault = callpreferences::layoutFault(*dialog->callSettings(), *dialog);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(!dialog->apply());
         QCOMPARE(dialog->step(), int(CreateScheduledMeetingDialog::ParticipantsStep));
         QCOMPARE(dialog->title(), QStringLiteral("Participants"));
