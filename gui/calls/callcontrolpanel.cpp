@@ -1003,6 +1003,7 @@ void CallControlPanel::closeFolderDialog()
     if (QFileDialog* dialog = m_folderDialog) {
         m_folderDialog = nullptr;
         dialog->disconnect(this);
+        disconnect(this, nullptr, dialog, nullptr);
         dismissFolderDialog(dialog);
         showRecordingState();
     }

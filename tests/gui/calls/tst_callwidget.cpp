@@ -409,6 +409,7 @@ private slots:
 
         QString warned;
         bool closed = false;
+        bool kept = false;
         QTimer::singleShot(0, this, [&] {
             auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (warning == nullptr) {
@@ -422,12 +423,16 @@ private slots:
                                                      : cvd::CallStates::DISCONNECTING);
             }
             closed = !warning->isVisible();
+            // What the warning's loop may delete before it returns: not the dialog.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            kept = !dialog.isNull();
             // Left open it would hold the test; the loop runs on until then.
             QTimer::singleShot(0, warning, &QDialog::reject);
         });
         QTest::keyClick(name, Qt::Key_Return);
         QVERIFY2(warned.contains(QStringLiteral("Directory not found")), qPrintable(warned));
         QVERIFY(closed);
+        QVERIFY(kept);
         QTRY_VERIFY(dialog.isNull());
         QCOMPARE(m_calls->requests, QStringList{});
         if (m_widget) {
