@@ -161,13 +161,10 @@ void CallsEngine::takePeerRenegotiation()
 {
     CallEntity& record = call();
     // The candidates that came after the offer are the new negotiation's.
-    const QList<QString> since =
-        record.remoteCandidates(CallRtc::OneToOne).mid(m_candidatesBeforeRenegotiation);
-    record.clearConnection(CallRtc::OneToOne);
+    const qsizetype since =
+        record.remoteCandidates(CallRtc::OneToOne).size() - m_candidatesBeforeRenegotiation;
+    record.clearConnection(CallRtc::OneToOne, 0, since);
     record.setOffer(CallRtc::OneToOne, std::exchange(m_peerRenegotiation, QString()));
-    for (const QString& candidate : since) {
-        record.addRemoteCandidate(CallRtc::OneToOne, candidate);
-    }
 }
 
 bool CallsEngine::isRenegotiable() const

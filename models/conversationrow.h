@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QVariant>
+#include "base/history/history.h"
+#include "base/objects/peerchangeflags.h"
 
-namespace cvd::base {
-class CVPeerData;
-class History;
-} // namespace cvd::base
+#include <QVariant>
 
 namespace cvd {
 
 // What changes a conversation row and its place: of a peer its name, photo, alias, call state,
 // online status, contact link and messages; of a history its cloud draft.
-inline constexpr quint32 ConversationPeerChanges = 0x200DB;
-inline constexpr quint32 ConversationHistoryChanges = 0x40;
+inline constexpr quint32 ConversationPeerChanges =
+    base::PeerChange::Name | base::PeerChange::Photo | base::PeerChange::Alias | base::PeerChange::CallState |
+    base::PeerChange::OnlineStatus | base::PeerChange::ContactLink | base::PeerChange::Messages;
+inline constexpr quint32 ConversationHistoryChanges = base::HistoryChange::CloudDraft;
 
 // The roles every conversation row answers, in the conversation list and the overall search:
 // key, peer, open, kind, sort key, filter text and the joinable calls. An invalid value for any

@@ -263,7 +263,7 @@ bool CallEntity::addRemoteCandidate(CallRtc rtc, const QString& text, tsubscript
         if (!m_remoteCandidatesCapped) {
             m_remoteCandidatesCapped = true;
             log(LogCategory, LogLevel::Warn, 0,
-                QStringLiteral("remote candidates ignored, the call holds %1 ( [callId] = %2 )")
+                QStringLiteral("remote candidates ignored, the call has taken %1 ( [callId] = %2 )")
                     .arg(MaxRemoteCandidates)
                     .arg(quint64(m_key.callId)));
         }
@@ -283,7 +283,7 @@ qsizetype CallEntity::remoteCandidateCount() const
     for (const VideoSubscriptionInfo& subscription : m_subscriptions) {
         count += subscription.connection.remoteCandidates.size();
     }
-    return count;
+    return count + m_clearedRemoteCandidates;
 }
 
 void CallEntity::setStatistics(CallRtc rtc, const QString& text, tsubscriptionid subId)
@@ -292,16 +292,23 @@ void CallEntity::setStatistics(CallRtc rtc, const QString& text, tsubscriptionid
     emit dataChanged();
 }
 
-void CallEntity::clearConnection(CallRtc rtc, tsubscriptionid subId)
+void CallEntity::clearConnection(CallRtc rtc, tsubscriptionid subId, qsizetype keptCandidates)
 {
+    RtcConnectionInfo* info = nullptr;
     if (rtc == CallRtc::VideoSubscription && subId != 0) {
         const auto it = m_subscriptions.find(subId);
-        if (it != m_subscriptions.end()) {
-            it->connection = RtcConnectionInfo();
+        if (it == m_subscriptions.end()) {
+            return;
         }
-        return;
+        info = &it->connection;
+    } else {
+        info = &m_connections[int(rtc)];
     }
-    m_connections[int(rtc)] = RtcConnectionInfo();
+    QList<QString> kept =
+        info->remoteCandidates.mid(qMax<qsizetype>(0, info->remoteCandidates.size() - keptCandidates));
+    m_clearedRemoteCandidates += info->remoteCandidates.size() - kept.size();
+    *info = RtcConnectionInfo();
+    info->remoteCandidates = std::move(kept);
 }
 
 base::CallParticipantId CallEntity::subscriptionParticipant(tsubscriptionid subId) const
@@ -449,6 +456,7 @@ void CallEntity::reset()
     }
     m_subscriptions.clear();
     m_disconnections = 0;
+    m_clearedRemoteCandidates = 0;
     m_remoteCandidatesCapped = false;
     emit dataChanged();
 }

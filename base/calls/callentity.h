@@ -61,8 +61,8 @@ public:
         Participant = 2,
     };
 
-    // The peers' candidates one call keeps over all its connections; a peer names a few per
-    // connection.
+    // The peers' candidates one call takes over all its connections and their negotiations; a peer
+    // names a few per negotiation.
     static constexpr int MaxRemoteCandidates = 500;
 
     // Seconds since the Unix epoch.
@@ -147,10 +147,13 @@ public:
     void setOffer(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
     void setAnswer(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
     void addLocalCandidate(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
-    // False, the candidate not kept, once the call holds MaxRemoteCandidates.
+    // False, the candidate not kept, once the call has taken MaxRemoteCandidates: those it holds
+    // and those its connections held before they were negotiated anew.
     bool addRemoteCandidate(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
     void setStatistics(CallRtc rtc, const QString& text, tsubscriptionid subId = 0);
-    void clearConnection(CallRtc rtc, tsubscriptionid subId = 0);
+    // Clears the connection for a new negotiation; its last keptCandidates remote candidates, which
+    // came with that negotiation, stay. What the call took still counts against the cap.
+    void clearConnection(CallRtc rtc, tsubscriptionid subId = 0, qsizetype keptCandidates = 0);
 
     int subscriptionCount() const { return int(m_subscriptions.size()); }
     base::CallParticipantId subscriptionParticipant(tsubscriptionid subId) const;
@@ -196,6 +199,8 @@ private:
     RtcConnectionInfo m_connections[4];
     QMap<tsubscriptionid, VideoSubscriptionInfo> m_subscriptions;
     qint32 m_disconnections = 0;
+    // The remote candidates of negotiations cleared since the call began.
+    qsizetype m_clearedRemoteCandidates = 0;
     bool m_remoteCandidatesCapped = false;
 };
 

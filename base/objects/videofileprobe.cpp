@@ -1,6 +1,7 @@
 #include "base/objects/videofileprobe.h"
 
 #include "base/objects/abstractphoto.h"
+#include "base/objects/picturethreadseam.h"
 
 #include <QCoreApplication>
 #include <QPromise>

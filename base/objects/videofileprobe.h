@@ -4,8 +4,6 @@
 
 #include <QFuture>
 
-#include <functional>
-
 namespace cvd::base {
 
 // The probes of received media, away from the thread that asks: the probe thread reads one file
@@ -22,8 +20,5 @@ QFuture<qint64> probeFileDuration(const QString& path);
 // A received picture, decoded as AbstractPhoto::decode does, on the picture thread; not decoded
 // at all when the future is cancelled before its turn.
 QFuture<QImage> decodePicture(const QByteArray& data);
-// Runs work on the picture thread in its turn among the decodes, which wait behind it (the tests of
-// that queue hold the thread with it).
-QFuture<void> onPictureThread(std::function<void()> work);
 
 } // namespace cvd::base

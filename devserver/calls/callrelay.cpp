@@ -130,6 +130,12 @@ qint32 CallRelay::userOf(qint64 sessionId) const
 void CallRelay::deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& update,
                         const tl::Ptr<tl::TL_mentionedUserEntities>& entities)
 {
+    deliverAll(toUser, {update}, entities);
+}
+
+void CallRelay::deliverAll(qint32 toUser, const QList<tl::Ptr<tl::core::CVLObject>>& updates,
+                           const tl::Ptr<tl::TL_mentionedUserEntities>& entities)
+{
     QList<qint64> sessions;
     for (auto it = m_sessionUsers.cbegin(); it != m_sessionUsers.cend(); ++it) {
         if (it.value() == toUser) {
@@ -147,7 +153,9 @@ void CallRelay::deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& updat
     for (const qint64 sessionId : sessions) {
         auto container = tl::Ptr<tl::updates::TL_transientUpdates>::create();
         container->organizationId = m_organizationId;
-        container->updates.append(update.dynamicCast<tl::updates::TLTransientUpdate>());
+        for (const tl::Ptr<tl::core::CVLObject>& update : updates) {
+            container->updates.append(update.dynamicCast<tl::updates::TLTransientUpdate>());
+        }
         container->mentionedUserEntities =
             entities ? entities : tl::Ptr<tl::TL_mentionedUserEntities>::create();
         container->useq = ++m_useq[sessionId];
@@ -185,18 +193,32 @@ qint64 CallRelay::runningCall(qint32 user, qint32 otherUser) const
     return 0;
 }
 
-void CallRelay::renegotiate(qint64 callId, qint32 fromUser, const QString& payload)
+void CallRelay::renegotiate(qint64 callId, qint32 fromUser, const QString& payload,
+                            const QStringList& candidates)
 {
     const auto it = m_calls.constFind(callId);
     if (it == m_calls.cend() || it->ended) {
         return;
     }
-    note(QStringLiteral("renegotiation offer"), callId, fromUser, otherSide(*it, fromUser));
-    pushOffer(callId, fromUser, otherSide(*it, fromUser), payload, false, {});
+    const qint32 to = otherSide(*it, fromUser);
+    note(QStringLiteral("renegotiation offer"), callId, fromUser, to);
+    QList<tl::Ptr<tl::core::CVLObject>> updates{offerUpdate(callId, fromUser, payload, false, {})};
+    for (const QString& text : candidates) {
+        note(QStringLiteral("candidate"), callId, fromUser, to);
+        updates.append(candidateUpdate(callId, fromUser, text));
+    }
+    deliverAll(to, updates);
 }
 
 void CallRelay::pushOffer(qint64 callId, qint32 fromUser, qint32 toUser, const QString& payload,
                           bool audioOnly, const tl::Ptr<tl::calls::TLTurnConfigs>& turns)
+{
+    deliver(toUser, offerUpdate(callId, fromUser, payload, audioOnly, turns));
+}
+
+tl::Ptr<tl::core::CVLObject> CallRelay::offerUpdate(qint64 callId, qint32 fromUser, const QString& payload,
+                                                    bool audioOnly,
+                                                    const tl::Ptr<tl::calls::TLTurnConfigs>& turns)
 {
     auto offered = tl::Ptr<tl::calls::TL_offer>::create();
     offered->audioOnly = audioOnly;
@@ -211,7 +233,17 @@ void CallRelay::pushOffer(qint64 callId, qint32 fromUser, qint32 toUser, const Q
     update->callId = callId;
     update->date = now();
     update->offer = offered;
-    deliver(toUser, update);
+    return update;
+}
+
+tl::Ptr<tl::core::CVLObject> CallRelay::candidateUpdate(qint64 callId, qint32 fromUser, const QString& text)
+{
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateCandidate>::create();
+    update->organizationId = m_organizationId;
+    update->callParticipant = participant(fromUser);
+    update->callId = callId;
+    update->message = text;
+    return update;
 }
 
 void CallRelay::answer(qint64 callId, const QString& payload, bool audioOnly)
@@ -264,12 +296,7 @@ void CallRelay::candidate(qint64 callId, qint32 fromUser, const QString& text)
         return;
     }
     note(QStringLiteral("candidate"), callId, fromUser, to);
-    auto update = tl::Ptr<tl::updates::TL_transientUpdateCandidate>::create();
-    update->organizationId = m_organizationId;
-    update->callParticipant = participant(fromUser);
-    update->callId = callId;
-    update->message = text;
-    deliver(to, update);
+    deliver(to, candidateUpdate(callId, fromUser, text));
 }
 
 void CallRelay::forgeOffer(qint32 fromUser, qint32 toUser, qint64 callId, const QString& payload)
@@ -296,12 +323,7 @@ void CallRelay::forgeAnswer(qint32 fromUser, qint32 toUser, qint64 callId, const
 void CallRelay::forgeCandidate(qint32 fromUser, qint32 toUser, qint64 callId, const QString& text)
 {
     note(QStringLiteral("forged candidate"), callId, fromUser, toUser);
-    auto update = tl::Ptr<tl::updates::TL_transientUpdateCandidate>::create();
-    update->organizationId = m_organizationId;
-    update->callParticipant = participant(fromUser);
-    update->callId = callId;
-    update->message = text;
-    deliver(toUser, update);
+    deliver(toUser, candidateUpdate(callId, fromUser, text));
 }
 
 void CallRelay::forgeDrop(qint32 fromUser, qint32 toUser, qint64 callId)

@@ -85,8 +85,10 @@ public:
     // The callee's answer; to a renegotiation offer of the client as well.
     void answer(qint64 callId, const QString& payload, bool audioOnly);
     // A new offer within a call that is up (a screen track added, the connection restored); an
-    // offer a session sends between the two sides of such a call is one too.
-    void renegotiate(qint64 callId, qint32 fromUser, const QString& payload);
+    // offer a session sends between the two sides of such a call is one too. The candidates given
+    // follow the offer in the same push, so that the other side has them before it can answer.
+    void renegotiate(qint64 callId, qint32 fromUser, const QString& payload,
+                     const QStringList& candidates = {});
     void candidate(qint64 callId, qint32 fromUser, const QString& candidate);
     void drop(qint64 callId, qint32 fromUser);
     // What a hostile peer gets through a back end that checks nothing: an offer, an answer, a
@@ -107,6 +109,9 @@ public:
     // it names.
     void deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& update,
                  const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {});
+    // The updates, in order, in one transient container.
+    void deliverAll(qint32 toUser, const QList<tl::Ptr<tl::core::CVLObject>>& updates,
+                    const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {});
     // The last transient container pushed to each session, by useq.
     qint32 useq(qint64 sessionId) const { return m_useq.value(sessionId); }
 
@@ -145,6 +150,9 @@ private:
     void note(const QString& what, qint64 callId, qint32 from, qint32 to);
     void pushOffer(qint64 callId, qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly,
                    const tl::Ptr<tl::calls::TLTurnConfigs>& turns);
+    tl::Ptr<tl::core::CVLObject> offerUpdate(qint64 callId, qint32 fromUser, const QString& payload,
+                                             bool audioOnly, const tl::Ptr<tl::calls::TLTurnConfigs>& turns);
+    tl::Ptr<tl::core::CVLObject> candidateUpdate(qint64 callId, qint32 fromUser, const QString& text);
     void pushAnswer(qint64 callId, qint32 from, const QString& payload, bool audioOnly);
     // The answered call between the two users that has not ended; 0 when none.
     qint64 runningCall(qint32 user, qint32 otherUser) const;

@@ -44,6 +44,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <memory>
+
 namespace cvd::gui {
 
 namespace {
@@ -68,6 +70,37 @@ template <typename Operation> bool withManager(Operation operation)
     }
     operation(*manager);
     return true;
+}
+
+// Takes the records dialog away unanswered. A warning of its own (a folder that does not exist)
+// may be running its loop, with the call's end delivered from inside that loop: the warning lives
+// on the stack of the dialog's code, and deleting the dialog there would free it under that code.
+// The warnings are closed, and the dialog, taken out of the window that may go with the call, is
+// deleted once the last of them is gone: their loops have returned by then. The dialog's warnings
+// are all of that kind.
+void dismissFolderDialog(QFileDialog* dialog)
+{
+    QList<QDialog*> running;
+    for (QDialog* child : dialog->findChildren<QDialog*>()) {
+        if (child->isVisible() && child->isModal()) {
+            running.append(child);
+        }
+    }
+    dialog->hide();
+    dialog->setParent(nullptr, dialog->windowFlags());
+    if (running.isEmpty()) {
+        dialog->deleteLater();
+        return;
+    }
+    const auto left = std::make_shared<qsizetype>(running.size());
+    for (QDialog* child : std::as_const(running)) {
+        QObject::connect(child, &QObject::destroyed, dialog, [dialog, left] {
+            if (--*left == 0) {
+                dialog->deleteLater();
+            }
+        });
+        child->reject();
+    }
 }
 
 bool callFlag(quint32 flag)
@@ -958,9 +991,9 @@ void CallControlPanel::chooseRecordsFolder()
         startRecording(!selected.isEmpty() ? selected.first() : dialog->directory().absolutePath());
     });
     connect(dialog, &QDialog::rejected, this, [this] { startRecording({}); });
-    // A panel that is gone has no call to record. Deleted, not closed: a close would answer the
+    // A panel that is gone has no call to record. Dismissed, not closed: a close would answer the
     // half-destroyed panel.
-    connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
+    connect(this, &QObject::destroyed, dialog, [dialog] { dismissFolderDialog(dialog); });
     m_folderDialog = dialog;
     dialog->open();
 }
@@ -970,7 +1003,8 @@ void CallControlPanel::closeFolderDialog()
     if (QFileDialog* dialog = m_folderDialog) {
         m_folderDialog = nullptr;
         dialog->disconnect(this);
-        dialog->close();
+        disconnect(this, nullptr, dialog, nullptr);
+        dismissFolderDialog(dialog);
         showRecordingState();
     }
 }

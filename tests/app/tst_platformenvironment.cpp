@@ -26,6 +26,7 @@
 #include "tl/generated/updates.h"
 
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -103,12 +104,15 @@ private slots:
 
         cvd::net::NetworkServiceImpl service;
         cvd::rpc::setRpcService(&service);
+        const auto unset = qScopeGuard([] { cvd::rpc::setRpcService(nullptr); });
         RecordingHost host;
         QStringList events;
         LogCapture log;
         qint64 sessionId = 0;
         {
             CVAppManager manager(&host, &service);
+            // The program stops however the test ends.
+            const auto stop = qScopeGuard([&manager] { manager.stop(cvd::AppExitReasons::SystemQuit); });
             QVERIFY(manager.start());
             QTRY_COMPARE_WITH_TIMEOUT(service.state(), qint32(NetworkService::Connected), WaitMs);
             QCOMPARE(agreed.size(), 1);
@@ -135,9 +139,7 @@ private slots:
             // The signed-in state is given up once, and sign-in shows for the new key.
             QCOMPARE(host.events.count(QStringLiteral("cleanupAllCachedData")), 1);
             QCOMPARE(host.screens.last(), cvd::ScreenId::Startup);
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
         const QString authError =
             QStringLiteral("auth error sid(0, 0x%1)").arg(QString::number(quint64(sessionId), 16));
         QCOMPARE(log.count("ERROR", "net::service", authError), 1);
@@ -169,9 +171,12 @@ private slots:
         });
         cvd::net::NetworkServiceImpl service;
         cvd::rpc::setRpcService(&service);
+        const auto unset = qScopeGuard([] { cvd::rpc::setRpcService(nullptr); });
         RecordingHost host;
         {
             CVAppManager manager(&host, &service);
+            // The program stops however the test ends.
+            const auto stop = qScopeGuard([&manager] { manager.stop(cvd::AppExitReasons::SystemQuit); });
             QVERIFY(manager.start());
             QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, WaitMs);
             QCOMPARE(service.state(), qint32(NetworkService::Stopped));
@@ -187,9 +192,7 @@ private slots:
             QCOMPARE(aboutShown, 1);
             // The network does not stay stopped: the manager starts it again.
             QTRY_COMPARE_WITH_TIMEOUT(service.state(), qint32(NetworkService::Connected), WaitMs);
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // Two stream errors leave one box; its "OK" starts the manager over.
@@ -203,9 +206,12 @@ private slots:
         facade->showMessage(QStringLiteral("Other"), QStringLiteral("dlg_other"));
         cvd::net::NetworkServiceImpl service;
         cvd::rpc::setRpcService(&service);
+        const auto unset = qScopeGuard([] { cvd::rpc::setRpcService(nullptr); });
         RecordingHost host;
         {
             CVAppManager manager(&host, &service);
+            // The program stops however the test ends.
+            const auto stop = qScopeGuard([&manager] { manager.stop(cvd::AppExitReasons::SystemQuit); });
             QVERIFY(manager.start());
             m_app->platformEnvironment()->handleStreamError();
             m_app->platformEnvironment()->handleStreamError();
@@ -220,9 +226,7 @@ private slots:
             QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
             QCOMPARE(manager.state(), CVAppManager::Restarting);
             QVERIFY(host.screens.contains(cvd::ScreenId::Placeholder));
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // An access manager belongs to the thread that asks for it.

@@ -642,7 +642,7 @@ private slots:
             },
             MediaTimeoutMs));
 
-        // The lost transport's candidates count no more against the call's cap.
+        // The call keeps the new transport's candidates only.
         const QList<QString> relayed = relayedCandidates(remote);
         const auto kept = [&] { return m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne); };
         QVERIFY(QTest::qWaitFor([&] { return kept().size() >= relayed.size(); }, MediaTimeoutMs));
@@ -808,41 +808,62 @@ private slots:
         QVERIFY(endsCall());
     }
 
-    // Ann sends one more candidate than the call keeps, alone or with broken renegotiations
-    // between them: its connection is handed only those the call keeps, and the call stays up.
+    // Ann sends one more candidate than the call takes, alone, with broken renegotiations between
+    // them, or with renegotiations the client takes, each followed at once by one of the candidates:
+    // its connection is handed only those the call takes over all its negotiations, and the call
+    // stays up. A renegotiation keeps the candidates that came with it.
     void candidatesPastTheCallsCapStayOut_data()
     {
-        // Empty: none between.
+        // Empty: none between, or renegotiations Ann's side makes.
         QTest::addColumn<QString>("between");
-        QTest::newRow("candidates alone") << QString();
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("candidates alone") << QString() << false;
         QTest::newRow("renegotiations without a description between")
-            << QStringLiteral(R"({"isOffer":true,"tieBreaker":""})");
+            << QStringLiteral(R"({"isOffer":true,"tieBreaker":""})") << false;
         QTest::newRow("renegotiations that do not parse between")
-            << payload::description(QStringLiteral("v=0 garbage"), true);
+            << payload::description(QStringLiteral("v=0 garbage"), true) << false;
+        QTest::newRow("renegotiations taken between") << QString() << true;
     }
 
     void candidatesPastTheCallsCapStayOut()
     {
         QFETCH(QString, between);
+        QFETCH(bool, taken);
         const qint64 callId = videoCallToAnn();
         QVERIFY(callId != 0);
         RemotePeer remote;
         const auto release = qScopeGuard([&] { remote.release(); });
         QVERIFY(answerAsAnn(remote, callId, lastOffer()));
-        const auto kept = [&] { return int(m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne).size()); };
-        QVERIFY(QTest::qWaitFor([&] { return kept() == m_relayedCandidates; }, MediaTimeoutMs));
-        const int room = cvd::calls::CallEntity::MaxRemoteCandidates - kept();
+        const auto kept = [&] { return m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne); };
+        QVERIFY(QTest::qWaitFor([&] { return kept().size() == m_relayedCandidates; }, MediaTimeoutMs));
+        const int room = cvd::calls::CallEntity::MaxRemoteCandidates - int(kept().size());
+        const auto answers = [&] { return m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("answer")); };
 
         const SkippedCandidates skipped;
         LogCapture log;
         for (int n = 0; n <= room; ++n) {
+            if (taken && n % 100 == 50) {
+                remote.offer.clear();
+                remote.connection->createOffer(rtclib::OfferOptions());
+                QVERIFY(QTest::qWaitFor([&] { return !remote.offer.isEmpty(); }, MediaTimeoutMs));
+                const qsizetype answered = answers().size();
+                m_rig.relay->renegotiate(callId, CallsRig::PeerUser, payload::description(remote.offer, true),
+                                         {SkippedCandidates::candidate(n)});
+                QVERIFY(QTest::qWaitFor([&] { return answers().size() > answered; }, MediaTimeoutMs));
+                remote.connection->setRemoteDescription(payload::sdpOf(answers().last()).toStdString(),
+                                                        false);
+                QCOMPARE(kept(), QList<QString>{SkippedCandidates::candidate(n)});
+                continue;
+            }
             if (!between.isEmpty() && n % 100 == 50) {
                 m_rig.relay->forgeOffer(CallsRig::PeerUser, CallsRig::SelfId, callId, between);
             }
             m_rig.relay->candidate(callId, CallsRig::PeerUser, SkippedCandidates::candidate(n));
         }
         QVERIFY(m_rig.handled(log));
-        QCOMPARE(kept(), cvd::calls::CallEntity::MaxRemoteCandidates);
+        if (!taken) {
+            QCOMPARE(kept().size(), cvd::calls::CallEntity::MaxRemoteCandidates);
+        }
         QCOMPARE(SkippedCandidates::handed(log), room);
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
         QVERIFY(endsCall());

@@ -87,6 +87,44 @@ private slots:
 
     void cleanupTestCase() { Cleanup(); }
 
+    // A call's two connections released while a third one lives on (a conference's subscription
+    // ended mid-call): the call goes on, so only each release's own trim gives back what the
+    // released connection's threads freed, and trimming again hands back at most 256 KiB. It runs
+    // first, before other calls have left free room in the heaps.
+    void aReleaseDuringTheCallGivesItsMemoryBack()
+    {
+        if (!HeapFragments::CLibraryHeap) {
+            QSKIP("the sanitizer's allocator keeps what is freed");
+        }
+        constexpr long TrimmableKiB = 256;
+        RtcPeer living;
+        living.connection = GetRtcManager()->createConnection(&living, ConnectionOptions());
+        QVERIFY(living.connection != nullptr);
+        const Released releaseLiving{&living};
+        {
+            PeerPair ended(GetRtcManager());
+            ended.a.connection->setup(CallFlags);
+            ended.b.connection->setup(CallFlags);
+            ended.a.connection->createOffer(OfferOptions());
+            QTRY_VERIFY_WITH_TIMEOUT(ended.framesFlow(30), MediaTimeoutMs);
+            ended.a.other = nullptr;
+            ended.b.other = nullptr;
+            for (RtcPeer* peer : {&ended.a, &ended.b}) {
+                for (VideoRendererPtr& renderer : peer->renderers) {
+                    renderer.reset();
+                }
+            }
+        }
+        QCoreApplication::processEvents();
+        const long resident = anonymousResidentKiB();
+        QVERIFY(resident > 0);
+        malloc_trim(0);
+        const long trimmed = anonymousResidentKiB();
+        QVERIFY2(
+            resident - trimmed <= TrimmableKiB,
+            qPrintable(QStringLiteral("%1 KiB resident, %2 KiB once trimmed").arg(resident).arg(trimmed)));
+    }
+
     // Each call's two connections are made, connected with their frames flowing both ways, and
     // released. The streaming threads of each call end with it, and what they freed must not stay
     // resident: from the first call on, what is left after a release is what the heap can give

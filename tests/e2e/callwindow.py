@@ -8,7 +8,8 @@ the floating window back beside the main window; from the floating window's "Mor
 user ends the call.
 In another call the demo user opens the chooser of what to share and the colleague hangs up: the
 chooser goes with the call, and the demo user's program stays on the accessibility bus with its
-controls. Test patterns and tones stand in for the cameras and microphones."""
+controls. So it does in a third, where the colleague hangs up while the records' folder dialog warns
+of a folder that does not exist. Test patterns and tones stand in for the cameras and microphones."""
 
 import os
 
@@ -151,8 +152,37 @@ def chooser_goes_with_the_call(back_end, demo, colleague):
     calls.chat_is_whole(demo)
 
 
+def folder_warning_goes_with_the_call(back_end, demo, colleague):
+    calls.video_call_accepted(back_end, demo, colleague)
+
+    # The demo user names a folder that does not exist: the folder dialog's own warning shows, in a
+    # loop of its own, when the colleague hangs up. The warning and the dialog go with the call.
+    marks = [len(demo.log()), len(colleague.log())]
+    e2e.press(demo, "push button", "Start record")
+    dialog = e2e.find(demo, "dialog", "Select directory for records")
+    field = e2e.wait_for("the folder dialog's name field", lambda: pyatspi.findDescendant(
+        dialog, lambda a: a.getRoleName() == "text" and e2e.showing(a)))
+    e2e.type_into(field, "no such folder")
+    e2e.key("Return")
+    e2e.wait_for("the warning of a folder not found", lambda: e2e.shows_text(demo, "Directory not found"))
+    e2e.press(colleague, "push button", "End call")
+    calls.call_state(demo, "INACTIVE", marks[0])
+    calls.call_state(colleague, "INACTIVE", marks[1])
+    e2e.wait_for("the folder dialog and its warning to close", lambda: e2e.look_for(
+        demo, "dialog", "Select directory for records") is None and not e2e.shows_text(demo, "Directory not found"))
+
+    # The program is still there for the user and on the bus, and recorded nothing.
+    e2e.find(demo, "list", "Chats")
+    e2e.find(demo, "push button", "Video call")
+    e2e.census(demo, "the chat after the call")
+    folder = os.path.join(demo.folder, "home", "Downloads", "Corvani", "no such folder")
+    if os.path.exists(folder):
+        raise e2e.Failure("a folder made for a call that ended: %s" % folder)
+
+
 def main():
-    e2e.main([record_and_close_full_screen, chooser_goes_with_the_call], clients=2, devices=calls.DEVICES)
+    e2e.main([record_and_close_full_screen, chooser_goes_with_the_call, folder_warning_goes_with_the_call],
+             clients=2, devices=calls.DEVICES)
 
 
 if __name__ == "__main__":

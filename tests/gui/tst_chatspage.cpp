@@ -23,6 +23,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -256,6 +257,8 @@ private slots:
     void theSearchSectionsKeepTheirHeights()
     {
         SearchRig rig;
+        // However the test ends: a rig left running would answer later tests' timers.
+        const auto stop = qScopeGuard([&rig] { rig.stop(); });
         QVERIFY(rig.start());
         base::Context* context = rig.rig.active();
         conversations::listed(context->model(), conversations::user(context->model(), 300, "Nina"), 200);
@@ -291,7 +294,6 @@ private slots:
             QCOMPARE(search->rowCount(), 1);
             QVERIFY(page.list()->uniformItemSizes());
         }
-        rig.stop();
     }
 
     void pressingAChatOpensIt()

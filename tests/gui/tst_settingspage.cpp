@@ -31,6 +31,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -314,6 +315,10 @@ private slots:
     void leavingTheBusinessAccountAsksFirst()
     {
         ApiRig rig;
+        const auto stop = qScopeGuard([&rig] {
+            UiFacade::instance()->destroyWindows();
+            rig.stop();
+        });
         QVERIFY(rig.start());
         AnimationClock clock;
         rig.fixtures->answer(tl::business::TLPDowngradeFromBusiness::TypeId, tl::Ptr<tl::CVL_void>::create());
@@ -369,8 +374,6 @@ private slots:
                 [&] { return !accounts.account()->asPersistent()->isBusinessProfileActive(); },
                 ApiRig::WaitMs));
         }
-        UiFacade::instance()->destroyWindows();
-        rig.stop();
     }
 };
 

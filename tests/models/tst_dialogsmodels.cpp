@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -401,6 +402,7 @@ private slots:
     void pagesConversationsIn()
     {
         ApiRig rig;
+        const auto stop = qScopeGuard([&rig] { rig.stop(); });
         QVERIFY(rig.start());
         cvd::base::Context* context = rig.active();
         auto last = tl::Ptr<tl::conversation::TL_conversations>::create();
@@ -433,7 +435,6 @@ private slots:
             QCOMPARE(ApiRig::bytesOf(request, 12).mid(8, 4), wire::le32(30));
         }
         dialogs.reset();
-        rig.stop();
     }
 };
 

@@ -255,8 +255,9 @@ private slots:
         QCOMPARE(data.size(), 5);
     }
 
-    // A peer's flood of candidates is kept up to one bound over all the call's connections, logged
-    // once; the next call starts afresh.
+    // A peer's flood of candidates is kept up to one bound over all the call's connections and
+    // their negotiations, logged once; a renegotiation keeps the newest candidates it is given and
+    // frees no room; the next call starts afresh.
     void remoteCandidatesAreCappedPerCall()
     {
         CallEntity call;
@@ -282,13 +283,24 @@ private slots:
         QCOMPARE(call.subscriptionCount(), 1);
         QCOMPARE(data.size(), 0);
         const QString capped =
-            QStringLiteral("remote candidates ignored, the call holds %1 ( [callId] = %2 )")
+            QStringLiteral("remote candidates ignored, the call has taken %1 ( [callId] = %2 )")
                 .arg(CallEntity::MaxRemoteCandidates);
         QCOMPARE(log.count("WARN", "calls::entity", capped.arg(9)), 1);
         QCOMPARE(log.lines().size(), 1);
-        // A renegotiation's candidates replace the connection's old ones.
-        call.clearConnection(CallRtc::OneToOne);
+        const QString newest = QStringLiteral(R"({"sdpCandidateAttribute":"candidate:2","sdpMediaIndex":0})");
+        call.reset();
+        call.setKey(CallKey(3, PeerId(PeerId::User, 5), 10));
+        for (int i = 0; i < CallEntity::MaxRemoteCandidates - 2; ++i) {
+            QVERIFY(call.addRemoteCandidate(CallRtc::OneToOne, candidate));
+        }
+        QVERIFY(call.addRemoteCandidate(CallRtc::OneToOne, newest));
+        call.clearConnection(CallRtc::OneToOne, 0, 1);
+        QCOMPARE(call.remoteCandidates(CallRtc::OneToOne), QList<QString>{newest});
         QVERIFY(call.addRemoteCandidate(CallRtc::OneToOne, candidate));
+        call.clearConnection(CallRtc::OneToOne);
+        QVERIFY(call.remoteCandidates(CallRtc::OneToOne).isEmpty());
+        QVERIFY(!call.addRemoteCandidate(CallRtc::OneToOne, candidate));
+        QCOMPARE(log.count("WARN", "calls::entity", capped.arg(10)), 1);
         call.reset();
         for (int i = 0; i < CallEntity::MaxRemoteCandidates; ++i) {
             QVERIFY(call.addRemoteCandidate(CallRtc::OneToOne, candidate));

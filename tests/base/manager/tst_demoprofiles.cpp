@@ -27,6 +27,40 @@ private slots:
 
     void cleanupTestCase() { cvd::net::cleanupNetwork(); }
 
+    void theOwnNumberIsTheAccounts_data()
+    {
+        QTest::addColumn<qint32>("account");
+        QTest::addColumn<qint32>("organization");
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("the demo user") << DemoAccount::AccountId << DemoAccount::ClinicId << "15550100";
+        QTest::newRow("the colleague") << DemoAccount::ColleagueId << DemoAccount::ClinicId << "15550101";
+        QTest::newRow("the nurse") << DemoAccount::NurseId << DemoAccount::ClinicId << "15550103";
+        // The account of an e-mail address alone, in the studio.
+        QTest::newRow("the mail account") << qint32(1003) << qint32(4) << QString();
+    }
+
+    // Each demo account signed in is told its own user with the number it signs in by, which
+    // Settings shows; an account of an e-mail address alone has none.
+    void theOwnNumberIsTheAccounts()
+    {
+        QFETCH(qint32, account);
+        QFETCH(qint32, organization);
+        QFETCH(QString, phone);
+        DemoBackEnd backEnd(m_platform, DemoAccount::NoAutomaticSignIn);
+        QVERIFY(backEnd.start());
+        backEnd.demo.accounts()->bindFirstAgreedKeyTo(account);
+        ClinicSession session(backEnd, ClinicSession::SignedOut);
+        QVERIFY(session.started);
+        QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.accounts()->keyOfAccount(account) != 0; }, WaitMs));
+        session.accounts.getCurrentAccount();
+        QVERIFY(
+            QTest::qWaitFor([&] { return session.manager.findContext(organization) != nullptr; }, WaitMs));
+        session.manager.activateContext(organization, cvd::base::PeerId(), false);
+        cvd::base::Context* context = session.manager.findContext(organization);
+        QVERIFY(QTest::qWaitFor([context] { return context->model()->selfUser() != nullptr; }, WaitMs));
+        QCOMPARE(context->model()->selfUser()->phone(), phone);
+    }
+
     // A profile photo the user uploads for itself is kept in the avatar sizes, shows on its own user
     // and reaches its dialog partner, who sees it with the user from then on; the empty photo takes
     // it away, and a photo kept before (one of a chat) serves as well.

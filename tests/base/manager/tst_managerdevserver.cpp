@@ -67,6 +67,7 @@ private slots:
 
         cvd::net::NetworkServiceImpl service;
         cvd::rpc::setRpcService(&service);
+        const auto unset = qScopeGuard([] { cvd::rpc::setRpcService(nullptr); });
         RecordingHost host;
         QStringList contextLog;
         LogCapture log(1);
@@ -75,6 +76,8 @@ private slots:
             makeFakeContexts(manager, contextLog);
             AccountManager accounts(&host);
 
+            // The program stops however the test ends.
+            const auto stop = qScopeGuard([&manager] { manager.stop(cvd::AppExitReasons::SystemQuit); });
             QVERIFY(manager.start());
             QVERIFY(QTest::qWaitFor([&] { return host.screens.contains(cvd::ScreenId::Startup); }, WaitMs));
             QVERIFY(QTest::qWaitFor(
@@ -116,9 +119,7 @@ private slots:
             QVERIFY(accounts.account()->isTemporary());
             QCOMPARE(fixtures.receivedTypeIds().count(tl::auth::TLPLogOut::TypeId), 1);
             QVERIFY(manager.activeContext() == nullptr);
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
         QVERIFY(log.contains("INFO", "app::manager", QStringLiteral("network state: connected")));
         QVERIFY(log.contains("INFO", "app::manager", QStringLiteral("logout")));
     }
@@ -131,12 +132,15 @@ private slots:
         QVERIFY(backEnd.start());
         cvd::net::NetworkServiceImpl service;
         cvd::rpc::setRpcService(&service);
+        const auto unset = qScopeGuard([] { cvd::rpc::setRpcService(nullptr); });
         RecordingHost host;
         LogCapture log(1);
         {
             CVAppManager manager(&host, &service);
             cvd::base::ContextKinds kinds(&manager);
             AccountManager accounts(&host);
+            // The program stops however the test ends.
+            const auto stop = qScopeGuard([&manager] { manager.stop(cvd::AppExitReasons::SystemQuit); });
             QVERIFY(manager.start());
             QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs));
             accounts.getCurrentAccount();
@@ -161,9 +165,7 @@ private slots:
                 QVERIFY(log.contains("INFO", "app::manager",
                                      QStringLiteral("context created, organizationId = %1").arg(id)));
             }
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // Besides its chats a session tells where the user is and that the user types, asks for a group
@@ -415,6 +417,7 @@ private slots:
         DemoAccount& demo = backEnd.demo;
         cvd::net::NetworkServiceImpl service;
         cvd::rpc::setRpcService(&service);
+        const auto unset = qScopeGuard([] { cvd::rpc::setRpcService(nullptr); });
         RecordingHost host;
         QStringList contextLog;
         LogCapture log(1);
@@ -428,6 +431,8 @@ private slots:
             accounts.setUpdatesHandlerFactory([&host](cvd::base::PersistentAccount* account) {
                 return std::make_unique<cvd::base::AccountUpdatesHandler>(account, &host);
             });
+            // The program stops however the test ends.
+            const auto stop = qScopeGuard([&manager] { manager.stop(cvd::AppExitReasons::SystemQuit); });
             QVERIFY(manager.start());
             QVERIFY(QTest::qWaitFor([&] { return host.screens.contains(cvd::ScreenId::Startup); }, WaitMs));
             accounts.getCurrentAccount();
@@ -443,9 +448,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return logged("[update] ResetNotifySettings"); }, WaitMs));
             QVERIFY(demo.invite(QStringLiteral("15550100"), 9));
             QVERIFY(QTest::qWaitFor([&] { return logged("[update] NewInvitation"); }, WaitMs));
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 };
 

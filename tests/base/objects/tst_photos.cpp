@@ -4,6 +4,7 @@
 #include "base/objects/photoeffects.h"
 #include "base/objects/photolocal.h"
 #include "base/objects/photoremote.h"
+#include "base/objects/picturethreadseam.h"
 #include "base/objects/videofileprobe.h"
 
 #include "tests/base/support/manualloader.h"
@@ -567,7 +568,18 @@ void TestPhotos::refusedBytesDecodeOnce()
     int told = 0;
     PhotoRemote photo(FileLocation{3, 81, 5}, 8, 8, bytes, [&told](qint64) { ++told; });
     QCOMPARE(centre(photo.pixmap(0, 0, 0)), QColor(Qt::white));
+    // The picture thread held behind the decode: it has run, its answer not yet taken, when the
+    // photo paints again.
+    QSemaphore entered;
+    QSemaphore released;
+    QFuture<void> held = onPictureThread([&] {
+        entered.release();
+        released.acquire();
+    });
+    entered.acquire();
     QCOMPARE(centre(photo.pixmap(4, 4, 0)), QColor(Qt::white));
+    released.release();
+    held.waitForFinished();
     QVERIFY(photo.isDecoding());
     QTRY_VERIFY(!photo.isDecoding());
     QCOMPARE(centre(photo.pixmap(0, 0, 0)), QColor(Qt::white));

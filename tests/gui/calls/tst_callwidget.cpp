@@ -33,10 +33,13 @@
 
 #include <QAccessible>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using cvd::CallGuiMode;
@@ -371,6 +374,71 @@ private slots:
                  chosen ? QStringList{QStringLiteral("record 1 %1/Call records").arg(folder.path())}
                         : QStringList{});
         QCOMPARE(panel->button(B::Record)->iconButton()->isChecked(), chosen);
+    }
+
+    void theFolderDialogsWarningGoesWithItsCall_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("the other side hangs up") << QStringLiteral("disconnecting");
+        QTest::newRow("the call fails") << QStringLiteral("error");
+        QTest::newRow("the call's widget goes") << QStringLiteral("widget");
+    }
+
+    // The folder dialog's own warning of a folder that does not exist runs a loop of its own; a
+    // call that ends from inside it closes the warning and the dialog, which goes once the
+    // warning's loop has returned, and nothing is recorded.
+    void theFolderDialogsWarningGoesWithItsCall()
+    {
+        QFETCH(QString, end);
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
+        widget(CallGuiMode::Screen);
+        QApplication::setActiveWindow(m_widget.get());
+        QTest::mouseClick(m_widget->controlPanel()->button(B::Record)->iconButton(), Qt::LeftButton);
+        QPointer<QFileDialog> dialog;
+        for (QWidget* shown : QApplication::allWidgets()) {
+            if (auto* chooser = qobject_cast<QFileDialog*>(shown);
+                chooser != nullptr && chooser->isVisible()) {
+                dialog = chooser;
+            }
+        }
+        QVERIFY(dialog != nullptr);
+        QTemporaryDir folder;
+        dialog->setDirectory(folder.path());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(QStringLiteral("missing"));
+
+        QString warned;
+        bool closed = false;
+        bool kept = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (warning == nullptr) {
+                return;
+            }
+            warned = warning->text();
+            if (end == "widget") {
+                m_widget.reset();
+            } else {
+                m_calls->setCallState(end == "error" ? cvd::CallStates::ERROR
+                                                     : cvd::CallStates::DISCONNECTING);
+            }
+            closed = !warning->isVisible();
+            // What the warning's loop may delete before it returns: not the dialog.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            kept = !dialog.isNull();
+            // Left open it would hold the test; the loop runs on until then.
+            QTimer::singleShot(0, warning, &QDialog::reject);
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY2(warned.contains(QStringLiteral("Directory not found")), qPrintable(warned));
+        QVERIFY(closed);
+        QVERIFY(kept);
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(m_calls->requests, QStringList{});
+        if (m_widget) {
+            QVERIFY(!m_widget->controlPanel()->button(B::Record)->iconButton()->isChecked());
+        }
     }
 
     // The record slot reads and acts as the call's recording is, on screen and on the bus: a

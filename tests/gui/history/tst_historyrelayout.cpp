@@ -8,10 +8,13 @@
 #include "gui/history/historyview.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/widgets/scrollarea.h"
+#include "tests/support/heapfragments.h"
 
 #include <QAccessible>
 #include <QScrollBar>
 #include <QTest>
+
+#include <malloc.h>
 
 #include <memory>
 
@@ -133,6 +136,39 @@ class TestHistoryRelayout : public QObject
 
 private slots:
     void initTestCase() { useScale(1.0f); }
+
+    // A long chat left gives its rows' views back a slice at a time, and what each slice freed is
+    // merged at once: the small blocks freed and not merged stay few after every slice, not a
+    // whole chat's worth at some later request.
+    void leavingALongChatMergesEachSlice()
+    {
+        if (!HeapFragments::CLibraryHeap) {
+            QSKIP("the sanitizer's allocator is not glibc's");
+        }
+        constexpr size_t UnmergedBytes = 16 * 1024;
+        RelayoutFixture fixture(false);
+        auto rows = std::make_unique<HistoryLayout>(fixture.f.group);
+        QVERIFY(rows->resizeGetHeight(900) > 0);
+        while (rows->settle()) {
+        }
+        QCOMPARE(rows->count(), Messages);
+        QVERIFY(rows->viewAt(0) != nullptr && rows->viewAt(Messages - 1) != nullptr);
+        rows->leave();
+        // Other threads' heaps may hold some of their own.
+        const size_t before = mallinfo2().fsmblks;
+        int slices = 0;
+        bool more = true;
+        while (more) {
+            more = rows->release();
+            ++slices;
+            const size_t now = mallinfo2().fsmblks;
+            const size_t unmerged = now > before ? now - before : 0;
+            QVERIFY2(
+                unmerged <= UnmergedBytes,
+                qPrintable(QStringLiteral("%1 bytes unmerged after slice %2").arg(unmerged).arg(slices)));
+        }
+        QVERIFY(slices > 1);
+    }
 
     void aNewWidth_data()
     {
