@@ -282,6 +282,13 @@ private slots:
         QTest::newRow("E-AC-3 alone in MP4 is a song")
             << "film.mp4" << QByteArray() << QStringLiteral("song_eac3.mp4") << 0
             << "kind 2; audio/mp4; [name, audio 1s]; thumb m empty";
+        // A browser's recordings say their length nowhere in their header.
+        QTest::newRow("a browser's voice note")
+            << "note.webm" << QByteArray() << QStringLiteral("voice_live.webm") << 0
+            << "kind 2; audio/webm; [name, audio 3s]; thumb m empty";
+        QTest::newRow("a browser's screen recording")
+            << "screen.webm" << QByteArray() << QStringLiteral("screen_live.webm") << 0
+            << "kind 2; video/webm; [name, video 3s 160x120]; thumb m 160x120";
         // Under the registered type of the file, which names no song: the attribute tells the kind.
         QTest::newRow("sound beside a video not played is a song")
             << "screen.avi" << QByteArray() << QStringLiteral("exotic_cinepak_pcm.avi") << 0
