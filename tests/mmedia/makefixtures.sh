@@ -264,36 +264,6 @@ short=(-f lavfi -i "$tone:duration=0.3" -ac 2)
 "${ff[@]}" -f lavfi -i "$tone:duration=0.3" -ac 1 -ar 8000 -c:a libgsm_ms "$out/tone_gsm_ms.wav"
 # H.264 in NUT, a container the program does not play.
 "${ff[@]}" -f lavfi -i "$small" "${h264[@]}" "$out/video_h264.nut"
-# Archives and documents that hold media, stored as they are: a tar of MP3s and one of a camcorder's
-# clip, a zip of MP3s without compression, and a word processor's documents with an MP3 inside. Half
-# a minute of MP3 is what FFmpeg's probe finds inside them.
-"${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=30" -ac 1 -b:a 64k -c:a libmp3lame \
-    "$out/song_long.mp3"
-python3 - "$out" <<'PY'
-import sys, tarfile, zipfile
-out = sys.argv[1]
-with tarfile.open(out + "/songs.tar", "w", format=tarfile.USTAR_FORMAT) as tar:
-    tar.add(out + "/song_long.mp3", "a.mp3")
-    tar.add(out + "/song_cover.mp3", "b.mp3")
-with tarfile.open(out + "/clips.tar", "w", format=tarfile.USTAR_FORMAT) as tar:
-    tar.add(out + "/video_h264_aac_one_key.ts", "00001.mts")
-with zipfile.ZipFile(out + "/songs.zip", "w", zipfile.ZIP_STORED) as archive:
-    archive.write(out + "/song_long.mp3", "a.mp3")
-    archive.write(out + "/song_cover.mp3", "b.mp3")
-with zipfile.ZipFile(out + "/song.docx", "w", zipfile.ZIP_STORED) as docx:
-    docx.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="http://schemas.openxml'
-                  'formats.org/package/2006/content-types"><Default Extension="mp3" ContentType="audio/mpeg"/>'
-                  '</Types>')
-    docx.write(out + "/song_long.mp3", "word/media/media1.mp3")
-    docx.writestr("word/document.xml", '<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxml'
-                  'formats.org/wordprocessingml/2006/main"><w:body/></w:document>')
-with zipfile.ZipFile(out + "/song.odt", "w", zipfile.ZIP_STORED) as odt:
-    odt.writestr("mimetype", "application/vnd.oasis.opendocument.text")
-    odt.write(out + "/song_long.mp3", "Media/tone.mp3")
-    odt.writestr("content.xml", '<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:'
-                 'names:tc:opendocument:xmlns:office:1.0"/>')
-PY
-rm "$out/song_long.mp3"
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"
@@ -439,3 +409,33 @@ PY
 # 300 Hz: converted in parts, each part holds its own tones.
 "${ff[@]}" -f lavfi -i "aevalsrc=0.5*sin(2*PI*(300+100*floor(t))*t):s=8000:d=20" -af asetnsamples=n=160000 \
     -c:a pcm_s16le "$out/steps_8000_one_block.mkv"
+# Archives and documents that hold media, stored as they are: a tar of MP3s and one of a camcorder's
+# clip, a zip of MP3s without compression, and a word processor's documents with an MP3 inside. Half
+# a minute of MP3 is what FFmpeg's probe finds inside them. Made last, from files made above.
+"${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=30" -ac 1 -b:a 64k -c:a libmp3lame \
+    "$out/song_long.mp3"
+python3 - "$out" <<'PY'
+import sys, tarfile, zipfile
+out = sys.argv[1]
+with tarfile.open(out + "/songs.tar", "w", format=tarfile.USTAR_FORMAT) as tar:
+    tar.add(out + "/song_long.mp3", "a.mp3")
+    tar.add(out + "/song_cover.mp3", "b.mp3")
+with tarfile.open(out + "/clips.tar", "w", format=tarfile.USTAR_FORMAT) as tar:
+    tar.add(out + "/video_h264_aac_one_key.ts", "00001.mts")
+with zipfile.ZipFile(out + "/songs.zip", "w", zipfile.ZIP_STORED) as archive:
+    archive.write(out + "/song_long.mp3", "a.mp3")
+    archive.write(out + "/song_cover.mp3", "b.mp3")
+with zipfile.ZipFile(out + "/song.docx", "w", zipfile.ZIP_STORED) as docx:
+    docx.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="http://schemas.openxml'
+                  'formats.org/package/2006/content-types"><Default Extension="mp3" ContentType="audio/mpeg"/>'
+                  '</Types>')
+    docx.write(out + "/song_long.mp3", "word/media/media1.mp3")
+    docx.writestr("word/document.xml", '<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxml'
+                  'formats.org/wordprocessingml/2006/main"><w:body/></w:document>')
+with zipfile.ZipFile(out + "/song.odt", "w", zipfile.ZIP_STORED) as odt:
+    odt.writestr("mimetype", "application/vnd.oasis.opendocument.text")
+    odt.write(out + "/song_long.mp3", "Media/tone.mp3")
+    odt.writestr("content.xml", '<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:'
+                 'names:tc:opendocument:xmlns:office:1.0"/>')
+PY
+rm "$out/song_long.mp3"
