@@ -6,15 +6,18 @@ go back to the main screen and list the call among their previous calls. On the 
 shares the screen, which the colleague sees while the call stays up, and stops sharing; the
 colleague's program stops twice for a while, as a lost network would keep it silent, and the call
 comes back each time; at its end the demo user is asked to rate it and the back end gets the rating
-with the call's statistics. Test patterns and tones
-stand in for the cameras and microphones: red and 440 Hz for the demo user, blue and 660 Hz for the
-colleague."""
+with the call's statistics. A call from a chat the callee has never opened rings too: the colleague calls the nurse
+from their first chat, opened from the contacts page, and the nurse's program, which knew nothing
+of the colleague yet, rings with her name. Test patterns and tones stand in for the cameras and
+microphones: red and 440 Hz for the caller, blue and 660 Hz for the callee."""
 
 import os
 import signal
 import time
 
 import chat
+import chatpaths
+import conference
 import e2e
 
 DEVICES = ("camera camera-a red Camera A\n"
@@ -239,8 +242,29 @@ def call_from_the_chat(back_end, caller, callee):
     lists_previous_call(callee, chat.DEMO_USER, "Incoming call")
 
 
+def call_from_a_chat_never_opened(back_end, colleague, nurse):
+    """The colleague calls the nurse from their first chat; the nurse's program has never opened a
+    chat with the colleague, and its call rings with her name all the same."""
+    chat.sign_in_colleague(back_end, colleague)
+    conference.sign_in_nurse(back_end, nurse)
+    chatpaths.write_from_contacts(colleague, conference.NURSE)
+    e2e.press(colleague, "push button", "Video call")
+    e2e.find(nurse, "push button", "Accept call")
+    e2e.wait_for("the caller's name on the incoming call", lambda: e2e.look_for_matching(
+        nurse, lambda a: e2e.showing(a) and chat.COLLEAGUE in (a.description or "")))
+    e2e.press(nurse, "push button", "Accept call")
+    call_state(colleague, "ACTIVE")
+    call_state(nurse, "ACTIVE")
+    shows_peer_camera(colleague, BLUE)
+    shows_peer_camera(nurse, RED)
+    marks = [len(colleague.log()), len(nurse.log())]
+    e2e.press(colleague, "push button", "End call")
+    call_state(colleague, "INACTIVE", marks[0])
+    call_state(nurse, "INACTIVE", marks[1])
+
+
 def main():
-    e2e.main([call_from_the_chat], clients=2, devices=DEVICES)
+    e2e.main([call_from_the_chat, call_from_a_chat_never_opened], clients=2, devices=DEVICES)
 
 
 if __name__ == "__main__":
