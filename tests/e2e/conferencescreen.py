@@ -1,0 +1,92 @@
+"""A screen shared in a conference of three on the back end's media server, by programs on a
+machine without cameras: the demo user starts a video conference in the clinic's team chat, the
+colleague and the nurse join it, and the colleague shares the X display ("Screen 1"). A window of
+one colour stands on the colleague's part of the display, where the colleague's main window was
+before it gave way to the sharing bar: the others' tiles of the colleague show that colour, read
+from their pixels. Stopped, the colour goes from their tiles. Skipped, with the reason, where the
+media server cannot run."""
+
+import os
+import subprocess
+
+import pyatspi
+
+import chat
+import conference
+import e2e
+
+DEVICES = ["microphone mic-a %d Tone\nspeaker speaker Speaker\n" % tone for tone in (440, 550, 660)]
+MAGENTA = (255, 0, 255)
+
+
+def coloured_window(x, y, width, height):
+    """A window of nothing but magenta at that place of the display."""
+    colour = "#%02x%02x%02x" % MAGENTA
+    return subprocess.Popen(["xmessage", "-bg", colour, "-fg", colour, "-bd", colour, "-buttons", "",
+                             "-geometry", "%dx%d+%d+%d" % (width, height, x, y), " "])
+
+
+def magenta_share(accessible):
+    """The share of the control's pixels near magenta, as the display shows it."""
+    from PIL import ImageGrab
+    x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if w < 4 or h < 4:
+        return 0.0
+    picture = ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=os.environ.get("DISPLAY")).convert("RGB")
+    near = sum(1 for pixel in picture.getdata() if all(abs(c - m) < 48 for c, m in zip(pixel, MAGENTA)))
+    return near / float(w * h)
+
+
+def shows_the_shared_screen(program):
+    """Waits until the program's tile of the colleague shows the shared screen's pictures: a good
+    part of it in the window's colour."""
+    tile = conference.video_tile(program, chat.COLLEAGUE, "screen shared")
+    e2e.wait_for("the colleague's shared screen in program %d" % program.pid,
+                 lambda: magenta_share(tile) > 0.15, conference.MEDIA_WAIT_S)
+
+
+def shows_no_shared_screen(program):
+    """Waits until nothing of the program's shows the window's colour."""
+    def gone():
+        app = program.application()
+        return app is not None and app.childCount > 0 and magenta_share(app.getChildAtIndex(0)) < 0.01
+    e2e.wait_for("the colleague's screen gone in program %d" % program.pid, gone, conference.MEDIA_WAIT_S)
+
+
+def screen_without_cameras(back_end, demo, colleague, nurse):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    conference.sign_in_nurse(back_end, nurse)
+    chat.open_chat(demo, conference.TEAM)
+    conference.start_video_conference(demo)
+    e2e.find(colleague, "push button", "Accept call")
+    for program in (colleague, nurse):
+        e2e.press(program, "push button", "Accept call")
+    for program in (colleague, nurse):
+        e2e.find(program, "push button", "Leave call")
+        e2e.wait_for("the call to be active", lambda: "call state: ACTIVE" in program.log(),
+                     conference.MEDIA_WAIT_S)
+
+    e2e.press(colleague, "push button", "Screencast")
+    e2e.click(e2e.find(colleague, "list item", "Screen 1"))
+    e2e.find(colleague, "push button", "Leave call")
+    window = coloured_window(1024, 0, 1024, 800)
+    try:
+        for program in (demo, nurse):
+            shows_the_shared_screen(program)
+        conference.shot("conference-screen-pixels.png")
+        e2e.press(colleague, "push button", "Screencast")
+        for program in (demo, nurse):
+            shows_no_shared_screen(program)
+    finally:
+        window.kill()
+        window.wait()
+
+
+def main():
+    e2e.main([screen_without_cameras], clients=3, devices=DEVICES,
+             options=("--conference-media", "--commands"), ready=conference.media_server)
+
+
+if __name__ == "__main__":
+    main()
