@@ -15,6 +15,7 @@
 #include "gui/calls/callcontrolpanel.h"
 #include "gui/calls/calldropdialog.h"
 #include "gui/calls/callmicrophonemonitor.h"
+#include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callvideosurface.h"
 #include "gui/calls/videowidget.h"
 #include "gui/screens/calleventmanager.h"
@@ -73,7 +74,6 @@ CallWidget::CallWidget(QWidget* parent, CallGuiMode mode, const QSize& localVide
     setAccessibleName(tr("Call"));
     m_hidePanelTimer.setInterval(HidePanelMs);
     m_invitationTimer.setSingleShot(true);
-    m_invitationTimer.setInterval(InvitationTimeoutMs);
     m_videoSurface = new CallVideoSurface(this, localVideoSize, StyleColor(16, 16, 16));
     m_controlPanel = new CallControlPanel(this);
     m_liveBadge = makeBadge(this, tr("LIVE"), StyleColor(242, 63, 63));
@@ -153,7 +153,7 @@ void CallWidget::initialize()
         m_panelConnections.append(connect(m_controlPanel, &CallControlPanel::callDropClicked,
                                           UiFacade::instance(), &UiFacade::closeConferenceInvitation));
         m_invitationCallId = invited->callId();
-        m_invitationTimer.start();
+        m_invitationTimer.start(InvitationTimeoutMs);
     } else {
         setConferenceCall(call()->isMultiparty() ? context->model()->conferenceCall(address.peerId)
                                                  : nullptr);
@@ -183,9 +183,15 @@ void CallWidget::onInvitationTimeout()
 {
     // The timer belongs to the invitation it was started for; another one stays.
     const base::ConferenceCall* shown = UiFacade::instance()->conferenceInvitation();
-    if (shown != nullptr && shown->callId() == m_invitationCallId) {
-        UiFacade::instance()->closeConferenceInvitation();
+    if (shown == nullptr || shown->callId() != m_invitationCallId) {
+        return;
     }
+    // Accept held down as the ring ends: its release joins, the ring waits for it.
+    if (m_controlPanel->button(CallControlPanel::Accept)->iconButton()->isPressed()) {
+        m_invitationTimer.start(AcceptGraceMs);
+        return;
+    }
+    UiFacade::instance()->closeConferenceInvitation();
 }
 
 void CallWidget::reset()

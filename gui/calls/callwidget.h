@@ -29,6 +29,8 @@ class CallWidget : public CallPeerWidget
 
 public:
     static constexpr int InvitationTimeoutMs = 30000;
+    // How long the ring waits past its end while Accept is held down.
+    static constexpr int AcceptGraceMs = 1000;
     static constexpr int HidePanelMs = 1000;
     static constexpr int PanelSlideMs = 300;
 

@@ -889,6 +889,44 @@ private slots:
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
     }
 
+    // Accept held down as the ring ends keeps the invitation until its release, which joins; a
+    // ring that ends with Accept not held closes the invitation.
+    void acceptHeldAsTheRingEnds_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held down") << true;
+        QTest::newRow("not held") << false;
+    }
+
+    void acceptHeldAsTheRingEnds()
+    {
+        QFETCH(bool, held);
+        conference(cvd::base::ConferenceCallType::Democracy, 2, 0, false);
+        m_calls->setCall(Org, Bob, 0, cvd::CallStates::INACTIVE);
+        UiFacade::instance()->showConferenceInvitation(m_conference, false);
+        CallWidget* w = widget(CallGuiMode::Dialog);
+        QVERIFY(w->isInitialized());
+        cvd::gui::IconButton* accept = w->controlPanel()->button(CallControlPanel::Accept)->iconButton();
+        QVERIFY(accept->isVisible());
+        if (held) {
+            QTest::mousePress(accept, Qt::LeftButton);
+        }
+        w->invitationTimer().start(0);
+        if (!held) {
+            QTRY_COMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
+            QVERIFY(m_calls->calls.filter(QStringLiteral("join ")).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(w->invitationTimer().interval(), CallWidget::AcceptGraceMs);
+        QCOMPARE(UiFacade::instance()->conferenceInvitation(), m_conference);
+        QVERIFY(w->invitationTimer().isActive());
+        const qint64 callId = m_conference->callId();
+        QTest::mouseRelease(accept, Qt::LeftButton);
+        QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
+        QVERIFY(!m_calls->calls.isEmpty());
+        QVERIFY(m_calls->calls.last().startsWith(QStringLiteral("join 1:%1/%2").arg(Chat.id).arg(callId)));
+    }
+
     // A context change or sign-out leaves no invitation pending.
     void resetClosesTheInvitation()
     {
