@@ -13,6 +13,7 @@ namespace cvd::gui {
 class CallControlPanel;
 class CallEventManager;
 class CallMicrophoneMonitor;
+class ParticipantTile;
 class CallVideoSurface;
 class FlatButton;
 class IconButton;
@@ -63,6 +64,7 @@ public:
     CallVideoSurface* videoSurface() const { return m_videoSurface; }
     CallControlPanel* controlPanel() const { return m_controlPanel; }
     CallMicrophoneMonitor* microphoneMonitor() const { return m_microphone; }
+    const QList<ParticipantTile*>& participantTiles() const { return m_participantTiles; }
     CallEventManager* eventManager() const { return m_eventManager; }
     FlatButton* liveBadge() const { return m_liveBadge; }
     FlatButton* viewersBadge() const { return m_viewersBadge; }
@@ -111,6 +113,9 @@ private:
     void goBack();
     void acceptConferenceInvitation();
     void onInvitationTimeout();
+    // A conference with no video showing has a tile per other participant on its stage.
+    bool showsParticipantTiles() const;
+    void updateParticipantTiles();
 
     CallGuiMode m_mode;
     QSize m_localVideoSize;
@@ -128,6 +133,7 @@ private:
     QTimer m_invitationTimer;
     qint64 m_invitationCallId = 0;
     QList<QMetaObject::Connection> m_panelConnections;
+    QList<ParticipantTile*> m_participantTiles;
 };
 
 } // namespace cvd::gui

@@ -1,6 +1,7 @@
 """A screen shared in a conference of three on the back end's media server, by programs on a
 machine without cameras: the demo user starts a video conference in the clinic's team chat, the
-colleague and the nurse join it, and the colleague shares the X display ("Screen 1"). A window of
+colleague and the nurse join it, each program's stage shows a tile for each other participant,
+and the colleague shares the X display ("Screen 1"). A window of
 one colour stands on the colleague's part of the display, where the colleague's main window was
 before it gave way to the sharing bar: the others' tiles of the colleague show that colour, read
 from their pixels. Stopped, the colour goes from their tiles. Skipped, with the reason, where the
@@ -53,6 +54,15 @@ def shows_no_shared_screen(program):
     e2e.wait_for("the colleague's screen gone in program %d" % program.pid, gone, conference.MEDIA_WAIT_S)
 
 
+def shows_participant_tiles(program, own):
+    """Waits until the program's stage shows a tile, without video, for each other participant."""
+    for name in conference.NAMES:
+        if name != own:
+            e2e.wait_for("%s's tile in program %d" % (name, program.pid), lambda: e2e.look_for_showing(
+                program, lambda a: a.name == name and (a.description or "") == "No video"),
+                conference.MEDIA_WAIT_S)
+
+
 def screen_without_cameras(back_end, demo, colleague, nurse):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
@@ -66,6 +76,9 @@ def screen_without_cameras(back_end, demo, colleague, nurse):
         e2e.find(program, "push button", "Leave call")
         e2e.wait_for("the call to be active", lambda: "call state: ACTIVE" in program.log(),
                      conference.MEDIA_WAIT_S)
+    for program, own in zip((demo, colleague, nurse), conference.NAMES):
+        shows_participant_tiles(program, own)
+    conference.shot("conference-tiles.png")
 
     e2e.press(colleague, "push button", "Screencast")
     e2e.click(e2e.find(colleague, "list item", "Screen 1"))

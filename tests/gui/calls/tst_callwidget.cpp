@@ -12,6 +12,7 @@
 #include "gui/calls/dialogs/screensharingdialog.h"
 #include "gui/calls/dialogs/screensharingdialogcontent.h"
 #include "gui/calls/dialogs/upgradecalldialog.h"
+#include "gui/calls/participanttile.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
 #include "gui/widgets/animationmanager.h"
@@ -925,6 +926,35 @@ private slots:
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
         QVERIFY(!m_calls->calls.isEmpty());
         QVERIFY(m_calls->calls.last().startsWith(QStringLiteral("join 1:%1/%2").arg(Chat.id).arg(callId)));
+    }
+
+    // A conference with no video showing has a tile per other participant on its stage, side by
+    // side within the surface; one who leaves takes the tile away, and a call ended leaves none.
+    void participantTilesWithoutVideo()
+    {
+        conference(cvd::base::ConferenceCallType::Democracy, 3, CallEntity::Accepted, false);
+        CallWidget* w = widget(CallGuiMode::Screen);
+        QVERIFY(w->isInitialized());
+        QCOMPARE(w->participantTiles().size(), 3);
+        QStringList names;
+        QRect covered;
+        for (const cvd::gui::ParticipantTile* tile : w->participantTiles()) {
+            names.append(tile->accessibleName());
+            QVERIFY(tile->isVisible());
+            QVERIFY(w->videoSurface()->geometry().contains(tile->geometry()));
+            QVERIFY(!covered.intersects(tile->geometry()) || covered.isNull());
+            QVERIFY(tile->width() > 100 && tile->height() > 100);
+            covered = covered.united(tile->geometry());
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"User 10", "User 11", "User 12"}));
+        widgetfixture::saveScreenshot(w->grab().toImage(), QStringLiteral("call-participant-tiles"));
+
+        m_conference->removeParticipant(CallParticipantId::forUser(11));
+        QCOMPARE(w->participantTiles().size(), 2);
+        m_calls->setCallState(cvd::CallStates::DISCONNECTING);
+        w->reset();
+        QVERIFY(w->participantTiles().isEmpty());
     }
 
     // A context change or sign-out leaves no invitation pending.
