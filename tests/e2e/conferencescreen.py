@@ -1,6 +1,7 @@
 """A screen shared in a conference of three on the back end's media server, by programs on a
 machine without cameras: the demo user starts a video conference in the clinic's team chat, the
-colleague and the nurse join it, each program's stage shows a tile for each other participant,
+colleague and the nurse join it from their ringing windows, each over its own program's window,
+each program's stage shows a tile for each other participant,
 and the colleague shares the X display ("Screen 1"). A window of
 one colour stands on the colleague's part of the display, where the colleague's main window was
 before it gave way to the sharing bar: the others' tiles of the colleague show that colour, read
@@ -54,6 +55,19 @@ def shows_no_shared_screen(program):
     e2e.wait_for("the colleague's screen gone in program %d" % program.pid, gone, conference.MEDIA_WAIT_S)
 
 
+def rings_over_its_window(program, index):
+    """The program's ringing window lies over its own main window, the index-th from the left."""
+    def ringing():
+        app = program.application()
+        for window in e2e.children(app) if app is not None else []:
+            if window is not None and window.name == "Call window" and e2e.showing(window):
+                return window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return None
+    x, _, w, _ = e2e.wait_for("the ringing window of program %d" % program.pid, ringing)
+    if not (index * 1024 <= x and x + w <= (index + 1) * 1024):
+        raise e2e.Failure("the ringing window of program %d lies at %d, width %d" % (program.pid, x, w))
+
+
 def shows_participant_tiles(program, own):
     """Waits until the program's stage shows a tile, without video, for each other participant."""
     for name in conference.NAMES:
@@ -70,6 +84,8 @@ def screen_without_cameras(back_end, demo, colleague, nurse):
     chat.open_chat(demo, conference.TEAM)
     conference.start_video_conference(demo)
     e2e.find(colleague, "push button", "Accept call")
+    for index, program in ((1, colleague), (2, nurse)):
+        rings_over_its_window(program, index)
     for program in (colleague, nurse):
         e2e.press(program, "push button", "Accept call")
     for program in (colleague, nurse):
