@@ -54,7 +54,8 @@ void ParticipantTile::paintEvent(QPaintEvent*)
     }
     p.setFont(nameFont->font);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, avatar.bottom() + 1 + px(Gap), width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+    p.drawText(QRect(0, avatar.bottom() + 1 + px(Gap), width(), metrics.height()),
+               Qt::AlignHCenter | Qt::AlignTop,
                metrics.elidedText(shown, Qt::ElideRight, width() - 2 * px(Gap)));
 }
 
