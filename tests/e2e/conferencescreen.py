@@ -1,7 +1,8 @@
 """A screen shared in a conference of three on the back end's media server, by programs on a
 machine without cameras: the demo user starts a video conference in the clinic's team chat, the
 colleague and the nurse join it from their ringing windows, each over its own program's window,
-each program's stage shows a tile for each other participant,
+each program's stage shows a tile for each other participant, the nurse's program tells once that
+its microphone is not working, and a click on the call's controls beside that notice reaches them,
 and the colleague shares the X display ("Screen 1"). A window of
 one colour stands on the colleague's part of the display, where the colleague's main window was
 before it gave way to the sharing bar: the others' tiles of the colleague show that colour, read
@@ -10,6 +11,7 @@ media server cannot run."""
 
 import os
 import subprocess
+import time
 
 import pyatspi
 
@@ -17,7 +19,13 @@ import chat
 import conference
 import e2e
 
-DEVICES = ["microphone mic-a %d Tone\nspeaker speaker Speaker\n" % tone for tone in (440, 550, 660)]
+# The nurse's machine has no microphone either.
+DEVICES = ["microphone mic-a 440 Tone\nspeaker speaker Speaker\n",
+           "microphone mic-b 550 Tone\nspeaker speaker Speaker\n",
+           "speaker speaker Speaker\n"]
+MIC_NOTICE = "Your microphone isn't working."
+# Longer than the microphone check's interval.
+NOTICE_AGAIN_S = 25
 MAGENTA = (255, 0, 255)
 
 
@@ -77,6 +85,23 @@ def shows_participant_tiles(program, own):
                 conference.MEDIA_WAIT_S)
 
 
+def notice_leaves_the_controls(program):
+    """The microphone notice shows over the call, and a click on the call's microphone control
+    reaches the control; closed, the notice does not come again in this call."""
+    e2e.wait_for("the microphone notice", lambda: e2e.shows_text(program, MIC_NOTICE), conference.MEDIA_WAIT_S)
+    e2e.click(e2e.find(program, "push button", "Mute mic"))
+    e2e.find(program, "push button", "Unmute mic")
+    if not e2e.shows_text(program, MIC_NOTICE):
+        raise e2e.Failure("the click on the call's control closed the notice")
+    e2e.press(program, "push button", "CLOSE")
+    e2e.wait_for("the notice closed", lambda: not e2e.shows_text(program, MIC_NOTICE))
+    end = time.monotonic() + NOTICE_AGAIN_S
+    while time.monotonic() < end:
+        if e2e.shows_text(program, MIC_NOTICE):
+            raise e2e.Failure("the microphone notice came again in the call")
+        time.sleep(1)
+
+
 def screen_without_cameras(back_end, demo, colleague, nurse):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
@@ -95,6 +120,7 @@ def screen_without_cameras(back_end, demo, colleague, nurse):
     for program, own in zip((demo, colleague, nurse), conference.NAMES):
         shows_participant_tiles(program, own)
     conference.shot("conference-tiles.png")
+    notice_leaves_the_controls(nurse)
 
     e2e.press(colleague, "push button", "Screencast")
     e2e.click(e2e.find(colleague, "list item", "Screen 1"))
