@@ -142,12 +142,17 @@ bool CVApp::init()
     connect(m_singleInstance.get(), &SingleInstance::messageReceived, this, &CVApp::onAppMessageReceived);
     const bool handedOver = m_commandLine.crash || m_commandLine.restart;
     if (m_singleInstance->isRunning(handedOver ? HandOverLockWaitMs : 0)) {
-        m_singleInstance->sendMessage(QStringLiteral("wakeup"), MessageTimeoutMs);
+        bool taken = m_singleInstance->sendMessage(QStringLiteral("wakeup"), MessageTimeoutMs);
         if (!m_commandLine.linkText.isEmpty()) {
-            m_singleInstance->sendMessage(QStringLiteral("%0,%1")
-                                              .replace(QLatin1String("%0"), QLatin1String("open"))
-                                              .replace(QLatin1String("%1"), m_commandLine.linkText),
-                                          MessageTimeoutMs);
+            taken = m_singleInstance->sendMessage(QStringLiteral("%0,%1")
+                                                      .replace(QLatin1String("%0"), QLatin1String("open"))
+                                                      .replace(QLatin1String("%1"), m_commandLine.linkText),
+                                                  MessageTimeoutMs) &&
+                    taken;
+        }
+        m_handedToRunning = taken;
+        if (!m_handedToRunning) {
+            std::fprintf(stderr, "%s\n", "The running program did not answer.");
         }
         return false;
     }

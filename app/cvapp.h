@@ -47,7 +47,9 @@ public:
     CVApp(int& argc, char** argv, StartupSteps* steps);
     ~CVApp() override;
 
+    // False also when another instance runs: then handedToRunning says whether it took the start.
     bool init();
+    bool handedToRunning() const { return m_handedToRunning; }
     void finish();
     void restart();
     void cleanup();
@@ -103,6 +105,7 @@ private:
 
     StartupSteps* m_steps;
     bool m_startedAfterCrash = false;
+    bool m_handedToRunning = false;
     bool m_sleeping = false;
     bool m_locked = true;
     std::unique_ptr<config::SecureSettingsStorage> m_secureSettingsStorage;

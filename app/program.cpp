@@ -66,6 +66,8 @@ int runProgram(int& argc, char** argv, StartupSteps* steps, AfterRun after)
             } else {
                 log(nullptr, LogLevel::Error, 0, "application manager init failed");
             }
+        } else if (app.handedToRunning()) {
+            exitCode = 0;
         }
         app.finish();
         finished = true;

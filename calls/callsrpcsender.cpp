@@ -533,10 +533,10 @@ void CallsRpcSender::sendUpgradeCall(const QSet<qint64>& userIds)
     send(request,
          rpc::RpcCallbackEx<tl::calls::TLUpgradeCallResponse>::create(
              [this](const tl::calls::TLUpgradeCallResponse&) { m_call->setState(CallStates::UPGRADING); },
+             // A refused upgrade leaves the call as it was: the user is told, and both sides talk on.
              [this](const Error& error) {
                  logError("TLPUpgradeCall", error);
                  showError(error);
-                 fail(false);
              }),
          Options, 0);
 }

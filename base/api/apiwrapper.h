@@ -178,6 +178,9 @@ public:
     void getFullUser(CVUser* user);
     // The users blocked in the organization, merged into the registry.
     AsyncOp getBlocked(Done done);
+    // Users of the organization known by their ids alone (their access hashes are not known yet),
+    // merged into the registry; done hears whether the server answered.
+    AsyncOp getUsers(const QSet<qint64>& userIds, Done done);
     void getFullConversation(CVConversationPeer* peer);
     // A group chat the registry does not hold, asked by its id and registered; loaded gets the
     // chat, or null when the server gives none.

@@ -184,6 +184,31 @@ AsyncOp ApiWrapper::getBlocked(Done done)
             }));
 }
 
+AsyncOp ApiWrapper::getUsers(const QSet<qint64>& userIds, Done done)
+{
+    auto request = tl::Ptr<tl::users::TLPGetUsers>::create();
+    QList<qint64> ids(userIds.cbegin(), userIds.cend());
+    std::sort(ids.begin(), ids.end());
+    for (const qint64 id : std::as_const(ids)) {
+        auto input = tl::Ptr<tl::TL_inputUser>::create();
+        input->userId = qint32(id);
+        request->users.append(input);
+    }
+    return sendRequest(request, rpc::RpcCallbackEx<tl::users::TLUsers>::create(
+                                    [this, done](const tl::users::TLUsers& answer) {
+                                        m_context->model()->addUsers(answer.users, true);
+                                        if (done) {
+                                            done(true);
+                                        }
+                                    },
+                                    [done](const Error& error) {
+                                        logApiError("TLPGetUsers", error);
+                                        if (done) {
+                                            done(false);
+                                        }
+                                    }));
+}
+
 void ApiWrapper::getFullUser(CVUser* user)
 {
     sendRequest(tl::Ptr<tl::users::TLPGetFullUser>::create(user->inputUser()),

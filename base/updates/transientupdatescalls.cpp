@@ -2,7 +2,9 @@
 // signaling texts go to the calls manager unread once their sender is the call's and the call is
 // one-to-one; it checks the call id and state again.
 
+#include "base/api/apiwrapper.h"
 #include "base/calls/callsmanager.h"
+#include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
@@ -11,6 +13,8 @@
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/updates.h"
+
+#include <algorithm>
 
 namespace cvd::base {
 
@@ -63,29 +67,117 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateOffer& upda
 {
     writeLog(LogLevel::Info, 1, QStringLiteral("Offer"));
     const PeerId peerId = PeerId::fromTLPeer(update.peer);
-    ContextModel* registry = model();
+    Offer offer;
+    offer.id = {{update.organizationId, peerId}, update.callId};
+    const tl::calls::TLOffer* offered = update.offer.data();
+    if (const tl::calls::TL_turnConfigs* configs =
+            offered != nullptr && offered->turnConfigs ? offered->turnConfigs->asTurnConfigs() : nullptr) {
+        offer.relayOnly = configs->relayOnly;
+        for (const auto& turn : configs->turns) {
+            if (!turn.isNull()) {
+                offer.turns.append({text(turn->url), text(turn->username), text(turn->credential)});
+            }
+        }
+    }
+    offer.callType = offered != nullptr && offered->audioOnly ? CallTypes::Audio : CallTypes::Video;
+    offer.payload = offered != nullptr ? text(offered->payload) : QString();
+    const ContextModel* registry = model();
+    if (registry != nullptr && registry->peer(peerId) == nullptr && peerId.kind == PeerId::User &&
+        peerId.id != 0) {
+        waitForCaller(offer);
+        return;
+    }
     if (registry == nullptr || registry->peer(peerId) == nullptr) {
         writeLog(LogLevel::Error, 0, QStringLiteral("Offer: peer not found"));
         return;
     }
-    QList<calls::TurnConfig> turns;
-    bool relayOnly = true;
-    const tl::calls::TLOffer* offer = update.offer.data();
-    if (const tl::calls::TL_turnConfigs* configs =
-            offer != nullptr && offer->turnConfigs ? offer->turnConfigs->asTurnConfigs() : nullptr) {
-        relayOnly = configs->relayOnly;
-        for (const auto& turn : configs->turns) {
-            if (!turn.isNull()) {
-                turns.append({text(turn->url), text(turn->username), text(turn->credential)});
-            }
-        }
-    }
-    const calls::OrgCallId id{{update.organizationId, peerId}, update.callId};
-    const CallTypes callType = offer != nullptr && offer->audioOnly ? CallTypes::Audio : CallTypes::Video;
-    const QString payload = offer != nullptr ? text(offer->payload) : QString();
+    ring(offer);
+}
+
+void TransientUpdatesHandler::ring(const Offer& offer) const
+{
     toSignaling([&](calls::CallSignaling& signaling) {
-        signaling.signalingOfferP2P(id, callType, payload, turns, relayOnly);
+        signaling.signalingOfferP2P(offer.id, offer.callType, offer.payload, offer.turns, offer.relayOnly);
     });
+}
+
+void TransientUpdatesHandler::waitForCaller(const Offer& offer)
+{
+    const qint64 callId = offer.id.callId;
+    Context* owner = context();
+    if (owner == nullptr || owner->apiWrapper() == nullptr) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("Offer: peer not found"));
+        return;
+    }
+    if (m_waitingOffers.contains(callId) || m_waitingOffers.size() >= MaxWaitingOffers) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("Offer: too many offers waiting for their callers"));
+        return;
+    }
+    writeLog(LogLevel::Info, 0, QStringLiteral("Offer: loading the caller"));
+    WaitingOffer& waiting = m_waitingOffers[callId];
+    waiting.offer = offer;
+    waiting.request = owner->apiWrapper()->getUsers({offer.id.peer.peerId.id},
+                                                    [this, callId](bool) { onCallerLoaded(callId); });
+}
+
+void TransientUpdatesHandler::onCallerLoaded(qint64 callId)
+{
+    const auto found = m_waitingOffers.find(callId);
+    if (found == m_waitingOffers.end()) {
+        return;
+    }
+    const WaitingOffer waiting = *found;
+    m_waitingOffers.erase(found);
+    const bool dropped = std::any_of(waiting.held.cbegin(), waiting.held.cend(), [](const auto& update) {
+        return update->typeId() == tl::updates::TL_transientUpdateDrop::TypeId;
+    });
+    if (dropped) {
+        writeLog(LogLevel::Info, 0, QStringLiteral("Offer: dropped while its caller was loading"));
+        return;
+    }
+    const ContextModel* registry = model();
+    if (registry == nullptr || registry->peer(waiting.offer.id.peer.peerId) == nullptr) {
+        writeLog(LogLevel::Error, 0, QStringLiteral("Offer: peer not found"));
+        return;
+    }
+    ring(waiting.offer);
+    for (const tl::Ptr<tl::updates::TLTransientUpdate>& update : waiting.held) {
+        AbstractTransientUpdatesHandler::process(*update);
+    }
+}
+
+bool TransientUpdatesHandler::holdsForWaitingOffer(const tl::Ptr<tl::updates::TLTransientUpdate>& update)
+{
+    if (m_waitingOffers.isEmpty() || update.isNull()) {
+        return false;
+    }
+    qint64 callId = 0;
+    switch (update->typeId()) {
+    case tl::updates::TL_transientUpdateCandidate::TypeId:
+        callId = static_cast<const tl::updates::TL_transientUpdateCandidate&>(*update).callId;
+        break;
+    case tl::updates::TL_transientUpdateDrop::TypeId:
+        callId = static_cast<const tl::updates::TL_transientUpdateDrop&>(*update).callId;
+        break;
+    case tl::updates::TL_transientUpdateVideoDisabled::TypeId:
+        callId = static_cast<const tl::updates::TL_transientUpdateVideoDisabled&>(*update).callId;
+        break;
+    case tl::updates::TL_transientUpdateScreenSharingDisabled::TypeId:
+        callId = static_cast<const tl::updates::TL_transientUpdateScreenSharingDisabled&>(*update).callId;
+        break;
+    default:
+        return false;
+    }
+    const auto found = m_waitingOffers.find(callId);
+    if (found == m_waitingOffers.end()) {
+        return false;
+    }
+    if (found->held.size() < MaxHeldSignaling) {
+        found->held.append(update);
+    } else {
+        writeLog(LogLevel::Error, 0, QStringLiteral("Offer: too much signaling while its caller loads"));
+    }
+    return true;
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer& update)

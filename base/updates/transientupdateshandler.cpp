@@ -34,7 +34,12 @@ TransientUpdatesHandler::TransientUpdatesHandler(Context* context)
     : ContextMember(context)
 {}
 
-TransientUpdatesHandler::~TransientUpdatesHandler() = default;
+TransientUpdatesHandler::~TransientUpdatesHandler()
+{
+    for (WaitingOffer& waiting : m_waitingOffers) {
+        waiting.request.cancel();
+    }
+}
 
 void TransientUpdatesHandler::writeLog(LogLevel level, quint8 verbosity, const QString& text) const
 {
@@ -150,6 +155,9 @@ void TransientUpdatesHandler::answerBotQuery(qint64 randomId) const
 
 void TransientUpdatesHandler::processUpdate(const tl::Ptr<tl::updates::TLTransientUpdate>& update)
 {
+    if (holdsForWaitingOffer(update)) {
+        return;
+    }
     AbstractTransientUpdatesHandler::process(*update);
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "base/calls/callstates.h"
+#include "base/calls/orgcallid.h"
+#include "base/calls/turnconfig.h"
 #include "base/context/contextmember.h"
 #include "base/generated/abstracttransientupdateshandler.h"
 #include "base/objects/peerid.h"
 #include "base/updates/updateshandlerbase.h"
 #include "base/updates/updatesprocessor.h"
+#include "core/asyncop.h"
 #include "core/loglevel.h"
 #include "tl/core/tlptr.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 namespace tl::updates {
@@ -28,6 +34,8 @@ class CVPeerData;
 // The transient stream of one organization context: call signaling, conference calls, typing,
 // online status, previews, reactions, bot results, counts and scheduled-call starts. The server
 // keeps none of it: containers are ordered by useq, and a gap is waited on and then skipped.
+// An offer from a user the registry does not hold yet rings once that user is loaded; the
+// signaling of its call that comes meanwhile waits with it.
 class TransientUpdatesHandler : public UpdatesHandlerBase,
                                 public UpdatesProcessor<tl::updates::TLTransientUpdate>,
                                 public ContextMember,
@@ -85,7 +93,35 @@ public:
     void process(tl::updates::TL_transientUpdateAnswer& update) override;
     void process(tl::updates::TL_transientUpdateAcceptCallRenegotiation& update) override;
 
+    // At most this many offers wait for their callers at once, each with at most MaxHeldSignaling
+    // updates of its call.
+    static constexpr int MaxWaitingOffers = 4;
+    static constexpr int MaxHeldSignaling = 64;
+
 private:
+    // An offer as the calls manager takes it.
+    struct Offer
+    {
+        calls::OrgCallId id;
+        CallTypes callType = CallTypes::Video;
+        QString payload;
+        QList<calls::TurnConfig> turns;
+        bool relayOnly = true;
+    };
+    // An offer whose caller is being loaded, and its call's signaling that came since.
+    struct WaitingOffer
+    {
+        Offer offer;
+        QList<tl::Ptr<tl::updates::TLTransientUpdate>> held;
+        AsyncOp request;
+    };
+
+    void ring(const Offer& offer) const;
+    void waitForCaller(const Offer& offer);
+    void onCallerLoaded(qint64 callId);
+    // Whether the update is signaling of a call whose offer waits: then it waits with it.
+    bool holdsForWaitingOffer(const tl::Ptr<tl::updates::TLTransientUpdate>& update);
+
     // A conference update's peer key, the peer and the peer's conference call of that id.
     struct ConferencePeer
     {
@@ -110,6 +146,8 @@ private:
     // starts the sequence again. Kind names the container in the log.
     bool takesSeq(qint64 seq, const QString& kind);
     void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;
+
+    QHash<qint64, WaitingOffer> m_waitingOffers;
 };
 
 } // namespace cvd::base

@@ -23,6 +23,11 @@ namespace cvd::rtclib::detail {
 
 namespace {
 
+// The black stand-in of a conference publication without a camera: small and slow.
+constexpr int StandInWidth = 160;
+constexpr int StandInHeight = 120;
+constexpr int StandInFrameRate = 5;
+
 // Opus is always "opus/48000/2" in SDP: an offer made before the microphone's caps are known would
 // otherwise leave out the channels, and media servers refuse such audio.
 GstCaps* rtpCaps(const char* media)
@@ -404,6 +409,15 @@ void RtcConnection::setup(int32_t mediaFlags)
             cameraTee =
                 buildVideoSource(camera, size[0], size[1], m_options.cameraFrameRate, &m_cameraBalance);
             addRenderer(m_pipeline, cameraTee, LocalCameraRenderer);
+        }
+    }
+    if (sendVideo && !cameraTee && m_webrtc && (mediaFlags & media::Conference)) {
+        // A media server's subscribers take a publication's first video for its camera: without
+        // a camera, a black stand-in leads, so that a screen shared later is taken for a screen.
+        if (GstElement* black = gst_element_factory_make("videotestsrc", nullptr)) {
+            g_object_set(black, "is-live", TRUE, "pattern", 2, nullptr);
+            cameraTee =
+                buildVideoSource(black, StandInWidth, StandInHeight, StandInFrameRate, &m_cameraBalance);
         }
     }
     if (sendVideo && cameraTee && m_webrtc) {

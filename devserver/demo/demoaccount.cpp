@@ -906,12 +906,36 @@ void DemoAccount::answerOrganizationContext(FixtureTable* table)
             return DevServer::Reply::result(build(m_accounts.accountOf(call), organizationOf(table)));
         });
     };
-    perCaller(tl::users::TLPGetUsers::TypeId, [this](qint32 accountId, qint32 organizationId) {
+    // The own user, and the people of the organization asked by their ids: a member looks up
+    // the others of the organization by id alone (a caller whose offer names no more).
+    table->setHandler(tl::users::TLPGetUsers::TypeId, [this, table](const DevServer::Call& call) {
+        const qint32 accountId = m_accounts.accountOf(call);
+        const qint32 organizationId = organizationOf(table);
+        const auto request = readRequest<tl::users::TLPGetUsers>(call);
         auto answer = tl::Ptr<tl::users::TL_users>::create();
-        tl::Ptr<tl::TL_userSelf> self = selfUser(accountId, organizationId, m_dialogs, m_accounts);
-        self->statusPrivacy = m_settings.statusPrivacyObject(accountId, organizationId);
-        answer->users.append(self);
-        return answer;
+        bool selfAsked = request.users.isEmpty();
+        QList<qint32> asked;
+        for (const tl::Ptr<tl::TLInputUser>& input : request.users) {
+            if (const tl::TL_inputUser* user = input ? input->asInputUser() : nullptr) {
+                asked.append(user->userId.value);
+            } else if (input && input->asInputUserSelf() != nullptr) {
+                selfAsked = true;
+            }
+        }
+        if (selfAsked) {
+            tl::Ptr<tl::TL_userSelf> self = selfUser(accountId, organizationId, m_dialogs, m_accounts);
+            self->statusPrivacy = m_settings.statusPrivacyObject(accountId, organizationId);
+            answer->users.append(self);
+        }
+        if (!asked.isEmpty()) {
+            for (const tl::Ptr<tl::TLUser>& user :
+                 peopleOf(accountId, organizationId, statusesSeenBy(accountId, organizationId), &m_dialogs)) {
+                if (asked.contains(user->id.value)) {
+                    answer->users.append(user);
+                }
+            }
+        }
+        return DevServer::Reply::result(answer);
     });
     table->setHandler(tl::users::TLPGetFullUser::TypeId, [this, table](const DevServer::Call& call) {
         const qint32 accountId = m_accounts.accountOf(call);

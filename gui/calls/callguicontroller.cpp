@@ -193,10 +193,16 @@ void CallGuiController::showCallWindow(CallGuiMode mode)
     const calls::CallsManager* manager = calls::CallsManager::instance();
     const bool connecting = manager != nullptr && manager->currentCall().isConnecting();
     if ((mode == CallGuiMode::Window || mode == CallGuiMode::SharingStrip) && !connecting) {
+        // In the corner of the program's own window where it shows, else of the screen: programs
+        // side by side each ring over their own window.
         const QScreen* screen =
             m_facade.screen() != nullptr ? m_facade.screen() : QGuiApplication::primaryScreen();
-        const int width = screen != nullptr ? screen->geometry().width() : 0;
-        m_callWindow->move(width - px(8) - m_callWindow->width(), px(8));
+        QRect area = screen != nullptr ? screen->geometry() : QRect();
+        const QWidget* main = m_facade.mainWindow();
+        if (mode == CallGuiMode::Window && main != nullptr && main->isVisible() && !main->isMinimized()) {
+            area = main->frameGeometry();
+        }
+        m_callWindow->move(area.x() + area.width() - px(8) - m_callWindow->width(), area.y() + px(8));
     }
 }
 

@@ -37,7 +37,8 @@ StyleFont semibold(int size)
     return StyleFont(px(size), 0, QStringLiteral("Open Sans Semibold"));
 }
 
-// A switch with its label under the icon; the checked icon and label say what a press does next.
+// A switch with its label under the icon: the icon shows the device as it is, the label says what
+// a press does next; checked is the device off.
 IconButton* switchButton(QWidget* parent, IconSlot icon, IconSlot checkedIcon, const QString& text,
                          const QString& checkedText)
 {
@@ -64,10 +65,10 @@ CallJoinWidget::CallJoinWidget(QWidget* parent)
                                   StyleColor(Qt::black), 2, guiStyle().color(ColorSlot::Accent)))
     , m_titleLabel(new Label(this, QString(), semibold(18), CenteredText, px(250)))
     , m_preview(new VideoWidget(this, VideoWidget::Local, StyleColor(38, 38, 38), StyleColor(Qt::white)))
-    , m_cameraButton(switchButton(this, IconSlot::MuteCamera, IconSlot::UnmuteCamera, tr("Stop video"),
+    , m_cameraButton(switchButton(this, IconSlot::UnmuteCamera, IconSlot::MuteCamera, tr("Stop video"),
                                   tr("Start video")))
     , m_microphoneButton(
-          switchButton(this, IconSlot::MuteMicrophone, IconSlot::UnmuteMicrophone, tr("Mute"), tr("Unmute")))
+          switchButton(this, IconSlot::UnmuteMicrophone, IconSlot::MuteMicrophone, tr("Mute"), tr("Unmute")))
     , m_audioSettingsButton(switchButton(this, IconSlot::AudioSettings, IconSlot::AudioSettingsChecked,
                                          tr("Audio settings"), tr("Audio settings")))
     , m_joinButton(new FlatButton(this, tr("Join"), guiStyle().color(ColorSlot::CallPanelButton), px(40),

@@ -2,6 +2,7 @@
 
 #include "base/calls/calldevices.h"
 #include "base/calls/callentity.h"
+#include "base/calls/callkey.h"
 #include "base/calls/callsaudiodetector.h"
 #include "base/calls/callsmanager.h"
 #include "core/globalconfig.h"
@@ -9,9 +10,12 @@
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
 #include "mmedia/player.h"
+
+#include <QEvent>
 
 namespace cvd::gui {
 
@@ -20,6 +24,8 @@ namespace {
 // The one open notice, whichever monitor opened it; it clears itself when the dialog goes, also
 // after its monitor has gone.
 QPointer<MicProblemsDialog> g_openDialog;
+// The call whose notice was shown: its other call widgets show none again.
+calls::CallKey g_noticedCall;
 
 const calls::CallEntity* currentCall()
 {
@@ -30,6 +36,7 @@ const calls::CallEntity* currentCall()
 
 CallMicrophoneMonitor::CallMicrophoneMonitor(QWidget* host)
     : QObject(host)
+    , m_host(host)
     , m_speechDetector(new calls::CallsAudioDetector(this, 1000, 20))
     , m_silenceDetector(new calls::CallsAudioDetector(this, 5000, 0))
 {
@@ -54,6 +61,7 @@ CallMicrophoneMonitor::CallMicrophoneMonitor(QWidget* host)
         connect(manager, &calls::CallsManager::audioMuteChanged, this,
                 &CallMicrophoneMonitor::onAudioMuteChanged);
     }
+    host->installEventFilter(this);
 }
 
 CallMicrophoneMonitor::~CallMicrophoneMonitor()
@@ -66,6 +74,15 @@ CallMicrophoneMonitor::~CallMicrophoneMonitor()
 bool CallMicrophoneMonitor::isDialogShown()
 {
     return g_openDialog != nullptr;
+}
+
+bool CallMicrophoneMonitor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize && m_dialog != nullptr &&
+        m_dialog->holder() != nullptr) {
+        m_dialog->holder()->updateGeometry();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool CallMicrophoneMonitor::isMicrophoneMuted() const
@@ -221,39 +238,32 @@ void CallMicrophoneMonitor::onSilence()
 
 void CallMicrophoneMonitor::openDialog()
 {
-    if (!config::callsConfig().showMicProblemDialog() || isDialogShown()) {
+    const calls::CallEntity* call = currentCall();
+    if (!config::callsConfig().showMicProblemDialog() || isDialogShown() || call == nullptr ||
+        call->key() == g_noticedCall) {
         return;
     }
+    g_noticedCall = call->key();
     auto* dialog = new MicProblemsDialog();
     m_dialog = dialog;
     g_openDialog = dialog;
-    connect(dialog, &MicProblemsDialog::closed, this, &CallMicrophoneMonitor::onDialogClosed);
     connect(dialog, &MicProblemsDialog::showSettingsPressed, this, &CallMicrophoneMonitor::onShowSettings);
-    UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
-    if (dialog->holder() == nullptr) {
-        // Nowhere to show it: the dialog stays ours and ends at once.
-        delete dialog;
-        return;
-    }
+    // No layer over the call: a press beside the card reaches the call's own controls.
+    auto* holder = new DialogHolder(dialog, m_host);
+    connect(holder, &DialogHolder::finished, holder, [holder] {
+        holder->hide();
+        holder->deleteLater();
+    });
+    holder->updateGeometry();
+    holder->show();
+    holder->raise();
     playProblemSound();
 }
 
-void CallMicrophoneMonitor::onDialogClosed()
-{
-    if (m_dialog != nullptr && !m_dialog->dontShowAgain() && isWatching()) {
-        startMicCheck();
-    }
-}
-
-// The check waits for the settings, where the user is choosing a device, to be done with.
+// The notice is not shown again in this call, also after the settings.
 void CallMicrophoneMonitor::onShowSettings()
 {
-    const bool again = m_dialog != nullptr && !m_dialog->dontShowAgain();
-    UiFacade::instance()->showCallsSettingsDialog([monitor = QPointer<CallMicrophoneMonitor>(this), again] {
-        if (monitor != nullptr && again && monitor->isWatching()) {
-            monitor->startMicCheck();
-        }
-    });
+    UiFacade::instance()->showCallsSettingsDialog({});
 }
 
 void CallMicrophoneMonitor::playProblemSound() const

@@ -16,7 +16,9 @@ class IconButton;
 
 // Watches the user's microphone during a call for a call widget: a red hint when the user
 // speaks while muted (a click unmutes), and a check some seconds after the call became active
-// that opens the microphone problems dialog when there is no input or it stays silent.
+// that shows the microphone problems notice when there is no input or it stays silent. The
+// notice shows at most once per call, as a card on the call widget that leaves the call's
+// controls beside it free to take their clicks.
 class CallMicrophoneMonitor : public QObject
 {
     Q_OBJECT
@@ -34,7 +36,7 @@ public:
     QTimer& micCheckTimer() { return m_micCheckTimer; }
     QTimer& mutedHintTimer() { return m_mutedHintTimer; }
     MicProblemsDialog* dialog() const { return m_dialog; }
-    // Whether a microphone problems dialog is open, whichever monitor opened it.
+    // Whether a microphone problems notice is open, whichever monitor opened it.
     static bool isDialogShown();
 
     void onCallActive();
@@ -44,6 +46,9 @@ public:
 
 public slots:
     void onAudioMuteChanged(bool isMuted);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isMicrophoneMuted() const;
@@ -60,10 +65,10 @@ private:
     void onMicCheck();
     void onSilence();
     void openDialog();
-    void onDialogClosed();
     void onShowSettings();
     void playProblemSound() const;
 
+    QWidget* m_host;
     calls::CallsAudioDetector* m_speechDetector;
     QTimer m_mutedHintTimer;
     int m_mutedHintTicks = 0;

@@ -15,7 +15,9 @@
 #include "gui/calls/callcontrolpanel.h"
 #include "gui/calls/calldropdialog.h"
 #include "gui/calls/callmicrophonemonitor.h"
+#include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callvideosurface.h"
+#include "gui/calls/participanttile.h"
 #include "gui/calls/videowidget.h"
 #include "gui/screens/calleventmanager.h"
 #include "gui/screens/uifacade.h"
@@ -31,11 +33,15 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <cmath>
+#include <utility>
+
 namespace cvd::gui {
 
 namespace {
 
 constexpr int Margin = 16;
+constexpr int ParticipantTileGap = 8;
 
 const calls::CallEntity* call()
 {
@@ -73,7 +79,6 @@ CallWidget::CallWidget(QWidget* parent, CallGuiMode mode, const QSize& localVide
     setAccessibleName(tr("Call"));
     m_hidePanelTimer.setInterval(HidePanelMs);
     m_invitationTimer.setSingleShot(true);
-    m_invitationTimer.setInterval(InvitationTimeoutMs);
     m_videoSurface = new CallVideoSurface(this, localVideoSize, StyleColor(16, 16, 16));
     m_controlPanel = new CallControlPanel(this);
     m_liveBadge = makeBadge(this, tr("LIVE"), StyleColor(242, 63, 63));
@@ -153,7 +158,7 @@ void CallWidget::initialize()
         m_panelConnections.append(connect(m_controlPanel, &CallControlPanel::callDropClicked,
                                           UiFacade::instance(), &UiFacade::closeConferenceInvitation));
         m_invitationCallId = invited->callId();
-        m_invitationTimer.start();
+        m_invitationTimer.start(InvitationTimeoutMs);
     } else {
         setConferenceCall(call()->isMultiparty() ? context->model()->conferenceCall(address.peerId)
                                                  : nullptr);
@@ -183,9 +188,15 @@ void CallWidget::onInvitationTimeout()
 {
     // The timer belongs to the invitation it was started for; another one stays.
     const base::ConferenceCall* shown = UiFacade::instance()->conferenceInvitation();
-    if (shown != nullptr && shown->callId() == m_invitationCallId) {
-        UiFacade::instance()->closeConferenceInvitation();
+    if (shown == nullptr || shown->callId() != m_invitationCallId) {
+        return;
     }
+    // Accept held down as the ring ends: its release joins, the ring waits for it.
+    if (m_controlPanel->button(CallControlPanel::Accept)->iconButton()->isPressed()) {
+        m_invitationTimer.start(AcceptGraceMs);
+        return;
+    }
+    UiFacade::instance()->closeConferenceInvitation();
 }
 
 void CallWidget::reset()
@@ -206,6 +217,7 @@ void CallWidget::reset()
         m_videoSurface->stop();
     }
     m_microphone->reset();
+    updateParticipantTiles();
     update();
 }
 
@@ -353,7 +365,61 @@ void CallWidget::layoutContent()
     m_liveBadge->move(px(12), px(8));
     m_viewersBadge->move(m_liveBadge->geometry().right() + 1 + px(5), m_liveBadge->y());
     m_eventManager->setArea(m_videoSurface->geometry());
+    updateParticipantTiles();
     update();
+}
+
+bool CallWidget::showsParticipantTiles() const
+{
+    const calls::CallEntity* c = call();
+    return m_initialized && c != nullptr && c->isMultiparty() && c->isActive() && !c->isBroadcast() &&
+           conferenceCall() != nullptr && m_mode != CallGuiMode::SharingStrip && isAccepted() &&
+           m_videoSurface->areAllRemoteVideosDisabled();
+}
+
+void CallWidget::updateParticipantTiles()
+{
+    QList<base::ConferenceCall::Participant> shown;
+    if (showsParticipantTiles()) {
+        for (const base::ConferenceCall::Participant& participant : conferenceCall()->participants()) {
+            if (participant != nullptr && !participant->isSelf() && participant->isConnected()) {
+                shown.append(participant);
+            }
+        }
+    }
+    bool same = shown.size() == m_participantTiles.size();
+    for (qsizetype i = 0; same && i < shown.size(); ++i) {
+        same = m_participantTiles.at(i)->participant() == shown.at(i);
+    }
+    if (!same) {
+        qDeleteAll(std::exchange(m_participantTiles, {}));
+        for (const base::ConferenceCall::Participant& participant : std::as_const(shown)) {
+            auto* tile = new ParticipantTile(this, participant);
+            // Under the surface: the own camera's tile stays over them.
+            tile->stackUnder(m_videoSurface);
+            tile->show();
+            m_participantTiles.append(tile);
+        }
+    }
+    if (m_participantTiles.isEmpty()) {
+        return;
+    }
+    // As near a square grid as the count allows, the cells of one size.
+    const qsizetype count = m_participantTiles.size();
+    const int columns = int(std::ceil(std::sqrt(double(count))));
+    const int rows = int((count + columns - 1) / columns);
+    const int gap = px(ParticipantTileGap);
+    const QRect area = m_videoSurface->geometry();
+    const int cellWidth = qMax(0, (area.width() - (columns + 1) * gap) / columns);
+    const int cellHeight = qMax(0, (area.height() - (rows + 1) * gap) / rows);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int column = int(i % columns);
+        const int row = int(i / columns);
+        m_participantTiles.at(i)->setGeometry(area.left() + gap + column * (cellWidth + gap),
+                                              area.top() + gap + row * (cellHeight + gap), cellWidth,
+                                              cellHeight);
+        m_participantTiles.at(i)->setAccessibleName(m_participantTiles.at(i)->name());
+    }
 }
 
 void CallWidget::updatePeerAvatar()
@@ -389,7 +455,7 @@ void CallWidget::paintEvent(QPaintEvent*)
     const bool multiparty = call() != nullptr && call()->isMultiparty();
     const bool covered =
         multiparty ? !m_videoSurface->areAllRemoteVideosDisabled() : m_videoSurface->hasVisibleRemoteVideo();
-    if (covered) {
+    if (covered || !m_participantTiles.isEmpty()) {
         return;
     }
     base::CVPeerData* shown = m_peer;
@@ -670,6 +736,7 @@ void CallWidget::onParticipantsChanged()
     updateBroadcastBadges();
     m_videoSurface->adjustLayout();
     m_controlPanel->relayout(0);
+    updateParticipantTiles();
 }
 
 void CallWidget::onConferenceCallChanged()

@@ -13,6 +13,7 @@ namespace cvd::gui {
 class CallControlPanel;
 class CallEventManager;
 class CallMicrophoneMonitor;
+class ParticipantTile;
 class CallVideoSurface;
 class FlatButton;
 class IconButton;
@@ -29,6 +30,8 @@ class CallWidget : public CallPeerWidget
 
 public:
     static constexpr int InvitationTimeoutMs = 30000;
+    // How long the ring waits past its end while Accept is held down.
+    static constexpr int AcceptGraceMs = 1000;
     static constexpr int HidePanelMs = 1000;
     static constexpr int PanelSlideMs = 300;
 
@@ -61,6 +64,7 @@ public:
     CallVideoSurface* videoSurface() const { return m_videoSurface; }
     CallControlPanel* controlPanel() const { return m_controlPanel; }
     CallMicrophoneMonitor* microphoneMonitor() const { return m_microphone; }
+    const QList<ParticipantTile*>& participantTiles() const { return m_participantTiles; }
     CallEventManager* eventManager() const { return m_eventManager; }
     FlatButton* liveBadge() const { return m_liveBadge; }
     FlatButton* viewersBadge() const { return m_viewersBadge; }
@@ -109,6 +113,9 @@ private:
     void goBack();
     void acceptConferenceInvitation();
     void onInvitationTimeout();
+    // A conference with no video showing has a tile per other participant on its stage.
+    bool showsParticipantTiles() const;
+    void updateParticipantTiles();
 
     CallGuiMode m_mode;
     QSize m_localVideoSize;
@@ -126,6 +133,7 @@ private:
     QTimer m_invitationTimer;
     qint64 m_invitationCallId = 0;
     QList<QMetaObject::Connection> m_panelConnections;
+    QList<ParticipantTile*> m_participantTiles;
 };
 
 } // namespace cvd::gui

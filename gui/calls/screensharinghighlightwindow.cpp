@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 
 namespace cvd::gui {
@@ -94,6 +95,13 @@ void ScreensharingHighlightWindow::paintEvent(QPaintEvent*)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::red, m_penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawRect(rect().adjusted(m_penWidth / 2, m_penWidth / 2, -(m_penWidth + 1) / 2, -(m_penWidth + 1) / 2));
+}
+
+void ScreensharingHighlightWindow::resizeEvent(QResizeEvent*)
+{
+    const QRect whole = rect();
+    setMask(
+        QRegion(whole).subtracted(QRegion(whole.adjusted(m_penWidth, m_penWidth, -m_penWidth, -m_penWidth))));
 }
 
 } // namespace cvd::gui

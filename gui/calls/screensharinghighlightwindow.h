@@ -11,8 +11,9 @@ class QScreen;
 namespace cvd::gui {
 
 // A red frame around the screen the user shares in a call, over everything and transparent to
-// the mouse; sharing a window shows none. It follows the call, the shared screen's mute and the
-// screens' geometry itself.
+// the mouse; sharing a window shows none. The window is shaped to the frame: without a compositing
+// manager its inside would cover the screen, and be shared, black. It follows the call, the shared screen's
+// mute and the screens' geometry itself.
 class ScreensharingHighlightWindow : public QWidget, public calls::CallWatcher
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool placeOnSharedScreen();

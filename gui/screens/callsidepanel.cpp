@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 
+#include <utility>
+
 namespace cvd::gui {
 
 namespace {
@@ -235,6 +237,7 @@ void CallSidePanel::setConferenceCall(base::ConferenceCall* call)
 
 void CallSidePanel::clear()
 {
+    giveBackWindowWidth();
     m_moving = NoColumn;
     m_chatOffset.setValue(float(m_chatPanel->width()));
     m_secondOffset.setValue(float(m_stack->width()));
@@ -347,7 +350,18 @@ void CallSidePanel::resizeMainWindow(int width)
     }
     const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     const int limit = shown != nullptr ? shown->geometry().right() + 1 - window->x() : width;
+    const int before = window->width();
     window->resize(qMin(width, limit), window->height());
+    m_windowGrowth += window->width() - before;
+}
+
+void CallSidePanel::giveBackWindowWidth()
+{
+    QWidget* window = UiFacade::instance()->mainWindow();
+    const int growth = std::exchange(m_windowGrowth, 0);
+    if (window != nullptr && !window->isMaximized() && growth > 0) {
+        window->resize(qMax(window->minimumWidth(), window->width() - growth), window->height());
+    }
 }
 
 void CallSidePanel::onPeerUpdated(base::CVPeerData* peer, quint32 flags)

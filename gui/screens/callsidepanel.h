@@ -45,6 +45,7 @@ public:
     void setParticipantsVisible(bool on, bool animated);
     void setSecondColumnMode(int mode, bool animated);
     void setConferenceCall(base::ConferenceCall* call);
+    // Closes everything at once and gives the main window back what the slides added to it.
     void clear();
     void relayout();
 
@@ -83,12 +84,16 @@ private:
     void relayoutSettled();
     void relayoutSliding();
     void resizeMainWindow(int width);
+    // The main window loses what the columns' slides added to it, once they are gone.
+    void giveBackWindowWidth();
 
     CallScreen* m_screen;
     AnimatedValue<float> m_chatOffset;
     AnimatedValue<float> m_secondOffset;
     int m_startWidth = 0;
     int m_targetWindowWidth = 0;
+    // What the slides added to the main window's width, less what they took back.
+    int m_windowGrowth = 0;
     bool m_animating = false;
     bool m_chatColumnOpen = false;
     int m_secondColumnMode = NoSecondColumn;

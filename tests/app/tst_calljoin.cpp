@@ -24,6 +24,7 @@
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
@@ -206,6 +207,14 @@ private slots:
         QCOMPARE(page->titleLabel()->text(), QStringLiteral("Ward rounds"));
         QVERIFY(page->cameraButton()->isChecked());
         QVERIFY(!page->microphoneButton()->isChecked());
+        // Each switch's icon shows the device as it is, its label what a press does.
+        const auto shows = [](gui::IconButton* button, gui::IconSlot icon, const QString& label) {
+            return button->currentPixmap().pixmap().cacheKey() ==
+                       gui::guiStyle().iconOrEmpty(icon).pixmap().cacheKey() &&
+                   button->displayedText() == label;
+        };
+        QVERIFY(shows(page->microphoneButton(), gui::IconSlot::UnmuteMicrophone, QStringLiteral("Mute")));
+        QVERIFY(shows(page->cameraButton(), gui::IconSlot::MuteCamera, QStringLiteral("Start video")));
         QVERIFY(!page->isPreviewRunning());
         // Without video the preview shows the user's own avatar inside its grey border.
         gui::VideoWidget* preview = page->preview();
@@ -223,6 +232,10 @@ private slots:
         if (switchMicrophone) {
             click(page->microphoneButton());
             QVERIFY(page->microphoneButton()->isChecked());
+            QVERIFY(shows(page->microphoneButton(), gui::IconSlot::MuteMicrophone, QStringLiteral("Unmute")));
+        }
+        if (switchCamera) {
+            QVERIFY(shows(page->cameraButton(), gui::IconSlot::UnmuteCamera, QStringLiteral("Stop video")));
         }
         nothingJoined(mark);
 

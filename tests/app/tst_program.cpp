@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -241,7 +242,8 @@ private slots:
         server.waitForFinished();
     }
 
-    // The test holds the instance; a start of the program hands over its link and ends.
+    // The test holds the instance; a start of the program hands over its link and ends, saying
+    // so in its exit status.
     void secondStartHandsOverItsLink()
     {
         cvd::SingleInstance running(QStringLiteral("Corvani"), path(QStringLiteral("runtime")));
@@ -255,11 +257,28 @@ private slots:
         QVERIFY(second.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, WaitMs));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 255);
+        QCOMPARE(second.exitCode(), 0);
         QCOMPARE(received.size(), 2);
         QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("wakeup"));
         QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("open,") + link);
         // The second start touched no data folder.
+        QVERIFY(!QFile::exists(path(QStringLiteral("data"))));
+    }
+
+    // An instance that holds the lock but takes no message: the start fails, and says so.
+    void secondStartNobodyTakes()
+    {
+        QLockFile held(path(QStringLiteral("runtime/Corvani.lock")));
+        QVERIFY(held.tryLock(0));
+        QProcess second;
+        second.setProcessEnvironment(clientEnvironment(QString()));
+        second.start(QStringLiteral(CVD_CORVANI_PATH),
+                     {QStringLiteral("-o"), QStringLiteral("corvani:///org/3")});
+        QVERIFY(second.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, WaitMs));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 255);
+        QVERIFY(second.readAllStandardError().contains("The running program did not answer."));
         QVERIFY(!QFile::exists(path(QStringLiteral("data"))));
     }
 };

@@ -173,24 +173,38 @@ private slots:
     }
 
     // The screens' upgrade of a one-to-one call asks the server and waits for the conference; a
-    // conference call is not upgraded.
+    // conference call is not upgraded. A refusal leaves the call as it was, and says so.
     void upgradeAsksTheServer_data()
     {
         QTest::addColumn<bool>("multiparty");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("state");
-        QTest::newRow("one-to-one") << false << 1 << int(CallStates::UPGRADING);
-        QTest::newRow("conference") << true << 0 << int(CallStates::ERROR);
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("one-to-one") << false << false << 1 << int(CallStates::UPGRADING) << QStringList();
+        QTest::newRow("conference") << true << false << 0 << int(CallStates::ERROR) << QStringList();
+        QTest::newRow("refused by the server")
+            << false << true << 1 << int(CallStates::ACTIVE)
+            << QStringList{QStringLiteral("error The server does not support this.")};
     }
 
     void upgradeAsksTheServer()
     {
         QFETCH(bool, multiparty);
+        QFETCH(bool, refused);
         QFETCH(int, requests);
         QFETCH(int, state);
-        auto answer = tl::Ptr<tl::calls::TL_upgradeCallResponse>::create();
-        answer->chatId = CallsRig::ChatId;
-        m_rig.fixtures().answer(tl::calls::TLPUpgradeCall::TypeId, answer);
+        QFETCH(QStringList, boxes);
+        RecordingBoxes shown;
+        ApiUiInstance ui(&shown);
+        if (refused) {
+            m_rig.fixtures().fail(tl::calls::TLPUpgradeCall::TypeId,
+                                  cvd::errorCodeForTypeId(tl::TL_errorBadRequestFeatureNotSupported::TypeId));
+        } else {
+            auto answer = tl::Ptr<tl::calls::TL_upgradeCallResponse>::create();
+            answer->chatId = CallsRig::ChatId;
+            m_rig.fixtures().answer(tl::calls::TLPUpgradeCall::TypeId, answer);
+        }
         m_rig.setCall(Organization, multiparty ? Chat : Ann, CallId, CallStates::ACTIVE, 0, multiparty);
         const int mark = m_rig.mark();
         cvd::calls::CallControl* control = cvd::calls::CallControl::instance();
@@ -199,6 +213,8 @@ private slots:
         QVERIFY(m_rig.settle());
         QCOMPARE(m_rig.received(tl::calls::TLPUpgradeCall::TypeId, mark), requests);
         QVERIFY(QTest::qWaitFor([&] { return int(m_rig.call().state()) == state; }, WaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.events, boxes, WaitMs);
+        QCOMPARE(int(m_rig.call().state()), state);
     }
 
     void connectingStartsTheTimers()

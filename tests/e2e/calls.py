@@ -6,16 +6,24 @@ go back to the main screen and list the call among their previous calls. On the 
 shares the screen, which the colleague sees while the call stays up, and stops sharing; the
 colleague's program stops twice for a while, as a lost network would keep it silent, and the call
 comes back each time; at its end the demo user is asked to rate it and the back end gets the rating
-with the call's statistics. Test patterns and tones
-stand in for the cameras and microphones: red and 440 Hz for the demo user, blue and 660 Hz for the
-colleague."""
+with the call's statistics. A call from a chat the callee has never opened rings too: the colleague calls the nurse
+from their first chat, opened from the contacts page, and the nurse's program, which knew nothing
+of the colleague yet, rings with her name; the colleague's "Add users", which this back end refuses,
+is told and leaves the call as it was. Test patterns and tones stand in for the cameras and
+microphones: red and 440 Hz for the caller, blue and 660 Hz for the callee."""
 
 import os
 import signal
 import time
 
+import pyatspi
+
 import chat
+import chatpaths
+import conference
+import creation
 import e2e
+import insidecall
 
 DEVICES = ("camera camera-a red Camera A\n"
            "microphone mic-a 440 Tone A\n"
@@ -28,6 +36,7 @@ BLUE = (0, 0, 255)
 MUTED_HINT = "Are you talking? Your mic is muted. Click to unmute"
 SCREEN_SHARED = "screen shared"
 MIC_NOTICE = "Your microphone isn't working."
+REFUSED = "The server does not support this."
 # Longer than a renegotiation that never completes takes to end the call.
 SHARING_S = 40
 
@@ -239,8 +248,56 @@ def call_from_the_chat(back_end, caller, callee):
     lists_previous_call(callee, chat.DEMO_USER, "Incoming call")
 
 
+def call_from_a_chat_never_opened(back_end, colleague, nurse):
+    """The colleague calls the nurse from their first chat; the nurse's program has never opened a
+    chat with the colleague, and its call rings with her name all the same."""
+    chat.sign_in_colleague(back_end, colleague)
+    conference.sign_in_nurse(back_end, nurse)
+    chatpaths.write_from_contacts(colleague, conference.NURSE)
+    e2e.press(colleague, "push button", "Video call")
+    e2e.find(nurse, "push button", "Accept call")
+    e2e.wait_for("the caller's name on the incoming call", lambda: e2e.look_for_matching(
+        nurse, lambda a: e2e.showing(a) and chat.COLLEAGUE in (a.description or "")))
+    e2e.press(nurse, "push button", "Accept call")
+    call_state(colleague, "ACTIVE")
+    call_state(nurse, "ACTIVE")
+    shows_peer_camera(colleague, BLUE)
+    shows_peer_camera(nurse, RED)
+
+    # The colleague adds the demo user; this back end holds no conferences and refuses: the
+    # colleague is told, and the call goes on on both sides.
+    marks = [len(colleague.log()), len(nurse.log())]
+    if e2e.look_for(colleague, "push button", "Add users") is not None:
+        e2e.press(colleague, "push button", "Add users")
+    else:
+        e2e.press(colleague, "push button", "More...")
+        if not insidecall.press_menu_item(colleague, "Add users", 10):
+            raise e2e.Failure("no Add users in the control panel's menu")
+    e2e.find(colleague, "list", "Users")
+    e2e.pick_by_keys(colleague, lambda: e2e.wait_for("the demo user among the users", lambda: e2e.look_for_matching(
+        colleague, lambda a: a.getRoleName() == "list item" and a.name == chat.DEMO_USER and e2e.showing(a)
+        and a.parent is not None and a.parent.name == "Users")))
+    e2e.wait_for("the demo user picked", lambda: creation.accept_active(colleague, "Add"))
+    creation.press_accept(colleague, "Add")
+    told = e2e.wait_for("the refusal told", lambda: e2e.look_for_matching(
+        colleague, lambda a: e2e.showing(a) and a.name == REFUSED))
+    x, y, w, h = told.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    e2e.focus_window_at(x + w // 2, y + h // 2, colleague.pid)
+    e2e.key("Escape")
+    e2e.wait_for("the refusal read", lambda: not e2e.shows_text(colleague, REFUSED))
+    stays_active((colleague, nurse), 10)
+    stayed_active((colleague, nurse), marks)
+    shows_peer_camera(colleague, BLUE)
+    shows_peer_camera(nurse, RED)
+
+    marks = [len(colleague.log()), len(nurse.log())]
+    e2e.press(colleague, "push button", "End call")
+    call_state(colleague, "INACTIVE", marks[0])
+    call_state(nurse, "INACTIVE", marks[1])
+
+
 def main():
-    e2e.main([call_from_the_chat], clients=2, devices=DEVICES)
+    e2e.main([call_from_the_chat, call_from_a_chat_never_opened], clients=2, devices=DEVICES)
 
 
 if __name__ == "__main__":

@@ -187,7 +187,7 @@ class Program:
         of the program with the link, which passes it to the first and ends."""
         second = subprocess.run([self.path, "--open", link], env=self.env, stdout=self.stdout,
                                 stderr=subprocess.STDOUT, timeout=START_WAIT_S * TIME_SCALE)
-        if second.returncode not in (0, 255):
+        if second.returncode != 0:
             raise Failure("the second start ended with %d" % second.returncode)
 
     def log(self):

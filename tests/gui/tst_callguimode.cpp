@@ -16,12 +16,15 @@
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textinput.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/conversations.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -151,6 +154,7 @@ private slots:
         QFETCH(bool, floating);
         // Not yet under way: no state of the call asks for a presentation of its own.
         setCall(organization, false, false, CallStates::INACTIVE);
+        window()->move(30, 40);
         QCOMPARE(facade()->callGuiMode(), CallGuiMode::Hidden);
         QSignalSpy announced(facade(), &UiFacade::callGuiModeChanged);
         facade()->setCallGuiMode(requested);
@@ -158,6 +162,15 @@ private slots:
         QCOMPARE(facade()->previousCallGuiMode(), CallGuiMode::Hidden);
         QCOMPARE(window()->currentScreenId(), screen);
         QCOMPARE(facade()->callWindow() != nullptr, floating);
+        if (floating) {
+            // The floating window lies in the corner of the shown main window, the sharing strip
+            // in the screen's.
+            const QRect area = mode == CallGuiMode::Window ? window()->frameGeometry()
+                                                           : QGuiApplication::primaryScreen()->geometry();
+            const QRect placed = facade()->callWindow()->geometry();
+            QCOMPARE(placed.right(), area.right() - cvd::gui::px(8));
+            QCOMPARE(placed.top(), area.top() + cvd::gui::px(8));
+        }
         QCOMPARE(announced.count(), 1);
         QCOMPARE(announced.first().first().value<CallGuiMode>(), mode);
         facade()->setCallGuiMode(requested);

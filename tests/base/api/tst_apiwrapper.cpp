@@ -424,6 +424,10 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
         {"block", [](T* t) { t->api()->block(UserId); }},
         {"unblock", [](T* t) { t->api()->unblock(UserId); }},
         {"getBlocked", [](T* t) { t->api()->getBlocked({}); }},
+        {"getUsers",
+         [](T* t) {
+             t->api()->getUsers({UserId, 9}, {});
+         }},
         {"renewInvitationToken of a chat",
          [](T* t) { t->api()->renewInvitationToken(t->peer(PeerId::Chat, PrivateChatId), {}); }},
         {"renewInvitationToken of an anonymous chat",
@@ -604,6 +608,10 @@ void TestApiWrapper::sendsItsRequest_data()
     QTest::newRow("block") << 0xf13c3406u << false << le32(0xf13c3406) + le32(UserId);
     QTest::newRow("unblock") << 0x975c4b9bu << false << le32(0x975c4b9b) + le32(UserId);
     QTest::newRow("getBlocked") << 0x81133ad3u << true << le32(0x81133ad3);
+    // By id alone, in the order of the ids.
+    QTest::newRow("getUsers") << 0xc7e9cb17u << true
+                              << le32(0xc7e9cb17) + vector(2, le32(0x78e80271) + le32(UserId) + le64(0) +
+                                                                  le32(0x78e80271) + le32(9) + le64(0));
     QTest::newRow("setNewTwoAuthPasswordWithEmail")
         << 0xd7884a1bu << false << le32(0xd7884a1b) + str("pw") + str("hint") + str("a@b.c");
     QTest::newRow("updateTwoAuthPassword")

@@ -17,6 +17,7 @@
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
+#include "tl/generated/users.h"
 
 #include <QtTest>
 
@@ -88,15 +89,27 @@ Update renegotiation()
     return update;
 }
 
-Update offerUpdate(qint32 peer, tl::Ptr<tl::calls::TLOffer> value)
+Update offerUpdate(tl::Ptr<tl::TLPeer> peer, tl::Ptr<tl::calls::TLOffer> value)
 {
     auto update = tl::Ptr<upd::TL_transientUpdateOffer>::create();
     update->callParticipant = otherSide();
     update->organizationId = Organization;
-    update->peer = userPeer(peer);
+    update->peer = std::move(peer);
     update->callId = CallId;
     update->offer = std::move(value);
     return update;
+}
+
+Update offerUpdate(qint32 peer, tl::Ptr<tl::calls::TLOffer> value)
+{
+    return offerUpdate(userPeer(peer), std::move(value));
+}
+
+tl::Ptr<tl::TLPeer> chatPeerOf(qint32 id)
+{
+    auto peer = tl::Ptr<tl::TL_peerChat>::create();
+    peer->chatId = id;
+    return peer;
 }
 
 Update answerUpdate(qint32 organization)
@@ -435,9 +448,9 @@ private slots:
         QTest::newRow("video offer during another call")
             << active << Organization << offerUpdate(UserId, offer(false, relayOnly()))
             << QStringList{"offer 3/0:42/7 type 0 {offer} [] relay 1"} << QString();
-        QTest::newRow("offer of an unknown peer")
-            << inactive << Organization << offerUpdate(43, offer(true, twoServers())) << QStringList()
-            << QStringLiteral("Offer: peer not found");
+        QTest::newRow("offer naming an unknown chat")
+            << inactive << Organization << offerUpdate(chatPeerOf(ChatId + 1), offer(true, twoServers()))
+            << QStringList() << QStringLiteral("Offer: peer not found");
         QTest::newRow("answer without a call") << inactive << Organization << answerUpdate(Organization)
                                                << QStringList() << QStringLiteral("Answer: call inactive");
         QTest::newRow("answer while upgrading")
@@ -514,6 +527,70 @@ private slots:
         QCOMPARE(m_calls->calls, calls);
         const int refusals = log.count("ERROR", "updates::t", QStringLiteral("<3> ") + refusal);
         QCOMPARE(refusals, refusal.isEmpty() ? 0 : 1);
+    }
+
+    void ringsOnceItsCallerIsLoaded_data()
+    {
+        QTest::addColumn<qint32>("caller");
+        QTest::addColumn<bool>("hangsUp");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("a colleague, with a candidate while loading")
+            << qint32(cvd::devserver::DemoAccount::NurseId) << false << "Iris Park" << QString();
+        QTest::newRow("a colleague who hangs up while loading")
+            << qint32(cvd::devserver::DemoAccount::ColleagueId) << true << "Grace Hill"
+            << "INFO Offer: dropped while its caller was loading";
+        QTest::newRow("nobody the server knows")
+            << qint32(43) << false << QString() << "ERROR Offer: peer not found";
+    }
+
+    // An offer from a user the registry does not hold yet asks the server for that user and
+    // rings once it is known, followed by the call's signaling that came meanwhile; a call dropped
+    // meanwhile never rings, and a caller the server does not know is refused.
+    void ringsOnceItsCallerIsLoaded()
+    {
+        QFETCH(qint32, caller);
+        QFETCH(bool, hangsUp);
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        QVERIFY(registry()->peer(PeerId(PeerId::User, caller)) == nullptr);
+        // The calls manager rings the call once it has its offer.
+        m_calls->setCall(Organization, PeerId(PeerId::User, caller), CallId, CallStates::CONNECTING, true);
+        auto from = tl::Ptr<tl::calls::TL_callParticipantUser>::create();
+        from->userId = caller;
+        auto ringing =
+            offerUpdate(caller, offer(true, relayOnly())).dynamicCast<upd::TL_transientUpdateOffer>();
+        ringing->callParticipant = from;
+        Update next;
+        if (hangsUp) {
+            auto drop = dropUpdate(Organization, tl::Ptr<tl::calls::TL_dropReasonCancel>::create())
+                            .dynamicCast<upd::TL_transientUpdateDrop>();
+            drop->callParticipant = from;
+            next = drop;
+        } else {
+            auto candidate = candidateUpdate(Organization).dynamicCast<upd::TL_transientUpdateCandidate>();
+            candidate->callParticipant = from;
+            next = candidate;
+        }
+        const int asked = received(tl::users::TLPGetUsers::TypeId);
+        LogCapture log;
+        ++m_useq;
+        m_streams->pushTransient(m_useq, {ringing, next});
+        QTRY_COMPARE_WITH_TIMEOUT(received(tl::users::TLPGetUsers::TypeId), asked + 1, WaitMs);
+        if (!line.isEmpty()) {
+            const QString level = line.section(QLatin1Char(' '), 0, 0);
+            QTRY_COMPARE_WITH_TIMEOUT(log.count(qPrintable(level), "updates::t",
+                                                QStringLiteral("<3> ") + line.section(QLatin1Char(' '), 1)),
+                                      1, WaitMs);
+            QCOMPARE(m_calls->calls, QStringList());
+        } else {
+            const QStringList rung{QStringLiteral("offer 3/0:%1/7 type 1 {offer} [] relay 1").arg(caller),
+                                   QStringLiteral("candidate 7 {candidate}")};
+            QTRY_COMPARE_WITH_TIMEOUT(m_calls->calls, rung, WaitMs);
+        }
+        const cvd::base::CVPeerData* loaded = registry()->peer(PeerId(PeerId::User, caller));
+        QCOMPARE(loaded != nullptr ? loaded->displayName() : QString(), name);
     }
 
     // The remote video and screen switches name no sender: in a conference any participant could

@@ -13,6 +13,7 @@
 #include "tests/gui/widgetfixture.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,10 +31,19 @@ private:
     std::unique_ptr<SurfaceCallsManager> m_calls;
     std::unique_ptr<QWidget> m_host;
 
-    void activeCall(bool muted)
+    void activeCall(bool muted, qint64 callId = 1)
     {
-        m_calls->setCall(7, cvd::base::PeerId(cvd::base::PeerId::User, 5), 1, cvd::CallStates::ACTIVE);
+        m_calls->setCall(7, cvd::base::PeerId(cvd::base::PeerId::User, 5), callId, cvd::CallStates::ACTIVE);
         m_calls->record().setFlag(CallEntity::MicrophoneMuted, muted);
+    }
+
+    // Each case is a call of its own: the notice shows once per call.
+    qint64 m_callId = 0;
+    void newCall(bool muted) { activeCall(muted, ++m_callId); }
+
+    static void closeNotice(cvd::gui::MicProblemsDialog* dialog)
+    {
+        QTest::mouseClick(dialog->holder()->cancelButton(), Qt::LeftButton);
     }
 
 private slots:
@@ -49,7 +59,10 @@ private slots:
     void init()
     {
         m_calls = std::make_unique<SurfaceCallsManager>();
-        m_host = std::make_unique<QWidget>();
+        // The call widget's place in the main window.
+        m_host = std::make_unique<QWidget>(UiFacade::instance()->mainWindow());
+        m_host->setGeometry(UiFacade::instance()->mainWindow()->rect());
+        m_host->show();
         cvd::config::callsConfig().setMicProblemNotifySeconds(15);
         cvd::config::callsConfig().setMicProblemSound(false);
         cvd::config::callsConfig().setShowMicProblemDialog(true);
@@ -61,8 +74,8 @@ private slots:
         // A notice a failed case left open would keep every later one from opening.
         for (cvd::gui::MicProblemsDialog* open :
              UiFacade::instance()->mainWindow()->findChildren<cvd::gui::MicProblemsDialog*>()) {
-            if (open->holder() != nullptr) {
-                QTest::mouseClick(open->holder()->cancelButton(), Qt::LeftButton);
+            if (open->holder() != nullptr && !open->holder()->isFinished()) {
+                closeNotice(open);
             }
         }
         QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
@@ -86,7 +99,7 @@ private slots:
         QFETCH(bool, checking);
         cvd::config::callsConfig().setMicProblemNotifySeconds(seconds);
         CallMicrophoneMonitor monitor(m_host.get());
-        activeCall(false);
+        newCall(false);
         monitor.onCallActive();
         QCOMPARE(monitor.micCheckTimer().isActive(), checking);
         if (checking) {
@@ -94,24 +107,25 @@ private slots:
         }
     }
 
-    void oneProblemsDialog_data()
+    void oncePerCall_data()
     {
         QTest::addColumn<bool>("tick");
-        QTest::addColumn<bool>("checkingAgain");
+        QTest::addColumn<bool>("nextCallNoticed");
         QTest::newRow("closed") << false << true;
         QTest::newRow("don't show it anymore") << true << false;
     }
 
-    // Without an input device the check opens the dialog at once; a second watch opens none
-    // while it is open; "Close" stores the check box's choice and the check runs again unless
+    // Without an input device the check opens the notice at once; a second watch opens none while
+    // it is open. "Close" stores the check box's choice; the call shows the notice no more, from
+    // any of its call widgets, however often its checks come: the next call does again, unless
     // the notice was turned off.
-    void oneProblemsDialog()
+    void oncePerCall()
     {
         QFETCH(bool, tick);
-        QFETCH(bool, checkingAgain);
+        QFETCH(bool, nextCallNoticed);
         CallMicrophoneMonitor first(m_host.get());
         CallMicrophoneMonitor second(m_host.get());
-        activeCall(false);
+        newCall(false);
         first.onCallActive();
         second.onCallActive();
         first.micCheckTimer().start(0);
@@ -127,29 +141,71 @@ private slots:
             first.dialog()->dontShowBox()->click();
         }
         QSignalSpy closed(first.dialog(), &cvd::gui::MicProblemsDialog::closed);
-        QTest::mouseClick(first.dialog()->holder()->cancelButton(), Qt::LeftButton);
+        closeNotice(first.dialog());
         QCOMPARE(closed.size(), 1);
         QCOMPARE(cvd::config::callsConfig().showMicProblemDialog(), !tick);
-        QCOMPARE(first.micCheckTimer().isActive(), checkingAgain);
+        QVERIFY(!first.micCheckTimer().isActive());
+        QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
+
+        // The same call: neither its widget nor another one of it tells again.
+        for (CallMicrophoneMonitor* monitor : {&first, &second}) {
+            monitor->onCallActive();
+            monitor->micCheckTimer().start(0);
+            QTRY_VERIFY(!monitor->micCheckTimer().isActive());
+            QVERIFY(!CallMicrophoneMonitor::isDialogShown());
+        }
+
+        newCall(false);
+        second.onCallActive();
+        second.micCheckTimer().start(0);
+        QTRY_VERIFY(!second.micCheckTimer().isActive());
+        QCOMPARE(CallMicrophoneMonitor::isDialogShown(), nextCallNoticed);
+    }
+
+    // The notice lies on the call widget and nothing covers the rest of it: a press on a
+    // control of the call beside the card reaches the control, and the card stays.
+    void leavesTheCallsControlsTheirClicks()
+    {
+        auto* control = new QPushButton(QStringLiteral("Screencast"), m_host.get());
+        control->setGeometry(10, m_host->height() - 50, 120, 40);
+        control->show();
+        QSignalSpy pressed(control, &QPushButton::clicked);
+        CallMicrophoneMonitor monitor(m_host.get());
+        newCall(false);
+        monitor.onCallActive();
+        monitor.micCheckTimer().start(0);
+        QTRY_VERIFY(monitor.dialog() != nullptr);
+        QVERIFY(monitor.dialog()->holder()->isVisible());
+        QVERIFY(!monitor.dialog()->holder()->geometry().intersects(control->geometry()));
+
+        QWidget* window = UiFacade::instance()->mainWindow();
+        const QPoint at = control->mapTo(window, control->rect().center());
+        QCOMPARE(window->childAt(at), control);
+        QTest::mouseClick(window->childAt(at), Qt::LeftButton);
+        QCOMPARE(pressed.size(), 1);
+        QVERIFY(monitor.dialog() != nullptr);
+        QVERIFY(!monitor.dialog()->holder()->isFinished());
+        // The card follows the widget's size.
+        m_host->resize(m_host->width() - 100, m_host->height());
+        QVERIFY(qAbs(monitor.dialog()->holder()->geometry().center().x() - m_host->width() / 2) <= 1);
+        closeNotice(monitor.dialog());
         QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
     }
 
     void showSettingsOpensTheCallsSettings_data()
     {
         QTest::addColumn<bool>("tick");
-        QTest::addColumn<bool>("checkingAgain");
-        QTest::newRow("settings closed") << false << true;
-        QTest::newRow("don't show it anymore") << true << false;
+        QTest::newRow("settings closed") << false;
+        QTest::newRow("don't show it anymore") << true;
     }
 
-    // "Show settings" keeps the check box's choice and opens the calls settings; the check runs
-    // again only once they are closed, not while the user is choosing a device there.
+    // "Show settings" keeps the check box's choice and opens the calls settings; the call shows
+    // the notice no more.
     void showSettingsOpensTheCallsSettings()
     {
         QFETCH(bool, tick);
-        QFETCH(bool, checkingAgain);
         CallMicrophoneMonitor monitor(m_host.get());
-        activeCall(false);
+        newCall(false);
         monitor.onCallActive();
         monitor.micCheckTimer().start(0);
         QTRY_VERIFY(monitor.dialog() != nullptr);
@@ -165,11 +221,13 @@ private slots:
         auto* settings = UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallsSettingsDialog*>();
         QVERIFY(settings != nullptr);
         QVERIFY(settings->holder() != nullptr);
-        QVERIFY(!monitor.micCheckTimer().isActive());
         QTest::mouseClick(settings->holder()->closeButton(), Qt::LeftButton);
-        QCOMPARE(monitor.micCheckTimer().isActive(), checkingAgain);
+        QVERIFY(!monitor.micCheckTimer().isActive());
         QTRY_VERIFY(UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallsSettingsDialog*>() ==
                     nullptr);
+        monitor.micCheckTimer().start(0);
+        QTRY_VERIFY(!monitor.micCheckTimer().isActive());
+        QVERIFY(!CallMicrophoneMonitor::isDialogShown());
     }
 
     void noNoticeAfterTheCall_data()
@@ -190,7 +248,7 @@ private slots:
         QFETCH(QString, end);
         QFETCH(bool, noticeShown);
         CallMicrophoneMonitor monitor(m_host.get());
-        activeCall(false);
+        newCall(false);
         monitor.onCallActive();
         QVERIFY(monitor.micCheckTimer().isActive());
         if (noticeShown) {
@@ -208,7 +266,7 @@ private slots:
             m_calls->setCallState(cvd::CallStates::ERROR);
         }
         if (noticeShown) {
-            QTest::mouseClick(monitor.dialog()->holder()->cancelButton(), Qt::LeftButton);
+            closeNotice(monitor.dialog());
             QVERIFY(!monitor.micCheckTimer().isActive());
             QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
         }
@@ -218,26 +276,31 @@ private slots:
         QCOMPARE(monitor.dialog(), nullptr);
     }
 
-    // A notice outlives the monitor that opened it (the floating window changed its mode, the
-    // call ended): once it closes, a silent microphone is reported again.
+    // A notice outlives the monitor that opened it (the floating window changed its mode): it
+    // closes as ever, and the call's next widget tells no more; the next call's does.
     void noticeAfterItsMonitorWent()
     {
-        activeCall(false);
+        newCall(false);
         auto gone = std::make_unique<CallMicrophoneMonitor>(m_host.get());
         gone->onCallActive();
         gone->micCheckTimer().start(0);
         QTRY_VERIFY(gone->dialog() != nullptr);
         QPointer<cvd::gui::MicProblemsDialog> dialog = gone->dialog();
         gone.reset();
-        QTest::mouseClick(dialog->holder()->cancelButton(), Qt::LeftButton);
+        closeNotice(dialog);
         QTRY_VERIFY(dialog == nullptr);
         QVERIFY(!CallMicrophoneMonitor::isDialogShown());
 
         CallMicrophoneMonitor next(m_host.get());
         next.onCallActive();
         next.micCheckTimer().start(0);
+        QTRY_VERIFY(!next.micCheckTimer().isActive());
+        QVERIFY(!CallMicrophoneMonitor::isDialogShown());
+        newCall(false);
+        next.onCallActive();
+        next.micCheckTimer().start(0);
         QTRY_VERIFY(next.dialog() != nullptr);
-        QTest::mouseClick(next.dialog()->holder()->cancelButton(), Qt::LeftButton);
+        closeNotice(next.dialog());
         QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
     }
 
@@ -246,7 +309,7 @@ private slots:
     void mutedHint()
     {
         CallMicrophoneMonitor monitor(m_host.get());
-        activeCall(true);
+        newCall(true);
         UiFacade::instance()->setCallGuiMode(CallGuiMode::SharingStrip);
         emit monitor.speechDetector()->audioDetected(0.5f);
         QVERIFY(monitor.mutedHint()->isHidden());

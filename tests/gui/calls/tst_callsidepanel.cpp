@@ -240,6 +240,16 @@ private slots:
         QVERIFY2(qAbs(panel()->width() - ChatWidth) <= 1, qPrintable(QString::number(panel()->width())));
         QCOMPARE(panel()->chatPanel()->geometry(), panel()->rect());
         QCOMPARE(m_window->width(), maximized ? maximizedWidth : grown);
+
+        // The call's end, or its trip to full screen, gives the width back, and again after
+        // each trip: the window never grows from one call screen to the next.
+        panel()->clear();
+        QCOMPARE(m_window->width(), maximized ? maximizedWidth : 300);
+        panel()->setParticipantsVisible(true, true);
+        slide();
+        QVERIFY(qAbs(m_window->width() - (maximized ? maximizedWidth : grown)) <= 1);
+        panel()->clear();
+        QCOMPARE(m_window->width(), maximized ? maximizedWidth : 300);
     }
 
     // A slide turned back midway goes on from where it is, and closing the last column hides

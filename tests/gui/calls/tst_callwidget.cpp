@@ -13,6 +13,7 @@
 #include "gui/calls/dialogs/screensharingdialog.h"
 #include "gui/calls/dialogs/screensharingdialogcontent.h"
 #include "gui/calls/dialogs/upgradecalldialog.h"
+#include "gui/calls/participanttile.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
 #include "gui/widgets/animationmanager.h"
@@ -987,6 +988,73 @@ private slots:
         w->invitationTimer().start(0);
         QTRY_VERIFY(!w->invitationTimer().isActive());
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
+    }
+
+    // Accept held down as the ring ends keeps the invitation until its release, which joins; a
+    // ring that ends with Accept not held closes the invitation.
+    void acceptHeldAsTheRingEnds_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held down") << true;
+        QTest::newRow("not held") << false;
+    }
+
+    void acceptHeldAsTheRingEnds()
+    {
+        QFETCH(bool, held);
+        conference(cvd::base::ConferenceCallType::Democracy, 2, 0, false);
+        m_calls->setCall(Org, Bob, 0, cvd::CallStates::INACTIVE);
+        UiFacade::instance()->showConferenceInvitation(m_conference, false);
+        CallWidget* w = widget(CallGuiMode::Dialog);
+        QVERIFY(w->isInitialized());
+        cvd::gui::IconButton* accept = w->controlPanel()->button(CallControlPanel::Accept)->iconButton();
+        QVERIFY(accept->isVisible());
+        if (held) {
+            QTest::mousePress(accept, Qt::LeftButton);
+        }
+        w->invitationTimer().start(0);
+        if (!held) {
+            QTRY_COMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
+            QVERIFY(m_calls->calls.filter(QStringLiteral("join ")).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(w->invitationTimer().interval(), CallWidget::AcceptGraceMs);
+        QCOMPARE(UiFacade::instance()->conferenceInvitation(), m_conference);
+        QVERIFY(w->invitationTimer().isActive());
+        const qint64 callId = m_conference->callId();
+        QTest::mouseRelease(accept, Qt::LeftButton);
+        QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
+        QVERIFY(!m_calls->calls.isEmpty());
+        QVERIFY(m_calls->calls.last().startsWith(QStringLiteral("join 1:%1/%2").arg(Chat.id).arg(callId)));
+    }
+
+    // A conference with no video showing has a tile per other participant on its stage, side by
+    // side within the surface; one who leaves takes the tile away, and a call ended leaves none.
+    void participantTilesWithoutVideo()
+    {
+        conference(cvd::base::ConferenceCallType::Democracy, 3, CallEntity::Accepted, false);
+        CallWidget* w = widget(CallGuiMode::Screen);
+        QVERIFY(w->isInitialized());
+        QCOMPARE(w->participantTiles().size(), 3);
+        QStringList names;
+        QRect covered;
+        for (const cvd::gui::ParticipantTile* tile : w->participantTiles()) {
+            names.append(tile->accessibleName());
+            QVERIFY(tile->isVisible());
+            QVERIFY(w->videoSurface()->geometry().contains(tile->geometry()));
+            QVERIFY(!covered.intersects(tile->geometry()) || covered.isNull());
+            QVERIFY(tile->width() > 100 && tile->height() > 100);
+            covered = covered.united(tile->geometry());
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"User 10", "User 11", "User 12"}));
+        widgetfixture::saveScreenshot(w->grab().toImage(), QStringLiteral("call-participant-tiles"));
+
+        m_conference->removeParticipant(CallParticipantId::forUser(11));
+        QCOMPARE(w->participantTiles().size(), 2);
+        m_calls->setCallState(cvd::CallStates::DISCONNECTING);
+        w->reset();
+        QVERIFY(w->participantTiles().isEmpty());
     }
 
     // A context change or sign-out leaves no invitation pending.

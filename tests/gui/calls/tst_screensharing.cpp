@@ -273,6 +273,12 @@ private slots:
             return;
         }
         QCOMPARE(frame->geometry(), QGuiApplication::screens().first()->geometry());
+        // The window is the frame alone: the screen inside stays to be seen, and shared.
+        const QRect whole = frame->rect();
+        QVERIFY(frame->mask().contains(whole.topLeft()));
+        QVERIFY(frame->mask().contains(QPoint(whole.right(), whole.center().y())));
+        QVERIFY(!frame->mask().contains(whole.center()));
+        QVERIFY(!frame->mask().contains(QPoint(frame->penWidth(), frame->penWidth())));
         emit m_calls->videoMuteChanged(cvd::rtclib::LocalCameraRenderer, true);
         QVERIFY(frame->isVisible());
         emit m_calls->videoMuteChanged(cvd::rtclib::LocalScreenRenderer, true);
