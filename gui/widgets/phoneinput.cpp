@@ -46,6 +46,11 @@ QString PhoneInput::phone() const
     return m_code->text() + m_number->text();
 }
 
+QSize PhoneInput::sizeHint() const
+{
+    return {plusWidth() + m_code->width() + gap() + m_number->minimumSizeHint().width(), m_number->height()};
+}
+
 bool PhoneInput::isComplete() const
 {
     return !m_code->text().isEmpty() && m_number->text().size() >= MinCompleteNumber;

@@ -23,6 +23,8 @@ public:
     // Splits off the longest known calling code of up to 4 digits, else the first digit.
     void setPhone(const QString& text);
     void setCountryCode(const QString& code);
+    // As tall as its fields, as wide as the sign, the code and the narrowest number.
+    QSize sizeHint() const override;
 
 signals:
     void changed(const QString& phone);

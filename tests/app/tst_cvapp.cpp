@@ -379,31 +379,46 @@ private slots:
         QVERIFY(cvd::net::platformEnvironment() == nullptr);
     }
 
+    // A restart keeps the start's own words, the environment (the data folder and the deployment
+    // with it) and the process group; the link was opened and the crash is over.
     void stopReasons_data()
     {
         QTest::addColumn<int>("reason");
+        QTest::addColumn<QByteArrayList>("arguments");
         QTest::addColumn<bool>("restarts");
-        QTest::newRow("user quits") << 1 << false;
-        QTest::newRow("update") << 2 << true;
-        QTest::newRow("Qt quits") << 3 << false;
-        QTest::newRow("language or scale") << 4 << true;
+        QTest::addColumn<QString>("words");
+        QTest::newRow("user quits") << 1 << QByteArrayList() << false << "";
+        QTest::newRow("update") << 2 << QByteArrayList() << true << "restart";
+        QTest::newRow("Qt quits") << 3 << QByteArrayList() << false << "";
+        QTest::newRow("language or scale") << 4 << QByteArrayList() << true << "restart";
+        QTest::newRow("own words") << 4
+                                   << QByteArrayList{"testmode", "--open", "corvani:///org/7/a", "restart"}
+                                   << true << "testmode restart";
+        QTest::newRow("after a crash") << 2 << QByteArrayList{"crash", "1700000000", "calls-force-alsa"}
+                                       << true << "calls-force-alsa restart";
     }
 
     void stopReasons()
     {
         QFETCH(int, reason);
+        QFETCH(QByteArrayList, arguments);
         QFETCH(bool, restarts);
+        QFETCH(QString, words);
         const QString marker = m_root.filePath(QStringLiteral("restarted"));
         QFile::remove(marker);
         const QString program = m_root.filePath(QStringLiteral("program.sh"));
         QFile script(program);
         QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker).toLocal8Bit());
+        script.write(
+            QStringLiteral("#!/bin/sh\necho \"$(cut -d' ' -f5 /proc/$$/stat) $CVD_DATA_DIR $*\" > '%1.part'\n"
+                           "mv '%1.part' '%1'\n")
+                .arg(marker)
+                .toLocal8Bit());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         RecordingSteps steps;
-        auto app = makeApp(&steps);
+        auto app = makeApp(&steps, arguments);
         app->setProgramPath(program);
         LogCapture log;
         QVERIFY(app->init());
@@ -412,7 +427,9 @@ private slots:
         QCOMPARE(log.count("INFO", "app", QStringLiteral("restarting...")), restarts ? 1 : 0);
         QVERIFY(steps.calls.contains(QStringLiteral("cleanup 0")));
         if (restarts) {
-            QVERIFY(QTest::qWaitFor([&] { return readAll(marker) == "restart\n"; }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
+            QCOMPARE(readAll(marker),
+                     QStringLiteral("%1 %2 %3\n").arg(getpgrp()).arg(dataPath(), words).toLocal8Bit());
         }
     }
 

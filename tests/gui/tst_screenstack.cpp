@@ -33,9 +33,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QTest>
@@ -512,6 +514,46 @@ private slots:
         if (centred) {
             QVERIFY(qAbs(window.geometry().center().x() - available.center().x()) <= 1);
         } else {
+            QCOMPARE(window.pos(), stored.topLeft());
+        }
+    }
+
+    // At any scale the window and the smallest it may become fit the screen it opens on, in full.
+    void placementFitsTheScreen_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("screen");
+        const QRect first(0, 0, 1600, 900);
+        const QRect second(1600, 0, 1280, 1024);
+        QTest::newRow("125 %, first start") << 1.25f << QRect() << first;
+        QTest::newRow("150 %, first start") << 1.5f << QRect() << first;
+        QTest::newRow("200 %, first start") << 2.0f << QRect() << first;
+        QTest::newRow("150 %, kept on the second screen") << 1.5f << QRect(1610, 10, 1200, 1000) << second;
+        QTest::newRow("200 %, kept larger than the second screen")
+            << 2.0f << QRect(1610, 10, 1200, 1000) << first;
+    }
+
+    void placementFitsTheScreen()
+    {
+        QFETCH(float, scale);
+        QFETCH(QRect, stored);
+        QFETCH(QRect, screen);
+        setGuiStyle(scale);
+        const auto restore = qScopeGuard([] { widgetfixture::loadStyle(); });
+        config::setMainWindowGeometry({stored.x(), stored.y(), stored.width(), stored.height(), false});
+        MainWindow window;
+        QVERIFY(window.winId() != 0);
+        window.attachNativeHandle(QIcon(), scale);
+        window.restorePlacement();
+        QVERIFY2(screen.contains(window.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(window.x())
+                                                                    .arg(window.y())
+                                                                    .arg(window.width())
+                                                                    .arg(window.height())));
+        QVERIFY(window.minimumWidth() <= screen.width());
+        QVERIFY(window.minimumHeight() <= screen.height());
+        if (stored.isValid() && screen.contains(stored)) {
             QCOMPARE(window.pos(), stored.topLeft());
         }
     }
