@@ -13,7 +13,8 @@ QObjectList ApplicationAccessible::windows()
         if (window->type() == Qt::Desktop || (window->type() == Qt::Popup && !window->isVisible())) {
             continue;
         }
-        if (QAccessibleInterface* root = window->accessibleRoot(); root != nullptr && root->object() != nullptr) {
+        if (QAccessibleInterface* root = window->accessibleRoot();
+            root != nullptr && root->object() != nullptr) {
             list.append(root->object());
         }
     }
@@ -33,7 +34,8 @@ int ApplicationAccessible::indexOfChild(const QAccessibleInterface* child) const
 QAccessibleInterface* ApplicationAccessible::child(int index) const
 {
     const QObjectList list = windows();
-    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
+    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index))
+                                             : nullptr;
 }
 
 } // namespace cvd::gui

@@ -18,8 +18,10 @@
 #include "net/service.h"
 #include "net/servicelocator.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -551,6 +553,42 @@ private slots:
         QCOMPARE(log.count("WARN", "app", warning), 1);
         QCOMPARE(QFileInfo(path).isFile(), written);
         QCOMPARE(QFileInfo(path).isDir(), !written);
+    }
+
+    // English, the program's own, loads no file and says nothing of one; another language shows,
+    // its dates with it, only with its translation: without the file the program stays English and
+    // says so.
+    void languageShownOnlyWithItsTranslation_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("english") << 75 << "im.en.qm" << 0;
+        QTest::newRow("arabic without its translation") << 14 << "im.ar.qm" << 1;
+    }
+
+    void languageShownOnlyWithItsTranslation()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, file);
+        QFETCH(int, warnings);
+        QDir().mkpath(dataPath());
+        RecordingSteps steps;
+        auto app = makeApp(&steps);
+        cvd::config::setAppDataPath(dataPath());
+        cvd::config::appSettings().setLanguage(quint16(language));
+        const auto restore = qScopeGuard([] {
+            cvd::config::appSettings().setLanguage(75);
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        });
+        LogCapture log;
+        app->loadSettings();
+        const QString failed = QStringLiteral("failed to load translation file: ") + file;
+        QCOMPARE(log.count("WARN", "app", failed), warnings);
+        QCOMPARE(log.count("INFO", "app", failed), 0);
+        QCOMPARE(QLocale().language(), QLocale::English);
+        QCOMPARE(QLocale().toString(QDate(2027, 1, 5), QStringLiteral("d MMMM")),
+                 QStringLiteral("5 January"));
     }
 
     void previousStopReasonIsReadOnce()

@@ -11,6 +11,7 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
 #include "core/applog.h"
+#include "core/entitypatterns.h"
 #include "core/globalconfig.h"
 #include "gui/business/accountupgradedialog.h"
 #include "gui/dialogs/profile/scanpeerlinkqrdialog.h"
@@ -144,6 +145,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_languageTitle = new Label(this, tr("Language:"), rowFont());
     m_languageTitle->adjustSize();
     m_language = actionRow(this, languageName());
+    // Nothing to choose from while no translation is there.
+    m_language->setActive(offeredLanguages().size() > 1);
     m_chatHeader = sectionHeader(this, tr("CHAT"));
     m_ctrlEnter = new RadioButton(this, 0, tr("New line by Ctrl+Enter"), rowFont());
     m_shiftEnter = new RadioButton(this, 2, tr("New line by Shift+Enter"), rowFont());
