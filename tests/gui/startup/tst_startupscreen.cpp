@@ -39,6 +39,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSslConfiguration>
 
@@ -275,6 +276,28 @@ private slots:
         QCOMPARE(page->countryButton()->accessibleText(), QStringLiteral("Germany"));
         QVERIFY(holder->isFinished());
         UiFacade::instance()->destroyWindows();
+    }
+
+    // The number kept from the last sign-in shows selected, code and number: typing a number over
+    // it replaces it whole, as on an empty page.
+    void keptNumberIsReplacedByTyping()
+    {
+        cvd::config::setLastLoginPhone(QStringLiteral("15550100"));
+        const auto forget = qScopeGuard([] { cvd::config::setLastLoginPhone(QString()); });
+        m_rig.screen->moveToPage(StartupScreen::PhonePage);
+        auto* page = m_rig.page<StartupPhonePage>(StartupScreen::PhonePage);
+        PhoneInput* phone = page->phoneInput();
+        QCOMPARE(phone->phone(), QStringLiteral("15550100"));
+        QCOMPARE(phone->codeInput()->selectedText(), QStringLiteral("1"));
+        QCOMPARE(phone->numberInput()->selectedText(), QStringLiteral("5550100"));
+        phone->codeInput()->setFocus();
+        for (const QChar digit : QStringLiteral("15550102")) {
+            QWidget* target = page->window()->focusWidget();
+            QVERIFY(target == phone->codeInput() || target == phone->numberInput());
+            QTest::keyClick(target, digit.toLatin1());
+        }
+        QCOMPARE(phone->phone(), QStringLiteral("15550102"));
+        QVERIFY(page->nextButton()->isActive());
     }
 
     // An invalid number is refused with a word, by Return in the number and by "Next".
