@@ -44,7 +44,7 @@ SANITIZER_SUMMARY = re.compile(r"^SUMMARY: \w+Sanitizer: .*$|^\S+:\d+:\d+: runti
 # What the demo's people are known by: the phones they sign in with, which their profiles show, the
 # e-mail addresses of their profiles and their full names. No program writes any of them into its log.
 PERSONAL_DATA = ("15550100", "15550101", "15550102", "15550103", "demo@example.org", "grace@example.org",
-                 "iris@example.org", "mail@example.org", "Demo User", "Grace Hill", "Iris Park")
+                 "iris@example.org", "mail@example.org", "Demo User", "Grace Hill", "Iris Park", "Robin Vale")
 
 
 def wait_for(what, check, timeout=WAIT_S, step=0.1):

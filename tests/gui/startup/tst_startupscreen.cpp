@@ -552,6 +552,46 @@ private slots:
         QCOMPARE(m_rig.received(tl::auth::TLPRegisterUser::TypeId), 1);
     }
 
+    // A new member is the person it registered as: its own user, named so, in the community it
+    // joined.
+    void newMemberIsNamedAsRegistered()
+    {
+        StartupScreen* screen = m_rig.screen.get();
+        const cvd::devserver::AccountBook::Account* member =
+            m_rig.book()->accountByPhone(QStringLiteral("15550102"));
+        QVERIFY(member != nullptr);
+        const qint32 memberId = member->id;
+        m_rig.book()->bind(cvd::config::currentAuthKey().key->id(), memberId);
+        m_rig.accounts->getCurrentAccount();
+        QVERIFY(QTest::qWaitFor([&] { return !m_rig.accounts->account()->isEmpty(); }, WaitMs));
+        cvd::config::currentAuthKey().expiresAt = 1;
+        screen->prepareToShow();
+        auto* page = m_rig.page<StartupOrganizationPage>(StartupScreen::OrganizationPage);
+        ListView* tiles = page->grid()->listView();
+        const auto library = [tiles] {
+            const QModelIndexList found =
+                tiles->model()->match(tiles->model()->index(0, 0), Qt::AccessibleTextRole,
+                                      QStringLiteral("Demo Public Library"), 1, Qt::MatchExactly);
+            return found.isEmpty() ? QModelIndex() : found.first();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return library().isValid(); }, WaitMs));
+        tiles->scrollTo(library());
+        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(library()).center());
+        QVERIFY(m_rig.reaches(StartupScreen::OrganizationSignupPage));
+        auto* signup = m_rig.page<StartupOrganizationSignupPage>(StartupScreen::OrganizationSignupPage);
+        QTest::keyClicks(signup->nameInput(), QStringLiteral("Ada"));
+        QTest::keyClicks(signup->lastNameInput(), QStringLiteral("Quist"));
+        QTest::keyClick(signup->nameInput(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.contextLog.contains(QStringLiteral("activated 9")); },
+                                WaitMs));
+        const tl::Ptr<tl::TL_userSelf> self = m_rig.askSelf();
+        QVERIFY(self);
+        QCOMPARE(self->id.value, memberId);
+        QCOMPARE(self->firstName.toQString(), QStringLiteral("Ada"));
+        QCOMPARE(self->lastName.toQString(), QStringLiteral("Quist"));
+        QCOMPARE(self->email.toQString(), QString());
+    }
+
     // A community that invited the user asks first: only "Accept" leads on to its sign-up.
     void invitationAnsweredBeforeSignUp()
     {
