@@ -46,6 +46,19 @@ StyleFont avatarFont()
     return font(16, false, StyleFontData::Bold);
 }
 
+// The row's second line shows a text of several lines as one: its breaks become spaces, which
+// keeps the places of its entities.
+QString oneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 CommonDelegate::CommonDelegate(QObject* parent)
@@ -154,11 +167,11 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
             row.line2Color = guiStyle().color(ColorSlot::Accent).color();
         }
     } else if (draft != nullptr) {
-        line2.setText(font(13), draft->text(), Line2Options);
+        line2.setText(font(13), oneLine(draft->text()), Line2Options);
         row.prefix = tr("Draft:");
         row.prefixColor = current ? StyleColor(Qt::white) : guiStyle().color(ColorSlot::DialogError);
     } else if (last != nullptr) {
-        line2.setText(font(13), last->previewText(), Line2Options);
+        line2.setText(font(13), oneLine(last->previewText()), Line2Options);
         if (!current && last->hasMedia()) {
             row.line2Color = guiStyle().color(ColorSlot::Accent).color();
         }
@@ -221,7 +234,7 @@ void CommonDelegate::paintMessage(QPainter& painter, const QStyleOptionViewItem&
     row.status = deliveryIcon(&message, false);
     row.badge = kindBadge(*peer, false);
     row.prefix = senderPrefix(&message);
-    RichText line2(font(13), message.previewText(), Line2Options);
+    RichText line2(font(13), oneLine(message.previewText()), Line2Options);
     row.line2 = line2.isEmpty() ? nullptr : &line2;
 
     paintPeerAvatar(painter, *peer, g.avatar, avatarFont(), 0, int(AvatarShape::Circle));

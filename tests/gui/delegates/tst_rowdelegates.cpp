@@ -121,6 +121,22 @@ private slots:
         QCOMPARE(rows::rowTime(time.toSecsSinceEpoch()), text);
     }
 
+    // A last message of several lines shows as one line in its row, as if its breaks were spaces.
+    void aMessageOfLinesShowsAsOneLine()
+    {
+        CommonDelegate delegate(nullptr);
+        QList<QImage> painted;
+        for (const QString& text :
+             {QStringLiteral("First line\nsecond line"), QStringLiteral("First line second line")}) {
+            RowFixture f;
+            base::CVPeerData* peer = f.user->peer();
+            f.message(f.user, 10, false, text);
+            f.user->setTopMessage(10, 0);
+            painted.append(paintRows(delegate, {f.dialogRow(peer, false)}, 360));
+        }
+        QCOMPARE(painted.at(0), painted.at(1));
+    }
+
     // The counter's fill: green, grey while muted at the server's time, white on the open chat.
     void counterFill_data()
     {
