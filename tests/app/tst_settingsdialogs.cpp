@@ -181,7 +181,11 @@ private slots:
         click(row);
         auto* dialog = qobject_cast<gui::NotificationsSettingsDialog*>(openDialog());
         QVERIFY(dialog);
-        QCOMPARE(dialog->title(), QStringLiteral("Notifications"));
+        // Named apart, their boxes being the same.
+        const QString name =
+            accountWide ? QStringLiteral("Account Notifications") : QStringLiteral("Community Notifications");
+        QCOMPARE(dialog->title(), name);
+        QCOMPARE(row->accessibleName(), name);
         QVERIFY(dialog->acceptText().isEmpty());
         for (int kind = 0; kind < gui::NotificationsSettingsDialog::KindCount; ++kind) {
             QVERIFY(dialog->kindBox(kind)->isChecked());

@@ -172,6 +172,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_scale->selectItem(settings.scale(), true);
     m_communityHeader = sectionHeader(this, tr("COMMUNITY"));
     m_communityNotifications = actionRow(this, tr("Notifications"));
+    m_communityNotifications->setAccessibleName(tr("Community Notifications"));
     m_lastSeenPrivacy = actionRow(this, tr("Last Seen Privacy"));
     m_blockedUsers = actionRow(this, tr("Blocked Users"));
     m_leaveCommunity = actionRow(this, tr("Leave Community"));
@@ -188,6 +189,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_upgrade->setLabel(tr("Upgrade to Business"), guiStyle().color(ColorSlot::Accent), rowFont(), px(8));
     m_upgrade->setCursor(Qt::PointingHandCursor);
     m_accountNotifications = actionRow(this, tr("Notifications"));
+    m_accountNotifications->setAccessibleName(tr("Account Notifications"));
     m_passcode = actionRow(this, tr("Turn On Passcode"));
     m_twoStep = actionRow(this, tr("Two-Step Verification"));
     m_changePassword = actionRow(this, tr("Change Account Password"));
