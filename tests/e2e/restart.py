@@ -1,8 +1,9 @@
-"""A change of scale restarts the program with what it was started with: its own arguments, its
+"""Settings that reach beyond the window. A change of scale restarts the program with what it was started with: its own arguments, its
 data folder and its deployment. The restarted program, in the process group of the first, connects
 to the same back end and, still signed in, offers the demo user's communities and opens on the
 chats of the one chosen; at the new scale,
-as before it, the window fits the display whole."""
+as before it, the window fits the display whole. "Send Log" hands the log to the back end's
+collector and says so."""
 
 import os
 import subprocess
@@ -61,8 +62,18 @@ def scale_restart(back_end, program):
     e2e.no_errors_logged([program])
 
 
+def send_log(back_end, program):
+    chat.sign_in_demo_user(back_end, program)
+    account.open_settings_row(program, "Send Log")
+    account.answer(program, "Yes")
+    e2e.wait_for("the log sent", lambda: e2e.shows_text(program, "Log file was successfully sent to Corvani team."))
+    if "Failed to send log file." in program.log():
+        raise e2e.Failure("the log was not sent")
+    e2e.no_errors_logged([program])
+
+
 def main():
-    e2e.main([scale_restart], arguments=ARGUMENTS)
+    e2e.main([scale_restart, send_log], arguments=ARGUMENTS)
 
 
 if __name__ == "__main__":
