@@ -80,6 +80,20 @@ private slots:
         QCOMPARE(hidden.size(), deletes ? 0 : 1);
     }
 
+    // The box is what the dialog's focus goes to: Space ticks it.
+    void theBoxTakesTheKeyboard()
+    {
+        ContextFixture fixture;
+        fixture.model()->addUser(fixtures::user(7), true);
+        DeleteMessagesDialog dialog(fixture.model()->peer(PeerId(PeerId::User, 7)), true, 1);
+        QCOMPARE(dialog.focusProxy(), dialog.forEveryone());
+        QTest::keyClick(dialog.forEveryone(), Qt::Key_Space);
+        QVERIFY(dialog.forEveryone()->isChecked());
+        QSignalSpy deleted(&dialog, &DeleteMessagesDialog::deleteSelected);
+        QVERIFY(dialog.apply());
+        QCOMPARE(deleted.size(), 1);
+    }
+
     // The checked box shows beside the label, filled with the box's colour.
     void theBoxShows()
     {
