@@ -625,6 +625,16 @@ private slots:
         if (!attempts.isEmpty()) {
             QCOMPARE(lock->attemptsLabel()->text(), attempts);
             QVERIFY(lock->input()->text().isEmpty());
+            // The count of wrong passcodes shows in the error colour.
+            const QImage shown = lock->attemptsLabel()->grab().toImage();
+            bool inError = false;
+            for (int y = 0; y < shown.height() && !inError; ++y) {
+                for (int x = 0; x < shown.width() && !inError; ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    inError = c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+                }
+            }
+            QVERIFY(inError);
         }
         // Signing out forgets the account's cached data.
         QCOMPARE(m_rig.host->events.contains(QStringLiteral("cleanupAllCachedData")), loggedOut);
