@@ -167,9 +167,12 @@ void UserUpdatesHandler::messageAction(tl::TL_messageService& message)
             }
         }
     } else if (const auto* add = action.asMessageActionChatAddUsers()) {
-        if (CVChat* chat =
-                actionTarget(registry->chat(peerId.id), add->version, "ChatAddUsers", "chat not found")) {
-            chat->addParticipants(add->participants);
+        // A channel's new members come as the same action; a channel keeps no list of them here.
+        if (peerId.kind != PeerId::Channel) {
+            if (CVChat* chat =
+                    actionTarget(registry->chat(peerId.id), add->version, "ChatAddUsers", "chat not found")) {
+                chat->addParticipants(add->participants);
+            }
         }
         for (const tl::Ptr<tl::TLChatParticipant>& participant : add->participants) {
             if (!participant.isNull() && qint64(participant->userId.value) == registry->selfId()) {
