@@ -167,7 +167,15 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
             row.line2Color = guiStyle().color(ColorSlot::Accent).color();
         }
     } else if (draft != nullptr) {
-        line2.setText(font(13), oneLine(draft->text()), Line2Options);
+        // A forward waiting without a text of its own tells what it forwards.
+        QString text = draft->text();
+        if (text.isEmpty() && draft->kind() == base::Draft::Forward) {
+            const QList<base::HistoryMessage*> forwarded = draft->forwardMessages();
+            text = forwarded.size() == 1 ? forwarded.first()->previewText()
+                   : forwarded.isEmpty() ? QString()
+                                         : tr("%1 forwarded messages").arg(forwarded.size());
+        }
+        line2.setText(font(13), oneLine(text), Line2Options);
         row.prefix = tr("Draft:");
         row.prefixColor = current ? StyleColor(Qt::white) : guiStyle().color(ColorSlot::DialogError);
     } else if (last != nullptr) {

@@ -6,6 +6,8 @@
 
 #include "../goldenimage.h"
 
+#include "base/history/draft.h"
+#include "base/history/draft.h"
 #include "base/objects/cvbusinesscard.h"
 #include "base/objects/cvorganization.h"
 #include "core/clock.h"
@@ -133,6 +135,27 @@ private slots:
             f.message(f.user, 10, false, text);
             f.user->setTopMessage(10, 0);
             painted.append(paintRows(delegate, {f.dialogRow(peer, false)}, 360));
+        }
+        QCOMPARE(painted.at(0), painted.at(1));
+    }
+
+    // A forward waiting in a chat's draft without a text tells what it forwards after "Draft:".
+    void aWaitingForwardTellsWhatItForwards()
+    {
+        CommonDelegate delegate(nullptr);
+        QList<QImage> painted;
+        for (const bool forward : {true, false}) {
+            RowFixture f;
+            base::HistoryMessage* quoted =
+                f.message(f.group, 30, false, QStringLiteral("The build is green"));
+            auto draft =
+                std::make_unique<base::Draft>(forward ? base::Draft::Forward : base::Draft::Message,
+                                              forward ? QString() : QStringLiteral("The build is green"), 0);
+            if (forward) {
+                draft->setForward(f.group->peer(), {quoted});
+            }
+            f.user->setDraft(std::move(draft));
+            painted.append(paintRows(delegate, {f.dialogRow(f.user->peer(), false)}, 360));
         }
         QCOMPARE(painted.at(0), painted.at(1));
     }
