@@ -7,7 +7,6 @@
 #include "../goldenimage.h"
 
 #include "base/history/draft.h"
-#include "base/history/draft.h"
 #include "base/objects/cvbusinesscard.h"
 #include "base/objects/cvorganization.h"
 #include "core/clock.h"
