@@ -7,6 +7,7 @@
 #include "core/applog.h"
 #include "core/deploymentsettings.h"
 #include "gui/dialogs/aboutdialog.h"
+#include "net/pinnedcertificate.h"
 
 #include <QDesktopServices>
 
@@ -47,7 +48,10 @@ QNetworkReply* networkGet(const QUrl& url)
 
 QNetworkReply* networkPost(const QUrl& url, QHttpMultiPart* body)
 {
-    return networkAccessManager()->post(QNetworkRequest(url), body);
+    QNetworkReply* reply = networkAccessManager()->post(QNetworkRequest(url), body);
+    // A collector the deployment pins is trusted besides the system's authorities.
+    net::acceptPinnedCertificate(reply, config::DeploymentSettings::current().pinnedCertificates);
+    return reply;
 }
 
 void requestUpdateCheck()

@@ -26,6 +26,7 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
     CommandLine result;
     result.linkSet = parser.isSet(openLinkOption());
     result.linkText = parser.value(openLinkOption());
+    result.words = parser.positionalArguments();
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("restart")) {
             result.restart = true;
@@ -40,6 +41,25 @@ std::optional<CommandLine> CommandLine::parse(const QStringList& arguments, QStr
         result.crashTime = arguments.last().toLongLong();
     }
     return result;
+}
+
+QStringList CommandLine::restartArguments() const
+{
+    QStringList arguments;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        if (word == QLatin1String("crash")) {
+            bool number = false;
+            if (i + 1 < words.size()) {
+                words.at(i + 1).toLongLong(&number);
+            }
+            i += number ? 1 : 0;
+        } else if (word != QLatin1String("restart")) {
+            arguments.append(word);
+        }
+    }
+    arguments.append(QStringLiteral("restart"));
+    return arguments;
 }
 
 } // namespace cvd

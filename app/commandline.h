@@ -26,10 +26,16 @@ struct CommandLine
     qint64 crashTime = 0;
     // How long to wait before going on; the waits of the words add up.
     int waitMs = 0;
+    // The plain words as given, in their order.
+    QStringList words;
 
     // The arguments as the process got them, program path first. Nullopt and the parser's text
     // for an option the program does not know.
     static std::optional<CommandLine> parse(const QStringList& arguments, QString* error);
+
+    // What a restart passes to the program: the words of this start, less those of a restart or a
+    // crash (the crash time with it), then "restart". The link was opened by this start.
+    QStringList restartArguments() const;
 };
 
 } // namespace cvd

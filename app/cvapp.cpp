@@ -32,19 +32,24 @@
 #include "gui/dialogs/screenphotodialogs.h"
 #include "gui/emoji/recentemoji.h"
 #include "gui/screens/uifacade.h"
+#include "gui/widgets/controlsaccessibility.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "net/servicelocator.h"
 #include "platform/notifications/notificationsmanager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileOpenEvent>
 #include <QLocale>
-#include <QProcess>
 #include <QScreen>
 #include <QSysInfo>
 
 #include <cstdio>
+#include <vector>
+
+#include <spawn.h>
+#include <unistd.h>
 
 namespace cvd {
 
@@ -78,6 +83,25 @@ void registerScalarTypes()
     base::registerAuthKeyMetaType();
 }
 
+// Starts the program again in this process's session and group, with its environment and working
+// folder: whatever started this process (a terminal, a runner that ends the group) has the new one
+// as well. Nobody waits for it: this process ends right after.
+void startAgain(const QString& path, const QStringList& arguments)
+{
+    const QByteArray program = QFile::encodeName(path);
+    std::vector<QByteArray> encoded{program};
+    for (const QString& argument : arguments) {
+        encoded.push_back(argument.toLocal8Bit());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn(&pid, program.constData(), nullptr, nullptr, argv.data(), environ);
+}
+
 } // namespace
 
 CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
@@ -86,6 +110,8 @@ CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
     , m_translator(std::make_unique<QTranslator>())
     , m_programPath(QCoreApplication::applicationFilePath())
 {
+    // Before the accessibility bus asks for the application: its pop-up menus are listed with it.
+    gui::installControlsAccessibility();
     m_secureSettingsStorage = std::make_unique<config::SecureSettingsStorage>();
     m_settingsStorage = std::make_unique<config::UnsecureSettingsStorage>();
     m_platformEnvironment = std::make_unique<PlatformEnvironment>(this);
@@ -385,7 +411,7 @@ void CVApp::restart()
 {
     log(logcat::App, LogLevel::Info, 0, "restarting...");
     cleanup();
-    QProcess::startDetached(m_programPath, {QStringLiteral("restart")});
+    startAgain(m_programPath, m_commandLine.restartArguments());
 }
 
 void CVApp::cleanup()

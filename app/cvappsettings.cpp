@@ -3,6 +3,7 @@
 
 #include "app/startupsteps.h"
 #include "core/applog.h"
+#include "core/entitypatterns.h"
 #include "core/globalconfig.h"
 #include "core/logcategories.h"
 #include "core/securesettingsstorage.h"
@@ -10,7 +11,6 @@
 #include "gui/emoji/emojilist.h"
 #include "gui/emoji/recentemoji.h"
 
-#include <QDir>
 #include <QLocale>
 
 namespace cvd {
@@ -53,19 +53,21 @@ void CVApp::loadSettings()
     config::setAppStopReason(0);
     m_settingsStorage->save();
 
-    QLocale::setDefault(QLocale(QLocale::Language(config::appSettings().language()), QLocale().territory()));
-    QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
-    if (language.isEmpty()) {
-        language = QStringLiteral("en");
+    // The program's own texts are English; another language shows, dates and numbers with it, only
+    // with its translation.
+    const quint16 language = config::appSettings().language();
+    bool translated = false;
+    if (language != QLocale::English) {
+        const QString fileName = translationFileName(language);
+        translated = m_translator->load(fileName, translationFolder());
+        if (translated) {
+            installTranslator(m_translator.get());
+        } else {
+            log(logcat::App, LogLevel::Warn, 0, "failed to load translation file:", fileName);
+        }
     }
-    const QString fileName = QStringLiteral("im.%0.qm").replace(QLatin1String("%0"), language);
-    if (m_translator->load(fileName, config::binFolder() + QDir::separator() + QStringLiteral("lang"))) {
-        installTranslator(m_translator.get());
-    } else {
-        // The program's own texts are English: without a file for it nothing is missing.
-        log(logcat::App, language == QLatin1String("en") ? LogLevel::Info : LogLevel::Warn, 0,
-            "failed to load translation file:", fileName);
-    }
+    QLocale::setDefault(
+        QLocale(translated ? QLocale::Language(language) : QLocale::English, QLocale().territory()));
 }
 
 bool CVApp::hasPasscode() const

@@ -1,5 +1,11 @@
 #include "core/entitypatterns.h"
 
+#include "core/globalconfig.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
 namespace cvd {
 
 namespace {
@@ -99,6 +105,29 @@ const QList<quint16>& supportedLanguages()
 {
     static const QList<quint16> languages{75, 14};
     return languages;
+}
+
+QList<quint16> offeredLanguages()
+{
+    QList<quint16> offered;
+    for (const quint16 language : supportedLanguages()) {
+        if (language == QLocale::English ||
+            QFileInfo::exists(QDir(translationFolder()).filePath(translationFileName(language)))) {
+            offered.append(language);
+        }
+    }
+    return offered;
+}
+
+QString translationFolder()
+{
+    return config::binFolder() + QDir::separator() + QStringLiteral("lang");
+}
+
+QString translationFileName(quint16 language)
+{
+    const QString code = QLocale(QLocale::Language(language)).name().section(QLatin1Char('_'), 0, 0);
+    return QStringLiteral("im.%0.qm").replace(QLatin1String("%0"), code);
 }
 
 } // namespace cvd

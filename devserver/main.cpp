@@ -5,6 +5,8 @@
 #include "devserver/consolecommands.h"
 #include "devserver/demo/demoaccount.h"
 #include "devserver/devserver.h"
+#include "devserver/discovery/collectorstandin.h"
+#include "devserver/discovery/tlsidentity.h"
 #include "devserver/files/demodownloadarea.h"
 #include "devserver/files/demogifs.h"
 #include "devserver/fixturetable.h"
@@ -132,6 +134,9 @@ int main(int argc, char* argv[])
     std::unique_ptr<cvd::devserver::ConferenceService> conferences;
     std::unique_ptr<cvd::devserver::DemoGifs> gifs;
     std::unique_ptr<cvd::devserver::DemoDownloadArea> downloads;
+    const cvd::devserver::TlsIdentity collectorIdentity =
+        cvd::devserver::TlsIdentity::create({}, {QHostAddress(QHostAddress::LocalHost)});
+    std::unique_ptr<cvd::devserver::CollectorStandIn> collector;
     if (parser.isSet(demoOption)) {
         const bool signedIn = parser.isSet(signedInOption);
         demo = std::make_unique<cvd::devserver::DemoAccount>(
@@ -193,6 +198,12 @@ int main(int argc, char* argv[])
             err << "devserver: cannot start the download area's stand-in" << Qt::endl;
             return 1;
         }
+        // The program's log and crash-dump uploads ("Send Log") are taken here.
+        collector = std::make_unique<cvd::devserver::CollectorStandIn>(collectorIdentity);
+        if (!collector->start(QHostAddress(QHostAddress::LocalHost))) {
+            err << "devserver: cannot start the log collector's stand-in" << Qt::endl;
+            return 1;
+        }
         if (signedIn) {
             out << "demo account " << cvd::devserver::DemoAccount::AccountId << " for the first key agreed"
                 << Qt::endl;
@@ -213,12 +224,15 @@ int main(int argc, char* argv[])
         override.insert(QStringLiteral("recaptchaScriptUrl"), web->baseUrl());
         override.insert(QStringLiteral("changelogUrl"), downloads->changelogUrl());
         override.insert(QStringLiteral("gifServiceHosts"), QJsonArray{gifs->host()});
+        override.insert(QStringLiteral("logCollectorUrl"), collector->baseUrl());
         override.insert(
             QStringLiteral("pinnedCertificates"),
-            QJsonArray{web->certificateDigest(), gifs->certificateDigest(), downloads->certificateDigest()});
-        override.insert(
-            QStringLiteral("pinnedKeys"),
-            QJsonArray{web->certificateKeyPin(), gifs->certificateKeyPin(), downloads->certificateKeyPin()});
+            QJsonArray{web->certificateDigest(), gifs->certificateDigest(), downloads->certificateDigest(),
+                       QString::fromLatin1(
+                           collectorIdentity.certificate().digest(QCryptographicHash::Sha256).toHex())});
+        override.insert(QStringLiteral("pinnedKeys"),
+                        QJsonArray{web->certificateKeyPin(), gifs->certificateKeyPin(),
+                                   downloads->certificateKeyPin(), collectorIdentity.keyPin()});
     }
     const QByteArray deployment = QJsonDocument(override).toJson();
     if (parser.isSet(deploymentOption)) {

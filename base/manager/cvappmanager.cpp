@@ -355,6 +355,11 @@ void CVAppManager::createContext(CVOrganization* organization)
     m_contexts.insert(id, context);
     log(logcat::AppManager, LogLevel::Info, 1,
         QStringLiteral("context created, organizationId = %1").arg(id));
+    // The account's contexts load when it activates; one that comes later (a community the user
+    // registered in) loads at once.
+    if (m_accountActive) {
+        context->refresh();
+    }
 }
 
 void CVAppManager::createTempContext(qint32 organizationId, const QString& organizationToken)

@@ -124,6 +124,14 @@ qint32 AccountBook::addAccount(const QString& phone, const QString& email, const
     return account.id;
 }
 
+void AccountBook::setName(qint32 id, const QString& firstName, const QString& lastName)
+{
+    if (Account* named = findAccount(id)) {
+        named->firstName = firstName;
+        named->lastName = lastName;
+    }
+}
+
 const AccountBook::Account* AccountBook::account(qint32 id) const
 {
     for (const Account& account : m_accounts) {
@@ -591,6 +599,8 @@ void AccountBook::install(FixtureTable* table)
         if (request.firstName.toQString().trimmed().isEmpty()) {
             return fault<tl::TL_errorBadRequestFirstNameInvalid>();
         }
+        registering->firstName = request.firstName.toQString().trimmed();
+        registering->lastName = request.lastName.toQString().trimmed();
         bool found = false;
         for (Membership& membership : registering->organizations) {
             if (membership.organizationId == request.organizationId) {

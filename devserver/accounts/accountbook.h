@@ -55,6 +55,9 @@ public:
         // Digits without a plus sign; empty for an account without a phone.
         QString phone;
         QString email;
+        // The name the account registered with; empty until it registered somewhere.
+        QString firstName;
+        QString lastName;
         QByteArray passwordSalt;
         QByteArray passwordHash;
         // Empty: no two-step password.
@@ -89,6 +92,8 @@ public:
     qint32 addAccount(const QString& phone, const QString& email, const QString& password,
                       const QString& twoStepPassword, const QList<Membership>& organizations);
     const Account* account(qint32 id) const;
+    // The account's name, as if it had registered with it.
+    void setName(qint32 id, const QString& firstName, const QString& lastName);
     // Invites the account to the organization, again while an invitation waits for its answer;
     // false for an account registered there.
     bool invite(qint32 accountId, qint32 organizationId, const QString& name);

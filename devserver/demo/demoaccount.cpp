@@ -97,7 +97,8 @@ tl::Ptr<tl::TLUserStatus> statusOf(const DemoPerson& person)
     return offline;
 }
 
-// The accounts that are people of the demo themselves; every other account is the demo user.
+// The accounts that are people of the demo themselves; every other account is itself
+// (selfIdentityOf) and knows the demo user's people.
 struct DemoIdentity
 {
     qint32 id;
@@ -137,22 +138,60 @@ tl::Ptr<tl::TLPhoto> photoOf(const DemoIdentity& identity, const AccountDialogs&
     return photo ? photo : tl::Ptr<tl::TLPhoto>(tl::Ptr<tl::TL_photoEmpty>::create());
 }
 
+// Who the signed-in account is: one of the demo's people, else an account of its own, named as it
+// registered (or as it saved its personal info) and with its own e-mail address.
+struct SelfIdentity
+{
+    qint32 id = 0;
+    QString firstName;
+    QString lastName;
+    QString email;
+};
+
+bool isDemoPerson(qint32 accountId)
+{
+    return accountId == DemoUser.id || accountId == Colleague.id || accountId == Nurse.id;
+}
+
+SelfIdentity selfIdentityOf(qint32 accountId, const AccountDialogs& dialogs, const AccountBook& accounts)
+{
+    SelfIdentity self;
+    if (isDemoPerson(accountId)) {
+        const DemoIdentity& demo = identityOf(accountId);
+        self = {demo.id, firstNameOf(demo, dialogs), lastNameOf(demo, dialogs),
+                QString::fromLatin1(demo.email)};
+        return self;
+    }
+    self.id = accountId;
+    if (const AccountBook::Account* account = accounts.account(accountId)) {
+        self.firstName = account->firstName;
+        self.lastName = account->lastName;
+        self.email = account->email;
+    }
+    if (const tl::Ptr<tl::TL_userInfo> saved = dialogs.profiles()->userInfoOf(accountId)) {
+        self.firstName = saved->realFirstName.toQString();
+        self.lastName = saved->realLastName.toQString();
+    }
+    return self;
+}
+
 // The user signed in, with the phone number the account signed in by; none for an account of an
 // e-mail address alone.
 tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId, const AccountDialogs& dialogs,
                                   const AccountBook& accounts)
 {
-    const DemoIdentity& identity = identityOf(accountId);
+    const SelfIdentity identity = selfIdentityOf(accountId, dialogs, accounts);
     auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = identity.id;
     self->username = dialogs.profiles()->usernameOf(identity.id);
     self->organizationId = organizationId;
-    self->firstName = firstNameOf(identity, dialogs);
-    self->lastName = lastNameOf(identity, dialogs);
+    self->firstName = identity.firstName;
+    self->lastName = identity.lastName;
     const AccountBook::Account* account = accounts.account(accountId);
     self->phone = account != nullptr ? account->phone : QString();
-    self->email = QString::fromLatin1(identity.email);
-    self->photo = photoOf(identity, dialogs);
+    self->email = identity.email;
+    const tl::Ptr<tl::TLPhoto> photo = dialogs.profiles()->profilePhotoOf(identity.id);
+    self->photo = photo ? photo : tl::Ptr<tl::TLPhoto>(tl::Ptr<tl::TL_photoEmpty>::create());
     auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
     online->expires = minutesAgo(-5);
     self->status = online;
@@ -265,14 +304,14 @@ QString botAnswer(bool started, const QString& text)
 tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId, const AccountDialogs& dialogs,
                                   const AccountBook& accounts)
 {
-    const DemoIdentity& identity = identityOf(accountId);
+    const SelfIdentity identity = selfIdentityOf(accountId, dialogs, accounts);
     auto info = tl::Ptr<tl::TL_userInfo>::create();
-    info->realFirstName = QString::fromLatin1(identity.firstName);
-    info->realLastName = QString::fromLatin1(identity.lastName);
+    info->realFirstName = identity.firstName;
+    info->realLastName = identity.lastName;
     info->gender = tl::Ptr<tl::TL_genderNotSpecified>::create();
     info->birthday = tl::Ptr<tl::TL_dateTimeEmpty>::create();
-    info->email = QString::fromLatin1(identity.email);
-    info->about = QStringLiteral("Tries things out.");
+    info->email = identity.email;
+    info->about = isDemoPerson(accountId) ? QStringLiteral("Tries things out.") : QString();
     auto full = tl::Ptr<tl::TL_userFull>::create();
     full->user = selfUser(accountId, organizationId, dialogs, accounts);
     full->info = info;
@@ -361,8 +400,8 @@ tl::Ptr<tl::TL_peerUser> peerOf(qint32 userId)
     return peer;
 }
 
-// The one message of the conversation with a person, under the id it is listed with.
-tl::Ptr<tl::TL_message> lastMessageWith(const DemoPerson& person, qint32 id)
+// The one message of the account's conversation with a person, under the id it is listed with.
+tl::Ptr<tl::TL_message> lastMessageWith(const DemoPerson& person, qint32 id, qint32 accountId)
 {
     auto text = tl::Ptr<tl::messages::TL_richText>::create();
     text->text = QString::fromLatin1(person.lastMessage);
@@ -370,8 +409,8 @@ tl::Ptr<tl::TL_message> lastMessageWith(const DemoPerson& person, qint32 id)
     message->id = id;
     message->isOutgoing = person.lastMessageOutgoing;
     message->isUnread = !person.lastMessageOutgoing;
-    message->fromId = userSender(person.lastMessageOutgoing ? DemoAccount::AccountId : person.id);
-    message->toId = peerOf(person.lastMessageOutgoing ? person.id : DemoAccount::AccountId);
+    message->fromId = userSender(person.lastMessageOutgoing ? accountId : person.id);
+    message->toId = peerOf(person.lastMessageOutgoing ? person.id : accountId);
     message->date = minutesAgo(person.lastMessageMinutesAgo);
     message->message = text;
     message->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
@@ -439,7 +478,7 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         if (!knowsPerson(person, accountId, organizationId)) {
             continue;
         }
-        const tl::Ptr<tl::TL_message> message = lastMessageWith(person, ++messageId);
+        const tl::Ptr<tl::TL_message> message = lastMessageWith(person, ++messageId, accountId);
         const tl::Ptr<tl::TLPeer> peer = peerOf(person.id);
         answer->conversations.append(conversationEntry(
             peer, message, unreadWith(person), dialogs->drafts()->draftOf(organizationId, accountId, *peer)));
@@ -766,8 +805,10 @@ void DemoAccount::addPeople()
     m_accounts.addAccount(
         QStringLiteral("15550101"), QString(), QString(), QStringLiteral("two-step demo"),
         {{3, QStringLiteral("Demo Clinic"), true}, {4, QStringLiteral("Demo Studio"), false, true}});
-    m_accounts.addAccount(QString(), QStringLiteral("mail@example.org"), QStringLiteral("mail-demo"),
-                          QString(), {{4, QStringLiteral("Demo Studio"), true}});
+    const qint32 mail =
+        m_accounts.addAccount(QString(), QStringLiteral("mail@example.org"), QStringLiteral("mail-demo"),
+                              QString(), {{4, QStringLiteral("Demo Studio"), true}});
+    m_accounts.setName(mail, QStringLiteral("Robin"), QStringLiteral("Vale"));
     m_accounts.addAccount(QStringLiteral("15550102"), QString(), QString(), QString(), {});
     m_accounts.addAccount(QStringLiteral("15550103"), QString(), QString(), QString(),
                           {{3, QStringLiteral("Demo Clinic"), true}});
@@ -1403,7 +1444,7 @@ DevServer::Reply DemoAccount::foundMessages(const DevServer::Call& call, qint32 
         ++messageId;
         if ((peer == nullptr || (user != nullptr && user->userId.value == person.id)) && !query.isEmpty() &&
             QString::fromLatin1(person.lastMessage).contains(query, Qt::CaseInsensitive)) {
-            found.append(lastMessageWith(person, messageId));
+            found.append(lastMessageWith(person, messageId, account));
         }
     }
     std::stable_sort(found.begin(), found.end(),

@@ -63,7 +63,7 @@ void AccountUpgradeDialog::paintContent(QPainter& painter)
     painter.setPen(guiStyle().color(ColorSlot::DialogText).color());
     painter.drawText(x, px(72), tr("- Schedule professional calls"));
     painter.drawText(x, px(102), tr("- Make your profile searchable"));
-    painter.drawText(x, px(132), tr("- Comprehesive business profile"));
+    painter.drawText(x, px(132), tr("- Comprehensive business profile"));
     painter.restore();
 }
 

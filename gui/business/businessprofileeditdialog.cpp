@@ -82,8 +82,10 @@ BusinessProfileEditDialog::BusinessProfileEditDialog(base::PersistentAccount* ac
 bool BusinessProfileEditDialog::apply()
 {
     if (!m_content->validate()) {
-        UiFacade::instance()->showMessage(
-            tr("Some data is not entered properly.\nPlease check fields marked red"), QString());
+        // The form stays in sight with its marks; the first field to mend takes the keyboard.
+        if (QWidget* field = m_content->firstMarked()) {
+            field->setFocus(Qt::OtherFocusReason);
+        }
         return false;
     }
     base::Context* own = ContextMember::context();
@@ -211,6 +213,8 @@ void BusinessProfileEditDialog::Content::loadFromProfile()
     m_tagsInput->setMandatory(m_tags->tags().isEmpty());
     m_location->setText(info.address());
     setCategory(info.categoryId());
+    // A stored profile shows at once what it misses for "Save".
+    validate();
     relayout();
 }
 
@@ -278,6 +282,24 @@ bool BusinessProfileEditDialog::Content::validate()
     mark(m_website, !m_website->text().isEmpty() && !m_website->isValid());
     mark(m_location, m_location->text().trimmed().isEmpty());
     return valid;
+}
+
+QWidget* BusinessProfileEditDialog::Content::firstMarked() const
+{
+    for (LineInput* input : {m_name, m_specialization}) {
+        if (input->isErrorShown()) {
+            return input;
+        }
+    }
+    if (m_description->isError()) {
+        return m_description;
+    }
+    for (LineInput* input : {m_tagsInput, m_email, m_website, static_cast<LineInput*>(m_location)}) {
+        if (input->isErrorShown()) {
+            return input;
+        }
+    }
+    return nullptr;
 }
 
 base::CVBusinessInfo BusinessProfileEditDialog::Content::info() const

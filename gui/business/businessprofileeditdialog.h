@@ -63,6 +63,8 @@ public:
     void addTag();
     // Marks every failing field; true when none failed.
     bool validate();
+    // The first field marked, in the order shown; null when none is.
+    QWidget* firstMarked() const;
     void layoutContent(int width);
     int contentHeight() const;
     // The form as business information; privacy as the stored profile has it.

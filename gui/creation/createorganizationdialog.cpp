@@ -59,7 +59,7 @@ bool CreateOrganizationDialog::apply()
 
 void CreateOrganizationDialog::onRequested()
 {
-    UiFacade::instance()->showMessage(tr("After approval a community will be created automaticaly."),
+    UiFacade::instance()->showMessage(tr("After approval a community will be created automatically."),
                                       QString());
     finish();
 }

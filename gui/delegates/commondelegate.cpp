@@ -46,6 +46,19 @@ StyleFont avatarFont()
     return font(16, false, StyleFontData::Bold);
 }
 
+// The row's second line shows a text of several lines as one: its breaks become spaces, which
+// keeps the places of its entities.
+QString oneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 CommonDelegate::CommonDelegate(QObject* parent)
@@ -154,15 +167,19 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
             row.line2Color = guiStyle().color(ColorSlot::Accent).color();
         }
     } else if (draft != nullptr) {
-        // Messages waiting to be forwarded are a draft without a text of its own.
-        const QString text = draft->kind() == base::Draft::Forward && draft->text().isEmpty()
-                                 ? tr("Forwarded message")
-                                 : draft->text();
-        line2.setText(font(13), text, Line2Options);
+        // A forward waiting without a text of its own tells what it forwards.
+        QString text = draft->text();
+        if (text.isEmpty() && draft->kind() == base::Draft::Forward) {
+            const QList<base::HistoryMessage*> forwarded = draft->forwardMessages();
+            text = forwarded.size() == 1 ? forwarded.first()->previewText()
+                   : forwarded.isEmpty() ? QString()
+                                         : tr("%1 forwarded messages").arg(forwarded.size());
+        }
+        line2.setText(font(13), oneLine(text), Line2Options);
         row.prefix = tr("Draft:");
         row.prefixColor = current ? StyleColor(Qt::white) : guiStyle().color(ColorSlot::DialogError);
     } else if (last != nullptr) {
-        line2.setText(font(13), last->previewText(), Line2Options);
+        line2.setText(font(13), oneLine(last->previewText()), Line2Options);
         if (!current && last->hasMedia()) {
             row.line2Color = guiStyle().color(ColorSlot::Accent).color();
         }
@@ -225,7 +242,7 @@ void CommonDelegate::paintMessage(QPainter& painter, const QStyleOptionViewItem&
     row.status = deliveryIcon(&message, false);
     row.badge = kindBadge(*peer, false);
     row.prefix = senderPrefix(&message);
-    RichText line2(font(13), message.previewText(), Line2Options);
+    RichText line2(font(13), oneLine(message.previewText()), Line2Options);
     row.line2 = line2.isEmpty() ? nullptr : &line2;
 
     paintPeerAvatar(painter, *peer, g.avatar, avatarFont(), 0, int(AvatarShape::Circle));

@@ -3,8 +3,10 @@
 #include "base/objects/cvpeerdata.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/checkbox.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/scaledpx.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace cvd::gui {
@@ -37,9 +39,21 @@ DeleteMessagesDialog::DeleteMessagesDialog(base::CVPeerData* peer, bool allowFor
         const QString label = peer != nullptr && peer->isUser() ? tr("Delete for %1").arg(peer->displayName())
                                                                 : tr("Delete for everyone");
         m_forEveryone = new Checkbox(this, label, guiStyle().font(FontSlot::MessageBoxText), px(16));
-        // Space ticks the box at once; Enter still deletes.
+        m_forEveryone->installEventFilter(this);
         setFocusProxy(m_forEveryone);
     }
+}
+
+bool DeleteMessagesDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_forEveryone && event->type() == QEvent::KeyPress && holder() != nullptr) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            holder()->accept();
+            return true;
+        }
+    }
+    return Dialog::eventFilter(watched, event);
 }
 
 bool DeleteMessagesDialog::apply()

@@ -33,6 +33,10 @@ public:
     void layoutContent() override;
     void paintContent(QPainter& painter) override;
 
+protected:
+    // With the box focused, Space ticks it and Return or Enter deletes, as elsewhere in the dialog.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void deleteSelected();
     void hideSelected();

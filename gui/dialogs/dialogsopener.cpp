@@ -49,17 +49,20 @@ void DialogsOpener::showNotificationsSettingsDialog(bool accountWide)
         if (account == nullptr || !account->isPersistent()) {
             return;
         }
-        m_facade->showDialog(
+        auto* dialog =
             new NotificationsSettingsDialog(account->asPersistent()->notifySettings(),
-                                            std::make_unique<base::AccountNotificationsController>()),
-            OutsideClick::Closes, OtherDialogs::Kept);
+                                            std::make_unique<base::AccountNotificationsController>());
+        // Named apart from the community's, whose boxes are the same.
+        dialog->setTitle(NotificationsSettingsDialog::tr("Account Notifications"));
+        m_facade->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
         return;
     }
     if (base::Context* context = base::activeContext()) {
-        m_facade->showDialog(
+        auto* dialog =
             new NotificationsSettingsDialog(&context->model()->notificationsSettings(),
-                                            std::make_unique<base::UserNotificationsController>(context)),
-            OutsideClick::Closes, OtherDialogs::Kept);
+                                            std::make_unique<base::UserNotificationsController>(context));
+        dialog->setTitle(NotificationsSettingsDialog::tr("Community Notifications"));
+        m_facade->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
     }
 }
 

@@ -21,7 +21,7 @@ LanguageDialog::LanguageDialog()
     : Dialog(tr("Language"), tr("Save"), tr("Close"), makeDialogStyle(guiStyle(), 400, 320, 30, 30))
     , m_group(new ButtonsGroup(this))
 {
-    for (const quint16 language : supportedLanguages()) {
+    for (const quint16 language : offeredLanguages()) {
         auto* button = new RadioButton(this, language, QLocale::languageToString(QLocale::Language(language)),
                                        StyleFont(px(14), 0, 0));
         button->adjustSize();

@@ -46,7 +46,8 @@ LockScreen::LockScreen(QWidget* window)
     m_input->setMaxLength(PasscodeLength);
     m_input->installEventFilter(this);
     setFocusProxy(m_input);
-    m_attempts->setColors(guiStyle().color(ColorSlot::Accent), guiStyle().color(ColorSlot::Accent));
+    // A wrong passcode is a failure: its count shows in the error colour, not the accent.
+    m_attempts->setColors(guiStyle().color(ColorSlot::DialogError), guiStyle().color(ColorSlot::DialogError));
     m_attempts->hide();
     m_next->setEnabled(false);
     connect(m_input, &QLineEdit::textChanged, this,

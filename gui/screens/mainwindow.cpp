@@ -538,11 +538,25 @@ void MainWindow::restorePlacement()
         place = QRect(stored.x, stored.y, qMax(stored.width, px(MinimumWidth)),
                       qMax(stored.height, px(MinimumHeight)));
     }
-    bool fits = false;
+    const QScreen* screen = nullptr;
     for (const QScreen* candidate : QGuiApplication::screens()) {
-        fits = fits || candidate->geometry().contains(place);
+        if (screen == nullptr && candidate->geometry().contains(place)) {
+            screen = candidate;
+        }
     }
-    setGeometry(fits ? place : centred(defaultSize));
+    if (screen == nullptr) {
+        place = centred(defaultSize);
+        screen = primary;
+    }
+    if (screen != nullptr) {
+        // The window, and the smallest it may become, fit the screen it opens on whatever the scale.
+        const QRect available = screen->availableGeometry();
+        setMinimumSize(minimumSize().boundedTo(available.size()));
+        place.setSize(place.size().boundedTo(available.size()));
+        place.moveTo(qBound(available.left(), place.left(), available.right() + 1 - place.width()),
+                     qBound(available.top(), place.top(), available.bottom() + 1 - place.height()));
+    }
+    setGeometry(place);
     if (stored.maximized) {
         setWindowState(Qt::WindowMaximized);
     }

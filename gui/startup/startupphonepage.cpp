@@ -88,6 +88,8 @@ void StartupPhonePage::prepare()
 {
     m_phone->setEnabled(true);
     m_phone->setPhone(config::lastLoginPhone());
+    // The number kept from the last sign-in: what is typed replaces it.
+    m_phone->selectAll();
     m_next->setActive(isPhoneValid());
     relayout();
 }

@@ -3,7 +3,6 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace cvd::gui {
@@ -65,15 +64,6 @@ QSize Checkbox::sizeHint() const
     }
     size.setWidth(qMin(size.width(), maximumWidth()));
     return size;
-}
-
-void Checkbox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->ignore();
-        return;
-    }
-    AbstractButton::keyPressEvent(event);
 }
 
 void Checkbox::onStateChanged(uint)

@@ -26,8 +26,6 @@ public:
     QString accessibleText() const override { return m_text.isEmpty() ? toolTip() : m_text; }
 
 protected:
-    // Space toggles the box; Enter is left to the dialog or page around it, as desktop check boxes do.
-    void keyPressEvent(QKeyEvent* event) override;
     void onStateChanged(uint oldState) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include "gui/widgets/abstractbutton.h"
 #include "gui/widgets/abstractbuttonaccessible.h"
+#include "gui/widgets/applicationaccessible.h"
 #include "gui/widgets/buttontooltip.h"
 #include "gui/widgets/buttontooltipaccessible.h"
 #include "gui/widgets/contextmenu.h"
@@ -31,6 +32,7 @@
 #include "gui/widgets/toolbox.h"
 
 #include <QAccessible>
+#include <QApplication>
 
 namespace cvd::gui {
 
@@ -40,6 +42,9 @@ namespace {
 // every control built on it.
 QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
 {
+    if (object == qApp && className == QLatin1String(QApplication::staticMetaObject.className())) {
+        return new ApplicationAccessible;
+    }
     if (className == QLatin1String(AbstractButton::staticMetaObject.className())) {
         if (auto* button = qobject_cast<AbstractButton*>(object)) {
             return new AbstractButtonAccessible(button);

@@ -315,6 +315,15 @@ void IconButton::paintEvent(QPaintEvent*)
             painter.drawRoundedRect(contentRect(), px(3), px(3));
         }
     }
+    if (hasFocus()) {
+        // Only the keyboard gives a button the focus: its mark, whatever the button's colours.
+        const qreal line = px(2);
+        painter.save();
+        painter.setPen(QPen(guiStyle().color(ColorSlot::Accent).color(), line));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(line, line, -line, -line), px(4), px(4));
+        painter.restore();
+    }
 
     const QString& text = displayedText();
     if (!text.isEmpty() && !m_labelFont.isNull()) {
@@ -352,6 +361,18 @@ void IconButton::paintEvent(QPaintEvent*)
     if (!pixmap.isNull()) {
         painter.drawPixmap(icon.translated(0, m_hoverOffset.value()), pixmap.pixmap());
     }
+}
+
+void IconButton::focusInEvent(QFocusEvent* event)
+{
+    AbstractButton::focusInEvent(event);
+    update();
+}
+
+void IconButton::focusOutEvent(QFocusEvent* event)
+{
+    AbstractButton::focusOutEvent(event);
+    update();
 }
 
 QString IconButton::accessibleText() const

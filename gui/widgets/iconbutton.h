@@ -64,7 +64,11 @@ public slots:
 
 protected:
     void onStateChanged(uint oldState) override;
+    // The keyboard's focus shows as a frame round the button: over many backgrounds its hover look
+    // is barely seen.
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int iconSide() const;

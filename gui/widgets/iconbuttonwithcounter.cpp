@@ -1,7 +1,6 @@
 #include "gui/widgets/iconbuttonwithcounter.h"
 
 #include "core/unreadcount.h"
-#include "gui/style/antialiasingguard.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/widgets/scaledpx.h"
@@ -56,14 +55,6 @@ void IconButtonWithCounter::paintEvent(QPaintEvent* event)
 {
     IconButton::paintEvent(event);
     QPainter painter(this);
-    if (hasFocus()) {
-        const AntialiasingGuard guard(painter);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal line = px(2);
-        painter.setPen(QPen(guiStyle().color(ColorSlot::Accent).color(), line));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(line, line, -line, -line), px(4), px(4));
-    }
     const QPoint anchor = badgeAnchor();
     if (m_counterText.isEmpty() || anchor.isNull()) {
         return;
@@ -73,18 +64,6 @@ void IconButtonWithCounter::paintEvent(QPaintEvent* event)
     const BadgeAnchor kind = m_anchorMode == BelowRightOfIcon ? BadgeAnchor::BottomRight : BadgeAnchor::Left;
     paintCounterBadge(painter, anchor, int(7 * scale), size, size, guiStyle().font(FontSlot::CounterBadge),
                       m_counterText, int(kind), m_badgeColor, StyleColor(Qt::white), StyleColor());
-}
-
-void IconButtonWithCounter::focusInEvent(QFocusEvent* event)
-{
-    IconButton::focusInEvent(event);
-    update();
-}
-
-void IconButtonWithCounter::focusOutEvent(QFocusEvent* event)
-{
-    IconButton::focusOutEvent(event);
-    update();
 }
 
 } // namespace cvd::gui

@@ -4,8 +4,7 @@
 
 namespace cvd::gui {
 
-// An icon button with an unread counter badge next to its icon. The keyboard's focus shows as a
-// frame round it: over the navigation rail's background its hover look is barely seen.
+// An icon button with an unread counter badge next to its icon.
 class IconButtonWithCounter : public IconButton
 {
     Q_OBJECT
@@ -31,8 +30,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int m_anchorMode;

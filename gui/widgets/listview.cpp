@@ -106,10 +106,36 @@ void ListView::keyPressEvent(QKeyEvent* event)
 void ListView::focusInEvent(QFocusEvent* event)
 {
     QListView::focusInEvent(event);
-    // The arrows start from the first row.
-    if (!currentIndex().isValid() && hasRows()) {
+    // The arrows start from the row they left, else from the first row.
+    if (m_keyboardRow.isValid() && m_keyboardRow.model() == model()) {
+        selectionModel()->setCurrentIndex(m_keyboardRow, QItemSelectionModel::NoUpdate);
+    } else if (!currentIndex().isValid() && hasRows()) {
         selectionModel()->setCurrentIndex(model()->index(0, 0, rootIndex()), QItemSelectionModel::NoUpdate);
     }
+    m_keyboardRow = QPersistentModelIndex();
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QListView::currentChanged(current, previous);
+    // Made current by a click or by the program while the focus is elsewhere: the row the keyboard
+    // starts from when it comes.
+    if (current.isValid() && !hasFocus() && !(m_flags & HoverSelects)) {
+        m_keyboardRow = current;
+        const QSignalBlocker blocker(selectionModel());
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+}
+
+void ListView::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    // A menu over the list keeps its row; a row chosen by hovering is no keyboard's row.
+    if (event->reason() == Qt::PopupFocusReason || (m_flags & HoverSelects) || selectionModel() == nullptr) {
+        return;
+    }
+    m_keyboardRow = currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

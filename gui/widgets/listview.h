@@ -10,7 +10,9 @@ class ScrollBar;
 // optional hover selection and hand cursor over rows, optional separator lines, and a placeholder
 // text while the model has no rows. A change of a shown row's description is told to a reader.
 // Rows of uniform size keep their places while only their order or content changes: no row is
-// read again until rows come or go, the model or the size changes.
+// read again until rows come or go, the model or the size changes. The keyboard's row is the
+// current one only while the list has the focus, so that no row is told focused without it; the
+// focus coming back finds it again.
 class ListView : public QListView
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ public:
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void changeEvent(QEvent* event) override;
@@ -51,6 +54,7 @@ protected:
     // Return, Enter and Space press and click the current row.
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -63,6 +67,8 @@ private:
     // What the last layout of uniform rows was made for; -1 rows while none holds.
     int m_laidOutRows = -1;
     QSize m_laidOutSize;
+    // The keyboard's row while the focus is elsewhere.
+    QPersistentModelIndex m_keyboardRow;
 };
 
 } // namespace cvd::gui

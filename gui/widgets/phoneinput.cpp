@@ -20,6 +20,30 @@ int gap()
     return guiStyle().metric(Metric::Spacing24);
 }
 
+// The whole phone selected is no longer what the typing replaces: the number is focused, or the
+// code's cursor moved by a key or the pointer.
+bool isLeftForEditing(bool number, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        return number;
+    case QEvent::MouseButtonPress:
+        return true;
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 PhoneInput::PhoneInput(QWidget* parent, const StyleFont& textFont, const StyleFont& titleFont)
@@ -46,6 +70,11 @@ QString PhoneInput::phone() const
     return m_code->text() + m_number->text();
 }
 
+QSize PhoneInput::sizeHint() const
+{
+    return {plusWidth() + m_code->width() + gap() + m_number->minimumSizeHint().width(), m_number->height()};
+}
+
 bool PhoneInput::isComplete() const
 {
     return !m_code->text().isEmpty() && m_number->text().size() >= MinCompleteNumber;
@@ -68,6 +97,13 @@ void PhoneInput::setPhone(const QString& text)
     emit changed(phone());
 }
 
+void PhoneInput::selectAll()
+{
+    m_code->selectAll();
+    m_number->selectAll();
+    m_replacing = !phone().isEmpty();
+}
+
 void PhoneInput::setCountryCode(const QString& code)
 {
     m_code->setText(code);
@@ -76,6 +112,10 @@ void PhoneInput::setCountryCode(const QString& code)
 
 void PhoneInput::onCountryCodeEdited(const QString& code)
 {
+    if (m_replacing) {
+        m_replacing = false;
+        m_number->clear();
+    }
     // A digit typed past a complete code begins the number.
     if (!isCountryCallingCode(code) && !isCallingCodePrefix(code)) {
         for (qsizetype length = code.size() - 1; length >= 1; --length) {
@@ -106,6 +146,11 @@ void PhoneInput::onNumberEdited(const QString&)
 
 bool PhoneInput::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_replacing && (watched == m_code || watched == m_number) &&
+        isLeftForEditing(watched == m_number, event)) {
+        m_replacing = false;
+        m_number->deselect();
+    }
     if (watched == m_code && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         update();
         return false;

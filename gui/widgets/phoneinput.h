@@ -23,6 +23,11 @@ public:
     // Splits off the longest known calling code of up to 4 digits, else the first digit.
     void setPhone(const QString& text);
     void setCountryCode(const QString& code);
+    // Selects the whole phone: what is typed in the code next replaces code and number alike,
+    // unless the keys or the pointer move on first.
+    void selectAll();
+    // As tall as its fields, as wide as the sign, the code and the narrowest number.
+    QSize sizeHint() const override;
 
 signals:
     void changed(const QString& phone);
@@ -45,6 +50,7 @@ private:
 
     LineInput* m_code;
     LineInput* m_number;
+    bool m_replacing = false;
     StyleFont m_textFont;
     StyleFont m_titleFont;
 };

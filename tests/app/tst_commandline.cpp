@@ -54,6 +54,33 @@ private slots:
         QCOMPARE(line->waitMs, waitMs);
     }
 
+    // A restart passes on the start's words and leaves out those of a restart or a crash, and the link.
+    void restartArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("restart");
+        QTest::newRow("nothing") << QStringList{"corvani"} << QStringList{"restart"};
+        QTest::newRow("words kept") << QStringList{"corvani", "testmode", "calls-force-alsa"}
+                                    << QStringList{"testmode", "calls-force-alsa", "restart"};
+        QTest::newRow("restarted before")
+            << QStringList{"corvani", "restart", "testmode"} << QStringList{"testmode", "restart"};
+        QTest::newRow("link") << QStringList{"corvani", "--open", "corvani:///org/1/a", "-o", "x", "testmode"}
+                              << QStringList{"testmode", "restart"};
+        QTest::newRow("crash and time") << QStringList{"corvani", "crash", "1700000000", "testmode"}
+                                        << QStringList{"testmode", "restart"};
+        QTest::newRow("crash alone") << QStringList{"corvani", "crash", "testmode"}
+                                     << QStringList{"testmode", "restart"};
+    }
+
+    void restartArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, restart);
+        const std::optional<CommandLine> line = CommandLine::parse(arguments, nullptr);
+        QVERIFY(line);
+        QCOMPARE(line->restartArguments(), restart);
+    }
+
     void unknownOptions_data()
     {
         QTest::addColumn<QString>("option");

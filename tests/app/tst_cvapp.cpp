@@ -18,8 +18,10 @@
 #include "net/service.h"
 #include "net/servicelocator.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -379,31 +381,46 @@ private slots:
         QVERIFY(cvd::net::platformEnvironment() == nullptr);
     }
 
+    // A restart keeps the start's own words, the environment (the data folder and the deployment
+    // with it) and the process group; the link was opened and the crash is over.
     void stopReasons_data()
     {
         QTest::addColumn<int>("reason");
+        QTest::addColumn<QByteArrayList>("arguments");
         QTest::addColumn<bool>("restarts");
-        QTest::newRow("user quits") << 1 << false;
-        QTest::newRow("update") << 2 << true;
-        QTest::newRow("Qt quits") << 3 << false;
-        QTest::newRow("language or scale") << 4 << true;
+        QTest::addColumn<QString>("words");
+        QTest::newRow("user quits") << 1 << QByteArrayList() << false << "";
+        QTest::newRow("update") << 2 << QByteArrayList() << true << "restart";
+        QTest::newRow("Qt quits") << 3 << QByteArrayList() << false << "";
+        QTest::newRow("language or scale") << 4 << QByteArrayList() << true << "restart";
+        QTest::newRow("own words") << 4
+                                   << QByteArrayList{"testmode", "--open", "corvani:///org/7/a", "restart"}
+                                   << true << "testmode restart";
+        QTest::newRow("after a crash") << 2 << QByteArrayList{"crash", "1700000000", "calls-force-alsa"}
+                                       << true << "calls-force-alsa restart";
     }
 
     void stopReasons()
     {
         QFETCH(int, reason);
+        QFETCH(QByteArrayList, arguments);
         QFETCH(bool, restarts);
+        QFETCH(QString, words);
         const QString marker = m_root.filePath(QStringLiteral("restarted"));
         QFile::remove(marker);
         const QString program = m_root.filePath(QStringLiteral("program.sh"));
         QFile script(program);
         QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker).toLocal8Bit());
+        script.write(
+            QStringLiteral("#!/bin/sh\necho \"$(cut -d' ' -f5 /proc/$$/stat) $CVD_DATA_DIR $*\" > '%1.part'\n"
+                           "mv '%1.part' '%1'\n")
+                .arg(marker)
+                .toLocal8Bit());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         RecordingSteps steps;
-        auto app = makeApp(&steps);
+        auto app = makeApp(&steps, arguments);
         app->setProgramPath(program);
         LogCapture log;
         QVERIFY(app->init());
@@ -412,7 +429,9 @@ private slots:
         QCOMPARE(log.count("INFO", "app", QStringLiteral("restarting...")), restarts ? 1 : 0);
         QVERIFY(steps.calls.contains(QStringLiteral("cleanup 0")));
         if (restarts) {
-            QVERIFY(QTest::qWaitFor([&] { return readAll(marker) == "restart\n"; }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
+            QCOMPARE(readAll(marker),
+                     QStringLiteral("%1 %2 %3\n").arg(getpgrp()).arg(dataPath(), words).toLocal8Bit());
         }
     }
 
@@ -534,6 +553,42 @@ private slots:
         QCOMPARE(log.count("WARN", "app", warning), 1);
         QCOMPARE(QFileInfo(path).isFile(), written);
         QCOMPARE(QFileInfo(path).isDir(), !written);
+    }
+
+    // English, the program's own, loads no file and says nothing of one; another language shows,
+    // its dates with it, only with its translation: without the file the program stays English and
+    // says so.
+    void languageShownOnlyWithItsTranslation_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("english") << 75 << "im.en.qm" << 0;
+        QTest::newRow("arabic without its translation") << 14 << "im.ar.qm" << 1;
+    }
+
+    void languageShownOnlyWithItsTranslation()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, file);
+        QFETCH(int, warnings);
+        QDir().mkpath(dataPath());
+        RecordingSteps steps;
+        auto app = makeApp(&steps);
+        cvd::config::setAppDataPath(dataPath());
+        cvd::config::appSettings().setLanguage(quint16(language));
+        const auto restore = qScopeGuard([] {
+            cvd::config::appSettings().setLanguage(75);
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        });
+        LogCapture log;
+        app->loadSettings();
+        const QString failed = QStringLiteral("failed to load translation file: ") + file;
+        QCOMPARE(log.count("WARN", "app", failed), warnings);
+        QCOMPARE(log.count("INFO", "app", failed), 0);
+        QCOMPARE(QLocale().language(), QLocale::English);
+        QCOMPARE(QLocale().toString(QDate(2027, 1, 5), QStringLiteral("d MMMM")),
+                 QStringLiteral("5 January"));
     }
 
     void previousStopReasonIsReadOnce()

@@ -34,6 +34,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/phoneinput.h"
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/segmentedbutton.h"
 #include "gui/widgets/textbutton.h"
@@ -41,6 +42,7 @@
 #include "models/modelusers.h"
 #include "tests/app/programwindow.h"
 #include "tests/base/api/apirig.h"
+#include "tests/gui/widgetfixture.h"
 #include "tests/support/wirebytes.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/contacts.h"
@@ -48,6 +50,7 @@
 #include "tl/generated/users.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
@@ -306,6 +309,47 @@ private slots:
         QTRY_VERIFY(qobject_cast<gui::ContactInfoDialog*>(openDialog()));
         QCOMPARE(qobject_cast<gui::ContactInfoDialog*>(openDialog())->mode(),
                  int(gui::ContactInfoDialog::AddByPhoneOrEmail));
+    }
+
+    // Add Contact shows each field it takes, Tab goes through them in the order shown, and what is
+    // typed lands where the focus shows; a contact's edit takes no phone or e-mail on the way.
+    void contactFieldsTakeTheTyping()
+    {
+        gui::UiFacade::instance()->showAddContact();
+        auto* add = qobject_cast<gui::ContactInfoDialog*>(openDialog());
+        QVERIFY(add);
+        QTRY_VERIFY(add->firstNameInput()->hasFocus());
+        const QList<gui::LineInput*> order{add->firstNameInput(), add->lastNameInput(),
+                                           add->phoneInput()->codeInput(), add->phoneInput()->numberInput(),
+                                           add->emailInput()};
+        const QStringList typed{QStringLiteral("Nora"), QStringLiteral("Quist"), QStringLiteral("1"),
+                                QStringLiteral("5550177"), QStringLiteral("nora@example.org")};
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            gui::LineInput* field = order.at(i);
+            QVERIFY2(field->hasFocus(), qPrintable(field->accessibleName()));
+            QVERIFY(field->isVisible());
+            QVERIFY(field->height() > 0);
+            QVERIFY(add->rect().contains(QRect(field->mapTo(add, QPoint()), field->size())));
+            QTest::keyClicks(QApplication::focusWidget(), typed.at(i));
+            QCOMPARE(field->text(), typed.at(i));
+            if (i + 1 < order.size()) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+        }
+        QCOMPARE(add->phoneInput()->phone(), QStringLiteral("15550177"));
+        QVERIFY(add->holder()->acceptButton()->isActive());
+        widgetfixture::saveScreenshot(mainWindow()->grab().toImage(), QStringLiteral("add-contact"));
+        closeEverything();
+
+        gui::UiFacade::instance()->showContactInfo(m_user);
+        auto* edit = qobject_cast<gui::ContactInfoDialog*>(openDialog());
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->firstNameInput()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(edit->lastNameInput()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!edit->phoneInput()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(QApplication::focusWidget() != edit->emailInput());
     }
 
     // A taken username is refused with "Occupied", which a screen reader hears with the field; a

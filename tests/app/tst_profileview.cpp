@@ -44,6 +44,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/searchfield.h"
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
 #include "models/modelanonymouschatparticipants.h"
@@ -221,6 +222,7 @@ private slots:
         QTest::newRow("chat title bar, Space") << "titlebar Space";
         QTest::newRow("chat title bar, reader") << "titlebar reader";
         QTest::newRow("contacts page") << "contacts";
+        QTest::newRow("contacts search, Return") << "contacts search";
     }
 
     void doorsOpenTheProfile()
@@ -263,7 +265,13 @@ private slots:
             mainScreen()->setCurrentPage(gui::PageId::Contacts);
             auto* page = qobject_cast<gui::PageContacts*>(mainScreen()->page(gui::PageId::Contacts));
             QVERIFY(page);
-            emit page->list()->peerClicked(m_colleague->peerId());
+            if (door == QLatin1String("contacts search")) {
+                // The search finds the colleague, Return opens the first found.
+                page->searchField()->input()->setText(m_colleague->firstName());
+                QTest::keyClick(page->searchField()->input(), Qt::Key_Return);
+            } else {
+                emit page->list()->peerClicked(m_colleague->peerId());
+            }
         }
         QCOMPARE(mainScreen()->currentViewId(), gui::ViewId::Profile);
         gui::ProfileView* view = profileView();

@@ -5,6 +5,7 @@
 #include "base/api/apiwrapper.h"
 #include "base/manager/persistentaccount.h"
 #include "base/objects/cvuser.h"
+#include "core/entitypatterns.h"
 #include "devserver/accounts/accountbook.h"
 #include "gui/dialogs/aboutdialog.h"
 #include "gui/dialogs/activesessionsdialog.h"
@@ -38,29 +39,60 @@
 #include "tl/generated/tl.h"
 #include "tl/generated/users.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+// The program's folder for a test, with the Arabic translation or without any; the one before
+// comes back after.
+class InstallFolder
+{
+public:
+    explicit InstallFolder(bool translated)
+        : m_before(config::installFolder())
+    {
+        config::setInstallFolder(m_folder.path());
+        if (translated && QDir().mkpath(translationFolder())) {
+            QFile(QDir(translationFolder()).filePath(QStringLiteral("im.ar.qm"))).open(QIODevice::WriteOnly);
+        }
+    }
+    ~InstallFolder() { config::setInstallFolder(m_before); }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_before;
+};
+
+} // namespace
 
 class TestSettingsDialogs : public QObject
 {
     Q_OBJECT
 
 private slots:
-    // The language row opens the chooser on the stored language. The same one closes it asking
-    // nothing; another one is stored and the restart is offered: "No" closes both and keeps it,
-    // "Yes" stops the program to restart it.
+    // The language row opens the chooser on the stored language, which offers English and each
+    // language whose translation the program has; without any there is nothing to choose. The same
+    // one closes it asking nothing; another one is stored and the restart is offered: "No" closes
+    // both and keeps it, "Yes" stops the program to restart it.
     void languageIsStoredAndRestarts_data()
     {
+        QTest::addColumn<bool>("translated");
         QTest::addColumn<int>("language");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("restart");
-        QTest::newRow("the stored one") << 75 << false << false;
-        QTest::newRow("arabic, later") << 14 << true << false;
-        QTest::newRow("arabic, now") << 14 << true << true;
+        QTest::newRow("no translation") << false << 75 << false << false;
+        QTest::newRow("the stored one") << true << 75 << false << false;
+        QTest::newRow("arabic, later") << true << 14 << true << false;
+        QTest::newRow("arabic, now") << true << 14 << true << true;
     }
 
     void languageIsStoredAndRestarts()
     {
+        QFETCH(bool, translated);
         QFETCH(int, language);
         QFETCH(bool, asked);
         QFETCH(bool, restart);
@@ -69,12 +101,17 @@ private slots:
         QVERIFY(startOnline(program, backEnd));
         QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
         config::appSettings().setLanguage(75);
+        const InstallFolder install(translated);
         LogCapture log(1);
         TestContext context;
         SettingsPage onScreen(&context);
         gui::PageSettings& page = onScreen.page;
         QCOMPARE(page.content()->languageButton()->text(), QStringLiteral("English"));
-        QVERIFY(page.content()->languageButton()->isActive());
+        QCOMPARE(page.content()->languageButton()->isActive(), translated);
+        if (!translated) {
+            QCOMPARE(offeredLanguages(), QList<quint16>{75});
+            return;
+        }
         click(page.content()->languageButton());
         auto* dialog = qobject_cast<gui::LanguageDialog*>(openDialog());
         QVERIFY(dialog);
@@ -144,7 +181,11 @@ private slots:
         click(row);
         auto* dialog = qobject_cast<gui::NotificationsSettingsDialog*>(openDialog());
         QVERIFY(dialog);
-        QCOMPARE(dialog->title(), QStringLiteral("Notifications"));
+        // Named apart, their boxes being the same.
+        const QString name =
+            accountWide ? QStringLiteral("Account Notifications") : QStringLiteral("Community Notifications");
+        QCOMPARE(dialog->title(), name);
+        QCOMPARE(row->accessibleName(), name);
         QVERIFY(dialog->acceptText().isEmpty());
         for (int kind = 0; kind < gui::NotificationsSettingsDialog::KindCount; ++kind) {
             QVERIFY(dialog->kindBox(kind)->isChecked());
@@ -335,6 +376,7 @@ private slots:
         QVERIFY(active);
         // Signed in with e-mail and password, so the password row shows.
         config::currentAuthKey().kind = 2;
+        const InstallFolder install(true);
         gui::MainScreen screen(nullptr, active);
         screen.show();
         gui::PageSettings page(&screen);

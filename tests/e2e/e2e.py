@@ -44,7 +44,7 @@ SANITIZER_SUMMARY = re.compile(r"^SUMMARY: \w+Sanitizer: .*$|^\S+:\d+:\d+: runti
 # What the demo's people are known by: the phones they sign in with, which their profiles show, the
 # e-mail addresses of their profiles and their full names. No program writes any of them into its log.
 PERSONAL_DATA = ("15550100", "15550101", "15550102", "15550103", "demo@example.org", "grace@example.org",
-                 "iris@example.org", "mail@example.org", "Demo User", "Grace Hill", "Iris Park")
+                 "iris@example.org", "mail@example.org", "Demo User", "Grace Hill", "Iris Park", "Robin Vale")
 
 
 def wait_for(what, check, timeout=WAIT_S, step=0.1):
@@ -130,8 +130,9 @@ class BackEnd:
 class Program:
     """corvani with a data folder and XDG folders of its own, pointed at the back end."""
 
-    def __init__(self, path, folder, deployment, devices=None):
-        """devices, when given, is the text of the calls library's test sources."""
+    def __init__(self, path, folder, deployment, devices=None, arguments=()):
+        """devices, when given, is the text of the calls library's test sources; arguments are the
+        program's own."""
         self.folder = folder
         self.data = os.path.join(folder, "data")
         env = dict(os.environ, **own_home(os.path.join(folder, "home")))
@@ -168,9 +169,48 @@ class Program:
         self.env = env
         self.stdout = open(os.path.join(folder, "corvani.out"), "w")
         # A group of its own: a program that the crash handler started again goes with it.
-        self.process = subprocess.Popen([path], env=env, stdout=self.stdout, stderr=subprocess.STDOUT,
-                                        start_new_session=True)
+        self.process = subprocess.Popen([path, *arguments], env=env, stdout=self.stdout,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
         self.pid = self.process.pid
+        # The program restarts itself in the same group; pid is then the restarted one's.
+        self.group = self.pid
+
+    def running(self):
+        if self.pid == self.process.pid:
+            return self.process.poll() is None
+        try:
+            with open("/proc/%d/stat" % self.pid) as stat:
+                return stat.read().rsplit(") ", 1)[1].split()[0] != "Z"
+        except OSError:
+            return False
+
+    def follow_restart(self):
+        """Waits for the program to end and for the program it started again in its place, which
+        the program then stands for."""
+        before = self.pid
+        wait_for("the end of program %d" % before, lambda: not self.running(), START_WAIT_S)
+        if self.pid == self.process.pid and self.process.returncode != 0:
+            raise Failure("program %d ended with %d" % (before, self.process.returncode))
+
+        def restarted():
+            for entry in os.listdir("/proc"):
+                if not entry.isdigit() or int(entry) == before:
+                    continue
+                try:
+                    with open("/proc/%s/stat" % entry) as stat:
+                        name, rest = stat.read().split(" (", 1)[1].rsplit(") ", 1)
+                except (OSError, IndexError, ValueError):
+                    continue
+                fields = rest.split()
+                if name == "corvani" and int(fields[2]) == self.group and fields[0] != "Z":
+                    return int(entry)
+            return None
+        self.pid = wait_for("the restart of program %d" % before, restarted)
+
+    def arguments(self):
+        """The arguments the program runs with, its path left out."""
+        with open("/proc/%d/cmdline" % self.pid, "rb") as cmdline:
+            return [part.decode() for part in cmdline.read().split(b"\0")[1:-1]]
 
     def _leak_suppressions(self, common):
         """The leak checker's suppressions for the program: the common ones and those of the parts
@@ -210,8 +250,8 @@ class Program:
     def wait_started(self):
         """Waits until a window of the program shows on the accessibility bus."""
         def started():
-            if self.process.poll() is not None:
-                raise Failure("program %d ended with %d" % (self.pid, self.process.returncode))
+            if not self.running():
+                raise Failure("program %d ended" % self.pid)
             app = self.application()
             try:
                 return app is not None and any(showing(window) for window in app)
@@ -226,8 +266,14 @@ class Program:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        if self.running():
+            os.kill(self.pid, signal.SIGTERM)
+            try:
+                wait_for("the end of program %d" % self.pid, lambda: not self.running(), 10)
+            except Failure:
+                pass
         try:
-            os.killpg(self.pid, signal.SIGKILL)
+            os.killpg(self.group, signal.SIGKILL)
         except ProcessLookupError:
             pass
         self.stdout.close()
@@ -786,13 +832,14 @@ def side_by_side(programs, width=1024):
         place(program, index * width, 0)
 
 
-def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=(), ready=None, prepare=None):
+def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=(), ready=None, prepare=None,
+        arguments=()):
     """Runs each scenario against a fresh back end (with the devserver options given) with that
     many programs, each with folders of its own (side by side when there are several); keeps what
     a failure leaves. devices is the test sources' text for every program, or a sequence of one
     text per program. ready, when given, is asked with the back end before the programs start and
     returns the reason to skip the scenario, or None. prepare, when given, is called with each
-    program's index and data folder before that program starts."""
+    program's index and data folder before that program starts. arguments are the programs' own."""
     # The virtual display may still be starting when the first program would connect to it.
     wait_for("the display", display_ready)
     global POPUP_MENUS
@@ -800,12 +847,13 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
         POPUP_MENUS = PopupMenus()
     failed = 0
     for scenario in scenarios:
-        if not run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare):
+        if not run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare,
+                       arguments):
             failed += 1
     return failed
 
 
-def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare):
+def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare, arguments):
     """One run of the scenario as run describes it: True when it passed; a failed step, a crash,
     the sanitizers or the logs' audit fail it. What a failure leaves is kept under the scenario's
     name."""
@@ -822,7 +870,7 @@ def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready
             own_devices = devices[index] if isinstance(devices, (list, tuple)) else devices
             if prepare is not None:
                 prepare(index, os.path.join(own, "data"))
-            programs.append(Program(corvani, own, back_end.deployment, own_devices))
+            programs.append(Program(corvani, own, back_end.deployment, own_devices, arguments))
         for program in programs:
             program.wait_started()
         if clients > 1:

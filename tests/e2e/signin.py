@@ -14,6 +14,7 @@ import e2e
 
 PHONE_DEMO = "15550100"
 PHONE_TWO_STEP = "15550101"
+PHONE_NEW = "15550102"
 
 
 def web_helpers(program):
@@ -142,8 +143,36 @@ def country_and_resend(back_end, program):
     reaches_main_screen(program)
 
 
+def named_in_settings(program, name):
+    """Settings names the signed-in user so."""
+    import account
+    account.open_page(program, "Settings")
+    e2e.wait_for("Settings naming %s" % name, lambda: e2e.look_for_matching(
+        program, lambda a: a.name == name and e2e.showing(a)))
+
+
+def new_member_is_named(back_end, program):
+    """A new member registers in the public library with a first and a last name, and goes by them."""
+    mark = back_end.line_count()
+    enter_phone(program, PHONE_NEW)
+    enter_code(program, back_end.code_for("+" + PHONE_NEW, mark))
+    choose_community(program, "Demo Public Library")
+    e2e.type_into(e2e.find(program, "text", "Name"), "Ada")
+    e2e.type_into(e2e.find(program, "text", "Last Name"), "Quist")
+    e2e.key("Return")
+    reaches_main_screen(program)
+    named_in_settings(program, "Ada Quist")
+
+
+def email_account_is_itself(back_end, program):
+    """The e-mail account goes by its own name, not the phone account's."""
+    email_log_in(back_end, program)
+    named_in_settings(program, "Robin Vale")
+
+
 def main():
-    e2e.main([phone_and_code, two_step_password, email_log_in, demo_chats, country_and_resend])
+    e2e.main([phone_and_code, two_step_password, email_log_in, demo_chats, country_and_resend,
+              new_member_is_named, email_account_is_itself])
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 
@@ -179,6 +180,46 @@ private slots:
         QCOMPARE(a->childAt(item->rect().center().x(), item->rect().center().y()), item);
         item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(paste.count(), 1);
+        delete menu;
+    }
+
+    // A reader walking the application's tree finds a menu that shows, and its items, beside the
+    // windows; a menu gone is no longer listed.
+    void aShownMenuIsListedWithTheWindows()
+    {
+        AnimationClock clock;
+        QWidget window;
+        window.show();
+        QPointer<ContextMenu> menu = new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black),
+                                                     guiStyle().font(FontSlot::CopyMenu), true);
+        menu->setAccessibleName("Message actions");
+        for (const char* text : {"Reply", "Copy Text"}) {
+            menu->addAction(text);
+        }
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(application);
+        const auto listed = [application] {
+            QStringList names;
+            for (int i = 0; i < application->childCount(); ++i) {
+                QAccessibleInterface* child = application->child(i);
+                if (child != nullptr && child->role() == QAccessible::PopupMenu) {
+                    const bool linked =
+                        application->indexOfChild(child) == i && child->parent() == application;
+                    names.append(linked ? child->text(QAccessible::Name) : QStringLiteral("unlinked"));
+                }
+            }
+            return names;
+        };
+        QCOMPARE(listed(), QStringList());
+        const int windows = application->childCount();
+        ContextMenu::popup(menu, QPoint(10, 10));
+        clock.settle();
+        QCOMPARE(application->childCount(), windows + 1);
+        QCOMPARE(listed(), QStringList{"Message actions"});
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(menu);
+        QCOMPARE(shown->child(1)->text(QAccessible::Name), QString("Copy Text"));
+        menu->hide();
+        QCOMPARE(listed(), QStringList());
         delete menu;
     }
 

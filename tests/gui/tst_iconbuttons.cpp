@@ -8,6 +8,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "widgetfixture.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace cvd;
@@ -107,6 +108,31 @@ private slots:
         const QImage image = render(button);
         QVERIFY2(near(image.pixelColor(button.iconRect().center()), QColor(grey, grey, grey)),
                  qPrintable(image.pixelColor(button.iconRect().center()).name()));
+    }
+
+    // The keyboard's focus shows as the accent's frame round a button of transparent colours, as
+    // the header's Search, Actions, Lock and Saved messages buttons are; without it there is none.
+    void aFocusedButtonShowsItsFrame()
+    {
+        QWidget window;
+        auto* before = new QWidget(&window);
+        before->setFocusPolicy(Qt::StrongFocus);
+        auto* button = new IconButton(&window, square(10), 10, StyleColor(Qt::transparent),
+                                      IconButton::LightenOnHover, StyleColor(Qt::transparent));
+        button->setGeometry(40, 0, 30, 30);
+        window.resize(80, 30);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const QColor accent = guiStyle().color(ColorSlot::Accent).color();
+        const QPoint edge(px(2), button->height() / 2);
+        QVERIFY(render(*button).pixelColor(edge) != accent);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(button->hasFocus());
+        const QImage focused = render(*button);
+        QVERIFY2(near(focused.pixelColor(edge), accent), qPrintable(focused.pixelColor(edge).name()));
+        saveScreenshot(window.grab().toImage().scaled(240, 90), QStringLiteral("icon-button-focused"));
     }
 
     void colourFollowsState_data()

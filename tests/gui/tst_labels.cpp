@@ -7,6 +7,7 @@
 #include "gui/widgets/scrollbar.h"
 #include "widgetfixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -350,6 +351,56 @@ private slots:
             QCOMPARE(view.visualRect(indexes[row]), QRect(0, row * 20, view.viewport()->width(), 20));
         }
         QCOMPARE(view.indexAt(QPoint(5, 20 * (rows - 1) + 5)), indexes.last());
+    }
+
+    // A row is told focused only while its list has the focus: a click leaves the focus where it
+    // was, and the focus going on takes the row's mark with it. Tab back finds the row the click or
+    // the arrows left, from which the arrows and Return go on.
+    void listRowFocusedOnlyWithTheList()
+    {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        QStringListModel model({"one", "two", "three"});
+        auto* view = new ListView(&window, 0);
+        view->setModel(&model);
+        view->setGeometry(0, 30, 200, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const auto focusedRows = [view, &model] {
+            QList<int> rows;
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+            for (int row = 0; row < model.rowCount(); ++row) {
+                QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+                if (cell != nullptr && cell->state().focused) {
+                    rows.append(row);
+                }
+            }
+            return rows;
+        };
+        const QRect second = view->visualRect(model.index(1));
+        mouse(view->viewport(), QEvent::MouseButtonPress, second.center());
+        mouse(view->viewport(), QEvent::MouseButtonRelease, second.center());
+        QVERIFY(before->hasFocus());
+        QVERIFY(view->selectionModel()->isSelected(model.index(1)));
+        QCOMPARE(focusedRows(), QList<int>());
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(focusedRows(), QList<int>{1});
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(focusedRows(), QList<int>{2});
+        QTest::keyClick(view, Qt::Key_Backtab);
+        QVERIFY(before->hasFocus());
+        QCOMPARE(focusedRows(), QList<int>());
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(focusedRows(), QList<int>{2});
+        QSignalSpy pressed(view, &QAbstractItemView::pressed);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.first().first().toModelIndex().row(), 2);
     }
 
     // Tab reaches the list, its first row becomes current, the arrows walk the rows and Return

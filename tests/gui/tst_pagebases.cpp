@@ -11,6 +11,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 
 using namespace cvd;
@@ -134,6 +135,35 @@ private slots:
         QCOMPARE(menu->menuActions().at(1)->text(), QStringLiteral("Schedule a call"));
         menu->activate(1);
         QCOMPARE(ran, QStringList{QStringLiteral("call")});
+    }
+
+    // Opened by a key, with the pointer elsewhere, the actions menu opens under its button, their
+    // right edges lined up; by a click, where the pointer is.
+    void actionsMenuOpensUnderItsButtonByKey()
+    {
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        SearchPage page(&screen);
+        page.addAction(QStringLiteral("New Group"), StylePixmap(), [] {});
+        page.resize(400, 600);
+        page.show();
+        QCursor::setPos(page.mapToGlobal(QPoint(10, 500)));
+        IconButton* button = page.actionsButton();
+        emit button->clicked();
+        ContextMenu* menu = shownMenu();
+        QVERIFY(menu != nullptr);
+        const QPoint under = button->mapToGlobal(QPoint(button->width(), button->height()));
+        QCOMPARE(menu->geometry().topRight() + QPoint(1, 0), under);
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const QPoint pointer = button->mapToGlobal(button->rect().center());
+        QCursor::setPos(pointer);
+        emit button->clicked();
+        menu = shownMenu();
+        QVERIFY(menu != nullptr);
+        QCOMPARE(menu->pos(), pointer);
     }
 
     void searchLineReportsToThePage()

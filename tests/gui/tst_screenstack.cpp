@@ -33,9 +33,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QTest>
@@ -516,6 +518,46 @@ private slots:
         }
     }
 
+    // At any scale the window and the smallest it may become fit the screen it opens on, in full.
+    void placementFitsTheScreen_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("screen");
+        const QRect first(0, 0, 1600, 900);
+        const QRect second(1600, 0, 1280, 1024);
+        QTest::newRow("125 %, first start") << 1.25f << QRect() << first;
+        QTest::newRow("150 %, first start") << 1.5f << QRect() << first;
+        QTest::newRow("200 %, first start") << 2.0f << QRect() << first;
+        QTest::newRow("150 %, kept on the second screen") << 1.5f << QRect(1610, 10, 1200, 1000) << second;
+        QTest::newRow("200 %, kept larger than the second screen")
+            << 2.0f << QRect(1610, 10, 1200, 1000) << first;
+    }
+
+    void placementFitsTheScreen()
+    {
+        QFETCH(float, scale);
+        QFETCH(QRect, stored);
+        QFETCH(QRect, screen);
+        setGuiStyle(scale);
+        const auto restore = qScopeGuard([] { widgetfixture::loadStyle(); });
+        config::setMainWindowGeometry({stored.x(), stored.y(), stored.width(), stored.height(), false});
+        MainWindow window;
+        QVERIFY(window.winId() != 0);
+        window.attachNativeHandle(QIcon(), scale);
+        window.restorePlacement();
+        QVERIFY2(screen.contains(window.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(window.x())
+                                                                    .arg(window.y())
+                                                                    .arg(window.width())
+                                                                    .arg(window.height())));
+        QVERIFY(window.minimumWidth() <= screen.width());
+        QVERIFY(window.minimumHeight() <= screen.height());
+        if (stored.isValid() && screen.contains(stored)) {
+            QCOMPARE(window.pos(), stored.topLeft());
+        }
+    }
+
     void placementSavedAfterMoves()
     {
         config::setMainWindowGeometry({20, 30, 900, 680, false});
@@ -583,6 +625,16 @@ private slots:
         if (!attempts.isEmpty()) {
             QCOMPARE(lock->attemptsLabel()->text(), attempts);
             QVERIFY(lock->input()->text().isEmpty());
+            // The count of wrong passcodes shows in the error colour.
+            const QImage shown = lock->attemptsLabel()->grab().toImage();
+            bool inError = false;
+            for (int y = 0; y < shown.height() && !inError; ++y) {
+                for (int x = 0; x < shown.width() && !inError; ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    inError = c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+                }
+            }
+            QVERIFY(inError);
         }
         // Signing out forgets the account's cached data.
         QCOMPARE(m_rig.host->events.contains(QStringLiteral("cleanupAllCachedData")), loggedOut);

@@ -34,7 +34,7 @@ HomeScreenMenuItem::HomeScreenMenuItem(QWidget* parent, const QSize& size, const
         connect(m_iconButton, &AbstractButton::clicked, this, std::move(callback));
     }
     connect(m_dropDownButton, &AbstractButton::clicked, this,
-            [this] { popupPageActions(m_actions, ActionsMenuWidth); });
+            [this] { popupPageActions(m_actions, ActionsMenuWidth, m_dropDownButton); });
     resize(size);
 }
 

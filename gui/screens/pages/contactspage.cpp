@@ -7,10 +7,13 @@
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
 #include "gui/style/guistyle.h"
+#include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
+#include "gui/widgets/searchfield.h"
 #include "gui/widgets/segmentedbutton.h"
 #include "models/modelcontacts.h"
+#include "models/modelusers.h"
 
 namespace cvd::gui {
 
@@ -38,6 +41,16 @@ PageContacts::PageContacts(MainScreen* screen, base::Context* context)
         m_tabs->hide();
     }
     connect(m_list, &UsersList::peerClicked, this, &PageContacts::onPeerClicked);
+    // Return in the search opens the first contact found, as a click on its row does.
+    connect(searchField()->input(), &QLineEdit::returnPressed, this, [this] {
+        for (int row = 0; row < m_contacts->rowCount(); ++row) {
+            if (auto* user = static_cast<base::CVUser*>(
+                    m_contacts->index(row, 0).data(ModelUsers::UserRole).value<void*>())) {
+                onPeerClicked(user->peerId());
+                return;
+            }
+        }
+    });
 }
 
 void PageContacts::onSearchTextChanged(const QString& query)

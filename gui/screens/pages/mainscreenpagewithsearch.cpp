@@ -38,7 +38,7 @@ MainScreenPageWithSearch::MainScreenPageWithSearch(MainScreen* screen, base::Con
     connect(m_searchField, &SearchField::clearClicked, this, [this] { onSearchCleared(); });
     connect(m_searchField, &SearchField::firstFocus, this, [this] { onSearchFocused(); });
     connect(m_actionsButton, &AbstractButton::clicked, this,
-            [this] { popupPageActions(m_actions, ActionsMenuWidth); });
+            [this] { popupPageActions(m_actions, ActionsMenuWidth, m_actionsButton); });
     connect(m_lockButton, &AbstractButton::clicked, this, [] { UiFacade::instance()->lock(); });
     connect(UiFacade::instance(), &UiFacade::passcodeChanged, this,
             &MainScreenPageWithSearch::onPasscodeChanged);

@@ -7,10 +7,11 @@
 #include "gui/widgets/scaledpx.h"
 
 #include <QCursor>
+#include <QWidget>
 
 namespace cvd::gui {
 
-void popupPageActions(const QList<PageAction>& actions, int width)
+void popupPageActions(const QList<PageAction>& actions, int width, const QWidget* button)
 {
     if (actions.isEmpty()) {
         return;
@@ -26,7 +27,11 @@ void popupPageActions(const QList<PageAction>& actions, int width)
             }
         });
     }
-    ContextMenu::popup(menu, QCursor::pos());
+    const QPoint cursor = QCursor::pos();
+    const bool clicked = button->rect().contains(button->mapFromGlobal(cursor));
+    ContextMenu::popup(
+        menu,
+        clicked ? cursor : button->mapToGlobal(QPoint(button->width() - menu->width(), button->height())));
 }
 
 } // namespace cvd::gui

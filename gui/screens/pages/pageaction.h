@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
 namespace cvd::gui {
@@ -16,8 +18,9 @@ struct PageAction
     std::function<void()> callback;
 };
 
-// Pops a menu of the actions up at the mouse cursor; each entry runs its own copy of the
-// callback. Nothing for an empty list.
-void popupPageActions(const QList<PageAction>& actions, int width);
+// Pops a menu of the actions up at the mouse cursor when the cursor is on the button that opens it
+// (a click), else under that button, right edges lined up (a key); each entry runs its own copy of
+// the callback. Nothing for an empty list.
+void popupPageActions(const QList<PageAction>& actions, int width, const QWidget* button);
 
 } // namespace cvd::gui

@@ -11,6 +11,7 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
 #include "core/applog.h"
+#include "core/entitypatterns.h"
 #include "core/globalconfig.h"
 #include "gui/business/accountupgradedialog.h"
 #include "gui/dialogs/profile/scanpeerlinkqrdialog.h"
@@ -144,6 +145,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_languageTitle = new Label(this, tr("Language:"), rowFont());
     m_languageTitle->adjustSize();
     m_language = actionRow(this, languageName());
+    // Nothing to choose from while no translation is there.
+    m_language->setActive(offeredLanguages().size() > 1);
     m_chatHeader = sectionHeader(this, tr("CHAT"));
     m_ctrlEnter = new RadioButton(this, 0, tr("New line by Ctrl+Enter"), rowFont());
     m_shiftEnter = new RadioButton(this, 2, tr("New line by Shift+Enter"), rowFont());
@@ -169,6 +172,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_scale->selectItem(settings.scale(), true);
     m_communityHeader = sectionHeader(this, tr("COMMUNITY"));
     m_communityNotifications = actionRow(this, tr("Notifications"));
+    m_communityNotifications->setAccessibleName(tr("Community Notifications"));
     m_lastSeenPrivacy = actionRow(this, tr("Last Seen Privacy"));
     m_blockedUsers = actionRow(this, tr("Blocked Users"));
     m_leaveCommunity = actionRow(this, tr("Leave Community"));
@@ -185,6 +189,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_upgrade->setLabel(tr("Upgrade to Business"), guiStyle().color(ColorSlot::Accent), rowFont(), px(8));
     m_upgrade->setCursor(Qt::PointingHandCursor);
     m_accountNotifications = actionRow(this, tr("Notifications"));
+    m_accountNotifications->setAccessibleName(tr("Account Notifications"));
     m_passcode = actionRow(this, tr("Turn On Passcode"));
     m_twoStep = actionRow(this, tr("Two-Step Verification"));
     m_changePassword = actionRow(this, tr("Change Account Password"));

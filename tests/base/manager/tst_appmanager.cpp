@@ -511,6 +511,22 @@ private slots:
         QCOMPARE(m_rig.host->events.count(QStringLiteral("dropCurrentCall")), dropped ? 1 : 0);
     }
 
+    // The account's contexts load when it activates; a community that comes while it is active (a
+    // registration in a new one) loads at once, not at the next activation.
+    void aCommunityAddedWhileActiveLoads()
+    {
+        signIn({5});
+        m_contextLog.clear();
+        m_rig.manager->activateAccount();
+        QVERIFY(m_contextLog.contains(QStringLiteral("reload 5")));
+        m_contextLog.clear();
+        m_rig.accounts->setAccount(*account(7, {5, 6}));
+        m_rig.backend->pump();
+        QVERIFY(m_rig.manager->contexts().contains(6));
+        QCOMPARE(m_contextLog.count(QStringLiteral("reload 6")), 1);
+        QVERIFY(!m_contextLog.contains(QStringLiteral("reload 5")));
+    }
+
     void activatesContextsAndChoosesScreens()
     {
         signIn({5, 6});

@@ -226,6 +226,21 @@ private slots:
         QVERIFY(log.contains(level.toLatin1(), "updates::user", line));
     }
 
+    // A channel's new members come as the chats' action: nothing to log, no chat to look for.
+    void membersAddedToAChannelAreNoError()
+    {
+        auto added = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+        added->participants = participants({participant<tl::TL_chatParticipant>(Member)});
+        added->version = 2;
+        LogCapture log(1);
+        QVERIFY(m_rig->push({serviceMessage(added, ChannelPeer)}));
+        QVERIFY(!log.contains("ERROR", "updates::user",
+                              QStringLiteral("<3> [messageAction] ChatAddUsers: chat not found")));
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains(QLatin1String(" ERROR ")), qPrintable(line));
+        }
+    }
+
     void addedAccountLearnsTheRunningCalls_data()
     {
         QTest::addColumn<qint32>("version");

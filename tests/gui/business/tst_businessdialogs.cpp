@@ -255,6 +255,38 @@ private slots:
         QVERIFY(form->validate());
     }
 
+    // A stored profile shows at once what it misses for "Save"; "Save" then keeps the form in
+    // sight, nothing over it, and takes the keyboard to the first field to mend.
+    void aStoredProfileShowsWhatItMisses()
+    {
+        AnimationClock clock;
+        tl::Ptr<tl::business::TL_businessProfile> stored =
+            BusinessRig::profile(QStringLiteral("Dana's Clinic"), 2, QStringLiteral("Springfield"));
+        stored->info->asBusinessInfo()->tags.clear();
+        m_rig.store->add(BusinessRig::SelfId, stored);
+        QVERIFY(m_rig.load(m_rig.rig.active()->model()->selfUser()));
+        UiFacade::instance()->mainWindow()->show();
+        auto* dialog = new BusinessProfileEditDialog(m_rig.account());
+        UiFacade::instance()->showDialog(dialog, OutsideClick::Closes, OtherDialogs::Kept);
+        clock.settle();
+        BusinessProfileEditDialog::Content* form = dialog->content();
+        QCOMPARE(form->nameInput()->text(), QStringLiteral("Dana's Clinic"));
+        QVERIFY(form->tagsInput()->isErrorShown());
+        QCOMPARE(form->tagsInput()->titleText(), QStringLiteral("Tags is mandatory"));
+        QVERIFY(!form->nameInput()->isErrorShown());
+        QVERIFY(!form->locationInput()->isErrorShown());
+        widgetfixture::saveScreenshot(UiFacade::instance()->mainWindow()->grab().toImage(),
+                                      QStringLiteral("business-profile-missing-tags"));
+
+        const int mark = m_rig.rig.mark();
+        click(dialog->holder()->acceptButton());
+        clock.settle();
+        QCOMPARE(BusinessRig::shownDialog(), dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(form->tagsInput()->hasFocus());
+        QVERIFY(m_rig.rig.arrived(tl::business::TLPUpgradeToBusiness::TypeId, mark).isEmpty());
+    }
+
     void saveUpgradesOrEdits_data()
     {
         QTest::addColumn<bool>("active");

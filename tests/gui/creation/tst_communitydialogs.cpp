@@ -441,7 +441,7 @@ private slots:
         const int before = int(m_requests->requests().size());
         click(dialog->holder()->acceptButton());
         QVERIFY(!dialog->holder()->acceptButton()->isActive());
-        QCOMPARE(takeNotice(), QStringLiteral("After approval a community will be created automaticaly."));
+        QCOMPARE(takeNotice(), QStringLiteral("After approval a community will be created automatically."));
         QCOMPARE(m_rig.arrived(tl::organization::TLPRequestNewOrganization::TypeId, mark).size(), 1);
         QCOMPARE(int(m_requests->requests().size()), before + 1);
         const devserver::OrganizationRequestStore::Request& request = m_requests->requests().last();
@@ -495,7 +495,7 @@ private slots:
             ApiRig::bytesOf(m_rig.arrived(tl::organization::TLPRequestNewOrganization::TypeId, mark).first(),
                             expected.size()),
             expected);
-        QCOMPARE(takeNotice(), QStringLiteral("After approval a community will be created automaticaly."));
+        QCOMPARE(takeNotice(), QStringLiteral("After approval a community will be created automatically."));
     }
 
     // A whole form needs an e-mail the pattern takes; the title stops at the server's limit.
@@ -554,7 +554,7 @@ private slots:
         QVERIFY(dialog->holder()->acceptButton()->isActive());
         click(dialog->holder()->acceptButton());
         QVERIFY(m_rig.waitFor(tl::organization::TLPRequestNewOrganization::TypeId, 2, mark));
-        QCOMPARE(takeNotice(), QStringLiteral("After approval a community will be created automaticaly."));
+        QCOMPARE(takeNotice(), QStringLiteral("After approval a community will be created automatically."));
         QCOMPARE(m_requests->requests().last().lastName, QStringLiteral("Northa"));
         QTRY_VERIFY(alive.isNull() || alive->holder()->isFinished());
     }

@@ -122,6 +122,43 @@ private slots:
         QCOMPARE(rows::rowTime(time.toSecsSinceEpoch()), text);
     }
 
+    // A last message of several lines shows as one line in its row, as if its breaks were spaces.
+    void aMessageOfLinesShowsAsOneLine()
+    {
+        CommonDelegate delegate(nullptr);
+        QList<QImage> painted;
+        for (const QString& text :
+             {QStringLiteral("First line\nsecond line"), QStringLiteral("First line second line")}) {
+            RowFixture f;
+            base::CVPeerData* peer = f.user->peer();
+            f.message(f.user, 10, false, text);
+            f.user->setTopMessage(10, 0);
+            painted.append(paintRows(delegate, {f.dialogRow(peer, false)}, 360));
+        }
+        QCOMPARE(painted.at(0), painted.at(1));
+    }
+
+    // A forward waiting in a chat's draft without a text tells what it forwards after "Draft:".
+    void aWaitingForwardTellsWhatItForwards()
+    {
+        CommonDelegate delegate(nullptr);
+        QList<QImage> painted;
+        for (const bool forward : {true, false}) {
+            RowFixture f;
+            base::HistoryMessage* quoted =
+                f.message(f.group, 30, false, QStringLiteral("The build is green"));
+            auto draft =
+                std::make_unique<base::Draft>(forward ? base::Draft::Forward : base::Draft::Message,
+                                              forward ? QString() : QStringLiteral("The build is green"), 0);
+            if (forward) {
+                draft->setForward(f.group->peer(), {quoted});
+            }
+            f.user->setDraft(std::move(draft));
+            painted.append(paintRows(delegate, {f.dialogRow(f.user->peer(), false)}, 360));
+        }
+        QCOMPARE(painted.at(0), painted.at(1));
+    }
+
     // The counter's fill: green, grey while muted at the server's time, white on the open chat.
     void counterFill_data()
     {
@@ -266,25 +303,6 @@ private slots:
         const QImage markedRead = paint();
         QVERIFY(sent != markedRead);
         QCOMPARE(flaggedRead, markedRead);
-    }
-
-    // Messages waiting to be forwarded say so after "Draft:", as a draft's text would.
-    void aForwardWaitingNamesItsMessages()
-    {
-        RowFixture f;
-        base::CVUser* bob =
-            f.person(RowFixture::PeerUserOffline, QStringLiteral("Bob"), QStringLiteral("Stone"));
-        base::History* history = f.model()->history(bob->peerId(), true);
-        CommonDelegate delegate(nullptr);
-        const auto paintWith = [&](base::Draft::Kind kind, const QString& text) {
-            history->setDraft(std::make_unique<base::Draft>(kind, text, 0));
-            return paintRows(delegate, {f.dialogRow(bob)}, px(360));
-        };
-        const QImage forward = paintWith(base::Draft::Forward, QString());
-        QCOMPARE(forward, paintWith(base::Draft::Message, QStringLiteral("Forwarded message")));
-        QVERIFY(forward != paintWith(base::Draft::Message, QString()));
-        QCOMPARE(paintWith(base::Draft::Forward, QStringLiteral("Look")),
-                 paintWith(base::Draft::Message, QStringLiteral("Look")));
     }
 
     void matchesReference_data()

@@ -15,12 +15,15 @@
 #include "gui/startup/startupscreen.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
+#include "rpc/rpccallbackex.h"
+#include "rpc/rpcsender.h"
 #include "rpc/rpcservice.h"
 #include "tests/base/manager/contextfixture.h"
 #include "tests/base/manager/managerfixture.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/net/clientfixture.h"
 #include "tl/generated/config.h"
+#include "tl/generated/users.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -68,6 +71,28 @@ public:
     }
 
     cvd::devserver::AccountBook* book() const { return demo->accounts(); }
+
+    // The user the back end says the signed-in account is, asked in the active community; null
+    // without an answer.
+    tl::Ptr<tl::TL_userSelf> askSelf() const
+    {
+        cvd::rpc::RpcSender sender;
+        tl::Ptr<tl::TL_userSelf> self;
+        bool answered = false;
+        auto request = tl::Ptr<tl::users::TLPGetUsers>::create();
+        request->users.append(tl::Ptr<tl::TL_inputUserSelf>::create());
+        sender.send(request,
+                    cvd::rpc::RpcCallbackEx<tl::users::TLUsers>::create(
+                        [&](const tl::users::TLUsers& users) {
+                            answered = true;
+                            if (!users.users.isEmpty()) {
+                                self = users.users.first().dynamicCast<tl::TL_userSelf>();
+                            }
+                        },
+                        [&](const cvd::Error&) { answered = true; }),
+                    cvd::rpc::RpcSendOptions(), 0, manager->activeContext());
+        return QTest::qWaitFor([&] { return answered; }, 15000) ? self : tl::Ptr<tl::TL_userSelf>();
+    }
 
     bool start()
     {

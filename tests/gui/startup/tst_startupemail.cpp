@@ -75,6 +75,13 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return m_rig.contextLog.contains(QStringLiteral("activated 4")); },
                                     WaitMs));
             QCOMPARE(cvd::config::currentAuthKey().kind, 2);
+            // The account is itself, not another demo account.
+            const tl::Ptr<tl::TL_userSelf> self = m_rig.askSelf();
+            QVERIFY(self);
+            QCOMPARE(self->id.value, m_rig.book()->accountByEmail(QStringLiteral("mail@example.org"))->id);
+            QCOMPARE(self->email.toQString(), QStringLiteral("mail@example.org"));
+            QCOMPARE(self->firstName.toQString(), QStringLiteral("Robin"));
+            QCOMPARE(self->lastName.toQString(), QStringLiteral("Vale"));
         } else {
             QVERIFY(QTest::qWaitFor([&] { return log.contains("INFO", nullptr, message); }, WaitMs));
             QCOMPARE(m_rig.screen->currentPageId(), int(StartupScreen::EmailPage));

@@ -39,6 +39,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSslConfiguration>
 
@@ -275,6 +276,28 @@ private slots:
         QCOMPARE(page->countryButton()->accessibleText(), QStringLiteral("Germany"));
         QVERIFY(holder->isFinished());
         UiFacade::instance()->destroyWindows();
+    }
+
+    // The number kept from the last sign-in shows selected, code and number: typing a number over
+    // it replaces it whole, as on an empty page.
+    void keptNumberIsReplacedByTyping()
+    {
+        cvd::config::setLastLoginPhone(QStringLiteral("15550100"));
+        const auto forget = qScopeGuard([] { cvd::config::setLastLoginPhone(QString()); });
+        m_rig.screen->moveToPage(StartupScreen::PhonePage);
+        auto* page = m_rig.page<StartupPhonePage>(StartupScreen::PhonePage);
+        PhoneInput* phone = page->phoneInput();
+        QCOMPARE(phone->phone(), QStringLiteral("15550100"));
+        QCOMPARE(phone->codeInput()->selectedText(), QStringLiteral("1"));
+        QCOMPARE(phone->numberInput()->selectedText(), QStringLiteral("5550100"));
+        phone->codeInput()->setFocus();
+        for (const QChar digit : QStringLiteral("15550102")) {
+            QWidget* target = page->window()->focusWidget();
+            QVERIFY(target == phone->codeInput() || target == phone->numberInput());
+            QTest::keyClick(target, digit.toLatin1());
+        }
+        QCOMPARE(phone->phone(), QStringLiteral("15550102"));
+        QVERIFY(page->nextButton()->isActive());
     }
 
     // An invalid number is refused with a word, by Return in the number and by "Next".
@@ -527,6 +550,46 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return m_rig.contextLog.contains(QStringLiteral("activated 9")); },
                                 WaitMs));
         QCOMPARE(m_rig.received(tl::auth::TLPRegisterUser::TypeId), 1);
+    }
+
+    // A new member is the person it registered as: its own user, named so, in the community it
+    // joined.
+    void newMemberIsNamedAsRegistered()
+    {
+        StartupScreen* screen = m_rig.screen.get();
+        const cvd::devserver::AccountBook::Account* member =
+            m_rig.book()->accountByPhone(QStringLiteral("15550102"));
+        QVERIFY(member != nullptr);
+        const qint32 memberId = member->id;
+        m_rig.book()->bind(cvd::config::currentAuthKey().key->id(), memberId);
+        m_rig.accounts->getCurrentAccount();
+        QVERIFY(QTest::qWaitFor([&] { return !m_rig.accounts->account()->isEmpty(); }, WaitMs));
+        cvd::config::currentAuthKey().expiresAt = 1;
+        screen->prepareToShow();
+        auto* page = m_rig.page<StartupOrganizationPage>(StartupScreen::OrganizationPage);
+        ListView* tiles = page->grid()->listView();
+        const auto library = [tiles] {
+            const QModelIndexList found =
+                tiles->model()->match(tiles->model()->index(0, 0), Qt::AccessibleTextRole,
+                                      QStringLiteral("Demo Public Library"), 1, Qt::MatchExactly);
+            return found.isEmpty() ? QModelIndex() : found.first();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return library().isValid(); }, WaitMs));
+        tiles->scrollTo(library());
+        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(library()).center());
+        QVERIFY(m_rig.reaches(StartupScreen::OrganizationSignupPage));
+        auto* signup = m_rig.page<StartupOrganizationSignupPage>(StartupScreen::OrganizationSignupPage);
+        QTest::keyClicks(signup->nameInput(), QStringLiteral("Ada"));
+        QTest::keyClicks(signup->lastNameInput(), QStringLiteral("Quist"));
+        QTest::keyClick(signup->nameInput(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.contextLog.contains(QStringLiteral("activated 9")); },
+                                WaitMs));
+        const tl::Ptr<tl::TL_userSelf> self = m_rig.askSelf();
+        QVERIFY(self);
+        QCOMPARE(self->id.value, memberId);
+        QCOMPARE(self->firstName.toQString(), QStringLiteral("Ada"));
+        QCOMPARE(self->lastName.toQString(), QStringLiteral("Quist"));
+        QCOMPARE(self->email.toQString(), QString());
     }
 
     // A community that invited the user asks first: only "Accept" leads on to its sign-up.
