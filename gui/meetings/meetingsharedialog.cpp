@@ -35,7 +35,7 @@ void showMessage(const QString& text)
 } // namespace
 
 MeetingShareDialog::MeetingShareDialog(base::meetings::ScheduledMeeting* meeting)
-    : ContextDialog(meeting->context(), tr("You meeting is scheduled"), QString(), QString(),
+    : ContextDialog(meeting->context(), tr("Your meeting is scheduled"), QString(), QString(),
                     makeDialogStyle(guiStyle(), 300, 0, 30, 30))
     , m_meetingId(quint64(meeting->id()))
     , m_copy(shareButton(this, tr("Copy Invitation Link")))

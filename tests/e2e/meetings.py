@@ -84,7 +84,7 @@ def schedule(program, title, guests):
     e2e.wait_for("one participant picked", lambda: e2e.shows_text(program, "Participants (1)"))
     e2e.census(program, "the meeting's participants")
     quickcall.press_accept(program, "Next")
-    e2e.wait_for("the meeting scheduled", lambda: e2e.shows_text(program, "You meeting is scheduled"))
+    e2e.wait_for("the meeting scheduled", lambda: e2e.shows_text(program, "Your meeting is scheduled"))
     e2e.census(program, "the scheduled meeting's links")
 
 
@@ -144,7 +144,7 @@ def call_ended(program, who, before):
 
 def close_share_dialog(program):
     e2e.press(program, "push button", "Close")
-    e2e.wait_for("the share dialog gone", lambda: not e2e.shows_text(program, "You meeting is scheduled"))
+    e2e.wait_for("the share dialog gone", lambda: not e2e.shows_text(program, "Your meeting is scheduled"))
 
 
 def scheduled_start_to_end(back_end, demo, colleague, guest):
