@@ -87,12 +87,28 @@ private:
     // The last of the sound: the resampler's rest, then the end.
     ReadResult finishAudio(QByteArray& pcm, qint64& samples, qint64 before);
     bool convertFrame(VideoFrame* frame);
+    // The decoded frame's time, from the file's start, and the clock's next one.
+    void stampFrame(VideoFrame* frame);
     void clearVideoQueue();
+    void clearAudioQueue();
     // Called with the decoding lock held.
     void flushVideoDecoder();
     void flushAudioDecoder();
     void seekWithVideo(qint64 positionMs);
     void seekAudio(qint64 positionMs);
+    // A position in the stream's time base, counted from the file's start.
+    qint64 streamTime(int index, qint64 positionMs) const;
+    bool seekToStart();
+    // Seeks backward to the stream's packet at or before the target, a key frame for video, going
+    // further back while the file lands past it, and takes that packet off the demuxer: null
+    // when none comes. The audio packets read before it are appended to audio.
+    AVPacket* landBefore(int index, qint64 target, QList<AVPacket*>& audio);
+    // Decodes from the key frame on to the picture at the target, which the next read gives; the
+    // audio packets on the way that reach the audio target are kept.
+    void decodeVideoTo(AVPacket* keyFrame, qint64 target);
+    bool reachesAudioTarget(const AVPacket* packet) const;
+    // Drops the decoded sound before the audio target.
+    void trimToAudioTarget();
 
     QByteArray m_data;
     qint64 m_readPosition = 0;
@@ -129,6 +145,14 @@ private:
     AVCodecContext* m_audioContext = nullptr;
     SwsContext* m_scaler = nullptr;
     QList<AVPacket*> m_videoQueue;
+    // Audio packets a seek read on its way to the target, read before the file's next ones.
+    QList<AVPacket*> m_audioQueue;
+    // The file's first time, in FFmpeg's time base: positions and the times given count from it.
+    qint64 m_startTime = 0;
+    // After a seek, in the audio stream's time base: the sound before it is dropped.
+    qint64 m_audioTarget;
+    // The video frame holds the picture a seek decoded to, which the next read gives.
+    bool m_framePending = false;
     QMutex m_queueMutex;
     QMutex m_decodingMutex;
     AVFrame* m_videoFrame = nullptr;

@@ -7,7 +7,7 @@
 # cover art, videos and sounds of the other ordinary containers and codecs, videos and sounds of
 # codecs and a container the program does not play, files that play as something other than their
 # name says, sounds at rates outside those played and sounds whose layout or rate changes, and a
-# truncated MP4.
+# truncated MP4; and seconds of the containers whose seeks land apart.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -365,3 +365,18 @@ rm "$out/parts.txt" "$out"/part_*.ac3
     "$out/video_h264_fragmented.mp4"
 "${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a mp2 "$out/tone.mp2"
 cp "$out/video_wmv_wma.wmv" "$out/video_wmv_wma.asf"
+# Seconds of the containers whose seeks land apart, pictures changing at every frame: twelve
+# seconds of Opus voice in WebM, H.264 and AAC in MPEG-TS with a key frame every three seconds (its
+# times start at 1.4 s as the tool writes them), MPEG-2 in MPEG-PS, Sorenson video in FLV with MP3
+# and with AAC, Windows Media video and sound, Windows Media sound alone, and an MP4 cut from a
+# long recording, whose times start at an hour.
+"${ff[@]}" -f lavfi -i "$tone:duration=12" -ac 1 -c:a libopus -b:a 32k "$out/voice_opus.webm"
+seek=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=4" -f lavfi -i "$tone:duration=4" -ac 2)
+"${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=25:duration=6" -f lavfi -i "$tone:duration=6" -ac 2 \
+    "${h264[@]}" -g 75 -c:a aac "$out/video_h264_aac_few_keys.ts"
+"${ff[@]}" "${seek[@]}" -c:v mpeg2video -c:a mp2 -f vob "$out/video_mpeg2_mp2_long.mpg"
+"${ff[@]}" "${seek[@]}" -c:v flv -c:a libmp3lame -ar 44100 "$out/video_flv1_mp3_long.flv"
+"${ff[@]}" "${seek[@]}" -c:v flv -c:a aac "$out/video_flv1_aac.flv"
+"${ff[@]}" "${seek[@]}" -c:v wmv2 -c:a wmav2 "$out/video_wmv_wma_long.wmv"
+"${ff[@]}" -f lavfi -i "$tone:duration=4" -ac 2 -c:a wmav2 "$out/tone.wma"
+"${ff[@]}" "${seek[@]}" "${h264[@]}" -c:a aac -output_ts_offset 3600 "$out/video_h264_aac_late_start.mp4"
