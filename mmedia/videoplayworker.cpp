@@ -206,6 +206,11 @@ void VideoPlayWorker::readPausedFrame()
     }
 }
 
+VideoFrame VideoPlayWorker::upcomingFrame(quint64* generation) const
+{
+    return m_frameQueue->upcoming(generation);
+}
+
 VideoFrame VideoPlayWorker::nextFrame()
 {
     m_frameQueue->advance();
