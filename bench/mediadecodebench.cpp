@@ -9,7 +9,12 @@ extern "C" {
 }
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace cvd::mmedia;
 
@@ -27,7 +32,9 @@ QByteArray bytesOf(const char* name)
 }
 
 // FFmpeg's own decode loop over the file: demux, send, receive until EAGAIN, drain; no conversion.
-qint64 ffmpegDecodeLoop(const QString& path, AVMediaType type)
+// Threaded, its decoder takes the threads the ffmpeg tool gives it by default: one a core, frame
+// and slice threads.
+qint64 ffmpegDecodeLoop(const QString& path, AVMediaType type, bool threaded = false)
 {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) {
@@ -38,6 +45,10 @@ qint64 ffmpegDecodeLoop(const QString& path, AVMediaType type)
     const int stream = av_find_best_stream(format, type, -1, -1, &codec, 0);
     AVCodecContext* context = avcodec_alloc_context3(codec);
     avcodec_parameters_to_context(context, format->streams[stream]->codecpar);
+    if (threaded) {
+        context->thread_count = 0;
+        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
     avcodec_open2(context, codec, nullptr);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
@@ -122,11 +133,123 @@ void BM_FFmpegVp8Minute(benchmark::State& state)
 }
 BENCHMARK(BM_FFmpegVp8Minute)->Unit(benchmark::kMillisecond);
 
+// What phones and cameras record at their largest: a second of 4K at 60 frames a second and of 8K
+// at 30, in the codecs they record in, made by the ffmpeg tool when the benchmark starts (8K
+// clips are too large to be fixtures of the tests).
+struct Clip
+{
+    const char* name;
+    const char* size;
+    int rate;
+    QStringList codec;
+};
+
+const QList<Clip>& clips()
+{
+    static const QList<Clip> list = {
+        {"4k60_h264.mp4", "3840x2160", 60, {"-c:v", "libx264", "-preset", "ultrafast"}},
+        {"4k60_hevc.mp4",
+         "3840x2160",
+         60,
+         {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=none"}},
+        {"8k30_h264.mp4", "7680x4320", 30, {"-c:v", "libx264", "-preset", "ultrafast"}},
+        {"8k30_hevc.mp4",
+         "7680x4320",
+         30,
+         {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=none"}},
+        {"8k30_vp9.webm",
+         "7680x4320",
+         30,
+         {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1"}},
+        {"8k30_av1.mp4", "7680x4320", 30, {"-c:v", "libsvtav1", "-preset", "12"}},
+    };
+    return list;
+}
+
+QString clipPath(const char* name)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QLatin1String(name));
+    if (!QFile::exists(path)) {
+        for (const Clip& clip : clips()) {
+            if (qstrcmp(clip.name, name) == 0) {
+                QStringList arguments = {"-hide_banner",
+                                         "-loglevel",
+                                         "error",
+                                         "-nostdin",
+                                         "-y",
+                                         "-f",
+                                         "lavfi",
+                                         "-i",
+                                         QStringLiteral("testsrc2=size=%1:rate=%2:duration=1")
+                                             .arg(QLatin1String(clip.size))
+                                             .arg(clip.rate)};
+                arguments << clip.codec << "-pix_fmt"
+                          << "yuv420p" << path;
+                QProcess ffmpeg;
+                ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+                ffmpeg.waitForFinished(-1);
+            }
+        }
+    }
+    return path;
+}
+
+// Each frame of the clip through the reader as the player reads it, converted at the size it plays
+// at (DCI 4K's count of pixels at most): the time a frame, and the longest.
+void BM_ReaderLargeClip(benchmark::State& state, const char* name)
+{
+    QFile file(clipPath(name));
+    for (auto _ : state) {
+        FFmpegMediaReader reader(&file);
+        reader.open();
+        VideoFrame frame;
+        qint64 frames = 0;
+        qint64 longestNs = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            const qint64 before = timer.nsecsElapsed();
+            if (reader.readVideoFrame(&frame, false) != MediaReader::Ok) {
+                break;
+            }
+            longestNs = std::max(longestNs, timer.nsecsElapsed() - before);
+            ++frames;
+        }
+        reader.close();
+        file.close();
+        state.counters["frames"] = double(frames);
+        state.counters["ms_per_frame"] = frames > 0 ? double(timer.nsecsElapsed()) / 1e6 / double(frames) : 0;
+        state.counters["longest_ms"] = double(longestNs) / 1e6;
+    }
+}
+
+void BM_FFmpegLargeClip(benchmark::State& state, const char* name)
+{
+    const QString path = clipPath(name);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 frames = ffmpegDecodeLoop(path, AVMEDIA_TYPE_VIDEO, true);
+        state.counters["frames"] = double(frames);
+        state.counters["ms_per_frame"] = frames > 0 ? double(timer.nsecsElapsed()) / 1e6 / double(frames) : 0;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     av_log_set_level(AV_LOG_QUIET);
+    for (const Clip& clip : clips()) {
+        benchmark::RegisterBenchmark(QByteArray("BM_ReaderLargeClip/").append(clip.name).constData(),
+                                     BM_ReaderLargeClip, clip.name)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(QByteArray("BM_FFmpegLargeClip/").append(clip.name).constData(),
+                                     BM_FFmpegLargeClip, clip.name)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
