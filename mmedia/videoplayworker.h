@@ -83,7 +83,8 @@ private:
     std::atomic<double> m_lastProgress{0.0};
     int m_trackType = -1;
     VideoFrameQueue* m_frameQueue;
-    VideoFrame m_scratch;
+    // A picture the reader gave at a size other than the one shown, scaled into the frame.
+    QImage m_scratch;
     QSize m_scalingHint;
     bool m_withoutSound = false;
 };

@@ -12,13 +12,16 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/common.h>
 #include <libavutil/display.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include <QIODevice>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTransform>
 #include <QVarLengthArray>
 
@@ -46,6 +49,11 @@ constexpr qint64 MaxFramePixels = qint64(8192) * 4320;
 // five in its track's ring and one to scale from; a larger picture is converted down to it unless a
 // smaller size is asked.
 constexpr qint64 MaxConvertedPixels = qint64(4096) * 2160;
+// Each thread of a frame-threaded decoder holds a picture of its own, a fourth more with its
+// borders and the thread's tables: those of all threads take at most this, 256 MiB, four of 8K in
+// 8-bit 4:2:0.
+constexpr qint64 DecoderThreadPictures = qint64(256) << 20;
+constexpr int MaxDecoderThreads = 16;
 // The sample rates played, telephone sound to studio masters: resampled to 48 kHz, a rate of a few
 // hertz would make each sample thousands, and one far above makes the resampler's filter huge.
 constexpr qint32 MinPlayedRate = 8000;
@@ -144,6 +152,28 @@ QVarLengthArray<const uint8_t*, 8> framePlanes(const AVFrame* frame, int offset)
     }
     return planes;
 }
+
+// A thread for every 256 K pixels (a fourth of 1080p), as many as the cores at most.
+int threadsFor(qint64 pixels)
+{
+    return int(qBound<qint64>(1, pixels >> 18, qint64(qMin(QThread::idealThreadCount(), MaxDecoderThreads))));
+}
+
+// Threads for the picture's size, at most as many as decode frames side by side with pictures of
+// their own within DecoderThreadPictures: 8K takes four, 4K and 1080p a thread a core, a picture
+// of 480 lines one.
+int decoderThreads(const AVCodecParameters* parameters)
+{
+    const int width = qMax(parameters->width, 16);
+    const int height = qMax(parameters->height, 16);
+    const qint64 pictureBytes = av_image_get_buffer_size(
+        parameters->format >= 0 ? AVPixelFormat(parameters->format) : AV_PIX_FMT_YUV420P, width, height, 1);
+    const qint64 fitting = pictureBytes > 0 ? DecoderThreadPictures / (pictureBytes * 5 / 4) : 1;
+    return qMin(threadsFor(qint64(width) * height), int(qMax<qint64>(1, fitting)));
+}
+
+// The image's pixels stay its own.
+void keepPixels(void*, uint8_t*) {}
 
 // The frame's size when no size is asked: the decoded one, down to the largest converted one with
 // the same shape.
@@ -502,9 +532,8 @@ bool FFmpegReader::openVideo()
     }
     m_videoContext->pkt_timebase = stream->time_base;
     m_videoContext->max_pixels = MaxFramePixels;
-    // One thread: each thread of a frame-threaded decoder holds pictures of its own, and gives its
-    // frames late, past a seek's target.
-    m_videoContext->thread_count = 1;
+    m_videoContext->thread_count = decoderThreads(stream->codecpar);
+    m_videoContext->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     result = avcodec_open2(m_videoContext, m_videoDecoder, nullptr);
     if (result < 0) {
         logReaderError(result, "FFmpeg: avcodec_open2");
@@ -1038,15 +1067,11 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
     }
     const bool turned = m_rotation % 90 == 0 && m_rotation % 180 != 0;
     // The frame size is of the upright picture, which the rotation below makes.
-    const QSize target = m_frameSize.isEmpty() ? convertedSize(width, height)
-                         : turned              ? m_frameSize.transposed()
-                                               : m_frameSize;
-    if (qint64(target.width()) * target.height() > MaxConvertedPixels) {
-        logMedia(QStringLiteral("FFmpeg: a frame size of %1 x %2 is above the size limit")
-                     .arg(target.width())
-                     .arg(target.height()));
-        return false;
-    }
+    // A size asked past the largest converted one (a video shown on a screen larger than DCI 4K)
+    // is converted down to it.
+    const QSize asked = turned ? m_frameSize.transposed() : m_frameSize;
+    const QSize target =
+        asked.isEmpty() ? convertedSize(width, height) : convertedSize(asked.width(), asked.height());
     const bool scaled = target != QSize(width, height);
     QImage& image = frame->image;
     if (image.isNull() || image.size() != target || image.format() != QImage::Format_ARGB32_Premultiplied ||
@@ -1072,24 +1097,59 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
                         size_t(line));
         }
     } else {
-        m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(format), target.width(),
-                                        target.height(), AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : 0, nullptr,
-                                        nullptr, nullptr);
-        if (m_scaler == nullptr) {
-            logReaderError(0, "FFmpeg: sws_scale");
-            return false;
-        }
-        uint8_t* targets[] = {bits, nullptr, nullptr, nullptr};
-        const int strides[] = {bytesPerLine, 0, 0, 0};
-        const int result =
-            sws_scale(m_scaler, m_videoFrame->data, m_videoFrame->linesize, 0, height, targets, strides);
-        if (result != target.height()) {
-            logReaderError(result, "FFmpeg: sws_scale");
+        if (!scaleInto(image, format)) {
             return false;
         }
     }
     if (m_rotation != 0 && m_rotation % 90 == 0) {
         image = image.transformed(QTransform().rotate(m_rotation, Qt::ZAxis), Qt::FastTransformation);
+    }
+    return true;
+}
+
+bool FFmpegReader::scaleInto(QImage& image, int format)
+{
+    const std::array<int, 5> shape{m_videoFrame->width, m_videoFrame->height, format, image.width(),
+                                   image.height()};
+    if (m_scaler == nullptr || shape != m_scalerShape) {
+        sws_freeContext(m_scaler);
+        m_scaler = sws_alloc_context();
+        const bool scaled = image.size() != QSize(m_videoFrame->width, m_videoFrame->height);
+        // Each thread converts a band of the picture, so that a large one takes a frame's time.
+        const bool set = m_scaler != nullptr && av_opt_set_int(m_scaler, "srcw", shape[0], 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "srch", shape[1], 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "src_format", format, 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "dstw", shape[3], 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "dsth", shape[4], 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "dst_format", AV_PIX_FMT_BGRA, 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "sws_flags", scaled ? SWS_BILINEAR : 0, 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "threads", threadsFor(qint64(shape[3]) * shape[4]), 0) >= 0;
+        if (!set || sws_init_context(m_scaler, nullptr, nullptr) < 0) {
+            sws_freeContext(m_scaler);
+            m_scaler = nullptr;
+            logReaderError(0, "FFmpeg: sws_scale");
+            return false;
+        }
+        m_scalerShape = shape;
+    }
+    // The image's pixels as the target frame, which the scaler then neither allocates nor frees.
+    AVFrame* target = av_frame_alloc();
+    if (target == nullptr) {
+        logReaderError(0, "FFmpeg: av_frame_alloc");
+        return false;
+    }
+    target->width = image.width();
+    target->height = image.height();
+    target->format = AV_PIX_FMT_BGRA;
+    target->data[0] = image.bits();
+    target->linesize[0] = int(image.bytesPerLine());
+    target->buf[0] = av_buffer_create(image.bits(), int(image.sizeInBytes()), &keepPixels, nullptr, 0);
+    const int result =
+        target->buf[0] != nullptr ? sws_scale_frame(m_scaler, target, m_videoFrame) : AVERROR(ENOMEM);
+    av_frame_free(&target);
+    if (result < 0) {
+        logReaderError(result, "FFmpeg: sws_scale");
+        return false;
     }
     return true;
 }

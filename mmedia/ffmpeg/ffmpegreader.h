@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMutex>
 
+#include <array>
 #include <atomic>
 
 class QIODevice;
@@ -87,6 +88,8 @@ private:
     // The last of the sound: the resampler's rest, then the end.
     ReadResult finishAudio(QByteArray& pcm, qint64& samples, qint64 before);
     bool convertFrame(VideoFrame* frame);
+    // Converts the video frame into the image, at its size, on several threads for a large one.
+    bool scaleInto(QImage& image, int format);
     // The decoded frame's time, from the file's start, and the clock's next one.
     void stampFrame(VideoFrame* frame);
     void clearVideoQueue();
@@ -144,6 +147,8 @@ private:
     AVCodecContext* m_videoContext = nullptr;
     AVCodecContext* m_audioContext = nullptr;
     SwsContext* m_scaler = nullptr;
+    // What the scaler converts: the frame's width, height and format, the image's width and height.
+    std::array<int, 5> m_scalerShape{};
     QList<AVPacket*> m_videoQueue;
     // Audio packets a seek read on its way to the target, read before the file's next ones.
     QList<AVPacket*> m_audioQueue;

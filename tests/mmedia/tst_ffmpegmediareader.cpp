@@ -134,7 +134,15 @@ QList<double> readAllFrames(MediaReader& reader, bool fromQueue, QSize* size = n
     return times;
 }
 
-// Every frame of a video read from its start, with its time.
+// A picture at most 160 pixels wide, averaged down.
+QImage thumbnail(const QImage& image)
+{
+    return image.width() <= 160 ? image.copy()
+                                : image.scaled(160, image.height() * 160 / image.width(),
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Every frame of a video read from its start, with its time, as a thumbnail.
 QList<QPair<double, QImage>> framesFromTheStart(const QByteArray& bytes)
 {
     FFmpegMediaReader reader(bytes);
@@ -142,7 +150,7 @@ QList<QPair<double, QImage>> framesFromTheStart(const QByteArray& bytes)
     VideoFrame frame;
     while (reader.open() && frames.size() < 10000 &&
            reader.readVideoFrame(&frame, false) == MediaReader::Ok) {
-        frames.append({frame.pts, frame.image.copy()});
+        frames.append({frame.pts, thumbnail(frame.image)});
     }
     return frames;
 }
@@ -184,7 +192,7 @@ Landing landingOf(MediaReader& reader, qint64 positionMs, qint64 totalSamples)
     VideoFrame frame;
     if (reader.hasVideo() && reader.readVideoFrame(&frame, reader.hasAudio()) == MediaReader::Ok) {
         landing.pictureMs = frame.pts * 1000.0;
-        landing.picture = frame.image;
+        landing.picture = thumbnail(frame.image);
     }
     return landing;
 }
@@ -324,6 +332,9 @@ private slots:
         QTest::newRow("H.264 and AAC from an hour on")
             << fixture("video_h264_aac_late_start.mp4") << true << qint64(4010) << true << true << 0 << false
             << QSize(64, 48) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        // Decoded on several threads, whose frames come later than their packets.
+        QTest::newRow("H.264 at 1080p") << fixture("video_h264_1080p.mp4") << true << qint64(2000) << true
+                                        << false << 0 << true << QSize(1920, 1080) << quint32(0) << 0 << true;
         QTest::newRow("truncated MP4") << fixture("truncated.mp4") << false << qint64(0) << false << false
                                        << 0 << false << none << quint32(0) << 0 << false;
         QTest::newRow("lying WAV header") << lyingWav() << true << qint64(-1) << false << true << 0 << false
@@ -648,13 +659,14 @@ private slots:
 
     // An 8K clip with its sound plays within its budget, its sound read as the audio worker does
     // and its frames as the video worker does, six held as its track's ring and the one it scales
-    // from: the decoder runs on one thread and the frames are converted down to DCI 4K.
+    // from, the frames converted down to DCI 4K: 512 MiB for those and the decoder's own pictures
+    // (some 370 MiB decoding on one thread), and 256 MiB for the pictures of its frame threads.
     void anEightKClipPlaysWithinItsBudget()
     {
         if (!HeapFragments::CLibraryHeap) {
             QSKIP("a sanitizer's heap keeps what is freed");
         }
-        constexpr size_t BudgetMiB = 512;
+        constexpr size_t BudgetMiB = 512 + 256;
         const QByteArray bytes = fixture("video_h264_8k.mp4");
         QVERIFY(!bytes.isEmpty());
         const size_t before = HeapFragments::residentBytes();
