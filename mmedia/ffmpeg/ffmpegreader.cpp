@@ -202,6 +202,16 @@ bool reachesTarget(const AVPacket* packet, qint64 target)
            (packet->duration > 0 ? time + packet->duration > target : time >= target);
 }
 
+// The sound a decoder needs before a seek's target to give it right (Opus's 80 ms), in the stream's
+// time base.
+qint64 seekPreroll(const AVStream* stream)
+{
+    const AVCodecParameters* sound = stream->codecpar;
+    return sound->sample_rate > 0
+               ? av_rescale_q(sound->seek_preroll, AVRational{1, sound->sample_rate}, stream->time_base)
+               : 0;
+}
+
 void freePackets(QList<AVPacket*>& packets)
 {
     for (AVPacket* packet : std::as_const(packets)) {
@@ -1230,11 +1240,7 @@ AVPacket* FFmpegReader::landBefore(int index, qint64 target, QList<AVPacket*>& a
     const qint64 second = av_rescale_q(AV_TIME_BASE, AV_TIME_BASE_Q, stream->time_base);
     // A picture due within half a frame of the target is the target's.
     const qint64 latest = av_sat_add64(target, video ? halfFrame(stream) : 0);
-    const AVCodecParameters* sound = stream->codecpar;
-    const qint64 preroll =
-        video || sound->sample_rate <= 0
-            ? 0
-            : av_rescale_q(sound->seek_preroll, AVRational{1, sound->sample_rate}, stream->time_base);
+    const qint64 preroll = video ? 0 : seekPreroll(stream);
     qint64 back = 0;
     for (;;) {
         // Files without an index land where a time is found, after a key frame or past the target.
@@ -1288,15 +1294,9 @@ AVPacket* FFmpegReader::landBefore(int index, qint64 target, QList<AVPacket*>& a
 
 bool FFmpegReader::reachesAudioTarget(const AVPacket* packet) const
 {
-    if (m_audioRefused) {
-        return false;
-    }
-    const AVCodecParameters* sound = m_format->streams[m_audioIndex]->codecpar;
-    const qint64 preroll = sound->sample_rate > 0
-                               ? av_rescale_q(sound->seek_preroll, AVRational{1, sound->sample_rate},
-                                              m_format->streams[m_audioIndex]->time_base)
-                               : 0;
-    return m_audioTarget == AV_NOPTS_VALUE || reachesTarget(packet, m_audioTarget - preroll);
+    return !m_audioRefused &&
+           (m_audioTarget == AV_NOPTS_VALUE ||
+            reachesTarget(packet, m_audioTarget - seekPreroll(m_format->streams[m_audioIndex])));
 }
 
 void FFmpegReader::trimToAudioTarget()
