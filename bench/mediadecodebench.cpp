@@ -196,14 +196,16 @@ QString clipPath(const char* name)
     return path;
 }
 
-// Each frame of the clip through the reader as the player reads it, converted at the size it plays
-// at (DCI 4K's count of pixels at most): the time a frame, and the longest.
-void BM_ReaderLargeClip(benchmark::State& state, const char* name)
+// Each frame of the clip through the reader as the player reads it, converted at its own size
+// (DCI 4K's count of pixels at most) or at the size it is shown at: the time a frame, and the
+// longest.
+void BM_ReaderLargeClip(benchmark::State& state, const char* name, QSize shown)
 {
     QFile file(clipPath(name));
     for (auto _ : state) {
         FFmpegMediaReader reader(&file);
         reader.open();
+        reader.setFrameSize(shown);
         VideoFrame frame;
         qint64 frames = 0;
         qint64 longestNs = 0;
@@ -244,7 +246,11 @@ int main(int argc, char** argv)
     av_log_set_level(AV_LOG_QUIET);
     for (const Clip& clip : clips()) {
         benchmark::RegisterBenchmark(QByteArray("BM_ReaderLargeClip/").append(clip.name).constData(),
-                                     BM_ReaderLargeClip, clip.name)
+                                     BM_ReaderLargeClip, clip.name, QSize())
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            QByteArray("BM_ReaderLargeClipShown1080p/").append(clip.name).constData(), BM_ReaderLargeClip,
+            clip.name, QSize(1920, 1080))
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(QByteArray("BM_FFmpegLargeClip/").append(clip.name).constData(),
                                      BM_FFmpegLargeClip, clip.name)
