@@ -15,6 +15,7 @@ extern "C" {
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <vector>
 
 using namespace cvd::mmedia;
 
@@ -196,47 +197,66 @@ QString clipPath(const char* name)
     return path;
 }
 
-// Each frame of the clip through the reader as the player reads it, converted at its own size
-// (DCI 4K's count of pixels at most) or at the size it is shown at: the time a frame, and the
-// longest.
-void BM_ReaderLargeClip(benchmark::State& state, const char* name, QSize shown)
+struct ClipRun
 {
-    QFile file(clipPath(name));
-    for (auto _ : state) {
-        FFmpegMediaReader reader(&file);
-        reader.open();
-        reader.setFrameSize(shown);
-        VideoFrame frame;
-        qint64 frames = 0;
-        qint64 longestNs = 0;
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            const qint64 before = timer.nsecsElapsed();
-            if (reader.readVideoFrame(&frame, false) != MediaReader::Ok) {
-                break;
-            }
-            longestNs = std::max(longestNs, timer.nsecsElapsed() - before);
-            ++frames;
+    qint64 frames = 0;
+    double ms = 0;
+    double longestMs = 0;
+};
+
+// Each frame of the clip through the reader as the player reads it from the file, converted at its
+// own size (DCI 4K's count of pixels at most) or at the size it is shown at, from the open to the
+// close.
+ClipRun readClip(const QString& path, QSize shown)
+{
+    ClipRun run;
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    FFmpegMediaReader reader(&file);
+    reader.open();
+    reader.setFrameSize(shown);
+    VideoFrame frame;
+    for (;;) {
+        const qint64 before = timer.nsecsElapsed();
+        if (reader.readVideoFrame(&frame, false) != MediaReader::Ok) {
+            break;
         }
-        reader.close();
-        file.close();
-        state.counters["frames"] = double(frames);
-        state.counters["ms_per_frame"] = frames > 0 ? double(timer.nsecsElapsed()) / 1e6 / double(frames) : 0;
-        state.counters["longest_ms"] = double(longestNs) / 1e6;
+        run.longestMs = std::max(run.longestMs, double(timer.nsecsElapsed() - before) / 1e6);
+        ++run.frames;
     }
+    reader.close();
+    run.ms = double(timer.nsecsElapsed()) / 1e6;
+    return run;
 }
 
-void BM_FFmpegLargeClip(benchmark::State& state, const char* name)
+// FFmpeg's threaded loop, the reader at the clip's own size and at 1080p, in turn in each
+// iteration, so that the machine's load weighs on all alike: the time a frame of each, the
+// reader's longest frame, and the median of the reader's time over the loop's.
+void BM_LargeClip(benchmark::State& state, const char* name)
 {
     const QString path = clipPath(name);
+    std::vector<double> ratios;
+    std::vector<double> shownRatios;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         const qint64 frames = ffmpegDecodeLoop(path, AVMEDIA_TYPE_VIDEO, true);
-        state.counters["frames"] = double(frames);
-        state.counters["ms_per_frame"] = frames > 0 ? double(timer.nsecsElapsed()) / 1e6 / double(frames) : 0;
+        const double ffmpegMs = double(timer.nsecsElapsed()) / 1e6;
+        const ClipRun own = readClip(path, QSize());
+        const ClipRun shown = readClip(path, QSize(1920, 1080));
+        ratios.push_back(own.ms / ffmpegMs);
+        shownRatios.push_back(shown.ms / ffmpegMs);
+        state.counters["frames"] = double(own.frames);
+        state.counters["ffmpeg_ms_per_frame"] = frames > 0 ? ffmpegMs / double(frames) : 0;
+        state.counters["ms_per_frame"] = own.frames > 0 ? own.ms / double(own.frames) : 0;
+        state.counters["shown_ms_per_frame"] = shown.frames > 0 ? shown.ms / double(shown.frames) : 0;
+        state.counters["longest_ms"] = own.longestMs;
     }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(shownRatios.begin(), shownRatios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["shown_ratio"] = shownRatios.empty() ? 0 : shownRatios[shownRatios.size() / 2];
 }
 
 } // namespace
@@ -245,16 +265,10 @@ int main(int argc, char** argv)
 {
     av_log_set_level(AV_LOG_QUIET);
     for (const Clip& clip : clips()) {
-        benchmark::RegisterBenchmark(QByteArray("BM_ReaderLargeClip/").append(clip.name).constData(),
-                                     BM_ReaderLargeClip, clip.name, QSize())
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            QByteArray("BM_ReaderLargeClipShown1080p/").append(clip.name).constData(), BM_ReaderLargeClip,
-            clip.name, QSize(1920, 1080))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(QByteArray("BM_FFmpegLargeClip/").append(clip.name).constData(),
-                                     BM_FFmpegLargeClip, clip.name)
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(QByteArray("BM_LargeClip/").append(clip.name).constData(), BM_LargeClip,
+                                     clip.name)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
