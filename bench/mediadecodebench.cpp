@@ -9,7 +9,13 @@ extern "C" {
 }
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 using namespace cvd::mmedia;
 
@@ -27,7 +33,9 @@ QByteArray bytesOf(const char* name)
 }
 
 // FFmpeg's own decode loop over the file: demux, send, receive until EAGAIN, drain; no conversion.
-qint64 ffmpegDecodeLoop(const QString& path, AVMediaType type)
+// Threaded, its decoder takes the threads the ffmpeg tool gives it by default: one a core, frame
+// and slice threads.
+qint64 ffmpegDecodeLoop(const QString& path, AVMediaType type, bool threaded = false)
 {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) {
@@ -38,6 +46,10 @@ qint64 ffmpegDecodeLoop(const QString& path, AVMediaType type)
     const int stream = av_find_best_stream(format, type, -1, -1, &codec, 0);
     AVCodecContext* context = avcodec_alloc_context3(codec);
     avcodec_parameters_to_context(context, format->streams[stream]->codecpar);
+    if (threaded) {
+        context->thread_count = 0;
+        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
     avcodec_open2(context, codec, nullptr);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
@@ -122,11 +134,142 @@ void BM_FFmpegVp8Minute(benchmark::State& state)
 }
 BENCHMARK(BM_FFmpegVp8Minute)->Unit(benchmark::kMillisecond);
 
+// What phones and cameras record at their largest: a second of 4K at 60 frames a second and of 8K
+// at 30, in the codecs they record in, made by the ffmpeg tool when the benchmark starts (8K
+// clips are too large to be fixtures of the tests).
+struct Clip
+{
+    const char* name;
+    const char* size;
+    int rate;
+    QStringList codec;
+};
+
+const QList<Clip>& clips()
+{
+    static const QList<Clip> list = {
+        {"4k60_h264.mp4", "3840x2160", 60, {"-c:v", "libx264", "-preset", "ultrafast"}},
+        {"4k60_hevc.mp4",
+         "3840x2160",
+         60,
+         {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=none"}},
+        {"8k30_h264.mp4", "7680x4320", 30, {"-c:v", "libx264", "-preset", "ultrafast"}},
+        {"8k30_hevc.mp4",
+         "7680x4320",
+         30,
+         {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=none"}},
+        {"8k30_vp9.webm",
+         "7680x4320",
+         30,
+         {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1"}},
+        {"8k30_av1.mp4", "7680x4320", 30, {"-c:v", "libsvtav1", "-preset", "12"}},
+    };
+    return list;
+}
+
+QString clipPath(const char* name)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QLatin1String(name));
+    if (!QFile::exists(path)) {
+        for (const Clip& clip : clips()) {
+            if (qstrcmp(clip.name, name) == 0) {
+                QStringList arguments = {"-hide_banner",
+                                         "-loglevel",
+                                         "error",
+                                         "-nostdin",
+                                         "-y",
+                                         "-f",
+                                         "lavfi",
+                                         "-i",
+                                         QStringLiteral("testsrc2=size=%1:rate=%2:duration=1")
+                                             .arg(QLatin1String(clip.size))
+                                             .arg(clip.rate)};
+                arguments << clip.codec << "-pix_fmt"
+                          << "yuv420p" << path;
+                QProcess ffmpeg;
+                ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+                ffmpeg.waitForFinished(-1);
+            }
+        }
+    }
+    return path;
+}
+
+struct ClipRun
+{
+    qint64 frames = 0;
+    double ms = 0;
+    double longestMs = 0;
+};
+
+// Each frame of the clip through the reader as the player reads it from the file, converted at its
+// own size (DCI 4K's count of pixels at most) or at the size it is shown at, from the open to the
+// close.
+ClipRun readClip(const QString& path, QSize shown)
+{
+    ClipRun run;
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    FFmpegMediaReader reader(&file);
+    reader.open();
+    reader.setFrameSize(shown);
+    VideoFrame frame;
+    for (;;) {
+        const qint64 before = timer.nsecsElapsed();
+        if (reader.readVideoFrame(&frame, false) != MediaReader::Ok) {
+            break;
+        }
+        run.longestMs = std::max(run.longestMs, double(timer.nsecsElapsed() - before) / 1e6);
+        ++run.frames;
+    }
+    reader.close();
+    run.ms = double(timer.nsecsElapsed()) / 1e6;
+    return run;
+}
+
+// FFmpeg's threaded loop, the reader at the clip's own size and at 1080p, in turn in each
+// iteration, so that the machine's load weighs on all alike: the time a frame of each, the
+// reader's longest frame, and the median of the reader's time over the loop's.
+void BM_LargeClip(benchmark::State& state, const char* name)
+{
+    const QString path = clipPath(name);
+    std::vector<double> ratios;
+    std::vector<double> shownRatios;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 frames = ffmpegDecodeLoop(path, AVMEDIA_TYPE_VIDEO, true);
+        const double ffmpegMs = double(timer.nsecsElapsed()) / 1e6;
+        const ClipRun own = readClip(path, QSize());
+        const ClipRun shown = readClip(path, QSize(1920, 1080));
+        ratios.push_back(own.ms / ffmpegMs);
+        shownRatios.push_back(shown.ms / ffmpegMs);
+        state.counters["frames"] = double(own.frames);
+        state.counters["ffmpeg_ms_per_frame"] = frames > 0 ? ffmpegMs / double(frames) : 0;
+        state.counters["ms_per_frame"] = own.frames > 0 ? own.ms / double(own.frames) : 0;
+        state.counters["shown_ms_per_frame"] = shown.frames > 0 ? shown.ms / double(shown.frames) : 0;
+        state.counters["longest_ms"] = own.longestMs;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(shownRatios.begin(), shownRatios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["shown_ratio"] = shownRatios.empty() ? 0 : shownRatios[shownRatios.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     av_log_set_level(AV_LOG_QUIET);
+    for (const Clip& clip : clips()) {
+        benchmark::RegisterBenchmark(QByteArray("BM_LargeClip/").append(clip.name).constData(), BM_LargeClip,
+                                     clip.name)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

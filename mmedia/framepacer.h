@@ -13,9 +13,13 @@ public:
         int timerMs = 0;
         // The frame is to be shown now.
         bool frameDue = false;
+        // The frame comes after a long step and is not due yet: it stays next, the one on show
+        // stays.
+        bool held = false;
     };
 
     Step next(double pts, double now, bool withAudio, double audioClock);
+    // The next frame is shown at once.
     void restart() { m_frameClock = 0.0; }
     void reset();
 
@@ -27,6 +31,9 @@ private:
     double m_lastDelay = 0.0;
     // The time on the process clock at which the scheduled frame is due; 0 before the first.
     double m_frameClock = 0.0;
+    // A frame after a long step is held, due at that time when there is no sound.
+    bool m_holding = false;
+    double m_dueAt = 0.0;
 };
 
 } // namespace cvd::mmedia

@@ -437,16 +437,25 @@ void Player::showVideoFrameTimerShot()
     if (m_currentTrack.isNull() || m_videoWorker == nullptr) {
         return;
     }
-    const VideoFrame frame = m_videoWorker->nextFrame();
+    quint64 generation = 0;
+    const VideoFrame frame = m_videoWorker->upcomingFrame(&generation);
     if (frame.state != VideoFrame::Ready) {
         m_frameTimer.start(16);
         return;
+    }
+    if (generation != m_pacedGeneration) {
+        m_pacedGeneration = generation;
+        m_pacer.restart();
     }
     const double now = double(net::networkElapsedMs()) / 1000.0;
     const bool withAudio = m_reader != nullptr && m_reader->hasAudio() && m_audioWorker != nullptr;
     const FramePacer::Step step =
         m_pacer.next(frame.pts, now, withAudio, withAudio ? m_audioWorker->audioClock() : 0.0);
     m_frameTimer.start(step.timerMs);
+    // A frame held till its time stays next; the one on show stays.
+    if (!step.held) {
+        m_videoWorker->nextFrame();
+    }
     if (step.frameDue) {
         m_currentTrack->frameReady();
     }

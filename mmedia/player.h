@@ -131,6 +131,8 @@ private:
     std::unique_ptr<GifPlayWorker> m_gifWorker;
     QTimer m_frameTimer;
     FramePacer m_pacer;
+    // The frame ring's generation the pacer follows: a seek's frames start it again.
+    quint64 m_pacedGeneration = 0;
     QTimer m_awaitTimer;
     QMap<int, qint64> m_pendingSounds;
     // Counts the playbacks, so that late reports of ended workers and late opens are known.

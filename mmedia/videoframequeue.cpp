@@ -93,6 +93,19 @@ void VideoFrameQueue::advance()
     }
 }
 
+VideoFrame VideoFrameQueue::upcoming(quint64* generation) const
+{
+    QMutexLocker locker(&m_mutex);
+    *generation = m_generation;
+    if (!m_allocated || m_readIndex >= m_writeIndex) {
+        return {};
+    }
+    const bool newer =
+        m_readIndex + 1 < m_writeIndex && m_frames[m_readIndex % Size]->state == VideoFrame::Ready;
+    const VideoFrame* frame = m_frames[(newer ? m_readIndex + 1 : m_readIndex) % Size].get();
+    return frame->state == VideoFrame::Ready ? *frame : VideoFrame();
+}
+
 VideoFrame VideoFrameQueue::current() const
 {
     QMutexLocker locker(&m_mutex);

@@ -32,6 +32,9 @@ public:
     qint32 fill(const std::function<bool(VideoFrame*)>& callback);
     // Drops the current frame when a newer one is ready.
     void advance();
+    // A copy of the frame advance would make current, and the ring's generation, which every
+    // reset, release and allocation moves.
+    VideoFrame upcoming(quint64* generation) const;
     // A copy of the frame to show, taken under the lock (the image shares its pixels until the
     // slot is written again); Empty when none is ready. A seek may reset the ring at any time.
     VideoFrame current() const;

@@ -132,15 +132,17 @@ void VideoPlayWorker::setScalingHint(const QSize& scalingHint)
 
 bool VideoPlayWorker::readFrame(MediaReader::ReadResult& result, VideoFrame* target)
 {
-    const bool scaled = !m_scalingHint.isEmpty();
-    result = m_reader->readVideoFrame(scaled ? &m_scratch : target, soundLeads());
+    // Converted at the size shown, so that no larger picture is made and scaled again; a reader
+    // that cannot gives its own size, scaled here.
+    m_reader->setFrameSize(m_scalingHint);
+    result = m_reader->readVideoFrame(target, soundLeads());
     if (result != MediaReader::Ok) {
         return false;
     }
-    if (!scaled) {
+    if (m_scalingHint.isEmpty() || target->image.size() == m_scalingHint) {
         return true;
     }
-    target->pts = m_scratch.pts;
+    std::swap(m_scratch, target->image);
     QImage& image = target->image;
     if (image.size() != m_scalingHint || image.format() != QImage::Format_ARGB32_Premultiplied ||
         !isFrameImageAligned(image)) {
@@ -148,9 +150,8 @@ bool VideoPlayWorker::readFrame(MediaReader::ReadResult& result, VideoFrame* tar
     }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(double(image.width()) / m_scratch.image.width(),
-                  double(image.height()) / m_scratch.image.height());
-    painter.drawImage(0, 0, m_scratch.image);
+    painter.scale(double(image.width()) / m_scratch.width(), double(image.height()) / m_scratch.height());
+    painter.drawImage(0, 0, m_scratch);
     return true;
 }
 
@@ -204,6 +205,11 @@ void VideoPlayWorker::readPausedFrame()
         frame.state = VideoFrame::Ready;
         emit pausedFrameRead(frame);
     }
+}
+
+VideoFrame VideoPlayWorker::upcomingFrame(quint64* generation) const
+{
+    return m_frameQueue->upcoming(generation);
 }
 
 VideoFrame VideoPlayWorker::nextFrame()

@@ -43,6 +43,9 @@ public:
     // Called by the player's frame timer on the GUI thread: drops the frame shown when a newer one
     // is ready and returns a copy of the one to show, Empty when none.
     VideoFrame nextFrame();
+    // The frame nextFrame would return, the ring left as it is, and the ring's generation, which
+    // a seek moves.
+    VideoFrame upcomingFrame(quint64* generation) const;
     // Set before the thread starts when no audio worker plays the reader's sound (the output device
     // is not open): the frames then come from the file itself and this worker ends the playback.
     void setWithoutSound(bool withoutSound) { m_withoutSound = withoutSound; }
@@ -80,7 +83,8 @@ private:
     std::atomic<double> m_lastProgress{0.0};
     int m_trackType = -1;
     VideoFrameQueue* m_frameQueue;
-    VideoFrame m_scratch;
+    // A picture the reader gave at a size other than the one shown, scaled into the frame.
+    QImage m_scratch;
     QSize m_scalingHint;
     bool m_withoutSound = false;
 };

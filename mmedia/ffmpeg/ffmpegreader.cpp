@@ -12,8 +12,10 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/common.h>
 #include <libavutil/display.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/intreadwrite.h>
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -21,6 +23,7 @@ extern "C" {
 #include <QIODevice>
 #include <QMutexLocker>
 #include <QPair>
+#include <QThread>
 #include <QTransform>
 #include <QVarLengthArray>
 
@@ -48,6 +51,11 @@ constexpr qint64 MaxFramePixels = qint64(8192) * 4320;
 // five in its track's ring and one to scale from; a larger picture is converted down to it unless a
 // smaller size is asked.
 constexpr qint64 MaxConvertedPixels = qint64(4096) * 2160;
+// Each thread of a frame-threaded decoder holds a picture of its own, a fourth more with its
+// borders and the thread's tables: those of all threads take at most this, 256 MiB, four of 8K in
+// 8-bit 4:2:0.
+constexpr qint64 DecoderThreadPictures = qint64(256) << 20;
+constexpr int MaxDecoderThreads = 16;
 // The sample rates played, a voice recorder's 4 kHz to studio masters: resampled to 48 kHz, a rate
 // of a few hertz would make each sample thousands, and one far above makes the resampler's filter
 // huge.
@@ -89,11 +97,6 @@ qint64 rescaled(qint64 value, qint64 numerator, qint64 denominator, AVRounding r
 {
     const qint64 result = av_rescale_rnd(value, numerator, denominator, rounding);
     return result == INT64_MIN ? 0 : result;
-}
-
-qint64 roundHalfAway(double value)
-{
-    return qint64(std::llround(value));
 }
 
 // The FFmpeg bit mask of a decoder's channels; a layout without one (PCM WAV often has none) takes
@@ -228,6 +231,28 @@ QVarLengthArray<const uint8_t*, 8> framePlanes(const AVFrame* frame, int offset)
     return planes;
 }
 
+// A thread for every 256 K pixels (a fourth of 1080p), as many as the cores at most.
+int threadsFor(qint64 pixels)
+{
+    return int(qBound<qint64>(1, pixels >> 18, qint64(qMin(QThread::idealThreadCount(), MaxDecoderThreads))));
+}
+
+// Threads for the picture's size, at most as many as decode frames side by side with pictures of
+// their own within DecoderThreadPictures: 8K takes four, 4K and 1080p a thread a core, a picture
+// of 480 lines one.
+int decoderThreads(const AVCodecParameters* parameters)
+{
+    const int width = qMax(parameters->width, 16);
+    const int height = qMax(parameters->height, 16);
+    const qint64 pictureBytes = av_image_get_buffer_size(
+        parameters->format >= 0 ? AVPixelFormat(parameters->format) : AV_PIX_FMT_YUV420P, width, height, 1);
+    const qint64 fitting = pictureBytes > 0 ? DecoderThreadPictures / (pictureBytes * 5 / 4) : 1;
+    return qMin(threadsFor(qint64(width) * height), int(qMax<qint64>(1, fitting)));
+}
+
+// The image's pixels stay its own.
+void keepPixels(void*, uint8_t*) {}
+
 // The frame's size when no size is asked: the decoded one, down to the largest converted one with
 // the same shape.
 QSize convertedSize(int width, int height)
@@ -240,12 +265,47 @@ QSize convertedSize(int width, int height)
     return QSize(qMax(2, int(width * scale) & ~1), qMax(2, int(height * scale) & ~1));
 }
 
+// A packet's presentation time, else its decoding time; AV_NOPTS_VALUE without either.
 qint64 packetTime(const AVPacket* packet)
 {
-    if (packet->dts != AV_NOPTS_VALUE) {
-        return packet->dts;
+    return packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+}
+
+// A packet of sound that ends after the target, or starts at it when its length is not known (a
+// sample in milliseconds is none).
+bool reachesTarget(const AVPacket* packet, qint64 target)
+{
+    const qint64 time = packetTime(packet);
+    return time == AV_NOPTS_VALUE ||
+           (packet->duration > 0 ? time + packet->duration > target : time >= target);
+}
+
+// The sound a decoder needs before a seek's target to give it right (Opus's 80 ms), in the stream's
+// time base.
+qint64 seekPreroll(const AVStream* stream)
+{
+    const AVCodecParameters* sound = stream->codecpar;
+    return sound->sample_rate > 0
+               ? av_rescale_q(sound->seek_preroll, AVRational{1, sound->sample_rate}, stream->time_base)
+               : 0;
+}
+
+void freePackets(QList<AVPacket*>& packets)
+{
+    for (AVPacket* packet : std::as_const(packets)) {
+        av_packet_free(&packet);
     }
-    return packet->pts != AV_NOPTS_VALUE ? packet->pts : 0;
+    packets.clear();
+}
+
+// Half a frame of the video stream in its time base, or none when its rate is not known.
+qint64 halfFrame(const AVStream* stream)
+{
+    const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) {
+        return 0;
+    }
+    return av_rescale_q(1, av_inv_q(rate), stream->time_base) / 2;
 }
 
 } // namespace
@@ -254,12 +314,14 @@ FFmpegReader::FFmpegReader(const QByteArray& data)
     : m_data(data)
     , m_videoIndex(AVERROR_STREAM_NOT_FOUND)
     , m_audioIndex(AVERROR_STREAM_NOT_FOUND)
+    , m_audioTarget(AV_NOPTS_VALUE)
 {}
 
 FFmpegReader::FFmpegReader(QIODevice* device)
     : m_device(device)
     , m_videoIndex(AVERROR_STREAM_NOT_FOUND)
     , m_audioIndex(AVERROR_STREAM_NOT_FOUND)
+    , m_audioTarget(AV_NOPTS_VALUE)
 {}
 
 FFmpegReader::~FFmpegReader()
@@ -483,6 +545,7 @@ bool FFmpegReader::open()
         close();
         return false;
     }
+    m_startTime = m_format->start_time != AV_NOPTS_VALUE ? m_format->start_time : 0;
     if (m_videoIndex < 0 && m_audioIndex < 0) {
         // A refused stream has said why already.
         if (!m_streamRefused) {
@@ -670,9 +733,8 @@ bool FFmpegReader::openVideo()
     }
     m_videoContext->pkt_timebase = stream->time_base;
     m_videoContext->max_pixels = MaxFramePixels;
-    // One thread: each thread of a frame-threaded decoder holds pictures of its own, and gives its
-    // frames late, past a seek's target.
-    m_videoContext->thread_count = 1;
+    m_videoContext->thread_count = decoderThreads(stream->codecpar);
+    m_videoContext->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     result = avcodec_open2(m_videoContext, m_videoDecoder, nullptr);
     if (result < 0) {
         logReaderError(result, "FFmpeg: avcodec_open2");
@@ -802,9 +864,15 @@ void FFmpegReader::clearVideoQueue()
     m_videoQueue.clear();
 }
 
+void FFmpegReader::clearAudioQueue()
+{
+    freePackets(m_audioQueue);
+}
+
 void FFmpegReader::close()
 {
     clearVideoQueue();
+    clearAudioQueue();
     av_frame_free(&m_videoFrame);
     av_frame_free(&m_audioFrame);
     avcodec_free_context(&m_videoContext);
@@ -839,6 +907,9 @@ void FFmpegReader::close()
     m_preview = QImage();
     m_videoClock = 0.0;
     m_audioClock.store(0.0, std::memory_order_relaxed);
+    m_startTime = 0;
+    m_audioTarget = AV_NOPTS_VALUE;
+    m_framePending = false;
     m_readPosition = 0;
     m_demuxEnded = false;
     m_audioDrained = false;
@@ -883,8 +954,13 @@ MediaReader::ReadResult FFmpegReader::readAudio(QByteArray& pcm, qint64& samples
         }
         return m_demuxEnded && !audioFramePending() ? finishAudio(pcm, samples, before) : Ok;
     }
-    AVPacket* packet = av_packet_alloc();
-    const int result = av_read_frame(m_format, packet);
+    // What a seek read past comes first.
+    AVPacket* packet = m_audioQueue.isEmpty() ? nullptr : m_audioQueue.takeFirst();
+    int result = 0;
+    if (packet == nullptr) {
+        packet = av_packet_alloc();
+        result = av_read_frame(m_format, packet);
+    }
     if (result < 0) {
         av_packet_free(&packet);
         if (result != AVERROR_EOF) {
@@ -969,6 +1045,7 @@ bool FFmpegReader::receiveAudio(QByteArray& pcm, qint64& samples)
             return false;
         }
         m_audioFrameOffset = 0;
+        trimToAudioTarget();
     }
 }
 
@@ -1037,7 +1114,8 @@ bool FFmpegReader::appendAudioFrame(QByteArray& pcm, qint64& samples)
     }
     const AVStream* stream = m_format->streams[m_audioIndex];
     if (m_audioFrame->pts != AV_NOPTS_VALUE) {
-        m_audioClock.store(double(m_audioFrame->pts) * av_q2d(stream->time_base) +
+        m_audioClock.store(double(m_audioFrame->pts) * av_q2d(stream->time_base) -
+                               double(m_startTime) / AV_TIME_BASE +
                                double(offset) / m_audioFrame->sample_rate,
                            std::memory_order_relaxed);
     } else {
@@ -1102,26 +1180,16 @@ MediaReader::ReadResult FFmpegReader::readVideoFrame(VideoFrame* frame, bool fro
         if (m_videoEnded) {
             return EndOfStream;
         }
-        // Frames the decoder holds come first: one packet may give several, or none.
-        const int received = avcodec_receive_frame(m_videoContext, m_videoFrame);
+        // The picture a seek decoded to, then the frames the decoder holds: one packet may give
+        // several, or none.
+        const int received = m_framePending ? 0 : avcodec_receive_frame(m_videoContext, m_videoFrame);
+        m_framePending = false;
         if (received == 0) {
             if (!convertFrame(frame)) {
                 av_frame_unref(m_videoFrame);
                 return Error;
             }
-            const AVStream* stream = m_format->streams[m_videoIndex];
-            const qint64 stamp = m_videoFrame->pkt_dts != AV_NOPTS_VALUE ? m_videoFrame->pkt_dts
-                                 : m_videoFrame->pts != AV_NOPTS_VALUE   ? m_videoFrame->pts
-                                                                         : 0;
-            double t = double(stamp) * av_q2d(stream->time_base);
-            if (t != 0.0) {
-                m_videoClock = t;
-            } else {
-                t = m_videoClock;
-            }
-            const double step = av_q2d(m_videoContext->time_base);
-            m_videoClock = t + step + m_videoFrame->repeat_pict * step * 0.5;
-            frame->pts = t;
+            stampFrame(frame);
             frame->state = VideoFrame::Ready;
             av_frame_unref(m_videoFrame);
             return Ok;
@@ -1200,17 +1268,13 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
     }
     const bool turned = m_rotation % 90 == 0 && m_rotation % 180 != 0;
     // The frame size is of the upright picture, which the rotation below makes.
-    // Of the shape the picture is shown at: pixels that are not square are made so.
+    // Of the shape the picture is shown at: pixels that are not square are made so. A size asked
+    // past the largest converted one (a video shown on a screen larger than DCI 4K) is converted down
+    // to it.
     const int shownWidth = qMax(1, int(std::lround(width * m_sampleAspect)));
-    const QSize target = m_frameSize.isEmpty() ? convertedSize(shownWidth, height)
-                         : turned              ? m_frameSize.transposed()
-                                               : m_frameSize;
-    if (qint64(target.width()) * target.height() > MaxConvertedPixels) {
-        logMedia(QStringLiteral("FFmpeg: a frame size of %1 x %2 is above the size limit")
-                     .arg(target.width())
-                     .arg(target.height()));
-        return false;
-    }
+    const QSize asked = turned ? m_frameSize.transposed() : m_frameSize;
+    const QSize target = asked.isEmpty() ? convertedSize(shownWidth, height)
+                                         : convertedSize(asked.width(), asked.height());
     const bool scaled = target != QSize(width, height);
     QImage& image = frame->image;
     if (image.isNull() || image.size() != target || image.format() != QImage::Format_ARGB32_Premultiplied ||
@@ -1236,19 +1300,7 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
                         size_t(line));
         }
     } else {
-        m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(format), target.width(),
-                                        target.height(), AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : 0, nullptr,
-                                        nullptr, nullptr);
-        if (m_scaler == nullptr) {
-            logReaderError(0, "FFmpeg: sws_scale");
-            return false;
-        }
-        uint8_t* targets[] = {bits, nullptr, nullptr, nullptr};
-        const int strides[] = {bytesPerLine, 0, 0, 0};
-        const int result =
-            sws_scale(m_scaler, m_videoFrame->data, m_videoFrame->linesize, 0, height, targets, strides);
-        if (result != target.height()) {
-            logReaderError(result, "FFmpeg: sws_scale");
+        if (!scaleInto(image, format)) {
             return false;
         }
     }
@@ -1258,8 +1310,71 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
     return true;
 }
 
+bool FFmpegReader::scaleInto(QImage& image, int format)
+{
+    const std::array<int, 5> shape{m_videoFrame->width, m_videoFrame->height, format, image.width(),
+                                   image.height()};
+    if (m_scaler == nullptr || shape != m_scalerShape) {
+        sws_freeContext(m_scaler);
+        m_scaler = sws_alloc_context();
+        const bool scaled = image.size() != QSize(m_videoFrame->width, m_videoFrame->height);
+        // Each thread converts a band of the picture, so that a large one takes a frame's time.
+        const bool set = m_scaler != nullptr && av_opt_set_int(m_scaler, "srcw", shape[0], 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "srch", shape[1], 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "src_format", format, 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "dstw", shape[3], 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "dsth", shape[4], 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "dst_format", AV_PIX_FMT_BGRA, 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "sws_flags", scaled ? SWS_BILINEAR : 0, 0) >= 0 &&
+                         av_opt_set_int(m_scaler, "threads", threadsFor(qint64(shape[3]) * shape[4]), 0) >= 0;
+        if (!set || sws_init_context(m_scaler, nullptr, nullptr) < 0) {
+            sws_freeContext(m_scaler);
+            m_scaler = nullptr;
+            logReaderError(0, "FFmpeg: sws_scale");
+            return false;
+        }
+        m_scalerShape = shape;
+    }
+    // The image's pixels as the target frame, which the scaler then neither allocates nor frees.
+    AVFrame* target = av_frame_alloc();
+    if (target == nullptr) {
+        logReaderError(0, "FFmpeg: av_frame_alloc");
+        return false;
+    }
+    target->width = image.width();
+    target->height = image.height();
+    target->format = AV_PIX_FMT_BGRA;
+    target->data[0] = image.bits();
+    target->linesize[0] = int(image.bytesPerLine());
+    target->buf[0] = av_buffer_create(image.bits(), int(image.sizeInBytes()), &keepPixels, nullptr, 0);
+    const int result =
+        target->buf[0] != nullptr ? sws_scale_frame(m_scaler, target, m_videoFrame) : AVERROR(ENOMEM);
+    av_frame_free(&target);
+    if (result < 0) {
+        logReaderError(result, "FFmpeg: sws_scale");
+        return false;
+    }
+    return true;
+}
+
+void FFmpegReader::stampFrame(VideoFrame* frame)
+{
+    const AVStream* stream = m_format->streams[m_videoIndex];
+    const double base = av_q2d(stream->time_base);
+    const qint64 stamp = m_videoFrame->best_effort_timestamp;
+    const double t =
+        stamp != AV_NOPTS_VALUE ? double(stamp) * base - double(m_startTime) / AV_TIME_BASE : m_videoClock;
+    const AVRational rate = stream->avg_frame_rate;
+    const double step = m_videoFrame->pkt_duration > 0 ? double(m_videoFrame->pkt_duration) * base
+                        : rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate))
+                                                       : av_q2d(m_videoContext->time_base);
+    m_videoClock = t + step + m_videoFrame->repeat_pict * step * 0.5;
+    frame->pts = t;
+}
+
 void FFmpegReader::flushVideoDecoder()
 {
+    m_framePending = false;
     av_frame_unref(m_videoFrame);
     avcodec_flush_buffers(m_videoContext);
     m_videoDraining = false;
@@ -1268,6 +1383,8 @@ void FFmpegReader::flushVideoDecoder()
 
 void FFmpegReader::flushAudioDecoder()
 {
+    clearAudioQueue();
+    m_audioTarget = AV_NOPTS_VALUE;
     av_frame_unref(m_audioFrame);
     avcodec_flush_buffers(m_audioContext);
     m_audioDrained = false;
@@ -1291,19 +1408,141 @@ void FFmpegReader::setPosition(qint64 positionMs)
     seekWithVideo(positionMs);
 }
 
+qint64 FFmpegReader::streamTime(int index, qint64 positionMs) const
+{
+    const AVRational base = m_format->streams[index]->time_base;
+    return av_sat_add64(av_rescale_q(m_startTime, AV_TIME_BASE_Q, base),
+                        av_rescale_q(positionMs, AVRational{1, 1000}, base));
+}
+
+bool FFmpegReader::seekToStart()
+{
+    // Up to a second before the file's start, as the preview seeks: before its first packet.
+    const qint64 beforeStart =
+        m_startTime > AV_TIME_BASE ? m_startTime - AV_TIME_BASE : qMin<qint64>(m_startTime, 0);
+    // An index built while reading (FLV's) starts at its first key frame, after the start.
+    return av_seek_frame(m_format, -1, beforeStart, AVSEEK_FLAG_BACKWARD) >= 0 ||
+           av_seek_frame(m_format, -1, beforeStart, 0) >= 0;
+}
+
+AVPacket* FFmpegReader::landBefore(int index, qint64 target, QList<AVPacket*>& audio)
+{
+    const AVStream* stream = m_format->streams[index];
+    const bool video = index == m_videoIndex;
+    const qint64 start = av_rescale_q(m_startTime, AV_TIME_BASE_Q, stream->time_base);
+    const qint64 second = av_rescale_q(AV_TIME_BASE, AV_TIME_BASE_Q, stream->time_base);
+    // A picture due within half a frame of the target is the target's.
+    const qint64 latest = av_sat_add64(target, video ? halfFrame(stream) : 0);
+    const qint64 preroll = video ? 0 : seekPreroll(stream);
+    qint64 back = 0;
+    for (;;) {
+        // Files without an index land where a time is found, after a key frame or past the target.
+        const qint64 point = av_sat_sub64(target, back);
+        const bool fromStart = point <= start;
+        if (fromStart ? !seekToStart() : av_seek_frame(m_format, index, point, AVSEEK_FLAG_BACKWARD) < 0) {
+            if (fromStart) {
+                logMedia(QStringLiteral("FFmpeg: seek frame in position failed"));
+                return nullptr;
+            }
+            back = back == 0 ? second : av_sat_add64(back, back);
+            continue;
+        }
+        AVPacket* found = nullptr;
+        bool late = false;
+        while (found == nullptr && !late) {
+            AVPacket* packet = av_packet_alloc();
+            const int result = av_read_frame(m_format, packet);
+            if (result < 0) {
+                av_packet_free(&packet);
+                if (result != AVERROR_EOF) {
+                    logReaderError(result, "FFmpeg: av_read_frame");
+                }
+                break;
+            }
+            if (packet->stream_index != index) {
+                if (packet->stream_index == m_audioIndex) {
+                    audio.append(packet);
+                } else {
+                    av_packet_free(&packet);
+                }
+                continue;
+            }
+            const qint64 time = packetTime(packet);
+            late = !fromStart && time != AV_NOPTS_VALUE && time > latest;
+            const bool taken =
+                video ? (packet->flags & AV_PKT_FLAG_KEY) != 0 : reachesTarget(packet, target - preroll);
+            if (!late && taken) {
+                found = packet;
+            } else {
+                av_packet_free(&packet);
+            }
+        }
+        if (found != nullptr || fromStart) {
+            return found;
+        }
+        freePackets(audio);
+        back = back == 0 ? second : av_sat_add64(back, back);
+    }
+}
+
+bool FFmpegReader::reachesAudioTarget(const AVPacket* packet) const
+{
+    return !m_audioRefused &&
+           (m_audioTarget == AV_NOPTS_VALUE ||
+            reachesTarget(packet, m_audioTarget - seekPreroll(m_format->streams[m_audioIndex])));
+}
+
+void FFmpegReader::trimToAudioTarget()
+{
+    if (m_audioTarget == AV_NOPTS_VALUE) {
+        return;
+    }
+    const qint64 stamp = m_audioFrame->best_effort_timestamp;
+    const int rate = m_audioFrame->sample_rate;
+    if (stamp == AV_NOPTS_VALUE || rate <= 0) {
+        m_audioTarget = AV_NOPTS_VALUE;
+        return;
+    }
+    const AVRational base = m_format->streams[m_audioIndex]->time_base;
+    const qint64 early = av_rescale_q(m_audioTarget - stamp, base, AVRational{1, rate});
+    if (early >= m_audioFrame->nb_samples) {
+        av_frame_unref(m_audioFrame);
+        return;
+    }
+    m_audioTarget = AV_NOPTS_VALUE;
+    if (early <= 0) {
+        return;
+    }
+    // The frame starts at the target: its planes from there on.
+    const auto format = AVSampleFormat(m_audioFrame->format);
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const int channels = m_audioFrame->ch_layout.nb_channels;
+    const qsizetype skipped = qsizetype(early) * av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+    const bool apart = m_audioFrame->extended_data != m_audioFrame->data;
+    for (int i = 0; i < (planar ? channels : 1); ++i) {
+        m_audioFrame->extended_data[i] += skipped;
+        if (apart && i < AV_NUM_DATA_POINTERS) {
+            m_audioFrame->data[i] += skipped;
+        }
+    }
+    m_audioFrame->nb_samples -= int(early);
+    m_audioFrame->pts = stamp + av_rescale_q(early, AVRational{1, rate}, base);
+}
+
 void FFmpegReader::seekAudio(qint64 positionMs)
 {
     flushAudioDecoder();
-    const AVStream* stream = m_format->streams[m_audioIndex];
-    const qint64 ts =
-        roundHalfAway(double(stream->time_base.den) * (double(positionMs) / 1000.0) / stream->time_base.num);
-    if (av_seek_frame(m_format, m_audioIndex, ts, AVSEEK_FLAG_ANY) < 0 &&
-        av_seek_frame(m_format, m_audioIndex, ts, 0) < 0) {
-        logMedia(QStringLiteral("FFmpeg: seek frame in position failed"));
-    }
     if (m_resampler != nullptr) {
         swr_init(m_resampler);
     }
+    const qint64 target = streamTime(m_audioIndex, positionMs);
+    QList<AVPacket*> others;
+    AVPacket* packet = landBefore(m_audioIndex, target, others);
+    if (packet != nullptr) {
+        m_audioQueue.append(packet);
+    }
+    m_audioTarget = target;
+    m_audioClock.store(double(positionMs) / 1000.0, std::memory_order_relaxed);
 }
 
 void FFmpegReader::seekWithVideo(qint64 positionMs)
@@ -1311,55 +1550,85 @@ void FFmpegReader::seekWithVideo(qint64 positionMs)
     QMutexLocker decoding(&m_decodingMutex);
     clearVideoQueue();
     flushVideoDecoder();
+    m_videoClock = double(positionMs) / 1000.0;
     if (m_audioIndex >= 0) {
         flushAudioDecoder();
         if (m_resampler != nullptr) {
             swr_init(m_resampler);
         }
+        m_audioTarget = streamTime(m_audioIndex, positionMs);
+        m_audioClock.store(double(positionMs) / 1000.0, std::memory_order_relaxed);
     }
-    const AVStream* stream = m_format->streams[m_videoIndex];
-    const qint64 ts = roundHalfAway((double(positionMs) / 1000.0) / av_q2d(stream->time_base));
-    if (av_seek_frame(m_format, m_videoIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
-        logMedia(QStringLiteral("FFmpeg: seek frame in position failed"));
-        return;
+    QList<AVPacket*> audio;
+    AVPacket* keyFrame = landBefore(m_videoIndex, streamTime(m_videoIndex, positionMs), audio);
+    for (AVPacket* packet : std::as_const(audio)) {
+        if (reachesAudioTarget(packet)) {
+            m_audioQueue.append(packet);
+        } else {
+            av_packet_free(&packet);
+        }
     }
-    int keyFrames = 0;
-    while (keyFrames < 2) {
-        AVPacket* packet = av_packet_alloc();
-        const int result = av_read_frame(m_format, packet);
-        if (result < 0) {
-            av_packet_free(&packet);
-            if (result != AVERROR_EOF) {
-                logReaderError(result, "FFmpeg: av_read_frame");
-            }
-            return;
-        }
-        if (packet->stream_index != m_videoIndex) {
-            av_packet_free(&packet);
-            continue;
-        }
-        if (packetTime(packet) >= ts) {
-            QMutexLocker queue(&m_queueMutex);
-            m_videoQueue.append(packet);
-            return;
-        }
-        if (packet->flags & AV_PKT_FLAG_KEY) {
-            ++keyFrames;
-        }
-        if (keyFrames == 0) {
-            av_packet_free(&packet);
-            continue;
-        }
-        int sent = avcodec_send_packet(m_videoContext, packet);
-        if (sent >= 0) {
-            sent = avcodec_receive_frame(m_videoContext, m_videoFrame);
-            av_frame_unref(m_videoFrame);
-        }
+    if (keyFrame != nullptr) {
+        decodeVideoTo(keyFrame, streamTime(m_videoIndex, positionMs));
+    }
+}
+
+void FFmpegReader::decodeVideoTo(AVPacket* keyFrame, qint64 target)
+{
+    const qint64 earliest = av_sat_sub64(target, halfFrame(m_format->streams[m_videoIndex]));
+    AVPacket* packet = keyFrame;
+    for (;;) {
+        // A null packet drains the decoder at the end of the file.
+        const int sent = avcodec_send_packet(m_videoContext, packet);
+        const bool draining = packet == nullptr;
         av_packet_free(&packet);
-        if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            avcodec_flush_buffers(m_videoContext);
+        if (sent < 0 && sent != AVERROR_EOF) {
+            flushVideoDecoder();
             logReaderError(sent, "FFmpeg: avcodec_send_packet");
             return;
+        }
+        for (;;) {
+            const int received = avcodec_receive_frame(m_videoContext, m_videoFrame);
+            if (received == AVERROR(EAGAIN)) {
+                break;
+            }
+            if (received < 0) {
+                if (received != AVERROR_EOF) {
+                    flushVideoDecoder();
+                    logReaderError(received, "FFmpeg: avcodec_receive_frame");
+                }
+                return;
+            }
+            const qint64 stamp = m_videoFrame->best_effort_timestamp;
+            if (stamp == AV_NOPTS_VALUE || stamp >= earliest) {
+                m_framePending = true;
+                return;
+            }
+            av_frame_unref(m_videoFrame);
+        }
+        if (draining) {
+            return;
+        }
+        while (packet == nullptr) {
+            packet = av_packet_alloc();
+            const int result = av_read_frame(m_format, packet);
+            if (result < 0) {
+                av_packet_free(&packet);
+                if (result != AVERROR_EOF) {
+                    logReaderError(result, "FFmpeg: av_read_frame");
+                    return;
+                }
+                break;
+            }
+            if (packet->stream_index == m_videoIndex) {
+                continue;
+            }
+            if (packet->stream_index == m_audioIndex && reachesAudioTarget(packet)) {
+                m_audioQueue.append(packet);
+            } else {
+                av_packet_free(&packet);
+            }
+            packet = nullptr;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMutex>
 
+#include <array>
 #include <atomic>
 
 class QIODevice;
@@ -96,12 +97,30 @@ private:
     // The last of the sound: the resampler's rest, then the end.
     ReadResult finishAudio(QByteArray& pcm, qint64& samples, qint64 before);
     bool convertFrame(VideoFrame* frame);
+    // Converts the video frame into the image, at its size, on several threads for a large one.
+    bool scaleInto(QImage& image, int format);
+    // The decoded frame's time, from the file's start, and the clock's next one.
+    void stampFrame(VideoFrame* frame);
     void clearVideoQueue();
+    void clearAudioQueue();
     // Called with the decoding lock held.
     void flushVideoDecoder();
     void flushAudioDecoder();
     void seekWithVideo(qint64 positionMs);
     void seekAudio(qint64 positionMs);
+    // A position in the stream's time base, counted from the file's start.
+    qint64 streamTime(int index, qint64 positionMs) const;
+    bool seekToStart();
+    // Seeks backward to the stream's packet at or before the target, a key frame for video, going
+    // further back while the file lands past it, and takes that packet off the demuxer: null
+    // when none comes. The audio packets read before it are appended to audio.
+    AVPacket* landBefore(int index, qint64 target, QList<AVPacket*>& audio);
+    // Decodes from the key frame on to the picture at the target, which the next read gives; the
+    // audio packets on the way that reach the audio target are kept.
+    void decodeVideoTo(AVPacket* keyFrame, qint64 target);
+    bool reachesAudioTarget(const AVPacket* packet) const;
+    // Drops the decoded sound before the audio target.
+    void trimToAudioTarget();
 
     QByteArray m_data;
     qint64 m_readPosition = 0;
@@ -137,7 +156,17 @@ private:
     AVCodecContext* m_videoContext = nullptr;
     AVCodecContext* m_audioContext = nullptr;
     SwsContext* m_scaler = nullptr;
+    // What the scaler converts: the frame's width, height and format, the image's width and height.
+    std::array<int, 5> m_scalerShape{};
     QList<AVPacket*> m_videoQueue;
+    // Audio packets a seek read on its way to the target, read before the file's next ones.
+    QList<AVPacket*> m_audioQueue;
+    // The file's first time, in FFmpeg's time base: positions and the times given count from it.
+    qint64 m_startTime = 0;
+    // After a seek, in the audio stream's time base: the sound before it is dropped.
+    qint64 m_audioTarget;
+    // The video frame holds the picture a seek decoded to, which the next read gives.
+    bool m_framePending = false;
     QMutex m_queueMutex;
     QMutex m_decodingMutex;
     AVFrame* m_videoFrame = nullptr;

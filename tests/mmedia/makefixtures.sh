@@ -8,7 +8,7 @@
 # codecs and a container the program does not play, files that play as something other than their
 # name says, sounds at rates outside those played and sounds whose layout or rate changes, archives
 # and documents that hold media, a truncated MP4, files of many streams, browser recordings with no
-# length in their header and anamorphic video.
+# length in their header, anamorphic video, and seconds of the containers whose seeks land apart.
 # Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
@@ -409,6 +409,21 @@ PY
 # 300 Hz: converted in parts, each part holds its own tones.
 "${ff[@]}" -f lavfi -i "aevalsrc=0.5*sin(2*PI*(300+100*floor(t))*t):s=8000:d=20" -af asetnsamples=n=160000 \
     -c:a pcm_s16le "$out/steps_8000_one_block.mkv"
+# Seconds of the containers whose seeks land apart, pictures changing at every frame: twelve
+# seconds of Opus voice in WebM, H.264 and AAC in MPEG-TS with a key frame every three seconds (its
+# times start at 1.4 s as the tool writes them), MPEG-2 in MPEG-PS, Sorenson video in FLV with MP3
+# and with AAC, Windows Media video and sound, Windows Media sound alone, and an MP4 cut from a
+# long recording, whose times start at an hour.
+"${ff[@]}" -f lavfi -i "$tone:duration=12" -ac 1 -c:a libopus -b:a 32k "$out/voice_opus.webm"
+seek=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=4" -f lavfi -i "$tone:duration=4" -ac 2)
+"${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=25:duration=6" -f lavfi -i "$tone:duration=6" -ac 2 \
+    "${h264[@]}" -g 75 -c:a aac "$out/video_h264_aac_few_keys.ts"
+"${ff[@]}" "${seek[@]}" -c:v mpeg2video -c:a mp2 -f vob "$out/video_mpeg2_mp2_long.mpg"
+"${ff[@]}" "${seek[@]}" -c:v flv -c:a libmp3lame -ar 44100 "$out/video_flv1_mp3_long.flv"
+"${ff[@]}" "${seek[@]}" -c:v flv -c:a aac "$out/video_flv1_aac.flv"
+"${ff[@]}" "${seek[@]}" -c:v wmv2 -c:a wmav2 "$out/video_wmv_wma_long.wmv"
+"${ff[@]}" -f lavfi -i "$tone:duration=4" -ac 2 -c:a wmav2 "$out/tone.wma"
+"${ff[@]}" "${seek[@]}" "${h264[@]}" -c:a aac -output_ts_offset 3600 "$out/video_h264_aac_late_start.mp4"
 # Archives and documents that hold media, stored as they are: a tar of MP3s and one of a camcorder's
 # clip, a zip of MP3s without compression, and a word processor's documents with an MP3 inside. Half
 # a minute of MP3 is what FFmpeg's probe finds inside them. Made last, from files made above.

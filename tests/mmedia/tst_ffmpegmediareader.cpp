@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -134,6 +135,68 @@ QList<double> readAllFrames(MediaReader& reader, bool fromQueue, QSize* size = n
     return times;
 }
 
+// A picture at most 160 pixels wide, averaged down.
+QImage thumbnail(const QImage& image)
+{
+    return image.width() <= 160 ? image.copy()
+                                : image.scaled(160, image.height() * 160 / image.width(),
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Every frame of a video read from its start, with its time, as a thumbnail.
+QList<QPair<double, QImage>> framesFromTheStart(const QByteArray& bytes)
+{
+    FFmpegMediaReader reader(bytes);
+    QList<QPair<double, QImage>> frames;
+    VideoFrame frame;
+    while (reader.open() && frames.size() < 10000 &&
+           reader.readVideoFrame(&frame, false) == MediaReader::Ok) {
+        frames.append({frame.pts, thumbnail(frame.image)});
+    }
+    return frames;
+}
+
+// The same picture, within a decoder's rounding.
+bool samePicture(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull()) {
+        return false;
+    }
+    qint64 difference = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* left = reinterpret_cast<const uchar*>(a.constScanLine(y));
+        const auto* right = reinterpret_cast<const uchar*>(b.constScanLine(y));
+        for (int x = 0; x < a.width() * 4; ++x) {
+            difference += qAbs(int(left[x]) - int(right[x]));
+        }
+    }
+    return difference <= qint64(a.width()) * a.height() * 4 * 2;
+}
+
+// Where a seek lands, read as the player reads: the sound from it to its end (so its start is the
+// length less what is left), then the first frame from the packets the sound's reads queued.
+struct Landing
+{
+    double soundMs = -1;
+    double pictureMs = -1;
+    QImage picture;
+};
+
+Landing landingOf(MediaReader& reader, qint64 positionMs, qint64 totalSamples)
+{
+    reader.setPosition(positionMs);
+    Landing landing;
+    if (reader.hasAudio()) {
+        const AudioRun run = readAllAudio(reader);
+        landing.soundMs = double(totalSamples - run.samples) * 1000.0 / reader.sampleRate();
+    }
+    VideoFrame frame;
+    if (reader.hasVideo() && reader.readVideoFrame(&frame, reader.hasAudio()) == MediaReader::Ok) {
+        landing.pictureMs = frame.pts * 1000.0;
+        landing.picture = thumbnail(frame.image);
+    }
+    return landing;
+}
 } // namespace
 
 class TestFFmpegMediaReader : public QObject
@@ -142,6 +205,49 @@ class TestFFmpegMediaReader : public QObject
 
 private:
     OpenAlBackend m_backend{"null"};
+
+    // Seeks to the middle, near the end and back to the start land within a frame for the
+    // pictures (at the first one when it comes after the target), each the one decoding from the
+    // start gives, and within 100 ms for the sound, counted from the file's start, whatever time
+    // its packets start at.
+    static void checkSeeks(const QByteArray& bytes)
+    {
+        FFmpegMediaReader reader(bytes);
+        QVERIFY(reader.open());
+        const QList<QPair<double, QImage>> frames =
+            reader.hasVideo() ? framesFromTheStart(bytes) : QList<QPair<double, QImage>>();
+        QVERIFY(!reader.hasVideo() || frames.size() > 2);
+        const double frameMs = frames.size() > 2 ? (frames[2].first - frames[1].first) * 1000.0 : 0;
+        // The first picture may come after the first sound, by less than two frames.
+        const double firstMs = frames.isEmpty() ? 0 : frames.first().first * 1000.0;
+        QVERIFY2(frames.isEmpty() || firstMs < 2 * frameMs, qPrintable(QString::number(firstMs)));
+        qint64 totalSamples = 0;
+        if (reader.hasAudio()) {
+            FFmpegMediaReader whole(bytes);
+            QVERIFY(whole.open());
+            totalSamples = readAllAudio(whole).samples;
+        }
+        const qint64 length = reader.duration() > 0 ? reader.duration()
+                              : reader.hasAudio()   ? totalSamples * 1000 / reader.sampleRate()
+                                                    : qint64(frames.last().first * 1000.0);
+        for (const qint64 target : {length / 2, length - 400, qint64(0)}) {
+            const Landing landing = landingOf(reader, target, totalSamples);
+            const QString where = QStringLiteral("a seek to %1 ms: sound at %2 ms, picture at %3 ms")
+                                      .arg(target)
+                                      .arg(landing.soundMs)
+                                      .arg(landing.pictureMs);
+            QVERIFY2(!reader.hasAudio() || qAbs(landing.soundMs - double(target)) <= 100, qPrintable(where));
+            if (!reader.hasVideo()) {
+                continue;
+            }
+            QVERIFY2(qAbs(landing.pictureMs - qMax(double(target), firstMs)) <= frameMs + 1,
+                     qPrintable(where));
+            const auto same = std::find_if(frames.cbegin(), frames.cend(), [&landing](const auto& frame) {
+                return qAbs(frame.first * 1000.0 - landing.pictureMs) < 1;
+            });
+            QVERIFY2(same != frames.cend() && samePicture(same->second, landing.picture), qPrintable(where));
+        }
+    }
 
 private slots:
     void fixtureTable_data()
@@ -156,71 +262,104 @@ private slots:
         QTest::addColumn<QSize>("preview");
         QTest::addColumn<quint32>("alFormat");
         QTest::addColumn<int>("rate");
+        // Seeks to the middle, near the end and back to the start land where they aim.
+        QTest::addColumn<bool>("seeks");
 
         const QSize none(0, 0);
         QTest::newRow("16-bit stereo 48 kHz WAV")
             << fixture("tone_s16_stereo_48k.wav") << true << qint64(1000) << false << true << 0 << false
-            << none << quint32(AL_FORMAT_STEREO16) << 48000;
+            << none << quint32(AL_FORMAT_STEREO16) << 48000 << true;
         QTest::newRow("8-bit mono 44.1 kHz WAV")
             << fixture("tone_u8_mono_44k.wav") << true << qint64(1000) << false << true << 0 << false << none
-            << quint32(AL_FORMAT_MONO8) << 44100;
+            << quint32(AL_FORMAT_MONO8) << 44100 << true;
         QTest::newRow("22 kHz WAV resampled")
             << fixture("tone_s16_mono_22k.wav") << true << qint64(1000) << false << true << 0 << false << none
-            << quint32(AL_FORMAT_STEREO16) << 48000;
+            << quint32(AL_FORMAT_STEREO16) << 48000 << true;
         QTest::newRow("float WAV converted at 44.1 kHz")
             << fixture("tone_f32_stereo_44k.wav") << true << qint64(1000) << false << true << 0 << false
-            << none << quint32(AL_FORMAT_STEREO16) << 44100;
+            << none << quint32(AL_FORMAT_STEREO16) << 44100 << true;
         QTest::newRow("Ogg Opus voice") << fixture("voice.ogg") << true << qint64(2000) << false << true << 0
-                                        << false << none << quint32(AL_FORMAT_STEREO16) << 48000;
+                                        << false << none << quint32(AL_FORMAT_STEREO16) << 48000 << true;
         QTest::newRow("H.264 with sound")
             << fixture("video_h264_audio.mp4") << true << qint64(2000) << true << true << 0 << false
-            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
         QTest::newRow("silent H.264") << fixture("video_h264_silent.mp4") << true << qint64(2000) << true
-                                      << false << 0 << true << QSize(160, 120) << quint32(0) << 0;
+                                      << false << 0 << true << QSize(160, 120) << quint32(0) << 0 << true;
         QTest::newRow("rotated H.264") << fixture("video_h264_rotated.mp4") << true << qint64(1000) << true
-                                       << false << 90 << true << QSize(120, 160) << quint32(0) << 0;
+                                       << false << 90 << true << QSize(120, 160) << quint32(0) << 0 << true;
         QTest::newRow("silent H.264 at the size limit")
             << fixture("video_h264_silent.mp4").leftJustified(10485760, '\0') << true << qint64(2000) << true
-            << false << 0 << true << QSize(160, 120) << quint32(0) << 0;
+            << false << 0 << true << QSize(160, 120) << quint32(0) << 0 << false;
         QTest::newRow("silent H.264 one byte past the limit")
             << fixture("video_h264_silent.mp4").leftJustified(10485761, '\0') << true << qint64(2000) << true
-            << false << 0 << false << QSize(160, 120) << quint32(0) << 0;
+            << false << 0 << false << QSize(160, 120) << quint32(0) << 0 << false;
         QTest::newRow("VP8 with sound")
             << fixture("video_vp8_audio.webm") << true << qint64(2000) << true << true << 0 << false
-            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
         QTest::newRow("silent VP8") << fixture("video_vp8_silent.webm") << true << qint64(2000) << true
-                                    << false << 0 << false << QSize(160, 120) << quint32(0) << 0;
+                                    << false << 0 << false << QSize(160, 120) << quint32(0) << 0 << true;
         // MPEG-TS has no index: a seek to the middle lands past the clip's one key frame. Its sound
         // ends a frame early.
         QTest::newRow("H.264 in MPEG-TS with one key frame")
             << fixture("video_h264_aac_one_key.ts") << true << qint64(-1) << true << true << 0 << false
-            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
         // A browser's recordings have no length in their header: it is the last packet's end.
         QTest::newRow("browser's Opus voice note")
             << fixture("voice_live.webm") << true << qint64(3014) << false << true << 0 << false << none
-            << quint32(AL_FORMAT_STEREO16) << 48000;
+            << quint32(AL_FORMAT_STEREO16) << 48000 << true;
         QTest::newRow("browser's VP8 and Opus screen recording")
             << fixture("screen_live.webm") << true << qint64(3014) << true << true << 0 << false
-            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
         QTest::newRow("browser's screen recording of 45 s")
             << fixture("screen_live_long.webm") << true << qint64(45042) << true << true << 0 << false
-            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
         QTest::newRow("anamorphic H.264, 720 x 576 at 64:45")
             << fixture("video_h264_anamorphic.mp4") << true << qint64(200) << true << false << 0 << true
-            << QSize(1024, 576) << quint32(0) << 0;
+            << QSize(1024, 576) << quint32(0) << 0 << false;
         QTest::newRow("AAC at 7,350 Hz")
             << fixture("tone_aac_7350.m4a") << true << qint64(1000) << false << true << 0 << false << none
-            << quint32(AL_FORMAT_STEREO16) << 48000;
-        QTest::newRow("AAC alone in MP4") << fixture("song_aac.mp4") << true << qint64(1000) << false << true
-                                          << 0 << false << none << quint32(AL_FORMAT_STEREO16) << 48000;
+            << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        QTest::newRow("AAC alone in MP4")
+            << fixture("song_aac.mp4") << true << qint64(1000) << false << true << 0 << false << none
+            << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        // Where seeks land apart: Ogg and WebM voice notes, MPEG-TS whose times start at 1.4 s
+        // with a key frame every three seconds, MPEG-PS, FLV1, Windows Media and a clip whose
+        // times start at an hour.
+        QTest::newRow("Opus voice note in WebM")
+            << fixture("voice_opus.webm") << true << qint64(12000) << false << true << 0 << false << none
+            << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        QTest::newRow("H.264 in MPEG-TS with few key frames")
+            << fixture("video_h264_aac_few_keys.ts") << true << qint64(6000) << true << true << 0 << false
+            << QSize(64, 48) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        // Its sound outlasts its pictures by 64 ms.
+        QTest::newRow("MPEG-2 in MPEG-PS")
+            << fixture("video_mpeg2_mp2_long.mpg") << true << qint64(-1) << true << true << 0 << false
+            << QSize(64, 48) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        QTest::newRow("FLV1 with MP3")
+            << fixture("video_flv1_mp3_long.flv") << true << qint64(4025) << true << true << 0 << false
+            << QSize(64, 48) << quint32(AL_FORMAT_STEREO16) << 44100 << true;
+        QTest::newRow("FLV1 with AAC")
+            << fixture("video_flv1_aac.flv") << true << qint64(4020) << true << true << 0 << false
+            << QSize(64, 48) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        QTest::newRow("WMV with WMA")
+            << fixture("video_wmv_wma_long.wmv") << true << qint64(4040) << true << true << 0 << false
+            << QSize(64, 48) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        QTest::newRow("WMA alone") << fixture("tone.wma") << true << qint64(4010) << false << true << 0
+                                   << false << none << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        QTest::newRow("H.264 and AAC from an hour on")
+            << fixture("video_h264_aac_late_start.mp4") << true << qint64(4010) << true << true << 0 << false
+            << QSize(64, 48) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        // Decoded on several threads, whose frames come later than their packets.
+        QTest::newRow("H.264 at 1080p") << fixture("video_h264_1080p.mp4") << true << qint64(2000) << true
+                                        << false << 0 << true << QSize(1920, 1080) << quint32(0) << 0 << true;
         QTest::newRow("truncated MP4") << fixture("truncated.mp4") << false << qint64(0) << false << false
-                                       << 0 << false << none << quint32(0) << 0;
+                                       << 0 << false << none << quint32(0) << 0 << false;
         QTest::newRow("lying WAV header") << lyingWav() << true << qint64(-1) << false << true << 0 << false
-                                          << none << quint32(AL_FORMAT_STEREO16) << 48000;
-        QTest::newRow("lying AVI stream header")
-            << lyingAvi() << true << qint64(0) << true << false << 0 << false << none << quint32(0) << 0;
+                                          << none << quint32(AL_FORMAT_STEREO16) << 48000 << false;
+        QTest::newRow("lying AVI stream header") << lyingAvi() << true << qint64(0) << true << false << 0
+                                                 << false << none << quint32(0) << 0 << false;
         QTest::newRow("not media") << QByteArray(3000, '\x7f') << false << qint64(0) << false << false << 0
-                                   << false << none << quint32(0) << 0;
+                                   << false << none << quint32(0) << 0 << false;
     }
 
     void fixtureTable()
@@ -235,6 +374,7 @@ private slots:
         QFETCH(QSize, preview);
         QFETCH(quint32, alFormat);
         QFETCH(int, rate);
+        QFETCH(bool, seeks);
         QVERIFY(!bytes.isEmpty());
 
         FFmpegMediaReader reader(bytes);
@@ -259,6 +399,9 @@ private slots:
         QCOMPARE(reader.previewImage().size(), preview);
         if (audio && durationMs >= 0) {
             QVERIFY(qAbs(reader.durationInSamples() - durationMs * rate / 1000) <= rate / 50);
+        }
+        if (seeks) {
+            checkSeeks(bytes);
         }
     }
 
@@ -593,13 +736,14 @@ private slots:
 
     // An 8K clip with its sound plays within its budget, its sound read as the audio worker does
     // and its frames as the video worker does, six held as its track's ring and the one it scales
-    // from: the decoder runs on one thread and the frames are converted down to DCI 4K.
+    // from, the frames converted down to DCI 4K: 512 MiB for those and the decoder's own pictures
+    // (some 370 MiB decoding on one thread), and 256 MiB for the pictures of its frame threads.
     void anEightKClipPlaysWithinItsBudget()
     {
         if (!HeapFragments::CLibraryHeap) {
             QSKIP("a sanitizer's heap keeps what is freed");
         }
-        constexpr size_t BudgetMiB = 512;
+        constexpr size_t BudgetMiB = 512 + 256;
         const QByteArray bytes = fixture("video_h264_8k.mp4");
         QVERIFY(!bytes.isEmpty());
         const size_t before = HeapFragments::residentBytes();

@@ -140,15 +140,23 @@ private slots:
         }
         QCOMPARE(ring.fill(counting), qint32(MediaReader::EndOfStream));
         QCOMPARE(calls, 0);
+        // The frame to come is told without the ring moving, as is the last one once shown.
+        quint64 generation = 0;
         for (int i = 0; i < 4; ++i) {
+            QCOMPARE(ring.current().pts, i * 0.04);
+            QCOMPARE(ring.upcoming(&generation).pts, (i + 1) * 0.04);
             QCOMPARE(ring.current().pts, i * 0.04);
             ring.advance();
         }
         ring.advance();
         QCOMPARE(ring.current().pts, 4 * 0.04);
+        QCOMPARE(ring.upcoming(&generation).pts, 4 * 0.04);
         QCOMPARE(ring.count(), 1u);
+        const quint64 filled = generation;
         ring.reset();
         QCOMPARE(ring.current().state, qint32(VideoFrame::Empty));
+        QCOMPARE(ring.upcoming(&generation).state, qint32(VideoFrame::Empty));
+        QVERIFY(generation != filled);
         ring.release();
         QVERIFY(!ring.isAllocated());
     }

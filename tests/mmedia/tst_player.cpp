@@ -664,6 +664,55 @@ private slots:
         QCOMPARE(pacer.frameClock(), 100.3);
     }
 
+    // A screen recording's still screen: no frame from 1.5 s to 4 s. Each frame is shown at its
+    // time, with the sound or, without it, a frame step apart from the last: the picture of 1.5 s
+    // stays for the 2.5 s till the next, which is held meanwhile and comes then. After a seek the
+    // pacer starts again, and a frame far from the last comes at once.
+    void aStillScreenKeepsItsTime_data()
+    {
+        QTest::addColumn<bool>("withAudio");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("silent") << false << 0.035;
+        // The clock follows the sound within two frame steps.
+        QTest::newRow("with sound") << true << 0.07;
+    }
+
+    void aStillScreenKeepsItsTime()
+    {
+        QFETCH(bool, withAudio);
+        QFETCH(double, tolerance);
+        QList<double> frames;
+        for (int i = 1; i <= 45; ++i) {
+            frames.append(i / 30.0);
+        }
+        frames << 4.0 << 4.0 + 1 / 30.0 << 4.0 + 2 / 30.0;
+        FramePacer pacer;
+        // The sound plays from 0 at 100 s on the process clock.
+        const double start = 100.0;
+        double now = start;
+        QList<double> shown;
+        for (int shot = 0; shot < 1000 && shown.size() < frames.size(); ++shot) {
+            const FramePacer::Step step = pacer.next(frames[shown.size()], now, withAudio, now - start);
+            QVERIFY2(step.frameDue || step.held,
+                     qPrintable(QStringLiteral("frame %1 dropped").arg(shown.size())));
+            if (step.frameDue) {
+                shown.append(now);
+            }
+            now += step.timerMs / 1000.0;
+        }
+        QCOMPARE(shown.size(), frames.size());
+        for (qsizetype i = 1; i < frames.size(); ++i) {
+            const double late = (shown[i] - shown[0]) - (frames[i] - frames[0]);
+            QVERIFY2(
+                qAbs(late) <= tolerance,
+                qPrintable(QStringLiteral("the frame at %1 s shown %2 s late").arg(frames[i]).arg(late)));
+        }
+        pacer.restart();
+        const FramePacer::Step step = pacer.next(60.0, now, withAudio, 60.0);
+        QVERIFY(step.frameDue);
+        QVERIFY(!step.held);
+    }
+
     void probes_data()
     {
         QTest::addColumn<QString>("file");

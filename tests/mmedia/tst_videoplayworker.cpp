@@ -89,6 +89,30 @@ private:
     QThread m_thread;
 };
 
+// The reader of a fixture that notes the size of the pictures its conversion gave.
+class NotingReader : public FFmpegMediaReader
+{
+public:
+    using FFmpegMediaReader::FFmpegMediaReader;
+
+    ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override
+    {
+        const ReadResult result = FFmpegMediaReader::readVideoFrame(frame, fromQueue);
+        if (result == Ok) {
+            given.store(qint64(frame->image.width()) << 32 | frame->image.height());
+        }
+        return result;
+    }
+
+    QSize givenSize() const
+    {
+        const qint64 size = given.load();
+        return QSize(int(size >> 32), int(size & 0xffffffff));
+    }
+
+    std::atomic<qint64> given{0};
+};
+
 } // namespace
 
 class TestVideoPlayWorker : public QObject
@@ -127,6 +151,23 @@ private slots:
         QVERIFY(!rig.track.frameQueue()->isAllocated());
         QVERIFY(!rig.progress->isEmpty());
         QVERIFY(rig.progress->last().at(0).toLongLong() >= 1700);
+    }
+
+    // An 8K video shown small is converted straight to the size shown: no picture of DCI 4K is
+    // made and painted smaller. A reader that gives another size has its pictures scaled.
+    void framesAreConvertedAtTheSizeShown()
+    {
+        VideoRig rig("video_h264_8k.mp4");
+        auto noting = std::make_shared<NotingReader>(rig.track.data());
+        QVERIFY(noting->open());
+        rig.reader = noting;
+        rig.worker->setWithoutSound(true);
+        rig.worker->setScalingHint(QSize(480, 270));
+        rig.run([&rig] { rig.worker->play(0, false); });
+        QTRY_COMPARE(rig.track.frameQueue()->count(), 5u);
+        QCOMPARE(noting->givenSize(), QSize(480, 270));
+        QCOMPARE(rig.track.frameQueue()->current().image.size(), QSize(480, 270));
+        rig.run([&rig] { rig.worker->stop(); });
     }
 
     void aGifLikeVideoLoops()
