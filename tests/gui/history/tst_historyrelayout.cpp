@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace cvd;
@@ -188,7 +189,7 @@ private slots:
         }
         QVERIFY(c.settled());
         QVERIFY(stayedPut());
-        QCOMPARE(c.bar()->maximum(), c.content()->height() - c.view->scrollArea()->viewport()->height());
+        QCOMPARE(c.bar()->maximum(), std::max(0, c.rows()->height() - c.view->scrollArea()->viewport()->height()));
         const QList<int> settled = c.heights();
         const QList<int> settledTops = c.tops();
         const QList<int> full = c.fullLayout();
@@ -240,7 +241,7 @@ private slots:
         QVERIFY(shown.size() > 1);
         QVERIFY(c.settled());
         QVERIFY(landed());
-        QCOMPARE(c.bar()->maximum(), c.content()->height() - viewport);
+        QCOMPARE(c.bar()->maximum(), std::max(0, c.rows()->height() - viewport));
         const QList<int> full = c.fullLayout();
         for (const auto& [index, height] : shown) {
             QCOMPARE(height, full.at(index));
