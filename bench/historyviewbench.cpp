@@ -259,7 +259,9 @@ BENCHMARK(BM_RelayoutHistory)->UseManualTime()->Iterations(6)->Unit(benchmark::k
 
 // A message arriving in the shown chat as the updates handler adds one, the view at the end of the
 // chat (0) or in its middle (1): the turn that adds it, and the next turn of the event loop, where
-// the view lays it out, with the frame the viewport then shows; each sample the longer of the two.
+// the view hears of the change as the context tells it and lays it out, with the frame the viewport
+// then shows; each sample the longer of the two. The fixture's context is no program's active one,
+// which alone has its changes told: the view is told here.
 void BM_IncomingMessage(benchmark::State& state)
 {
     const bool middle = state.range(0) != 0;
@@ -274,13 +276,16 @@ void BM_IncomingMessage(benchmark::State& state)
             bar->setValue(middle ? bar->maximum() / 2 : bar->maximum());
             QCoreApplication::processEvents();
             ++c.count;
-            auto message = schemaMessage(c.count, PeerUser, c.f.group->peerId(), Texts.at(c.count % Texts.size()));
+            auto message =
+                schemaMessage(c.count, PeerUser, c.f.group->peerId(), Texts.at(c.count % Texts.size()));
             message->date = fixedDate();
             QElapsedTimer timer;
             timer.start();
             c.f.model()->addMessage(message, false);
             const double added = msSince(timer);
             timer.restart();
+            c.view->onHistoryUpdated(c.f.group,
+                                     cvd::base::HistoryChange::Layout | cvd::base::HistoryChange::Height);
             QCoreApplication::processEvents();
             c.viewport()->render(&frame);
             const double shown = msSince(timer);

@@ -220,16 +220,22 @@ int HistoryLayout::resizeGetHeight(int width)
         m_settling = true;
         startSweep(anchorBlock());
     }
-    // A moved unread bar changes the heights of the rows it leaves and joins: their blocks are
-    // laid out again. Synced, only a listed item has a row: the one it left may be gone.
-    std::vector<base::HistoryBlock*> barBlocks;
+    // A moved unread bar changes the heights of the rows it leaves and joins, a changed row its
+    // own: their blocks are laid out again. Synced, only a listed item has a row: the one the bar
+    // left may be gone.
+    std::vector<base::HistoryBlock*> blocks;
+    const auto layOutAgain = [&blocks](base::HistoryBlock* block) {
+        if (std::find(blocks.cbegin(), blocks.cend(), block) == blocks.cend()) {
+            blocks.push_back(block);
+        }
+    };
     if (m_unreadBarItem != m_history->unreadBarItem()) {
         if (const auto left = m_rows.find(m_unreadBarItem); left != m_rows.end()) {
-            barBlocks.push_back(left->second.view->item()->block());
+            layOutAgain(left->second.view->item()->block());
         }
         m_unreadBarItem = m_history->unreadBarItem();
         if (m_unreadBarItem != nullptr) {
-            barBlocks.push_back(m_history->unreadBarItem()->block());
+            layOutAgain(m_history->unreadBarItem()->block());
         }
     }
     bool relayout = false;
@@ -251,13 +257,10 @@ int HistoryLayout::resizeGetHeight(int width)
         const int was = item->height();
         row.view->resizeWithComponents(width);
         if (measure(item, width) != was) {
-            relayout = true;
+            layOutAgain(item->block());
         } else if (!whole) {
             m_dirty.append({item->absoluteTop(), item->absoluteTop() + was});
         }
-    }
-    if (relayout) {
-        m_history->invalidateLayout();
     }
     if (m_history->isLayoutInvalid() && m_settling && m_rows.empty()) {
         // A chat opened: what was laid out before keeps its heights, without a pass over its rows.
@@ -268,7 +271,8 @@ int HistoryLayout::resizeGetHeight(int width)
         m_estimating = false;
     } else {
         m_history->setLayoutWidth(width);
-        for (base::HistoryBlock* block : barBlocks) {
+        // Only these blocks: the following ones move by what they grew.
+        for (base::HistoryBlock* block : blocks) {
             block->resizeGetHeight(width,
                                    [this](base::HistoryItem* item, int w) { return measure(item, w); });
             relayout = true;

@@ -189,7 +189,8 @@ private slots:
         }
         QVERIFY(c.settled());
         QVERIFY(stayedPut());
-        QCOMPARE(c.bar()->maximum(), std::max(0, c.rows()->height() - c.view->scrollArea()->viewport()->height()));
+        QCOMPARE(c.bar()->maximum(),
+                 std::max(0, c.rows()->height() - c.view->scrollArea()->viewport()->height()));
         const QList<int> settled = c.heights();
         const QList<int> settledTops = c.tops();
         const QList<int> full = c.fullLayout();

@@ -254,8 +254,7 @@ private:
                 base::LinkPtr link;
                 bool overText = false;
                 if (row->hitTest(x, y, link, overText) && link && link->kind() == kind) {
-                    return QPoint(x,
-                                  y + rows->rowTop(index) + content->rowsTop() + row->componentsHeight());
+                    return QPoint(x, y + rows->rowTop(index) + content->rowsTop() + row->componentsHeight());
                 }
             }
         }
