@@ -430,7 +430,8 @@ private slots:
         QTest::newRow("the chat opened at its newest") << QStringLiteral("open") << MillionRows - 1;
         QTest::newRow("scrolled from the top to the end") << QStringLiteral("scroll") << MillionRows - 1;
         QTest::newRow("a jump from the top to it") << QStringLiteral("jump") << MillionRows - 1;
-        QTest::newRow("a jump from the top to a row far down") << QStringLiteral("jump") << MillionRows * 9 / 10;
+        QTest::newRow("a jump from the top to a row far down")
+            << QStringLiteral("jump") << MillionRows * 9 / 10;
     }
 
     // The chat is far taller than a widget may be; each way to its newest message, or to one far
