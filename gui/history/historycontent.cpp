@@ -773,11 +773,12 @@ void HistoryContent::paintEvent(QPaintEvent* event)
 
 void HistoryContent::drawHistory(QPainter& painter, int top, int bottom)
 {
-    // Whole blocks, then items, above the clip are skipped by their bottoms.
+    // Whole blocks, then items, above the clip are skipped by their bottoms: the blocks lie in
+    // order, the first reaching into the clip is found by halving.
     const int origin = rowsTop();
     const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
-    const auto block = std::find_if(blocks.cbegin(), blocks.cend(),
-                                    [&](const auto& b) { return b->y() + b->height() + origin > top; });
+    const auto block = std::partition_point(
+        blocks.cbegin(), blocks.cend(), [&](const auto& b) { return b->y() + b->height() + origin <= top; });
     qint32 first = -1;
     if (block != blocks.cend()) {
         const QList<base::HistoryItem*>& items = (*block)->items();

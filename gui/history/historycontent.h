@@ -36,11 +36,12 @@ class ScrollArea;
 
 // The messages of one chat, painted row by row inside the chat view's scroll area, bottom-aligned
 // when they do not fill it. The widget covers the area's viewport and paints the rows at the scroll
-// bar's value, whose range it sets: a chat's height is bound to no widget's. It keeps the scroll position on
-// a row while slices load above or below and the width changes, asks for older, newer or surrounding slices
-// as the user scrolls, marks what was seen read, refreshes the reactions of the rows in view and highlights a
-// message it jumps to. The history's blocks hold the rows' places and the scroll anchor; what the widget
-// keeps of rows is known by their item's serial, never by a pointer that could outlive its item.
+// bar's value, whose range it sets: a chat's height is bound to no widget's. It keeps the scroll
+// position on a row while slices load above or below and the width changes, asks for older, newer
+// or surrounding slices as the user scrolls, marks what was seen read, refreshes the reactions of
+// the rows in view and highlights a message it jumps to. The history's blocks hold the rows' places
+// and the scroll anchor; what the widget keeps of rows is known by their item's serial, never by a
+// pointer that could outlive its item.
 class HistoryContent : public QWidget, public base::ContextMember, public base::HistoriesManagerSubscriber
 {
     Q_OBJECT

@@ -475,6 +475,10 @@ private slots:
         }
         // What the viewport shows there is the row.
         QCOMPARE(c.rows()->indexAt(c.bar()->value() - c.content()->topOffset() + top), row);
+        // A picture for a person to look at, where CVD_SCREENSHOTS names a folder.
+        if (const QString folder = qEnvironmentVariable("CVD_SCREENSHOTS"); !folder.isEmpty()) {
+            c.window.grab().save(QStringLiteral("%1/million-%2-%3.png").arg(folder, way).arg(row));
+        }
     }
 
 private:
