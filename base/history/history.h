@@ -211,8 +211,6 @@ public:
     // Told of each item as it leaves the list, while it still exists.
     using ItemLeft = std::function<void(const HistoryItem* item)>;
     void setItemLeft(ItemLeft itemLeft) { m_itemLeft = std::move(itemLeft); }
-    // The block's place among blocks().
-    qint32 blockIndex(const HistoryBlock* block) const;
     // Lays the blocks out for the width unless the layout for it is valid; the total height.
     qint32 resizeGetHeight(qint32 width);
     // Makes the layout valid for the width at once: each row of a block never laid out takes
@@ -296,6 +294,8 @@ private:
     void appendItem(HistoryItem* item);
     // The blocks' first indexes and places, from the first one a change left stale.
     void countBlocks() const;
+    // The block's place among blocks().
+    qint32 blockIndex(const HistoryBlock* block) const;
     void staleBlocksFrom(qint32 position) { m_countedBlocks = std::min(m_countedBlocks, position); }
     // Lists a slice as a block of its own above or below the others.
     void addBlock(const QList<HistoryItem*>& items, bool atTop);

@@ -205,11 +205,18 @@ qint32 History::estimateGetHeight(qint32 width, qint32 rowHeight)
 
 void History::recountPositions()
 {
+    // The walk over the blocks counts their first indexes and places too.
     qint32 running = m_padding;
-    for (const std::unique_ptr<HistoryBlock>& block : m_blocks) {
-        block->m_y = running;
-        running += block->height();
+    qint32 first = 0;
+    for (std::size_t position = 0; position < m_blocks.size(); ++position) {
+        HistoryBlock& block = *m_blocks[position];
+        block.m_y = running;
+        running += block.height();
+        block.m_first = first;
+        block.m_position = qint32(position);
+        first += block.count();
     }
+    m_countedBlocks = qint32(m_blocks.size());
     m_layoutHeight = running + m_padding;
 }
 

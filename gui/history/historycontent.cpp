@@ -311,8 +311,9 @@ void HistoryContent::scrollRows(int value)
     if (delta == 0) {
         return;
     }
-    // What stays in view moves; only what comes into view is painted.
-    if (std::abs(delta) < height()) {
+    // What stays in view moves; only what comes into view is painted. A slice of settling keeps
+    // the rows in view where they were and repaints them.
+    if (!m_quietScroll && std::abs(delta) < height()) {
         scroll(0, delta, rect());
     } else {
         update();

@@ -289,11 +289,18 @@ int HistoryLayout::resizeGetHeight(int width)
 
 int HistoryLayout::anchorBlock() const
 {
+    const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
     const base::HistoryItem* anchor = m_history->scrollAnchor();
     if (anchor != nullptr && anchor->block() != nullptr) {
-        return m_history->blockIndex(anchor->block());
+        // A walk over the list, which reads no block: a chat opened has not counted them yet.
+        const auto found = std::find_if(blocks.cbegin(), blocks.cend(), [anchor](const auto& block) {
+            return block.get() == anchor->block();
+        });
+        if (found != blocks.cend()) {
+            return int(found - blocks.cbegin());
+        }
     }
-    return int(m_history->blocks().size()) - 1;
+    return int(blocks.size()) - 1;
 }
 
 void HistoryLayout::startSweep(int block)
