@@ -2,8 +2,9 @@
 // shown and settled apart, then measured in rounds over all of them, beside its ratio to 10,000's: scrolling
 // page by page on the software rasterizer (each frame: the scroll and the repaint of the visible
 // part; median and 99th percentile), a width change (the rows in view at once, the others settling
-// from the event loop), and the memory the rows take. QListView with its plain text delegate scrolls
-// as many rows as the base chat.
+// from the event loop), the memory the rows take, and a message arriving with the view at the end
+// of the chat or in its middle. QListView with its plain text delegate scrolls as many rows as the
+// base chat.
 // --messages=N (CVD_BENCH_MESSAGES) sets the base count, --growth=10,100 (CVD_BENCH_GROWTH) the
 // factors.
 #include "bench/growth.h"
@@ -62,7 +63,8 @@ qint64 residentKib()
 // The chat's messages: mostly texts, with a photo, a file, a voice message and an event now and then.
 struct Chat
 {
-    explicit Chat(int count)
+    explicit Chat(int messages)
+        : count(messages)
     {
         const qint64 before = residentKib();
         QElapsedTimer timer;
@@ -111,6 +113,7 @@ struct Chat
     std::unique_ptr<HistoryView> view;
     double buildMs = 0;
     double kibPer1000 = 0;
+    qint32 count = 0;
     int value = -1;
     int width = ViewSize.width();
 };
@@ -253,6 +256,49 @@ void BM_RelayoutHistory(benchmark::State& state)
     settled.report(state, "settled_ms", 0.5);
 }
 BENCHMARK(BM_RelayoutHistory)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// A message arriving in the shown chat as the updates handler adds one, the view at the end of the
+// chat (0) or in its middle (1): the turn that adds it, and the next turn of the event loop, where
+// the view hears of the change as the context tells it and lays it out, with the frame the viewport
+// then shows; each sample the longer of the two. The fixture's context is no program's active one,
+// which alone has its changes told: the view is told here.
+void BM_IncomingMessage(benchmark::State& state)
+{
+    const bool middle = state.range(0) != 0;
+    const auto& all = chats();
+    QImage frame(all.front()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    growth::Samples turns(sizes);
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t place = 0; place < all.size(); ++place) {
+            Chat& c = *all[place];
+            QScrollBar* bar = c.bar();
+            bar->setValue(middle ? bar->maximum() / 2 : bar->maximum());
+            QCoreApplication::processEvents();
+            ++c.count;
+            auto message =
+                schemaMessage(c.count, PeerUser, c.f.group->peerId(), Texts.at(c.count % Texts.size()));
+            message->date = fixedDate();
+            QElapsedTimer timer;
+            timer.start();
+            c.f.model()->addMessage(message, false);
+            const double added = msSince(timer);
+            timer.restart();
+            c.view->onHistoryUpdated(c.f.group,
+                                     cvd::base::HistoryChange::Layout | cvd::base::HistoryChange::Height);
+            QCoreApplication::processEvents();
+            c.viewport()->render(&frame);
+            const double shown = msSince(timer);
+            turns.add(qsizetype(place), std::max(added, shown));
+            total += added + shown;
+        }
+        state.SetIterationTime(total / 1000.0);
+    }
+    turns.report(state, "median_ms", 0.5);
+    turns.report(state, "p99_ms", 0.99);
+    turns.report(state, "max_ms", 1.0);
+}
+BENCHMARK(BM_IncomingMessage)->Arg(0)->Arg(1)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -167,9 +167,11 @@ void History::clearAll()
 
 void History::clear()
 {
+    // Taken out of the list at once, not one by one from its front.
     const QList<HistoryItem*> items = m_items;
+    clearItems();
+    m_lastMessage = nullptr;
     for (HistoryItem* item : items) {
-        removeItem(item);
         model()->destroyMessage(static_cast<HistoryMessage*>(item));
     }
     m_draft.reset();
@@ -295,12 +297,15 @@ bool History::needsContactPanel() const
 
 void History::removeItem(HistoryItem* item)
 {
-    const qsizetype index = m_items.indexOf(item);
+    const qint32 index = indexOf(item);
     if (index < 0) {
         return;
     }
+    if (m_itemLeft) {
+        m_itemLeft(item);
+    }
     m_items.removeAt(index);
-    m_itemSerials.removeAt(index);
+    m_listed.remove(item->serial());
     removeFromBlock(item);
     m_changedItems.remove(item);
     m_relayoutItems.remove(item);
@@ -403,7 +408,6 @@ void History::addNewItem(HistoryMessage* message)
         if (!message->isLocal()) {
             widenLoadedIds(message);
         }
-        ++m_itemsVersion;
         queueUpdate(HistoryChange::Layout);
     }
     // A chat that gets a message is listed among the dialogs.

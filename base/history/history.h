@@ -7,11 +7,13 @@
 #include "base/objects/peerid.h"
 #include "tl/core/tlptr.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
 #include <QSharedPointer>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -74,8 +76,10 @@ public:
     void addToDialogs();
 
     const QList<HistoryItem*>& items() const { return m_items; }
-    // The serials of items(), in the same order.
-    const QList<quint64>& itemSerials() const { return m_itemSerials; }
+    // The item's place in items(), -1 for an item this history does not list; no pass over the list.
+    qint32 indexOf(const HistoryItem* item) const;
+    // The listed item with the serial, null for none.
+    HistoryItem* listedItem(quint64 serial) const { return m_listed.value(serial); }
     bool isEmpty() const { return m_items.isEmpty(); }
     HistoryMessage* lastMessage() const { return m_lastMessage; }
     qint32 topMessageId() const { return m_topMessageId; }
@@ -204,6 +208,9 @@ public:
     // How the items are measured for a chat view's width, and the space above the first and below
     // the last block; without a measure every item keeps the height it was last given.
     void setItemHeight(HistoryBlock::ItemHeight itemHeight, qint32 padding);
+    // Told of each item as it leaves the list, while it still exists.
+    using ItemLeft = std::function<void(const HistoryItem* item)>;
+    void setItemLeft(ItemLeft itemLeft) { m_itemLeft = std::move(itemLeft); }
     // Lays the blocks out for the width unless the layout for it is valid; the total height.
     qint32 resizeGetHeight(qint32 width);
     // Makes the layout valid for the width at once: each row of a block never laid out takes
@@ -282,8 +289,14 @@ public:
 private:
     // A new message at the bottom, listed only in load state 1.
     void addNewItem(HistoryMessage* message);
-    // Lists the item in the last block, or in a new one when that is full.
+    // Lists the item in the last block, or in a new one when that is full; a valid layout stays
+    // valid, the item and the one before it measured.
     void appendItem(HistoryItem* item);
+    // The blocks' first indexes and places, from the first one a change left stale.
+    void countBlocks() const;
+    // The block's place among blocks().
+    qint32 blockIndex(const HistoryBlock* block) const;
+    void staleBlocksFrom(qint32 position) { m_countedBlocks = std::min(m_countedBlocks, position); }
     // Lists a slice as a block of its own above or below the others.
     void addBlock(const QList<HistoryItem*>& items, bool atTop);
     void removeFromBlock(HistoryItem* item);
@@ -326,9 +339,12 @@ private:
     HistoryMessage* m_lastMessage = nullptr;
     HistoryItem* m_unreadBarItem = nullptr;
     QList<HistoryItem*> m_items;
-    QList<quint64> m_itemSerials;
+    QHash<quint64, HistoryItem*> m_listed;
     std::vector<std::unique_ptr<HistoryBlock>> m_blocks;
+    // The blocks before this one know their first index and place.
+    mutable qint32 m_countedBlocks = 0;
     HistoryBlock::ItemHeight m_itemHeight;
+    ItemLeft m_itemLeft;
     qint32 m_padding = 0;
     qint32 m_layoutWidth = 0;
     qint32 m_layoutHeight = 0;

@@ -62,6 +62,10 @@ private:
     qint32 m_height = 0;
     qint32 m_y = 0;
     qint32 m_evenHeight = 0;
+    // The place of its first item in the history's item list and its own among the blocks, which
+    // the history counts again when asked after a change.
+    qint32 m_first = 0;
+    qint32 m_position = 0;
 };
 
 } // namespace cvd::base

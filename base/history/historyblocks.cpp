@@ -7,53 +7,54 @@
 
 namespace cvd::base {
 
-namespace {
-
-QList<quint64> serialsOf(const QList<HistoryItem*>& items)
-{
-    QList<quint64> serials;
-    serials.reserve(items.size());
-    for (const HistoryItem* item : items) {
-        serials.append(item->serial());
-    }
-    return serials;
-}
-
-} // namespace
-
 void History::appendItem(HistoryItem* item)
 {
     HistoryBlock* last = m_blocks.empty() ? nullptr : m_blocks.back().get();
-    if (last == nullptr || last->count() >= BlockCapacity) {
+    const bool fresh = last == nullptr || last->count() >= BlockCapacity;
+    if (fresh) {
         auto block = std::make_unique<HistoryBlock>();
         block->m_previous = last;
+        block->m_y = last != nullptr ? last->y() + last->height() : m_padding;
         if (last != nullptr) {
             last->m_next = block.get();
         }
         m_blocks.push_back(std::move(block));
-        invalidateLayout();
+        staleBlocksFrom(qint32(m_blocks.size()) - 1);
     }
     HistoryBlock* block = m_blocks.back().get();
     m_items.append(item);
-    m_itemSerials.append(item->serial());
+    m_listed.insert(item->serial(), item);
+    item->m_listedIn = ++m_itemsVersion;
     const qint32 index = block->appendItem(item);
-    if (m_layoutInvalid || !m_itemHeight) {
+    if (m_layoutInvalid) {
         return;
     }
-    // Into a laid-out block: the item goes below its predecessor, which may change with a follower.
-    HistoryItem* previous = block->item(index - 1);
-    qint32 grown = 0;
-    qint32 top = 0;
+    if (!m_itemHeight) {
+        // Without a measure a new block waits for the next layout.
+        if (fresh) {
+            invalidateLayout();
+        }
+        return;
+    }
+    // The item goes below its predecessor, in this block or the one before, whose height may
+    // change with a follower; a new block is laid out with its first item, nothing else is.
+    HistoryItem* previous = item->previousItem();
     if (previous != nullptr) {
+        HistoryBlock* above = previous->block();
+        above->placeItems();
         const qint32 before = previous->height();
         previous->place(previous->y(), m_itemHeight(previous, m_layoutWidth));
-        grown += previous->height() - before;
-        top = previous->y() + previous->height();
+        const qint32 grown = previous->height() - before;
+        above->m_height += grown;
+        m_layoutHeight += grown;
+        if (above != block) {
+            block->m_y += grown;
+        }
     }
-    item->place(top, m_itemHeight(item, m_layoutWidth));
-    grown += item->height();
-    block->m_height += grown;
-    m_layoutHeight += grown;
+    const HistoryItem* above = block->item(index - 1);
+    item->place(above != nullptr ? above->y() + above->height() : 0, m_itemHeight(item, m_layoutWidth));
+    block->m_height += item->height();
+    m_layoutHeight += item->height();
     queueUpdate(HistoryChange::Height);
 }
 
@@ -71,7 +72,7 @@ void History::addBlock(const QList<HistoryItem*>& items, bool atTop)
         }
         m_blocks.insert(m_blocks.begin(), std::move(block));
         m_items = items + m_items;
-        m_itemSerials = serialsOf(items) + m_itemSerials;
+        staleBlocksFrom(0);
     } else {
         HistoryBlock* last = m_blocks.empty() ? nullptr : m_blocks.back().get();
         block->m_previous = last;
@@ -80,7 +81,12 @@ void History::addBlock(const QList<HistoryItem*>& items, bool atTop)
         }
         m_blocks.push_back(std::move(block));
         m_items.append(items);
-        m_itemSerials.append(serialsOf(items));
+        staleBlocksFrom(qint32(m_blocks.size()) - 1);
+    }
+    ++m_itemsVersion;
+    for (HistoryItem* item : items) {
+        m_listed.insert(item->serial(), item);
+        item->m_listedIn = m_itemsVersion;
     }
     invalidateLayout();
 }
@@ -95,17 +101,56 @@ void History::removeFromBlock(HistoryItem* item)
         m_scrollAnchor = nullptr;
         m_scrollAnchorOffset = 0;
     }
+    const qint32 position = blockIndex(block);
     block->removeItem(item);
+    // The blocks below start an item earlier, or a place earlier once this one is gone.
+    staleBlocksFrom(position + 1);
     if (!block->isEmpty()) {
         return;
     }
+    staleBlocksFrom(position);
     if (block->m_previous != nullptr) {
         block->m_previous->m_next = block->m_next;
     }
     if (block->m_next != nullptr) {
         block->m_next->m_previous = block->m_previous;
     }
-    std::erase_if(m_blocks, [block](const std::unique_ptr<HistoryBlock>& b) { return b.get() == block; });
+    m_blocks.erase(m_blocks.begin() + position);
+}
+
+void History::countBlocks() const
+{
+    const auto count = qint32(m_blocks.size());
+    if (m_countedBlocks >= count) {
+        return;
+    }
+    qint32 first = 0;
+    if (m_countedBlocks > 0) {
+        const HistoryBlock& counted = *m_blocks[std::size_t(m_countedBlocks - 1)];
+        first = counted.m_first + counted.count();
+    }
+    for (qint32 position = m_countedBlocks; position < count; ++position) {
+        HistoryBlock& block = *m_blocks[std::size_t(position)];
+        block.m_first = first;
+        block.m_position = position;
+        first += block.count();
+    }
+    m_countedBlocks = count;
+}
+
+qint32 History::indexOf(const HistoryItem* item) const
+{
+    if (item == nullptr || item->block() == nullptr || item->history() != this) {
+        return -1;
+    }
+    countBlocks();
+    return item->block()->m_first + item->indexInBlock();
+}
+
+qint32 History::blockIndex(const HistoryBlock* block) const
+{
+    countBlocks();
+    return block->m_position;
 }
 
 void History::clearBlocks()
@@ -114,6 +159,7 @@ void History::clearBlocks()
         block->removeAll();
     }
     m_blocks.clear();
+    m_countedBlocks = 0;
     m_scrollAnchor = nullptr;
     m_scrollAnchorOffset = 0;
     m_layoutWidth = 0;
@@ -159,11 +205,18 @@ qint32 History::estimateGetHeight(qint32 width, qint32 rowHeight)
 
 void History::recountPositions()
 {
+    // The walk over the blocks counts their first indexes and places too.
     qint32 running = m_padding;
-    for (const std::unique_ptr<HistoryBlock>& block : m_blocks) {
-        block->m_y = running;
-        running += block->height();
+    qint32 first = 0;
+    for (std::size_t position = 0; position < m_blocks.size(); ++position) {
+        HistoryBlock& block = *m_blocks[position];
+        block.m_y = running;
+        running += block.height();
+        block.m_first = first;
+        block.m_position = qint32(position);
+        first += block.count();
     }
+    m_countedBlocks = qint32(m_blocks.size());
     m_layoutHeight = running + m_padding;
 }
 

@@ -42,6 +42,8 @@ public:
     // this one is not listed.
     HistoryItem* nextItem() const;
     HistoryItem* previousItem() const;
+    // The history's items version that listing the item made.
+    quint64 listedIn() const { return m_listedIn; }
 
 private:
     friend class History;
@@ -71,6 +73,7 @@ private:
     qint32 m_indexInBlock = -1;
     qint32 m_y = 0;
     qint32 m_height = 0;
+    quint64 m_listedIn = 0;
 };
 
 } // namespace cvd::base

@@ -72,7 +72,6 @@ void History::placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop)
     if (!atTop) {
         context()->queuePeerUpdate(m_peer, PeerChange::Messages);
     }
-    ++m_itemsVersion;
     queueUpdate(HistoryChange::Height | HistoryChange::Layout);
 }
 
@@ -94,8 +93,13 @@ void History::takeAsNewest(HistoryMessage* message)
 
 void History::clearItems()
 {
+    if (m_itemLeft) {
+        for (const HistoryItem* item : std::as_const(m_items)) {
+            m_itemLeft(item);
+        }
+    }
     m_items.clear();
-    m_itemSerials.clear();
+    m_listed.clear();
     clearBlocks();
     m_changedItems.clear();
     m_relayoutItems.clear();

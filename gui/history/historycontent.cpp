@@ -52,12 +52,13 @@ HistoryContent::HistoryContent(HistoryView* view, ScrollArea* scrollArea)
     , m_view(view)
     , m_scrollArea(scrollArea)
     , m_highlight([this] { update(); })
-    , m_loadingBar(0, easeLinear, [this] { update(0, 0, width(), px(2)); })
+    , m_loadingBar(0, easeLinear, [this] { update(0, rowsTop() - m_topOffset, width(), px(2)); })
 {
     installHistoryAccessibility();
     setAttribute(Qt::WA_MouseTracking);
     // Reached by Tab; a click leaves the focus with the composer.
     setFocusPolicy(Qt::TabFocus);
+    scrollArea->viewport()->installEventFilter(this);
     const QScrollBar* bar = scrollArea->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, &HistoryContent::onScrollRangeChanged);
     connect(bar, &QScrollBar::valueChanged, this, &HistoryContent::onScroll);
@@ -280,20 +281,62 @@ void HistoryContent::releaseRows()
 void HistoryContent::resizeToHistory()
 {
     const QSize area = m_scrollArea->size();
+    int height = area.height();
     if (m_history == nullptr || !m_layout) {
         m_topOffset = 0;
-        resize(area);
+    } else {
+        const int historyHeight = m_layout->height();
+        height = std::max(area.height(), historyHeight);
+        // A short chat sits at the bottom: rows that move with the offset are drawn again.
+        const int topOffset = height - historyHeight;
+        if (topOffset != m_topOffset) {
+            m_topOffset = topOffset;
+            update();
+        }
+    }
+    setGeometry(QRect(QPoint(), area));
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    bar->setPageStep(area.height());
+    bar->setRange(0, height - area.height());
+}
+
+int HistoryContent::rowsTop() const
+{
+    return m_topOffset - m_scrollArea->verticalScrollBar()->value();
+}
+
+void HistoryContent::scrollRows(int value)
+{
+    const int delta = std::exchange(m_shownValue, value) - value;
+    if (delta == 0) {
         return;
     }
-    const int historyHeight = m_layout->height();
-    const int height = std::max(area.height(), historyHeight);
-    // A short chat sits at the bottom: rows that move with the offset are drawn again.
-    const int topOffset = height - historyHeight;
-    if (topOffset != m_topOffset) {
-        m_topOffset = topOffset;
+    // What stays in view moves; only what comes into view is painted. A slice of settling keeps
+    // the rows in view where they were and repaints them.
+    if (!m_quietScroll && std::abs(delta) < height()) {
+        scroll(0, delta, rect());
+    } else {
         update();
     }
-    resize(m_layout->width(), height);
+}
+
+void HistoryContent::ensureVisible(int y, int margin)
+{
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    const int area = m_scrollArea->viewport()->height();
+    if (y - margin < bar->value()) {
+        bar->setValue(y - margin);
+    } else if (y > bar->value() + area - margin) {
+        bar->setValue(y - area + margin);
+    }
+}
+
+bool HistoryContent::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize) {
+        resizeToHistory();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 base::HistoryItem* HistoryContent::scrollAnchorItem() const
@@ -335,6 +378,7 @@ void HistoryContent::applyScroll()
 
 void HistoryContent::onScroll(int value)
 {
+    scrollRows(value);
     if (m_history == nullptr || m_adjustingScroll || !m_layout) {
         return;
     }
@@ -459,7 +503,7 @@ base::HistoryMessage* HistoryContent::lastEditableMessage() const
 
 void HistoryContent::updateBand(int top, int bottom)
 {
-    update(0, top + m_topOffset, width(), bottom - top);
+    update(0, top + rowsTop(), width(), bottom - top);
 }
 
 void HistoryContent::anchorToUnreadBar()
@@ -700,7 +744,8 @@ void HistoryContent::paintEvent(QPaintEvent* event)
     if (!m_loadingBar.isFinished()) {
         painter.setOpacity(0.5);
         const int w = int(m_loadingBar.value() / 199.0 * width());
-        painter.fillRect(0, 0, w, px(2), guiStyle().color(ColorSlot::Accent).color());
+        // At the content's top, above the oldest row.
+        painter.fillRect(0, rowsTop() - m_topOffset, w, px(2), guiStyle().color(ColorSlot::Accent).color());
         painter.setOpacity(1);
     }
     if (m_history == nullptr) {
@@ -729,15 +774,17 @@ void HistoryContent::paintEvent(QPaintEvent* event)
 
 void HistoryContent::drawHistory(QPainter& painter, int top, int bottom)
 {
-    // Whole blocks, then items, above the clip are skipped by their bottoms.
+    // Whole blocks, then items, above the clip are skipped by their bottoms: the blocks lie in
+    // order, the first reaching into the clip is found by halving.
+    const int origin = rowsTop();
     const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
-    const auto block = std::find_if(blocks.cbegin(), blocks.cend(),
-                                    [&](const auto& b) { return b->y() + b->height() + m_topOffset > top; });
+    const auto block = std::partition_point(
+        blocks.cbegin(), blocks.cend(), [&](const auto& b) { return b->y() + b->height() + origin <= top; });
     qint32 first = -1;
     if (block != blocks.cend()) {
         const QList<base::HistoryItem*>& items = (*block)->items();
         const auto item = std::find_if(items.cbegin(), items.cend(), [&](const base::HistoryItem* i) {
-            return i->absoluteTop() + i->height() + m_topOffset > top;
+            return i->absoluteTop() + i->height() + origin > top;
         });
         first = item != items.cend() ? qint32(item - items.cbegin()) : -1;
     }
@@ -748,7 +795,7 @@ void HistoryContent::drawHistory(QPainter& painter, int top, int bottom)
     for (const base::HistoryBlock* b = block->get(); b != nullptr; b = b->next(), first = 0) {
         for (qint32 index = first; index < b->count(); ++index) {
             const base::HistoryItem* item = b->item(index);
-            const int y = item->absoluteTop() + m_topOffset;
+            const int y = item->absoluteTop() + origin;
             if (y >= bottom) {
                 return;
             }

@@ -35,11 +35,13 @@ class HistoryView;
 class ScrollArea;
 
 // The messages of one chat, painted row by row inside the chat view's scroll area, bottom-aligned
-// when they do not fill it. It keeps the scroll position on a row while slices load above or
-// below and the width changes, asks for older, newer or surrounding slices as the user scrolls,
-// marks what was seen read, refreshes the reactions of the rows in view and highlights a message
-// it jumps to. The history's blocks hold the rows' places and the scroll anchor; what the widget
-// keeps of rows is known by their item's serial, never by a pointer that could outlive its item.
+// when they do not fill it. The widget covers the area's viewport and paints the rows at the scroll
+// bar's value, whose range it sets: a chat's height is bound to no widget's. It keeps the scroll
+// position on a row while slices load above or below and the width changes, asks for older, newer
+// or surrounding slices as the user scrolls, marks what was seen read, refreshes the reactions of
+// the rows in view and highlights a message it jumps to. The history's blocks hold the rows' places
+// and the scroll anchor; what the widget keeps of rows is known by their item's serial, never by a
+// pointer that could outlive its item.
 class HistoryContent : public QWidget, public base::ContextMember, public base::HistoriesManagerSubscriber
 {
     Q_OBJECT
@@ -80,6 +82,7 @@ public:
     void settleRow(int index);
     // The rows of chats left are still being destroyed, in slices from the event loop.
     bool isReleasing() const { return !m_leftLayouts.empty(); }
+    // Covers the viewport and sets the scroll bar's range to the history's height.
     void resizeToHistory();
     void applyScroll();
     void showMessage(qint32 id);
@@ -91,6 +94,8 @@ public:
     void refreshUnreadBar();
     void checkLoad(int delayMs);
     int topOffset() const { return m_topOffset; }
+    // The widget's y of the history's top: the top offset less the scroll bar's value.
+    int rowsTop() const;
     // The item the history keeps the scroll position on; null at the end.
     base::HistoryItem* scrollAnchorItem() const;
     int scrollAnchorOffset() const;
@@ -195,6 +200,8 @@ public slots:
     void updateReactions();
 
 protected:
+    // The viewport's resizes size the widget and the scroll range.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -237,8 +244,12 @@ private:
     int rowAt(const QPoint& historyPoint) const;
     QPoint toHistory(const QPoint& widgetPoint) const
     {
-        return {widgetPoint.x(), widgetPoint.y() - m_topOffset};
+        return {widgetPoint.x(), widgetPoint.y() - rowsTop()};
     }
+    // The rows shown move with the scroll bar's value.
+    void scrollRows(int value);
+    // Scrolls the least that shows the content's y with the margin above and below it.
+    void ensureVisible(int y, int margin);
     // Row coordinates of a history point: relative to the row's top, components included.
     QPoint inRow(int index, const QPoint& historyPoint) const;
     bool bubbleContains(int index, const QPoint& historyPoint) const;
@@ -274,6 +285,8 @@ private:
     // A slice of settling keeps the anchor without revealing the scroll bar.
     bool m_quietScroll = false;
     int m_topOffset = 0;
+    // The scroll bar's value the widget shows.
+    int m_shownValue = 0;
     qint32 m_highlightId = -1;
     AnimatedColor m_highlight;
     AnimatedValue<int> m_loadingBar;

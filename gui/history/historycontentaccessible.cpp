@@ -124,7 +124,7 @@ QAccessibleInterface* HistoryContentAccessible::childAt(int x, int y) const
         return nullptr;
     }
     const QPoint point = content()->mapFromGlobal(QPoint(x, y));
-    return child(rows->indexAt(point.y() - content()->topOffset()));
+    return child(rows->indexAt(point.y() - content()->rowsTop()));
 }
 
 void announceHistoryRowChanges(HistoryContent* content)

@@ -250,7 +250,7 @@ void HistoryContent::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    m_pressPoint = QPoint(event->pos().x(), qRound(event->position().y()) - m_topOffset);
+    m_pressPoint = QPoint(event->pos().x(), qRound(event->position().y()) - rowsTop());
     const int index = rowAt(m_pressPoint);
     if (index >= 0) {
         HistoryItemView* view = m_layout->viewAt(index);
@@ -298,7 +298,7 @@ void HistoryContent::mouseDoubleClickEvent(QMouseEvent* event)
     }
     resetTextSelection();
     m_textSerial = 0;
-    const QPoint at(event->pos().x(), qRound(event->position().y()) - m_topOffset);
+    const QPoint at(event->pos().x(), qRound(event->position().y()) - rowsTop());
     const int index = rowAt(at);
     if (index < 0) {
         return;
@@ -336,7 +336,7 @@ void HistoryContent::mouseMoveEvent(QMouseEvent* event)
         }
         if (m_dragMode != NoDragSelection) {
             updateDragSelection(point);
-            const int distance = point.y() - m_scrollArea->verticalScrollBar()->value();
+            const int distance = point.y();
             const int area = m_scrollArea->height();
             int step = 0;
             if (distance < 0) {
@@ -354,7 +354,7 @@ void HistoryContent::mouseMoveEvent(QMouseEvent* event)
             }
         } else if (m_selection.isEmpty()) {
             const int index = m_textSerial != 0 ? m_layout->indexOfSerial(m_textSerial) : -1;
-            const QPoint at(point.x(), qRound(event->position().y()) - m_topOffset);
+            const QPoint at(point.x(), qRound(event->position().y()) - rowsTop());
             if (index >= 0 && bubbleContains(index, at)) {
                 const QPoint row = inRow(index, at);
                 const quint16 cursorAt = m_layout->viewAt(index)->itemTextCursorAt(row.x(), row.y());
@@ -583,7 +583,7 @@ void HistoryContent::showRowMenu(int index)
     }
     // At the middle of the bubble, where a right click would open it.
     const auto* bubble = dynamic_cast<const HistoryMessageView*>(m_layout->viewAt(index));
-    QPoint at(px(20), m_layout->rowTop(index) + m_topOffset);
+    QPoint at(px(20), m_layout->rowTop(index) + rowsTop());
     if (bubble != nullptr) {
         const QRect rect = bubble->bubbleRect();
         at = QPoint(rect.center().x(), at.y() + bubble->componentsHeight() + rect.center().y());
@@ -608,8 +608,7 @@ void HistoryContent::setKeyboardRow(int index)
     const int top = m_layout->rowTop(index);
     const int height = m_layout->rowHeight(index);
     updateBand(top, top + height);
-    m_scrollArea->ensureVisible(0, top + m_topOffset + height / 2, 0,
-                                qMin(height, m_scrollArea->height()) / 2);
+    ensureVisible(top + m_topOffset + height / 2, qMin(height, m_scrollArea->height()) / 2);
     if (QAccessible::isActive() && hasFocus()) {
         if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this)) {
             if (QAccessibleInterface* row = list->child(index)) {

@@ -34,19 +34,23 @@ HistoryLayout::HistoryLayout(base::History* history)
 {
     m_history->setItemHeight([this](base::HistoryItem* item, qint32 width) { return measure(item, width); },
                              padding());
+    m_history->setItemLeft([this](const base::HistoryItem* item) {
+        if (!m_rows.empty()) {
+            m_left.emplace_back(item, item->serial());
+        }
+    });
 }
 
 HistoryLayout::~HistoryLayout()
 {
-    if (!m_left) {
-        m_history->setItemHeight({}, 0);
-    }
+    leave();
 }
 
 void HistoryLayout::leave()
 {
-    if (!std::exchange(m_left, true)) {
+    if (!std::exchange(m_leftHistory, true)) {
         m_history->setItemHeight({}, 0);
+        m_history->setItemLeft({});
     }
 }
 
@@ -83,89 +87,59 @@ bool HistoryLayout::sync()
         return false;
     }
     m_version = m_history->itemsVersion();
-    m_checkedVersion = m_version;
-    // Shared, not copied: a chat opened takes its rows without a pass over them.
-    m_items = m_history->items();
-    m_itemSerials = m_history->itemSerials();
-    m_indexed = false;
-    if (m_rows.empty()) {
-        return true;
-    }
-    std::unordered_map<const base::HistoryItem*, Row> rows;
-    // Every row gets a view as the rows settle: growing the map then would rehash it in a slice.
-    rows.reserve(std::size_t(m_items.size()));
-    m_reserved = m_items.size();
-    // Only listed items are read: a view whose item left is dropped unread.
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        auto found = m_rows.find(m_items.at(i));
-        if (found != m_rows.end() && found->second.serial == m_itemSerials.at(i)) {
-            rows.emplace(m_items.at(i), std::move(found->second));
+    m_countedVersion = ~quint64(0);
+    // Only the serials are compared: a view whose item left is dropped unread, and one that a
+    // later item at the same address took stays.
+    for (const auto& [item, serial] : std::exchange(m_left, {})) {
+        const auto found = m_rows.find(item);
+        if (found != m_rows.end() && found->second.serial == serial) {
+            m_rows.erase(found);
         }
     }
-    m_rows = std::move(rows);
     return true;
 }
 
-void HistoryLayout::dropLeftItems() const
+void HistoryLayout::reserveRows()
 {
-    if (m_history->itemsVersion() == m_checkedVersion) {
-        return;
-    }
-    m_checkedVersion = m_history->itemsVersion();
-    if (m_items.isEmpty()) {
-        return;
-    }
-    const QList<base::HistoryItem*>& items = m_history->items();
-    QSet<const base::HistoryItem*> listed;
-    listed.reserve(items.size());
-    for (const base::HistoryItem* item : items) {
-        listed.insert(item);
-    }
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        base::HistoryItem* item = m_items.at(i);
-        // Only a listed item is read; a new item may have the address of one destroyed.
-        if (listed.contains(item) && item->serial() == m_itemSerials.at(i)) {
-            if (kept != i) {
-                m_items[kept] = item;
-                m_itemSerials[kept] = m_itemSerials.at(i);
-            }
-            ++kept;
-        }
-    }
-    if (kept != m_items.size()) {
-        m_items.resize(kept);
-        m_itemSerials.resize(kept);
-        m_indexed = false;
-    }
+    // Every row gets a view as the rows settle, and the messages that arrive later one each:
+    // growing the map then would rehash it in a slice or at an arrival.
+    m_reserved = count() + count() / 4;
+    m_rows.reserve(std::size_t(m_reserved));
 }
 
-void HistoryLayout::indexItems() const
+void HistoryLayout::countRows() const
 {
-    if (m_indexed) {
+    if (m_countedVersion == m_history->itemsVersion()) {
         return;
     }
-    m_indexed = true;
-    m_index.clear();
-    m_serials.clear();
-    m_index.reserve(m_items.size());
-    m_serials.reserve(m_items.size());
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        m_index.insert(m_items.at(i), int(i));
-        m_serials.insert(m_itemSerials.at(i), int(i));
+    m_countedVersion = m_history->itemsVersion();
+    const QList<base::HistoryItem*>& items = m_history->items();
+    int first = 0;
+    int end = 0;
+    if (m_version != ~quint64(0)) {
+        // Items join above or below all others: a walk over those that joined finds the rows.
+        end = int(items.size());
+        while (first < end && items.at(first)->listedIn() > m_version) {
+            ++first;
+        }
+        while (end > first && items.at(end - 1)->listedIn() > m_version) {
+            --end;
+        }
     }
+    m_firstRow = first;
+    m_rowCount = end - first;
 }
 
 int HistoryLayout::count() const
 {
-    dropLeftItems();
-    return int(m_items.size());
+    countRows();
+    return m_rowCount;
 }
 
 base::HistoryItem* HistoryLayout::itemAt(int index) const
 {
-    dropLeftItems();
-    return m_items.at(index);
+    countRows();
+    return m_history->items().at(m_firstRow + index);
 }
 
 HistoryLayout::Row& HistoryLayout::rowOf(base::HistoryItem* item)
@@ -246,16 +220,22 @@ int HistoryLayout::resizeGetHeight(int width)
         m_settling = true;
         startSweep(anchorBlock());
     }
-    // A moved unread bar changes the heights of the rows it leaves and joins: their blocks are
-    // laid out again. Synced, only a listed item has a row: the one it left may be gone.
-    std::vector<base::HistoryBlock*> barBlocks;
+    // A moved unread bar changes the heights of the rows it leaves and joins, a changed row its
+    // own: their blocks are laid out again. Synced, only a listed item has a row: the one the bar
+    // left may be gone.
+    std::vector<base::HistoryBlock*> blocks;
+    const auto layOutAgain = [&blocks](base::HistoryBlock* block) {
+        if (std::find(blocks.cbegin(), blocks.cend(), block) == blocks.cend()) {
+            blocks.push_back(block);
+        }
+    };
     if (m_unreadBarItem != m_history->unreadBarItem()) {
         if (const auto left = m_rows.find(m_unreadBarItem); left != m_rows.end()) {
-            barBlocks.push_back(left->second.view->item()->block());
+            layOutAgain(left->second.view->item()->block());
         }
         m_unreadBarItem = m_history->unreadBarItem();
         if (m_unreadBarItem != nullptr) {
-            barBlocks.push_back(m_history->unreadBarItem()->block());
+            layOutAgain(m_history->unreadBarItem()->block());
         }
     }
     bool relayout = false;
@@ -277,13 +257,10 @@ int HistoryLayout::resizeGetHeight(int width)
         const int was = item->height();
         row.view->resizeWithComponents(width);
         if (measure(item, width) != was) {
-            relayout = true;
+            layOutAgain(item->block());
         } else if (!whole) {
             m_dirty.append({item->absoluteTop(), item->absoluteTop() + was});
         }
-    }
-    if (relayout) {
-        m_history->invalidateLayout();
     }
     if (m_history->isLayoutInvalid() && m_settling && m_rows.empty()) {
         // A chat opened: what was laid out before keeps its heights, without a pass over its rows.
@@ -294,7 +271,8 @@ int HistoryLayout::resizeGetHeight(int width)
         m_estimating = false;
     } else {
         m_history->setLayoutWidth(width);
-        for (base::HistoryBlock* block : barBlocks) {
+        // Only these blocks: the following ones move by what they grew.
+        for (base::HistoryBlock* block : blocks) {
             block->resizeGetHeight(width,
                                    [this](base::HistoryItem* item, int w) { return measure(item, w); });
             relayout = true;
@@ -314,6 +292,7 @@ int HistoryLayout::anchorBlock() const
     const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
     const base::HistoryItem* anchor = m_history->scrollAnchor();
     if (anchor != nullptr && anchor->block() != nullptr) {
+        // A walk over the list, which reads no block: a chat opened has not counted them yet.
         const auto found = std::find_if(blocks.cbegin(), blocks.cend(), [anchor](const auto& block) {
             return block.get() == anchor->block();
         });
@@ -424,10 +403,9 @@ bool HistoryLayout::settle()
     if (!m_settling || needsLayout()) {
         return m_settling;
     }
-    if (m_reserved < m_items.size()) {
+    if (m_reserved < count()) {
         // In a slice of its own, after the first frame: the views settling makes never rehash it.
-        m_rows.reserve(std::size_t(m_items.size()));
-        m_reserved = m_items.size();
+        reserveRows();
         return true;
     }
     const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
@@ -519,9 +497,13 @@ int HistoryLayout::indexAt(int y) const
 
 int HistoryLayout::indexOf(const base::HistoryItem* item) const
 {
-    dropLeftItems();
-    indexItems();
-    return m_index.value(item, -1);
+    const int listed = m_history->indexOf(item);
+    if (listed < 0) {
+        return -1;
+    }
+    countRows();
+    const int index = listed - m_firstRow;
+    return index >= 0 && index < m_rowCount ? index : -1;
 }
 
 HistoryItemView* HistoryLayout::viewOf(const base::HistoryItem* item) const
@@ -533,9 +515,7 @@ HistoryItemView* HistoryLayout::viewOf(const base::HistoryItem* item) const
 
 int HistoryLayout::indexOfSerial(quint64 serial) const
 {
-    dropLeftItems();
-    indexItems();
-    return m_serials.value(serial, -1);
+    return indexOf(m_history->listedItem(serial));
 }
 
 int HistoryLayout::lastRowAbove(int y) const

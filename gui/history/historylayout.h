@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QElapsedTimer;
 
@@ -36,10 +37,10 @@ public:
 
     base::History* history() const { return m_history; }
 
-    // Follows the history's item list: the rows' numbering, no view for items that left. Nothing
-    // is read of an item that left, so a destroyed one is never touched. True when rows changed.
-    // Until then, a row whose item left the list is gone from every question about the rows, and
-    // an item that joined is no row yet.
+    // Follows the history's item list: the rows' numbering, no view for items that left, whose
+    // views are dropped unread, so a destroyed one is never touched; it costs what joined or left.
+    // True when rows changed. Until then, a row whose item left the list is gone from every
+    // question about the rows, and an item that joined is no row yet.
     bool sync();
     // The history's item list changed since the last sync.
     bool isStale() const;
@@ -110,10 +111,11 @@ private:
     // The height of a row without a view while estimating: its last one, if it had one, else
     // EstimatedHeight.
     static int estimate(const base::HistoryItem* item);
-    // Drops the rows whose item left the history's list since the last sync.
-    void dropLeftItems() const;
-    // Indexes the rows unless they are; a chat opened asks for few indexes before its first frame.
-    void indexItems() const;
+    // The map of views holds every row and some more without growing.
+    void reserveRows();
+    // Finds the rows among the history's items: those the last sync saw, between the items that
+    // joined since above and below them.
+    void countRows() const;
     Row& rowOf(base::HistoryItem* item);
     // The nearest listed item before this one that shows, null for none.
     static base::HistoryItem* previousShown(const base::HistoryItem* item);
@@ -134,23 +136,21 @@ private:
 
     base::History* m_history;
     std::unordered_map<const base::HistoryItem*, Row> m_rows;
-    // The rows' items and their serials, which dropLeftItems keeps in line between syncs: the
-    // history's lists, shared until either side changes them.
-    mutable QList<base::HistoryItem*> m_items;
-    mutable QList<quint64> m_itemSerials;
+    // The items that left the history's list since the last sync while they had views, with their
+    // serials: a later item may take a destroyed one's address.
+    std::vector<std::pair<const base::HistoryItem*, quint64>> m_left;
     // The rows the map of views holds without growing.
     qsizetype m_reserved = 0;
-    mutable QHash<const base::HistoryItem*, int> m_index;
-    mutable QHash<quint64, int> m_serials;
-    mutable bool m_indexed = false;
-    mutable quint64 m_checkedVersion = ~quint64(0);
+    mutable quint64 m_countedVersion = ~quint64(0);
+    mutable int m_firstRow = 0;
+    mutable int m_rowCount = 0;
     quint64 m_version = ~quint64(0);
     const base::HistoryItem* m_unreadBarItem = nullptr;
     int m_width = 0;
     // While settling, rows of views at another width are measured at the height they have, rows
     // without a view at their estimate.
     bool m_estimating = false;
-    bool m_left = false;
+    bool m_leftHistory = false;
     bool m_settling = false;
     // The blocks settle outwards from where the view was: the next below and the next above, the
     // history's item list version the sweep began at, and the side that takes the next turn.

@@ -63,7 +63,7 @@ QRect HistoryLinkAccessible::rect() const
     if (bubble == nullptr) {
         return {};
     }
-    const QRect local = bubble->textRect().translated(0, rows->rowTop(index) + m_content->topOffset() +
+    const QRect local = bubble->textRect().translated(0, rows->rowTop(index) + m_content->rowsTop() +
                                                              bubble->componentsHeight());
     return QRect(m_content->mapToGlobal(local.topLeft()), local.size());
 }

@@ -37,7 +37,7 @@ QRect HistoryRowAccessible::rowRect(int index) const
     // A row still waiting for the width is laid out before it is placed.
     m_content->settleRow(index);
     const HistoryLayout* rows = m_content->layout();
-    return QRect(0, rows->rowTop(index) + m_content->topOffset(), m_content->width(), rows->rowHeight(index));
+    return QRect(0, rows->rowTop(index) + m_content->rowsTop(), m_content->width(), rows->rowHeight(index));
 }
 
 bool HistoryRowAccessible::isValid() const

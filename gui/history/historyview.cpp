@@ -182,9 +182,11 @@ void HistoryView::build()
         m_scrollArea->setFocusProxy(m_input);
         setFocusProxy(m_input);
     }
-    m_scrollArea->setWidget(m_content);
-    m_scrollArea->setWidgetResizable(false);
-    m_scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // The rows cover the viewport and paint themselves at the scroll bar's value: the chat's height
+    // is bound to no widget's.
+    m_content->setParent(m_scrollArea->viewport());
+    m_content->setAutoFillBackground(true);
+    m_content->show();
     // The list of the rows is what a reader names; the scroll area around it is a plain filler.
     m_content->setAccessibleName(tr("Messages"));
     setAcceptDrops(true);

@@ -70,7 +70,8 @@ struct BlocksFixture : ContextFixture
         return model()->addMessage(schema(id, date), false);
     }
 
-    // The blocks as lists of ids, each checked against the links and the items' places.
+    // The blocks as lists of ids, each checked against the links, the items' places, and the
+    // history's numbering and serials of its items.
     QList<QList<qint32>> blockIds() const
     {
         QList<QList<qint32>> blocks;
@@ -98,12 +99,13 @@ struct BlocksFixture : ContextFixture
         if (flat != history->items()) {
             return {{-3}};
         }
-        // The serials the history keeps beside its items.
-        QList<quint64> serials;
-        for (const HistoryItem* item : flat) {
-            serials.append(item->serial());
+        for (qsizetype i = 0; i < flat.size(); ++i) {
+            if (history->indexOf(flat.at(i)) != i ||
+                history->listedItem(flat.at(i)->serial()) != flat.at(i)) {
+                return {{-4}};
+            }
         }
-        return serials == history->itemSerials() ? blocks : QList<QList<qint32>>{{-4}};
+        return blocks;
     }
 
     History* history = nullptr;
@@ -141,12 +143,14 @@ private slots:
         QVERIFY(!f.history->isLayoutInvalid());
         QCOMPARE(f.history->layoutHeight(), 49 * 10 + 30 + 2 * Padding);
         QCOMPARE(f.history->cachedMessage(50)->absoluteTop(), Padding + 490);
-        // The 51st opens a block of its own, laid out with the next width.
+        // The 51st opens a block of its own below, laid out with it: the layout stays valid.
         f.arrive(51);
         QCOMPARE(f.blockIds(), (QList<QList<qint32>>{range(1, 50), {51}}));
-        QVERIFY(f.history->isLayoutInvalid());
-        QCOMPARE(f.history->resizeGetHeight(400), 50 * 10 + 30 + 2 * Padding);
+        QVERIFY(!f.history->isLayoutInvalid());
+        QCOMPARE(f.history->layoutHeight(), 51 * 10 + 20 + 2 * Padding);
         QCOMPARE(f.history->blocks().back()->y(), Padding + 520);
+        QCOMPARE(f.history->cachedMessage(51)->absoluteTop(), Padding + 520);
+        QCOMPARE(f.history->resizeGetHeight(400), 51 * 10 + 20 + 2 * Padding);
     }
 
     void slicesMakeBlocksOfTheirOwn()
@@ -161,6 +165,10 @@ private slots:
         f.history->removeItem(f.history->cachedMessage(6));
         f.history->removeItem(f.history->cachedMessage(11));
         QCOMPARE(f.blockIds(), (QList<QList<qint32>>{{10, 12}, range(13, 80)}));
+        // An item that left is numbered no more.
+        const HistoryItem* left = f.history->cachedMessage(11);
+        QCOMPARE(f.history->indexOf(left), -1);
+        QCOMPARE(f.history->listedItem(left->serial()), nullptr);
         f.history->clearItems();
         QVERIFY(f.history->blocks().empty());
         QCOMPARE(f.history->cachedMessage(10)->block(), nullptr);

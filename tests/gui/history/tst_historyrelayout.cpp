@@ -16,6 +16,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace cvd;
@@ -30,17 +31,22 @@ constexpr int Messages = 1200;
 constexpr int FrameRows = 400;
 // The first message's id: two blocks of older ones may be loaded above.
 constexpr qint32 FirstId = 101;
+// A chat far taller than a widget may be, of rows of one short line.
+constexpr int MillionRows = 1000000;
 
 // A shown chat view over messages of many lengths, so that each width wraps them differently;
 // the incoming ones from unreadFrom on are unread. Unless opened at once, the view shows the empty
 // chat with the user and the long chat was never shown.
 struct RelayoutFixture
 {
-    explicit RelayoutFixture(bool openNow = true, int unreadFrom = 0, int messages = Messages)
+    explicit RelayoutFixture(bool openNow = true, int unreadFrom = 0, int messages = Messages,
+                             bool oneLine = false)
     {
+        const QString line = QStringLiteral("ok");
         for (qint32 n = 1; n <= messages; ++n) {
-            base::HistoryMessage* message = f.message(f.group, FirstId + n - 1, n % 3 == 0,
-                                                      QStringLiteral("word ").repeated(1 + n * 7 % 41));
+            base::HistoryMessage* message =
+                f.message(f.group, FirstId + n - 1, n % 3 == 0,
+                          oneLine ? line : QStringLiteral("word ").repeated(1 + n * 7 % 41));
             message->setUnread(unreadFrom > 0 && n - 1 >= unreadFrom);
         }
         f.group->addToDialogs();
@@ -136,6 +142,7 @@ class TestHistoryRelayout : public QObject
 
 private slots:
     void initTestCase() { useScale(1.0f); }
+    void cleanupTestCase() { m_millionRows.reset(); }
 
     // A long chat left gives its rows' views back a slice at a time, and what each slice freed is
     // merged at once: the small blocks freed and not merged stay few after every slice, not a
@@ -224,7 +231,8 @@ private slots:
         }
         QVERIFY(c.settled());
         QVERIFY(stayedPut());
-        QCOMPARE(c.bar()->maximum(), c.content()->height() - c.view->scrollArea()->viewport()->height());
+        QCOMPARE(c.bar()->maximum(),
+                 std::max(0, c.rows()->height() - c.view->scrollArea()->viewport()->height()));
         const QList<int> settled = c.heights();
         const QList<int> settledTops = c.tops();
         const QList<int> full = c.fullLayout();
@@ -276,7 +284,7 @@ private slots:
         QVERIFY(shown.size() > 1);
         QVERIFY(c.settled());
         QVERIFY(landed());
-        QCOMPARE(c.bar()->maximum(), c.content()->height() - viewport);
+        QCOMPARE(c.bar()->maximum(), std::max(0, c.rows()->height() - viewport));
         const QList<int> full = c.fullLayout();
         for (const auto& [index, height] : shown) {
             QCOMPARE(height, full.at(index));
@@ -450,6 +458,67 @@ private slots:
         }
         QCOMPARE(settled, c.fullLayout());
     }
+
+    void theNewestOfAMillionRowsIsReached_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("row");
+        QTest::newRow("the chat opened at its newest") << QStringLiteral("open") << MillionRows - 1;
+        QTest::newRow("scrolled from the top to the end") << QStringLiteral("scroll") << MillionRows - 1;
+        QTest::newRow("a jump from the top to it") << QStringLiteral("jump") << MillionRows - 1;
+        QTest::newRow("a jump from the top to a row far down")
+            << QStringLiteral("jump") << MillionRows * 9 / 10;
+    }
+
+    // The chat is far taller than a widget may be; each way to its newest message, or to one far
+    // down, shows it.
+    void theNewestOfAMillionRowsIsReached()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, row);
+        if (!m_millionRows) {
+            m_millionRows = std::make_unique<RelayoutFixture>(false, 0, MillionRows, true);
+            QVERIFY(QTest::qWaitForWindowExposed(&m_millionRows->window));
+            m_millionRows->open();
+        }
+        RelayoutFixture& c = *m_millionRows;
+        const qint32 id = FirstId + row;
+        const base::HistoryItem* last = c.f.group->items().at(row);
+        QCOMPARE(static_cast<const base::HistoryMessage*>(last)->id(), id);
+        const int viewport = c.view->scrollArea()->viewport()->height();
+        if (way == QLatin1String("open")) {
+            c.view->setPeer(c.f.user->peer());
+            c.open();
+        } else {
+            c.bar()->setValue(0);
+            QVERIFY(!c.content()->isMessageVisible(id));
+            if (way == QLatin1String("scroll")) {
+                c.bar()->setValue(c.bar()->maximum());
+            } else {
+                c.content()->scrollToMessage(id, true);
+            }
+        }
+        QVERIFY(c.rows()->height() > QWIDGETSIZE_MAX);
+        QVERIFY(c.content()->isMessageVisible(id));
+        QVERIFY(c.rows()->viewOf(last) != nullptr);
+        const int top = c.screenTop(last);
+        if (row < MillionRows - 1) {
+            // Centred, as a jump to a message puts it.
+            QCOMPARE(top, (viewport - last->height()) / 2);
+        } else {
+            // Nothing below: at the bottom, whichever way.
+            QCOMPARE(top + last->height() + HistoryLayout::padding(), viewport);
+        }
+        // What the viewport shows there is the row.
+        QCOMPARE(c.rows()->indexAt(c.bar()->value() - c.content()->topOffset() + top), row);
+        // A picture for a person to look at, where CVD_SCREENSHOTS names a folder.
+        if (const QString folder = qEnvironmentVariable("CVD_SCREENSHOTS"); !folder.isEmpty()) {
+            c.window.grab().save(QStringLiteral("%1/million-%2-%3.png").arg(folder, way).arg(row));
+        }
+    }
+
+private:
+    std::unique_ptr<RelayoutFixture> m_millionRows;
 };
 
 QTEST_MAIN(TestHistoryRelayout)

@@ -215,7 +215,7 @@ private:
     {
         const HistoryLayout* rows = content->layout();
         const auto* view = dynamic_cast<const HistoryMessageView*>(rows->viewAt(index));
-        const QRect bubble = view->bubbleRect().translated(0, rows->rowTop(index) + content->topOffset() +
+        const QRect bubble = view->bubbleRect().translated(0, rows->rowTop(index) + content->rowsTop() +
                                                                   view->componentsHeight());
         return bubble.center();
     }
@@ -254,8 +254,7 @@ private:
                 base::LinkPtr link;
                 bool overText = false;
                 if (row->hitTest(x, y, link, overText) && link && link->kind() == kind) {
-                    return QPoint(x,
-                                  y + rows->rowTop(index) + content->topOffset() + row->componentsHeight());
+                    return QPoint(x, y + rows->rowTop(index) + content->rowsTop() + row->componentsHeight());
                 }
             }
         }
@@ -273,7 +272,7 @@ private:
         for (int y = bubble.top(); y <= bubble.bottom(); ++y) {
             for (int x = bubble.left(); x <= bubble.right(); ++x) {
                 if (row->itemContains(x, y) && row->itemTextCursorAt(x, y) == position) {
-                    return QPoint(x, y + rows->rowTop(index) + content->topOffset());
+                    return QPoint(x, y + rows->rowTop(index) + content->rowsTop());
                 }
             }
         }
@@ -635,7 +634,7 @@ private slots:
             }
         }
         QVERIFY(header.y() >= 0);
-        const QPoint at = header + QPoint(0, content->layout()->rowTop(index) + content->topOffset() +
+        const QPoint at = header + QPoint(0, content->layout()->rowTop(index) + content->rowsTop() +
                                                  row->componentsHeight());
         QTest::mouseMove(content, QPoint(1, 1));
         QTest::mouseMove(content, at);
@@ -1313,7 +1312,7 @@ private slots:
                      qPrintable(QStringLiteral("%1 not listed").arg(id)));
             m_clock.settle();
             const int row = rowOf(content, id);
-            const QRect shown(0, content->layout()->rowTop(row) + content->topOffset(), content->width(),
+            const QRect shown(0, content->layout()->rowTop(row) + content->rowsTop(), content->width(),
                               content->layout()->rowHeight(row));
             const QRegion seen = content->visibleRegion().intersected(shown);
             if (bar->value() == bar->maximum()) {
@@ -1966,7 +1965,7 @@ private slots:
         QVERIFY(!content->autoScrollTimer().isActive());
 
         const int x = bubbleCentre(content, middle).x();
-        const QPoint outside(x, above ? bar->value() - beyond : bar->value() + area + beyond);
+        const QPoint outside(x, above ? -beyond : area + beyond);
         QTest::mouseMove(content, outside);
         QCOMPARE(content->autoScrollStep(), step);
         QVERIFY(content->autoScrollTimer().isActive());
@@ -1983,7 +1982,7 @@ private slots:
         QTest::mouseMove(content, bubbleCentre(content, inside));
         QCOMPARE(content->autoScrollStep(), 0);
         QVERIFY(!content->autoScrollTimer().isActive());
-        QTest::mouseMove(content, QPoint(x, above ? bar->value() - beyond : bar->value() + area + beyond));
+        QTest::mouseMove(content, QPoint(x, above ? -beyond : area + beyond));
         QVERIFY(content->autoScrollTimer().isActive());
         QEvent left(QEvent::Leave);
         QCoreApplication::sendEvent(content, &left);
@@ -1994,7 +1993,7 @@ private slots:
 
         QTest::mousePress(content, Qt::LeftButton, {}, bubbleCentre(content, middle));
         QTest::mouseMove(content, bubbleCentre(content, next));
-        QTest::mouseMove(content, QPoint(x, above ? bar->value() - beyond : bar->value() + area + beyond));
+        QTest::mouseMove(content, QPoint(x, above ? -beyond : area + beyond));
         QVERIFY(content->autoScrollTimer().isActive());
         QTest::mouseRelease(content, Qt::LeftButton, {}, outside);
         QCOMPARE(content->autoScrollStep(), 0);
@@ -2127,7 +2126,7 @@ private slots:
         QVERIFY(row->timeText().startsWith(QStringLiteral("edited ")));
         QVERIFY(content->isMessageVisible(id) || !scrolledUp);
         const int index = rows->indexOf(message);
-        const QRect band(0, rows->rowTop(index) + content->topOffset(), content->width(),
+        const QRect band(0, rows->rowTop(index) + content->rowsTop(), content->width(),
                          rows->rowHeight(index));
         const QRect seen = band.intersected(content->visibleRegion().boundingRect());
         QVERIFY(!seen.isEmpty());
