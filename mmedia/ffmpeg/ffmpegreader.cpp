@@ -1273,8 +1273,8 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
     // to it.
     const int shownWidth = qMax(1, int(std::lround(width * m_sampleAspect)));
     const QSize asked = turned ? m_frameSize.transposed() : m_frameSize;
-    const QSize target = asked.isEmpty() ? convertedSize(shownWidth, height)
-                                         : convertedSize(asked.width(), asked.height());
+    const QSize target =
+        asked.isEmpty() ? convertedSize(shownWidth, height) : convertedSize(asked.width(), asked.height());
     const bool scaled = target != QSize(width, height);
     QImage& image = frame->image;
     if (image.isNull() || image.size() != target || image.format() != QImage::Format_ARGB32_Premultiplied ||
