@@ -310,9 +310,11 @@ private slots:
         QTest::newRow("browser's VP8 and Opus screen recording")
             << fixture("screen_live.webm") << true << qint64(3014) << true << true << 0 << false
             << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+        // Fifteen copies joined: its sound's samples and times part at each join, so its seeks are
+        // the shorter recordings'.
         QTest::newRow("browser's screen recording of 45 s")
             << fixture("screen_live_long.webm") << true << qint64(45042) << true << true << 0 << false
-            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000 << true;
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000 << false;
         QTest::newRow("anamorphic H.264, 720 x 576 at 64:45")
             << fixture("video_h264_anamorphic.mp4") << true << qint64(200) << true << false << 0 << true
             << QSize(1024, 576) << quint32(0) << 0 << false;
