@@ -46,6 +46,7 @@
 #include <QSysInfo>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <spawn.h>
@@ -99,7 +100,11 @@ void startAgain(const QString& path, const QStringList& arguments)
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    posix_spawn(&pid, program.constData(), nullptr, nullptr, argv.data(), environ);
+    if (const int error = posix_spawn(&pid, program.constData(), nullptr, nullptr, argv.data(), environ);
+        error != 0) {
+        log(logcat::App, LogLevel::Error, 0,
+            QStringLiteral("restart failed: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
 }
 
 } // namespace
