@@ -91,9 +91,10 @@ HistoryContent::HistoryContent(HistoryView* view, ScrollArea* scrollArea)
 
 HistoryContent::~HistoryContent()
 {
-    // The view that hears the reset goes first: it is half destroyed by now.
+    // The view that hears the reset goes first: it is half destroyed by now, and so is the scroll
+    // area, which is not sized again.
     blockSignals(true);
-    reset();
+    forgetHistory();
     m_leftLayouts.clear();
     if (base::HistoriesManager* histories = manager()) {
         histories->removeSubscriber(this);
@@ -152,6 +153,12 @@ void HistoryContent::setHistory(base::History* history)
 
 void HistoryContent::reset()
 {
+    forgetHistory();
+    resizeToHistory();
+}
+
+void HistoryContent::forgetHistory()
+{
     m_history = nullptr;
     if (m_layout) {
         // Destroying every row's view at once would hold the window.
@@ -189,7 +196,6 @@ void HistoryContent::reset()
     m_autoScrollStep = 0;
     m_loadingBarDelay.stop();
     m_loadingBar.stop();
-    resizeToHistory();
 }
 
 int HistoryContent::layoutHistory(int width)

@@ -219,6 +219,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Leaves the history and every state of it, the scroll area untouched.
+    void forgetHistory();
     // Brings the rows in line with the history before an event reads them, and drops what
     // refers to rows that left.
     void syncRows();
