@@ -574,28 +574,8 @@ bool FFmpegReader::open()
 
 int FFmpegReader::candidateStream(int type)
 {
-    const int best = av_find_best_stream(m_format, AVMediaType(type), -1, -1, nullptr, 0);
-    QString refusal;
-    for (int i = -1; i < int(m_format->nb_streams); ++i) {
-        const int index = i < 0 ? best : i;
-        if (index < 0) {
-            continue;
-        }
-        const AVCodec* decoder = nullptr;
-        QString refused;
-        const StreamCheck check = checkStream(m_format->streams[index], type, false, &decoder, &refused);
-        if (check == StreamCheck::Played) {
-            return index;
-        }
-        if (check == StreamCheck::Refused && refusal.isEmpty()) {
-            refusal = refused;
-        }
-    }
-    if (!refusal.isEmpty()) {
-        logMedia(refusal);
-        m_streamRefused = true;
-    }
-    return AVERROR_STREAM_NOT_FOUND;
+    const AVCodec* decoder = nullptr;
+    return chooseStream(type, false, &decoder);
 }
 
 void FFmpegReader::discardUnplayedStreams()
@@ -621,6 +601,11 @@ void FFmpegReader::discardUnplayedStreams()
 
 int FFmpegReader::playedStream(int type, const AVCodec** decoder)
 {
+    return chooseStream(type, true, decoder);
+}
+
+int FFmpegReader::chooseStream(int type, bool probed, const AVCodec** decoder)
+{
     const int best = av_find_best_stream(m_format, AVMediaType(type), -1, -1, nullptr, 0);
     QString refusal;
     for (int i = -1; i < int(m_format->nb_streams); ++i) {
@@ -629,7 +614,7 @@ int FFmpegReader::playedStream(int type, const AVCodec** decoder)
             continue;
         }
         QString refused;
-        const StreamCheck check = checkStream(m_format->streams[index], type, true, decoder, &refused);
+        const StreamCheck check = checkStream(m_format->streams[index], type, probed, decoder, &refused);
         if (check == StreamCheck::Played) {
             return index;
         }

@@ -74,6 +74,9 @@ private:
     // tells; after it the played stream is one of those not discarded.
     int candidateStream(int type);
     int playedStream(int type, const AVCodec** decoder);
+    // The first stream of the kind that passes the checks, av_find_best_stream's pick first, among
+    // those not discarded; before the probe (not probed) a sound's rate and channels may be unknown.
+    int chooseStream(int type, bool probed, const AVCodec** decoder);
     // Discards every stream but the candidates, and a stream whose codec is not known yet when
     // a kind has none.
     void discardUnplayedStreams();
