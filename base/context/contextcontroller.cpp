@@ -4,13 +4,16 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/context/inputcontent.h"
+#include "base/context/messagekey.h"
 #include "base/context/randommessageidgenerator.h"
 #include "base/context/sentmessage.h"
+#include "base/context/webpagesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/logcategories.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/cvwebpagemedia.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/objects/peerid.h"
 #include "core/applog.h"
@@ -20,6 +23,7 @@
 #include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/opengraph.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 
@@ -140,6 +144,41 @@ bool ContextController::sendMessage(const PeerId& peerId, const QString& text,
         return false;
     }
     sendRegistered(peer, message, std::nullopt, inputContent(text, inputMedia));
+    return true;
+}
+
+bool ContextController::sendMessageAwaitingPreview(const PeerId& peerId, const QString& text,
+                                                   const QString& url)
+{
+    CVPeerData* peer = writablePeer(peerId);
+    if (peer == nullptr) {
+        return false;
+    }
+    HistoryMessage* message = createLocalMessage(peer, text, tl::Ptr<tl::TL_messageMediaEmpty>::create());
+    if (message == nullptr) {
+        return false;
+    }
+    // The message is found again by its key: its chat may have dropped it meanwhile.
+    const MessageKey key{peerId, message->id()};
+    m_context->webpagesManager()->whenLoaded(url, [this, key, text](CVWebpageMedia* page) {
+        HistoryMessage* waiting = m_context->model()->message(key);
+        CVPeerData* peer = writablePeer(key.peer);
+        if (waiting == nullptr || peer == nullptr) {
+            return;
+        }
+        tl::Ptr<tl::TLInputMedia> inputMedia;
+        if (page != nullptr) {
+            auto shown = tl::Ptr<tl::TL_messageMediaWebPage>::create();
+            auto empty = tl::Ptr<tl::opengraph::TL_webPageEmpty>::create();
+            empty->id = page->id();
+            shown->webPage = empty;
+            waiting->setMediaFromTL(shown);
+            waiting->setHasMedia(true);
+            waiting->requestUpdate(true);
+            inputMedia = page->toTLInputMedia();
+        }
+        sendRegistered(peer, waiting, std::nullopt, inputContent(text, inputMedia));
+    });
     return true;
 }
 

@@ -73,6 +73,9 @@ public:
     // carries (null for text). False for an unknown or read-only peer or no local message.
     bool sendMessage(const PeerId& peerId, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
                      const tl::Ptr<tl::TLInputMedia>& inputMedia);
+    // Shows a text message at once and sends it once the preview of its link is known: with the
+    // preview, or as text when the link has none. False as sendMessage.
+    bool sendMessageAwaitingPreview(const PeerId& peerId, const QString& text, const QString& url);
     // Sends a message shown earlier by createLocalMessage with its uploaded media.
     bool sendMediaMessage(HistoryMessage* message, const tl::Ptr<tl::TLInputMedia>& inputMedia);
     void sendMessageReply(const PeerId& peerId, qint32 replyToId, const QString& text,
