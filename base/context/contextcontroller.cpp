@@ -160,26 +160,67 @@ bool ContextController::sendMessageAwaitingPreview(const PeerId& peerId, const Q
     }
     // The message is found again by its key: its chat may have dropped it meanwhile.
     const MessageKey key{peerId, message->id()};
-    m_context->webpagesManager()->whenLoaded(url, [this, key, text](CVWebpageMedia* page) {
-        HistoryMessage* waiting = m_context->model()->message(key);
-        CVPeerData* peer = writablePeer(key.peer);
-        if (waiting == nullptr || peer == nullptr) {
+    m_awaitingPreview.append({key, text});
+    m_context->webpagesManager()->whenLoaded(
+        url, [this, key](CVWebpageMedia* page) { sendAwaitingPreview(key, page); });
+    return true;
+}
+
+void ContextController::sendAwaitingPreview(const MessageKey& key, CVWebpageMedia* page)
+{
+    const auto isKey = [&key](const AwaitingPreview& awaiting) { return awaiting.key == key; };
+    if (std::none_of(m_awaitingPreview.cbegin(), m_awaitingPreview.cend(), isKey)) {
+        return;
+    }
+    // The chat's messages that wait before it go first, as text.
+    for (;;) {
+        const auto it =
+            std::find_if(m_awaitingPreview.cbegin(), m_awaitingPreview.cend(),
+                         [&key](const AwaitingPreview& awaiting) { return awaiting.key.peer == key.peer; });
+        const AwaitingPreview awaiting = *it;
+        m_awaitingPreview.erase(it);
+        const bool own = awaiting.key == key;
+        sendShown(awaiting, own ? page : nullptr);
+        if (own) {
             return;
         }
-        tl::Ptr<tl::TLInputMedia> inputMedia;
-        if (page != nullptr) {
-            auto shown = tl::Ptr<tl::TL_messageMediaWebPage>::create();
-            auto empty = tl::Ptr<tl::opengraph::TL_webPageEmpty>::create();
-            empty->id = page->id();
-            shown->webPage = empty;
-            waiting->setMediaFromTL(shown);
-            waiting->setHasMedia(true);
-            waiting->requestUpdate(true);
-            inputMedia = page->toTLInputMedia();
+    }
+}
+
+void ContextController::sendAwaitingOf(const PeerId& peerId)
+{
+    for (;;) {
+        const auto it =
+            std::find_if(m_awaitingPreview.cbegin(), m_awaitingPreview.cend(),
+                         [&peerId](const AwaitingPreview& awaiting) { return awaiting.key.peer == peerId; });
+        if (it == m_awaitingPreview.cend()) {
+            return;
         }
-        sendRegistered(peer, waiting, std::nullopt, inputContent(text, inputMedia));
-    });
-    return true;
+        const AwaitingPreview awaiting = *it;
+        m_awaitingPreview.erase(it);
+        sendShown(awaiting, nullptr);
+    }
+}
+
+void ContextController::sendShown(const AwaitingPreview& awaiting, CVWebpageMedia* page)
+{
+    HistoryMessage* message = m_context->model()->message(awaiting.key);
+    CVPeerData* peer = writablePeer(awaiting.key.peer);
+    if (message == nullptr || peer == nullptr) {
+        return;
+    }
+    tl::Ptr<tl::TLInputMedia> inputMedia;
+    if (page != nullptr) {
+        auto shown = tl::Ptr<tl::TL_messageMediaWebPage>::create();
+        auto empty = tl::Ptr<tl::opengraph::TL_webPageEmpty>::create();
+        empty->id = page->id();
+        shown->webPage = empty;
+        message->setMediaFromTL(shown);
+        message->setHasMedia(true);
+        message->requestUpdate(true);
+        inputMedia = page->toTLInputMedia();
+    }
+    registerAndSend(peer, message, std::nullopt, inputContent(awaiting.text, inputMedia));
 }
 
 bool ContextController::sendMediaMessage(HistoryMessage* message, const tl::Ptr<tl::TLInputMedia>& inputMedia)
@@ -213,6 +254,14 @@ void ContextController::sendMessageReply(const PeerId& peerId, qint32 replyToId,
 void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message,
                                        std::optional<qint32> replyToId,
                                        const tl::Ptr<tl::messages::TLInputMessageContent>& content)
+{
+    sendAwaitingOf(peer->peerId());
+    registerAndSend(peer, message, replyToId, content);
+}
+
+void ContextController::registerAndSend(CVPeerData* peer, HistoryMessage* message,
+                                        std::optional<qint32> replyToId,
+                                        const tl::Ptr<tl::messages::TLInputMessageContent>& content)
 {
     const quint64 randomId = quint64(RandomMessageIdGenerator::instance()->next());
     m_context->model()->registerSentMessage({randomId, message, nullptr, 0});
@@ -310,6 +359,7 @@ void ContextController::clear()
         m_conversationsRequests[category].cancel();
         m_conversationsStates[category] = 0;
     }
+    m_awaitingPreview.clear();
     cancelAll();
 }
 

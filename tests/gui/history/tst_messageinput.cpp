@@ -613,6 +613,30 @@ private slots:
         QCOMPARE(shown->hasMedia(), carried);
     }
 
+    // A message sent while an earlier one of the chat waits for its preview does not pass it: the
+    // earlier one goes first, as text.
+    void theChatKeepsItsOrder()
+    {
+        auto page = tl::Ptr<tl::opengraph::TL_webPagePending>::create();
+        page->id = 400;
+        const QString url = QStringLiteral("https://example.net/order");
+        page->url = url;
+        m_rig.fixtures->answer(tl::opengraph::TLPGetWebPageByUrl::TypeId, page);
+        const int mark = m_rig.mark();
+        type(url);
+        QTest::keyClick(m_input->textInput(), Qt::Key_Return);
+        type(QStringLiteral("second"));
+        QTest::keyClick(m_input->textInput(), Qt::Key_Return);
+        QVERIFY(m_rig.waitFor(tl::opengraph::TLPGetWebPageByUrl::TypeId, 1, mark));
+        QVERIFY(m_rig.fence());
+        const auto sent = m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark);
+        QCOMPARE(sent.size(), 2);
+        const QByteArray first = ApiRig::bytesOf(sent[0], 4096);
+        QVERIFY(first.contains("https://example.net/order"));
+        QVERIFY(!first.contains(wire::le32(tl::TL_inputMediaWebPage::TypeId)));
+        QVERIFY(ApiRig::bytesOf(sent[1], 4096).contains("second"));
+    }
+
     void gifCommands()
     {
         QSignalSpy called(m_input.get(), &MessageInput::giphyBrowserCalled);
