@@ -27,7 +27,7 @@ public:
     // Hides at once, dropping any fade.
     void hideNow();
     void fadeOut();
-    // Stays in sight, neither fading out nor hiding, while there is something to scroll.
+    // Stays in sight, never fading out, while there is something to scroll.
     void setKeptInSight(bool on);
     const QRect& handleRect() const { return m_handle; }
     // The area's hidden Qt bar this one mirrors; null once it is gone.
