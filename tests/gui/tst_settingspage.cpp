@@ -231,6 +231,9 @@ private slots:
         QCOMPARE(content->profileSection()->flags(), uint(cvd::gui::BaseSection::ShowTitle));
         QCOMPARE(content->profileSection()->titleLabel()->y(), 0);
         QCOMPARE(content->upgradeButton()->isVisibleTo(content), signedIn);
+        // The account type's value shows only beside its caption, never alone in a corner.
+        QCOMPARE(content->accountType()->isVisibleTo(content), signedIn);
+        QCOMPARE(content->accountTypeTitle()->isVisibleTo(content), signedIn);
         QCOMPARE(content->width(), width);
     }
 
