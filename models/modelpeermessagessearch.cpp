@@ -110,6 +110,8 @@ QVariant ModelPeerMessagesSearch::messageData(const base::MessageKey& key, int r
         return QVariant::fromValue(static_cast<void*>(model()->message(key)));
     case MessageIdRole:
         return key.id;
+    case QueryRole:
+        return m_searcher.query();
     default:
         return {};
     }

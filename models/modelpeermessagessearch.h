@@ -43,6 +43,8 @@ public:
         TotalHitsRole = Qt::UserRole + 5,
         // The message's id on a message's row.
         MessageIdRole = Qt::UserRole + 6,
+        // The text searched for, on a message's row.
+        QueryRole = Qt::UserRole + 7,
     };
 
     ModelPeerMessagesSearch(base::Context* context, QObject* parent = nullptr);

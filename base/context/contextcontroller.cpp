@@ -4,13 +4,16 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/context/inputcontent.h"
+#include "base/context/messagekey.h"
 #include "base/context/randommessageidgenerator.h"
 #include "base/context/sentmessage.h"
+#include "base/context/webpagesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/logcategories.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/cvwebpagemedia.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/objects/peerid.h"
 #include "core/applog.h"
@@ -20,6 +23,7 @@
 #include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/opengraph.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 
@@ -143,6 +147,82 @@ bool ContextController::sendMessage(const PeerId& peerId, const QString& text,
     return true;
 }
 
+bool ContextController::sendMessageAwaitingPreview(const PeerId& peerId, const QString& text,
+                                                   const QString& url)
+{
+    CVPeerData* peer = writablePeer(peerId);
+    if (peer == nullptr) {
+        return false;
+    }
+    HistoryMessage* message = createLocalMessage(peer, text, tl::Ptr<tl::TL_messageMediaEmpty>::create());
+    if (message == nullptr) {
+        return false;
+    }
+    // The message is found again by its key: its chat may have dropped it meanwhile.
+    const MessageKey key{peerId, message->id()};
+    m_awaitingPreview.append({key, text});
+    m_context->webpagesManager()->whenLoaded(
+        url, [this, key](CVWebpageMedia* page) { sendAwaitingPreview(key, page); });
+    return true;
+}
+
+void ContextController::sendAwaitingPreview(const MessageKey& key, CVWebpageMedia* page)
+{
+    const auto isKey = [&key](const AwaitingPreview& awaiting) { return awaiting.key == key; };
+    if (std::none_of(m_awaitingPreview.cbegin(), m_awaitingPreview.cend(), isKey)) {
+        return;
+    }
+    // The chat's messages that wait before it go first, as text.
+    for (;;) {
+        const auto it =
+            std::find_if(m_awaitingPreview.cbegin(), m_awaitingPreview.cend(),
+                         [&key](const AwaitingPreview& awaiting) { return awaiting.key.peer == key.peer; });
+        const AwaitingPreview awaiting = *it;
+        m_awaitingPreview.erase(it);
+        const bool own = awaiting.key == key;
+        sendShown(awaiting, own ? page : nullptr);
+        if (own) {
+            return;
+        }
+    }
+}
+
+void ContextController::sendAwaitingOf(const PeerId& peerId)
+{
+    for (;;) {
+        const auto it =
+            std::find_if(m_awaitingPreview.cbegin(), m_awaitingPreview.cend(),
+                         [&peerId](const AwaitingPreview& awaiting) { return awaiting.key.peer == peerId; });
+        if (it == m_awaitingPreview.cend()) {
+            return;
+        }
+        const AwaitingPreview awaiting = *it;
+        m_awaitingPreview.erase(it);
+        sendShown(awaiting, nullptr);
+    }
+}
+
+void ContextController::sendShown(const AwaitingPreview& awaiting, CVWebpageMedia* page)
+{
+    HistoryMessage* message = m_context->model()->message(awaiting.key);
+    CVPeerData* peer = writablePeer(awaiting.key.peer);
+    if (message == nullptr || peer == nullptr) {
+        return;
+    }
+    tl::Ptr<tl::TLInputMedia> inputMedia;
+    if (page != nullptr) {
+        auto shown = tl::Ptr<tl::TL_messageMediaWebPage>::create();
+        auto empty = tl::Ptr<tl::opengraph::TL_webPageEmpty>::create();
+        empty->id = page->id();
+        shown->webPage = empty;
+        message->setMediaFromTL(shown);
+        message->setHasMedia(true);
+        message->requestUpdate(true);
+        inputMedia = page->toTLInputMedia();
+    }
+    registerAndSend(peer, message, std::nullopt, inputContent(awaiting.text, inputMedia));
+}
+
 bool ContextController::sendMediaMessage(HistoryMessage* message, const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     CVPeerData* peer = message->history() != nullptr ? message->history()->peer() : nullptr;
@@ -174,6 +254,14 @@ void ContextController::sendMessageReply(const PeerId& peerId, qint32 replyToId,
 void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message,
                                        std::optional<qint32> replyToId,
                                        const tl::Ptr<tl::messages::TLInputMessageContent>& content)
+{
+    sendAwaitingOf(peer->peerId());
+    registerAndSend(peer, message, replyToId, content);
+}
+
+void ContextController::registerAndSend(CVPeerData* peer, HistoryMessage* message,
+                                        std::optional<qint32> replyToId,
+                                        const tl::Ptr<tl::messages::TLInputMessageContent>& content)
 {
     const quint64 randomId = quint64(RandomMessageIdGenerator::instance()->next());
     m_context->model()->registerSentMessage({randomId, message, nullptr, 0});
@@ -271,6 +359,7 @@ void ContextController::clear()
         m_conversationsRequests[category].cancel();
         m_conversationsStates[category] = 0;
     }
+    m_awaitingPreview.clear();
     cancelAll();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/context/messagekey.h"
 #include "base/manager/retrybackoff.h"
 #include "core/asyncop.h"
 #include "rpc/rpcsenderincontext.h"
@@ -35,6 +36,7 @@ class TL_richText;
 namespace cvd::base {
 
 class CVPeerData;
+class CVWebpageMedia;
 class Context;
 class HistoryMessage;
 struct PeerId;
@@ -73,6 +75,9 @@ public:
     // carries (null for text). False for an unknown or read-only peer or no local message.
     bool sendMessage(const PeerId& peerId, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
                      const tl::Ptr<tl::TLInputMedia>& inputMedia);
+    // Shows a text message at once and sends it once the preview of its link is known: with the
+    // preview, or as text when the link has none. False as sendMessage.
+    bool sendMessageAwaitingPreview(const PeerId& peerId, const QString& text, const QString& url);
     // Sends a message shown earlier by createLocalMessage with its uploaded media.
     bool sendMediaMessage(HistoryMessage* message, const tl::Ptr<tl::TLInputMedia>& inputMedia);
     void sendMessageReply(const PeerId& peerId, qint32 replyToId, const QString& text,
@@ -124,15 +129,31 @@ private:
     void onStatusesLoadError(const Error& error);
     void onConversationsLoaded(const tl::conversation::TLConversations& result, qint32 category);
     void onConversationsLoadError(const Error& error, qint32 category);
-    // Registers the message under a new random id and sends it.
+    // Registers the message under a new random id and sends it, after the chat's messages that
+    // wait for a preview.
     void sendRegistered(CVPeerData* peer, HistoryMessage* message, std::optional<qint32> replyToId,
                         const tl::Ptr<tl::messages::TLInputMessageContent>& content);
+    void registerAndSend(CVPeerData* peer, HistoryMessage* message, std::optional<qint32> replyToId,
+                         const tl::Ptr<tl::messages::TLInputMessageContent>& content);
     // Sends a registered message; a reply when replyToId is given (message 0 included).
     void sendContent(CVPeerData* peer, quint64 randomId, std::optional<qint32> replyToId,
                      const tl::Ptr<tl::messages::TLInputMessageContent>& content);
     CVPeerData* writablePeer(const PeerId& peerId) const;
+    // A text message shown while its link's preview is on its way.
+    struct AwaitingPreview
+    {
+        MessageKey key;
+        QString text;
+    };
+    // Sends a message that waited for its link's preview, with the preview when there is one,
+    // after those of its chat that wait before it; nothing once it went.
+    void sendAwaitingPreview(const MessageKey& key, CVWebpageMedia* page);
+    // The chat's messages still waiting for a preview go, as text, so the chat keeps its order.
+    void sendAwaitingOf(const PeerId& peerId);
+    void sendShown(const AwaitingPreview& awaiting, CVWebpageMedia* page);
 
     Context* m_context;
+    QList<AwaitingPreview> m_awaitingPreview;
     AsyncOp m_statusRequest;
     QTimer m_statusRetry;
     RetryBackoff m_backoff;

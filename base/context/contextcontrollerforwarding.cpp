@@ -67,6 +67,7 @@ void ContextController::forwardMessages(const PeerId& sourceId, const PeerId& de
 void ContextController::sendForward(CVPeerData* source, CVPeerData* destination,
                                     const ForwardedList& forwarded, const QList<quint64>& randomIds)
 {
+    sendAwaitingOf(destination->peerId());
     tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::messages::TLInputMessageForwarded>> list;
     for (const auto& item : forwarded) {
         list.append(item);

@@ -84,6 +84,9 @@ void WebpagesManager::loadByUrl(const QString& url)
                              m_pollTimer.start();
                          }
                      }
+                     const bool shown =
+                         page->state() == CVWebpageMedia::Pending || page->state() == CVWebpageMedia::Loaded;
+                     answerWaiting(url, shown ? page : nullptr);
                  },
                  [this, url](const Error& error) {
                      log(logcat::Webpages, LogLevel::Error, 0, "TLPGetWebPageByUrl", error.toString());
@@ -100,6 +103,21 @@ void WebpagesManager::loadByUrl(const QString& url)
 void WebpagesManager::onUrlFailed(const QString& url)
 {
     forEachSubscriber([&](WebpagesSubscriber* subscriber) { subscriber->onWebpageLoadFailed(url); });
+    answerWaiting(url, nullptr);
+}
+
+void WebpagesManager::whenLoaded(const QString& url, std::function<void(CVWebpageMedia*)> done)
+{
+    m_waiting[url].append(std::move(done));
+    loadByUrl(url);
+}
+
+void WebpagesManager::answerWaiting(const QString& url, CVWebpageMedia* page)
+{
+    const QList<std::function<void(CVWebpageMedia*)>> waiting = m_waiting.take(url);
+    for (const auto& done : waiting) {
+        done(page);
+    }
 }
 
 void WebpagesManager::onIdFailed(qint64 id)
@@ -113,6 +131,9 @@ void WebpagesManager::onIdFailed(qint64 id)
 
 void WebpagesManager::cancelUrl(const QString& url)
 {
+    if (m_waiting.contains(url)) {
+        return;
+    }
     if (auto it = m_pendingByUrl.find(url); it != m_pendingByUrl.end()) {
         it->cancel();
         m_pendingByUrl.erase(it);
@@ -197,6 +218,7 @@ void WebpagesManager::clear()
     m_pendingByUrl.clear();
     m_pendingById.clear();
     m_polling.clear();
+    m_waiting.clear();
 }
 
 } // namespace cvd::base

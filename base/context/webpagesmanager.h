@@ -46,8 +46,12 @@ public:
     IOrganizationContext* context() const override;
 
     void loadByUrl(const QString& url);
-    // The answer of the URL's pending request never arrives.
+    // The answer of the URL's pending request never arrives, unless a send waits for it.
     void cancelUrl(const QString& url);
+    bool isLoadingUrl(const QString& url) const { return m_pendingByUrl.contains(url); }
+    // Hands the URL's preview to done once it is known, null when the link has none; asks for it
+    // unless a request is pending. A clear drops what waits.
+    void whenLoaded(const QString& url, std::function<void(CVWebpageMedia*)> done);
     void load(qint64 id);
     // Cancels the id's request and lets the registry delete the preview unless a message shows it.
     void release(qint64 id);
@@ -65,12 +69,14 @@ public:
 private:
     template <typename F> void forEachSubscriber(F f);
     void onUrlFailed(const QString& url);
+    void answerWaiting(const QString& url, CVWebpageMedia* page);
     void onIdFailed(qint64 id);
 
     Context* m_context;
     ElapsedMs m_now;
     QSet<WebpagesSubscriber*> m_subscribers;
     QMap<QString, AsyncOp> m_pendingByUrl;
+    QMap<QString, QList<std::function<void(CVWebpageMedia*)>>> m_waiting;
     QMap<qint64, AsyncOp> m_pendingById;
     QMap<qint64, qint64> m_polling;
     QTimer m_pollTimer;

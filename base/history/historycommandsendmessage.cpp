@@ -26,6 +26,20 @@ HistoryInputCommand::Result HistoryCommandSendMessage::run(History* history, con
                                                                                                   : NotDone;
 }
 
+HistoryInputCommand::Result
+HistoryCommandSendMessage::runAwaitingPreview(History* history, const QString& text, const QString& url)
+{
+    CVPeerData* peer = writablePeer(history);
+    if (peer == nullptr) {
+        return NotDone;
+    }
+    if (isTooLong(text)) {
+        return TextTooLong;
+    }
+    return history->context()->controller()->sendMessageAwaitingPreview(peer->peerId(), text, url) ? Done
+                                                                                                   : NotDone;
+}
+
 void HistoryCommandSendMessage::sendInParts(History* history, const QString& text,
                                             const tl::Ptr<tl::TLMessageMedia>& media,
                                             const tl::Ptr<tl::TLInputMedia>& inputMedia)

@@ -12,6 +12,7 @@ class HistoryCommandSendMessage : public HistoryInputCommand
 public:
     Result run(History* history, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
                const tl::Ptr<tl::TLInputMedia>& inputMedia) override;
+    Result runAwaitingPreview(History* history, const QString& text, const QString& url) override;
 
     // The text in messages of at most the server's length, never splitting a character; the
     // media go with the first.

@@ -3,6 +3,7 @@
 #include "base/history/history.h"
 #include "base/objects/cvpeerdata.h"
 #include "core/globalconfig.h"
+#include "tl/generated/tl.h"
 
 namespace cvd::base {
 
@@ -12,6 +13,12 @@ CVPeerData* HistoryInputCommand::writablePeer(History* history)
         return nullptr;
     }
     return history->peer();
+}
+
+HistoryInputCommand::Result HistoryInputCommand::runAwaitingPreview(History* history, const QString& text,
+                                                                    const QString&)
+{
+    return run(history, text, tl::Ptr<tl::TL_messageMediaEmpty>::create(), nullptr);
 }
 
 bool HistoryInputCommand::isTooLong(const QString& text)

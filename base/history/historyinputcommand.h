@@ -33,6 +33,9 @@ public:
     // media is the chat's local copy of what inputMedia sends; both may be null.
     virtual Result run(History* history, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
                        const tl::Ptr<tl::TLInputMedia>& inputMedia) = 0;
+    // The same for a text whose link's preview is still on its way: a command that can wait for it
+    // sends the preview with the text once it comes; the others send the text alone.
+    virtual Result runAwaitingPreview(History* history, const QString& text, const QString& url);
     virtual bool allowsEmptyText() const { return false; }
 
 protected:

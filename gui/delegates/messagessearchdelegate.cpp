@@ -20,6 +20,64 @@ namespace cvd::gui {
 namespace {
 
 constexpr RichTextOptions Line2Options{RichTextOptions::Multiline, 0, 0, 2};
+// A found text further in than this starts the line a few words before it.
+constexpr qsizetype LeadLength = 24;
+constexpr qsizetype ContextLength = 12;
+
+// The line of a found message and the found text in it: the whole query, else the first of its
+// words the text holds.
+struct HitLine
+{
+    QString text;
+    TextRange found;
+};
+
+// Where the term first stands in the text, -1 when nowhere.
+qsizetype findTerm(const QString& text, const QString& term)
+{
+    return term.isEmpty() ? -1 : text.indexOf(term, 0, Qt::CaseInsensitive);
+}
+
+HitLine hitLine(const base::HistoryMessage& message, const QString& query)
+{
+    // A deleted or forwarded message shows a text of its own; the search went over the message's.
+    const bool ownText =
+        !message.text().isEmpty() && !message.isDeleted() && !message.isHidden() && !message.isForwarded();
+    const QString text = ownText ? message.text() : message.previewText();
+    QString term = query.trimmed();
+    qsizetype at = findTerm(text, term);
+    if (at < 0) {
+        const QStringList words = term.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& word : words) {
+            const qsizetype found = findTerm(text, word);
+            if (found >= 0 && (at < 0 || found < at)) {
+                at = found;
+                term = word;
+            }
+        }
+    }
+    if (at < 0) {
+        return {message.previewText(), {}};
+    }
+    qsizetype start = 0;
+    if (at > LeadLength) {
+        start = at - ContextLength;
+        const qsizetype space = text.indexOf(QLatin1Char(' '), start);
+        if (space >= 0 && space < at) {
+            start = space + 1;
+        } else if (text.at(start).isLowSurrogate()) {
+            ++start;
+        }
+    }
+    const QString lead = start > 0 ? QString(QChar(0x2026)) : QString();
+    const qsizetype from = at - start + lead.size();
+    const qsizetype to = from + term.size();
+    QString line = lead + text.mid(start, qMax<qsizetype>(to, base::HistoryMessage::MaxPreviewLength));
+    if (to > 0xFFFF) {
+        return {line, {}};
+    }
+    return {line, TextRange{quint16(from), quint16(to)}};
+}
 
 } // namespace
 
@@ -80,8 +138,10 @@ void MessagesSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             row.timeWidth = font(13, true)->metrics.horizontalAdvance(row.time);
             row.status = deliveryIcon(message, false);
             row.prefix = senderPrefix(message);
-            const RichText line2(font(13), message->previewText(), Line2Options);
+            const HitLine hit = hitLine(*message, index.data(ModelPeerMessagesSearch::QueryRole).toString());
+            const RichText line2(font(13), hit.text, Line2Options);
             row.line2 = line2.isEmpty() ? nullptr : &line2;
+            row.line2Marked = hit.found;
             if (base::CVSender* sender = message->sender()) {
                 if (base::AvatarProvider* provider = sender->avatarProvider()) {
                     paintAvatar(*painter, *provider, g.avatar, avatarFont, 0, int(AvatarShape::Circle));

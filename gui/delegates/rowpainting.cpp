@@ -174,7 +174,8 @@ void paintTwoLineRow(QPainter& painter, const RowGeometry& g, const TwoLineRow& 
             setRichTextStyle(&guiStyle().textStyle(1));
         }
         painter.setPen(row.line2Color.pen());
-        row.line2->paintElided(painter, left, g.line2Top, available, 1);
+        row.line2->paintElided(painter, left, g.line2Top, available, 1, Qt::AlignLeft, 0, -1, 0,
+                               row.line2Marked);
         if (row.inverted) {
             setRichTextStyle(nullptr);
         }

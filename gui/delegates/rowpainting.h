@@ -3,6 +3,7 @@
 #include "gui/style/iconslot.h"
 #include "gui/style/stylecolor.h"
 #include "gui/style/stylefont.h"
+#include "gui/text/textrange.h"
 
 #include <QRect>
 #include <QString>
@@ -67,6 +68,8 @@ struct TwoLineRow
     StyleColor prefixColor;
     const RichText* line2 = nullptr;
     StyleColor line2Color;
+    // The part of the second line highlighted, such as a search's found text.
+    TextRange line2Marked;
     // Pixels kept free at the end of the second line.
     int line2Reserve = 0;
     // The second line in the white text set.

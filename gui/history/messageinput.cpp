@@ -490,7 +490,8 @@ void MessageInput::onMessageInputDone()
     const tl::Ptr<tl::TLMessageMedia> media = attachmentMessageMedia();
     const tl::Ptr<tl::TLInputMedia> inputMedia = attachmentInputMedia();
     const bool newMessage = draft == nullptr || draft->kind() == base::Draft::Message;
-    const int result = command->run(m_history, text, media, inputMedia);
+    const int result = isPreviewAwaited() ? command->runAwaitingPreview(m_history, text, m_pendingUrl)
+                                          : command->run(m_history, text, media, inputMedia);
     // A new message too long for one goes as a document or in parts, as the user answers.
     const bool asked = result == base::HistoryInputCommand::TextTooLong && newMessage;
     if (asked) {

@@ -138,6 +138,8 @@ private:
     bool detectLink();
     void detectGeoPoint();
     void cancelLinkPreview();
+    // A link's preview is still to be asked for or on its way.
+    bool isPreviewAwaited() const;
     void removeAttachment();
     // Drops a reply, edit or forward draft, keeping the typed text; false without one.
     bool dropCommandDraft();

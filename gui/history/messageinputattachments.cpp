@@ -134,6 +134,15 @@ void MessageInput::cancelLinkPreview()
     }
 }
 
+bool MessageInput::isPreviewAwaited() const
+{
+    if (m_pendingUrl.isEmpty() || m_attachment.kind != ComposerAttachment::None) {
+        return false;
+    }
+    const base::WebpagesManager* manager = webpages();
+    return manager != nullptr && (m_previewTimer->isActive() || manager->isLoadingUrl(m_pendingUrl));
+}
+
 void MessageInput::removeAttachment()
 {
     if (m_attachment.kind == ComposerAttachment::None) {

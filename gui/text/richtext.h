@@ -44,10 +44,10 @@ public:
     void paint(QPainter& painter, int left, int top, int width, Qt::Alignment align = Qt::AlignLeft,
                int visibleTop = 0, int visibleBottom = -1, TextRange selection = {}) const;
     // At most lines lines, the last one elided when the text is longer; trimCount pixels stay free
-    // at its end.
+    // at its end. The marked range is highlighted as a selection is.
     void paintElided(QPainter& painter, int left, int top, int width, int lines,
                      Qt::Alignment align = Qt::AlignLeft, int visibleTop = 0, int visibleBottom = -1,
-                     int trimCount = 0) const;
+                     int trimCount = 0, TextRange marked = {}) const;
     // The link under the point of the text laid out at (0, 0); empty when there is none.
     LinkHolder linkAt(int x, int y, int width, Qt::Alignment align = Qt::AlignLeft) const;
     void linkStateAt(LinkHolder& link, bool& overText, int x, int y, int width,

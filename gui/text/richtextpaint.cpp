@@ -10,7 +10,7 @@ void RichText::paint(QPainter& painter, int left, int top, int width, Qt::Alignm
 }
 
 void RichText::paintElided(QPainter& painter, int left, int top, int width, int lines, Qt::Alignment align,
-                           int visibleTop, int visibleBottom, int trimCount) const
+                           int visibleTop, int visibleBottom, int trimCount, TextRange marked) const
 {
     if (lines <= 0 || m_font.isNull()) {
         return;
@@ -22,7 +22,7 @@ void RichText::paintElided(QPainter& painter, int left, int top, int width, int 
         renderer.elideAtEnd = true;
         renderer.trimCount = trimCount;
     }
-    renderer.run(left, top, width, align, visibleTop, visibleBottom, TextRange{});
+    renderer.run(left, top, width, align, visibleTop, visibleBottom, marked);
 }
 
 RichText::LinkHolder RichText::linkAt(int x, int y, int width, Qt::Alignment align) const

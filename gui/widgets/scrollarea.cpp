@@ -20,6 +20,7 @@ ScrollArea::ScrollArea(QWidget* parent, quint32 flags)
     setFrameShape(QFrame::NoFrame);
     m_bar.hide();
     m_bar.resize(px((flags & NarrowBar) ? 8 : 10), 0);
+    m_bar.setKeptInSight((flags & BarInSight) != 0);
     connect(&m_bar, &ScrollBar::mouseEntered, this, &ScrollArea::scrollBarEntered);
     connect(&m_bar, &ScrollBar::mouseLeft, this, &ScrollArea::scrollBarLeft);
 }
@@ -71,7 +72,7 @@ void ScrollArea::leaveEvent(QEvent* event)
 void ScrollArea::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
-    if (testAttribute(Qt::WA_UnderMouse)) {
+    if ((m_flags & BarInSight) || testAttribute(Qt::WA_UnderMouse)) {
         m_bar.reveal();
     }
 }

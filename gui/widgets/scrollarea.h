@@ -20,6 +20,8 @@ public:
         NoAutoShow = 0x2,
         // A separator line at the top while the content is scrolled down.
         TopSeparator = 0x4,
+        // The bar stays in sight while there is something to scroll: it fades in, never out.
+        BarInSight = 0x8,
     };
 
     explicit ScrollArea(QWidget* parent = nullptr, quint32 flags = 0);

@@ -63,16 +63,27 @@ void ScrollBar::hideNow()
     hide();
 }
 
+bool ScrollBar::isKeptShown() const
+{
+    return m_keptInSight && m_bar && m_bar->maximum() > m_bar->minimum();
+}
+
+void ScrollBar::setKeptInSight(bool on)
+{
+    m_keptInSight = on;
+    updateGeometry();
+}
+
 void ScrollBar::fadeOut()
 {
-    if (isVisible()) {
+    if (isVisible() && !isKeptShown()) {
         hideAnimated(FadeOutMs);
     }
 }
 
 void ScrollBar::hideTimeout()
 {
-    if (isVisible() && !m_area->testAttribute(Qt::WA_UnderMouse)) {
+    if (isVisible() && !isKeptShown() && !m_area->testAttribute(Qt::WA_UnderMouse)) {
         hideAnimated(FadeOutMs);
     }
 }
@@ -104,7 +115,7 @@ void ScrollBar::updateGeometry()
     }
     m_track = QRect(0, 0, width(), height());
     m_handle = QRect(0, int(m_bar->value() * m_ratio), width(), handleHeight);
-    if (m_autoShow) {
+    if (m_autoShow || m_keptInSight) {
         if (m_area->isVisible() && isHiddenOrFadingOut()) {
             showAnimated(QPixmap(), FadeInMs);
         }

@@ -27,6 +27,8 @@ public:
     // Hides at once, dropping any fade.
     void hideNow();
     void fadeOut();
+    // Stays in sight, never fading out, while there is something to scroll.
+    void setKeptInSight(bool on);
     const QRect& handleRect() const { return m_handle; }
     // The area's hidden Qt bar this one mirrors; null once it is gone.
     QScrollBar* mirrored() const;
@@ -52,6 +54,7 @@ private:
     void updateGeometry();
     void onValueChanged(int value);
     bool isHiddenOrFadingOut() const;
+    bool isKeptShown() const;
 
     QPointer<QScrollBar> m_bar;
     QWidget* m_area;
@@ -63,6 +66,7 @@ private:
     int m_pressValue = 0;
     bool m_dragging = false;
     bool m_autoShow;
+    bool m_keptInSight = false;
     QTimer m_hideTimer;
 };
 

@@ -6,7 +6,8 @@ colleague answers with an emoji picked in the emoji selector, a GIF of the searc
 picked in the attachments menu, and the demo user's program shows each. The demo user then edits
 its message with the up key and the colleague's view shows the new text, and deletes it for both
 through the message's context menu, and the colleague's view drops it; the colleague writes once
-more, and the chats list tells that the demo user types an answer."""
+more, the demo user sends a link at once after typing it and the colleague's view shows it with its
+page's preview, and the chats list tells that the demo user types an answer."""
 
 import os
 
@@ -20,6 +21,7 @@ DEMO_USER = "Demo User"
 GREETING = "Are you in the clinic today?"
 TEAM = "Clinic team"
 TEAM_MESSAGE = "Shall we go through the week together?"
+LINK = "https://example.org/rota"
 # The background of the first GIF "cat" finds in the demo's catalogue, a colour shown nowhere else.
 GIF_COLOUR = (255, 224, 178)
 # The one colour of the photo the colleague sends.
@@ -267,6 +269,10 @@ def two_users_chat(back_end, demo, colleague):
     # The colleague's composer takes a click again after the GIF and the photo.
     send(to_demo, "Fine, see you then.")
     shows_message(demo, "Fine, see you then.")
+    # A link sent at once after it is typed goes with its page's preview.
+    send(to_colleague, LINK)
+    e2e.wait_for("the preview of %r" % LINK,
+                 lambda: "Web page" in (message_row(colleague, LINK).description or ""))
     # The demo user starts an answer: the colleague's chats list tells that the demo user types.
     e2e.type_into(to_colleague, "See")
     e2e.wait_for("the demo user typing",

@@ -255,6 +255,31 @@ private slots:
         QVERIFY(area.scrollBar().isIdle());
     }
 
+    // A bar kept in sight shows with the area once there is something to scroll, stays through a
+    // leave and the hide delay, and goes only when the content fits again.
+    void aBarKeptInSightStays()
+    {
+        ScrollArea area(nullptr, ScrollArea::BarInSight);
+        area.resize(100, 100);
+        auto* content = new QWidget;
+        content->resize(100, 400);
+        area.setWidget(content);
+        area.show();
+        m_clock.settle();
+        QVERIFY(area.scrollBar().isVisible());
+        leave(&area);
+        area.scrollBar().hideTimeout();
+        m_clock.settle();
+        QVERIFY(area.scrollBar().isVisible());
+        QVERIFY(area.scrollBar().isIdle());
+
+        content->resize(100, 100);
+        QVERIFY(area.scrollBar().isHidden());
+        content->resize(100, 400);
+        m_clock.settle();
+        QVERIFY(area.scrollBar().isVisible());
+    }
+
     void topSeparatorWhileScrolled()
     {
         ScrollArea area(nullptr, ScrollArea::TopSeparator);

@@ -19,6 +19,7 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/radiobutton.h"
+#include "gui/widgets/scrollarea.h"
 #include "gui/widgets/switchbar.h"
 #include "gui/widgets/switchbaritem.h"
 #include "gui/widgets/textbutton.h"
@@ -230,7 +231,54 @@ private slots:
         QCOMPARE(content->profileSection()->flags(), uint(cvd::gui::BaseSection::ShowTitle));
         QCOMPARE(content->profileSection()->titleLabel()->y(), 0);
         QCOMPARE(content->upgradeButton()->isVisibleTo(content), signedIn);
+        // The account type's value shows only beside its caption, never alone in a corner.
+        QCOMPARE(content->accountType()->isVisibleTo(content), signedIn);
+        QCOMPARE(content->accountTypeTitle()->isVisibleTo(content), signedIn);
         QCOMPARE(content->width(), width);
+    }
+
+    // The page of a 1000 x 700 window: a sheet taller than the page shows its scroll bar while
+    // the pointer is elsewhere, and one that fits shows none.
+    void aTallSheetShowsItsScrollBar_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("taller than the page") << 670 << true;
+        QTest::newRow("fits") << 1200 << false;
+    }
+
+    void aTallSheetShowsItsScrollBar()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, scrolls);
+        AnimationClock clock;
+        config::currentAuthKey().kind = 2;
+        RecordingHost host;
+        base::AccountManager accounts(&host);
+        auto object = tl::Ptr<tl::TL_account>::create();
+        object->id = 7;
+        accounts.setAccount(*object);
+        EditableContext context;
+        MainScreen screen(nullptr, &context);
+        screen.show();
+        PageSettings page(&screen);
+        page.resize(912, height);
+        page.show();
+        clock.settle();
+        auto* area = page.findChild<ScrollArea*>();
+        QVERIFY(area != nullptr);
+        QCOMPARE(page.content()->aboutButton()->geometry().bottom() >= area->height(), scrolls);
+        // The pointer leaves and the hide delay ends: the bar stays.
+        widgetfixture::leave(area);
+        area->scrollBar().hideTimeout();
+        clock.settle();
+        QCOMPARE(area->scrollBar().isVisible(), scrolls);
+        const QImage shown = widgetfixture::render(page);
+        widgetfixture::saveScreenshot(shown, QStringLiteral("settings_%1").arg(QTest::currentDataTag()));
+        const QRect bar = area->scrollBar().geometry();
+        const QRgb handle =
+            shown.pixel(bar.center().x(), bar.top() + area->scrollBar().handleRect().center().y());
+        QCOMPARE(handle != qRgb(255, 255, 255), scrolls);
     }
 
     void profileCopiesTheUsersLink_data()

@@ -136,6 +136,8 @@ private slots:
         QCOMPARE(message.data(ModelPeerMessagesSearch::PeerRole).value<void*>(),
                  static_cast<void*>(chat(ChatUser)));
         QVERIFY(!message.data(ModelPeerMessagesSearch::ChatRowRole).isValid());
+        // The delegate marks the searched text in the message's line.
+        QCOMPARE(message.data(ModelPeerMessagesSearch::QueryRole).toString(), QStringLiteral("plan"));
         QVERIFY(!model.index(12).isValid());
         // A reader hears the chat, the header's count and each message found.
         QCOMPARE(chatRow.data(Qt::AccessibleTextRole).toString(), chat(ChatUser)->displayName());

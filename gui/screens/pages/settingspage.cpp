@@ -7,7 +7,7 @@ namespace cvd::gui {
 
 PageSettings::PageSettings(MainScreen* screen)
     : MainScreenPage(screen)
-    , m_scrollArea(new ScrollArea(this, ScrollArea::NoAutoShow | ScrollArea::TopSeparator))
+    , m_scrollArea(new ScrollArea(this, ScrollArea::BarInSight | ScrollArea::TopSeparator))
     , m_content(new PageSettingsContent(this))
 {
     m_scrollArea->setWidget(m_content);

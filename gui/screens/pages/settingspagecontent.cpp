@@ -392,14 +392,15 @@ void PageSettingsContent::updateAccountType()
     const bool active = business && account->asPersistent()->isBusinessProfileActive();
     m_businessHeader->setVisible(active);
     m_businessProfile->setVisible(active);
+    // Set before it is shown or hidden: a label shows itself on a new text.
+    m_accountType->setText(active ? tr("Business") : tr("Basic"));
+    m_accountType->adjustSize();
     m_accountTypeTitle->setVisible(business);
     m_accountType->setVisible(business);
     m_upgrade->setVisible(business && !config::hasFeature(config::Feature::BusinessProfileView));
     m_upgrade->setLabel(active ? tr("Downgrade to Basic") : tr("Upgrade to Business"),
                         guiStyle().color(ColorSlot::Accent), rowFont(), px(8));
     m_upgrade->adjustSize();
-    m_accountType->setText(active ? tr("Business") : tr("Basic"));
-    m_accountType->adjustSize();
     layoutControls(m_page->size());
 }
 

@@ -353,14 +353,23 @@ struct RowFixture : itemtesting::ItemFixture
             say(group->peer(), 60, itemtesting::SelfId, QStringLiteral("I found the invoice"), pastDate(8));
         base::HistoryMessage* theirs = say(group->peer(), 61, itemtesting::PeerUser,
                                            QStringLiteral("Thanks, the invoice is paid"), pastDate(9));
+        base::HistoryMessage* farIn =
+            say(group->peer(), 63, itemtesting::PeerUser,
+                QStringLiteral("We went over the plans, the rooms and the guests again, and then the "
+                               "invoice came"),
+                pastDate(10));
         cvd::gui::MessagesSearchDelegate delegate(nullptr);
         return paintRows(
             delegate,
             {Row{{ModelPeerMessagesSearch::ChatRowRole, true},
                  {ModelPeerMessagesSearch::PeerRole, pointer(group->peer())}},
-             Row{{ModelPeerMessagesSearch::HeaderRowRole, true}, {ModelPeerMessagesSearch::TotalHitsRole, 2}},
-             Row{{ModelPeerMessagesSearch::MessageRole, pointer(mine)}},
-             Row{{ModelPeerMessagesSearch::MessageRole, pointer(theirs)}},
+             Row{{ModelPeerMessagesSearch::HeaderRowRole, true}, {ModelPeerMessagesSearch::TotalHitsRole, 3}},
+             Row{{ModelPeerMessagesSearch::MessageRole, pointer(mine)},
+                 {ModelPeerMessagesSearch::QueryRole, QStringLiteral("invoice")}},
+             Row{{ModelPeerMessagesSearch::MessageRole, pointer(theirs)},
+                 {ModelPeerMessagesSearch::QueryRole, QStringLiteral("invoice")}},
+             Row{{ModelPeerMessagesSearch::MessageRole, pointer(farIn)},
+                 {ModelPeerMessagesSearch::QueryRole, QStringLiteral("invoice")}},
              Row{{ModelPeerMessagesSearch::HeaderRowRole, true},
                  {ModelPeerMessagesSearch::TotalHitsRole, 0}}},
             cvd::gui::px(360));

@@ -20,6 +20,7 @@
 #include "gui/delegates/organizationgriddelegate.h"
 #include "gui/delegates/rowpainting.h"
 #include "gui/style/guistyle.h"
+#include "gui/text/textstyle.h"
 #include "models/countriesmodel.h"
 #include "models/dialogsroles.h"
 #include "models/modelbotcommands.h"
@@ -239,6 +240,64 @@ private slots:
         const QImage image = paintRows(*made, {row}, 300, QColor(1, 2, 3));
         QCOMPARE(image.pixel(2, 2), QColor(1, 2, 3).rgb());
         QCOMPARE(image.pixel(150, 30), QColor(1, 2, 3).rgb());
+    }
+
+    // A found message marks what was searched for, a long one starting its line a little before it.
+    void aHitMarksTheFoundText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("marked");
+        const QString longText = QStringLiteral("We went over the plans for the spring, the budget, the "
+                                                "rooms, the guests and the food again and again, and in "
+                                                "the end the invoice was paid");
+        QTest::newRow("a word") << "Thanks, the invoice is paid"
+                                << "invoice" << true;
+        QTest::newRow("another case") << "Thanks, the invoice is paid"
+                                      << "INVOICE" << true;
+        QTest::newRow("one of the words") << "Thanks, the invoice is paid"
+                                          << "receipt invoice" << true;
+        QTest::newRow("far in") << longText << "invoice" << true;
+        QTest::newRow("not in the text") << "Thanks, the invoice is paid"
+                                         << "receipt" << false;
+    }
+    void aHitMarksTheFoundText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(bool, marked);
+        RowFixture f;
+        base::HistoryMessage* hit = f.say(f.group->peer(), 62, itemtesting::PeerUser, text, pastDate(9));
+        MessagesSearchDelegate delegate(nullptr);
+        const auto paint = [&](const QString& searched) {
+            return paintRows(delegate,
+                             {Row{{ModelPeerMessagesSearch::MessageRole, pointer(hit)},
+                                  {ModelPeerMessagesSearch::QueryRole, searched}}},
+                             px(360));
+        };
+        const QImage image = paint(query);
+        // The band's colour over the white row.
+        const QColor selection = currentRichTextStyle().selectionColor.color();
+        const auto over = [&](int channel) {
+            return channel * selection.alphaF() + 255 * (1 - selection.alphaF());
+        };
+        const QColor band(qRound(over(selection.red())), qRound(over(selection.green())),
+                          qRound(over(selection.blue())));
+        int bandPixels = 0;
+        for (int y = image.height() / 2; y < image.height(); ++y) {
+            for (int x = px(70); x < image.width(); ++x) {
+                const QColor pixel(image.pixel(x, y));
+                bandPixels += qAbs(pixel.red() - band.red()) + qAbs(pixel.green() - band.green()) +
+                                          qAbs(pixel.blue() - band.blue()) <=
+                                      3
+                                  ? 1
+                                  : 0;
+            }
+        }
+        QCOMPARE(bandPixels > 50, marked);
+        if (!marked) {
+            QCOMPARE(image, paint(QString()));
+        }
     }
 
     // A bot-command row whose user is not a bot stays empty.

@@ -8,6 +8,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/cvwebpagemedia.h"
 #include "core/globalconfig.h"
 #include "devserver/files/uploadstore.h"
 #include "gui/emoji/emojilist.h"
@@ -547,6 +548,93 @@ private slots:
         QTest::keyClick(m_input->textInput(), Qt::Key_Delete);
         QCOMPARE(m_input->pendingUrl(), QString());
         QCOMPARE(m_input->attachment().kind, int(ComposerAttachment::None));
+    }
+
+    void aLinkSentBeforeItsPreviewCameGoesWithIt_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("pageType");
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("within the delay") << false << int(tl::opengraph::TL_webPage::TypeId) << true;
+        QTest::newRow("while asked for") << true << int(tl::opengraph::TL_webPage::TypeId) << true;
+        QTest::newRow("still prepared") << false << int(tl::opengraph::TL_webPagePending::TypeId) << true;
+        QTest::newRow("no page to be had")
+            << true << int(tl::opengraph::TL_webPageUnavailable::TypeId) << false;
+    }
+
+    void aLinkSentBeforeItsPreviewCameGoesWithIt()
+    {
+        QFETCH(bool, asked);
+        QFETCH(int, pageType);
+        QFETCH(bool, carried);
+
+        static qint64 nextPageId = 300;
+        const qint64 pageId = ++nextPageId;
+        const QString url = QStringLiteral("https://example.net/%1").arg(pageId);
+        tl::Ptr<tl::opengraph::TLWebPage> page;
+        if (quint32(pageType) == tl::opengraph::TL_webPage::TypeId) {
+            auto loaded = tl::Ptr<tl::opengraph::TL_webPage>::create();
+            loaded->url = url;
+            loaded->title = QStringLiteral("example.net");
+            loaded->image = tl::Ptr<tl::TL_photoEmpty>::create();
+            page = loaded;
+        } else if (quint32(pageType) == tl::opengraph::TL_webPagePending::TypeId) {
+            auto pending = tl::Ptr<tl::opengraph::TL_webPagePending>::create();
+            pending->url = url;
+            page = pending;
+        } else {
+            auto unavailable = tl::Ptr<tl::opengraph::TL_webPageUnavailable>::create();
+            unavailable->url = url;
+            page = unavailable;
+        }
+        page->id = pageId;
+        m_rig.fixtures->answer(tl::opengraph::TLPGetWebPageByUrl::TypeId, page);
+
+        const int mark = m_rig.mark();
+        type(url);
+        if (asked) {
+            QMetaObject::invokeMethod(timer(m_input.get(), "previewTimer"), "timeout");
+        }
+        QTest::keyClick(m_input->textInput(), Qt::Key_Return);
+        // The message shows at once and the composer is free for the next one.
+        QVERIFY(m_input->textInput()->document()->isEmpty());
+        HistoryMessage* shown = history()->lastMessage();
+        QVERIFY(shown != nullptr);
+        QCOMPARE(shown->text(), url);
+
+        QVERIFY(m_rig.waitFor(tl::messages::TLPSendMessage::TypeId, 1, mark));
+        QCOMPARE(arrivedSince(tl::opengraph::TLPGetWebPageByUrl::TypeId, mark), 1);
+        const QByteArray bytes =
+            ApiRig::bytesOf(m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark).first(), 4096);
+        const QByteArray preview = wire::le32(tl::TL_inputMediaWebPage::TypeId) + wire::le64(pageId);
+        QCOMPARE(bytes.contains(preview), carried);
+        const auto* media = dynamic_cast<const CVWebpageMedia*>(shown->media());
+        QCOMPARE(media != nullptr && media->id() == pageId, carried);
+        QCOMPARE(shown->hasMedia(), carried);
+    }
+
+    // A message sent while an earlier one of the chat waits for its preview does not pass it: the
+    // earlier one goes first, as text.
+    void theChatKeepsItsOrder()
+    {
+        auto page = tl::Ptr<tl::opengraph::TL_webPagePending>::create();
+        page->id = 400;
+        const QString url = QStringLiteral("https://example.net/order");
+        page->url = url;
+        m_rig.fixtures->answer(tl::opengraph::TLPGetWebPageByUrl::TypeId, page);
+        const int mark = m_rig.mark();
+        type(url);
+        QTest::keyClick(m_input->textInput(), Qt::Key_Return);
+        type(QStringLiteral("second"));
+        QTest::keyClick(m_input->textInput(), Qt::Key_Return);
+        QVERIFY(m_rig.waitFor(tl::opengraph::TLPGetWebPageByUrl::TypeId, 1, mark));
+        QVERIFY(m_rig.fence());
+        const auto sent = m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark);
+        QCOMPARE(sent.size(), 2);
+        const QByteArray first = ApiRig::bytesOf(sent[0], 4096);
+        QVERIFY(first.contains("https://example.net/order"));
+        QVERIFY(!first.contains(wire::le32(tl::TL_inputMediaWebPage::TypeId)));
+        QVERIFY(ApiRig::bytesOf(sent[1], 4096).contains("second"));
     }
 
     void gifCommands()
