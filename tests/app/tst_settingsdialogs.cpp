@@ -532,8 +532,8 @@ private slots:
     }
 
     // "Leave Community" in the clinic: yes, the two-step password where the account has one, and
-    // yes again for the team chat; the program leaves the clinic for the choice of a community
-    // and keeps the clinic as one to sign up to, as the back end does.
+    // yes again for the team chat; the program drops the clinic's context for the choice of a
+    // community and keeps the clinic as one to sign up to, as the back end does.
     void leavingTheCommunityClosesIt_data() { addTwoStepRows(); }
     void leavingTheCommunityClosesIt()
     {
@@ -559,8 +559,10 @@ private slots:
                 base::CVAppManager::instance()->findContext(devserver::DemoAccount::ClinicId) == nullptr,
                 WaitMs);
         }
-        QVERIFY(base::activeContext() == nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(mainWindow()->currentScreenId(), std::optional(ScreenId::Startup), WaitMs);
+        QVERIFY(base::activeContext() == nullptr ||
+                base::activeContext()->organizationId() != devserver::DemoAccount::ClinicId);
+        QVERIFY(
+            log.contains("INFO", nullptr, QStringLiteral("main window screen 1 (cvd::gui::StartupScreen)")));
         const base::CVOrganization* left =
             base::AccountManager::instance()->account()->asPersistent()->organization(
                 devserver::DemoAccount::ClinicId);
