@@ -37,38 +37,41 @@ AccountRemoval::AccountRemoval(FixtureTable* table, AccountBook* accounts, Accou
         if (!m_accounts->twoStepAccepts(accountId, request.password.toQString())) {
             return wrongPassword(accountId);
         }
-        if (const quint32 held = m_createdChats ? m_createdChats(accountId, 0) : 0; held != 0 && !request.force) {
+        const quint32 held = m_createdChats ? m_createdChats(accountId, 0) : 0;
+        if (held != 0 && !request.force) {
             return refused(held);
         }
         m_accounts->removeAccount(accountId, m_accounts->keyOf(call));
         return DevServer::Reply::result(tl::Ptr<tl::auth::TL_logoutResponse>::create());
     });
 
-    table->setHandler(tl::organization::TLPLeaveOrganization::TypeId, [this, table](const DevServer::Call& call) {
-        const qint32 accountId = m_accounts->accountOf(call);
-        if (accountId == 0) {
-            return unauthorized();
-        }
-        const qint32 organizationId = table->received().last().organizationId;
-        const auto request = readRequest<tl::organization::TLPLeaveOrganization>(call);
-        if (!m_accounts->twoStepAccepts(accountId, request.password.toQString())) {
-            return wrongPassword(accountId);
-        }
-        const quint32 held = m_createdChats ? m_createdChats(accountId, organizationId) : 0;
-        if (held != 0 && !request.leaveAnyway) {
-            return refused(held);
-        }
-        if (!m_accounts->leave(accountId, organizationId)) {
-            return fault<tl::TL_errorNotFound>();
-        }
-        m_settings->announce(accountId, [organizationId](qint32 seq) -> tl::Ptr<tl::updates::TLAccountUpdate> {
-            auto update = tl::Ptr<tl::updates::TL_accountUpdateLeaveOrganization>::create();
-            update->organizationId = organizationId;
-            update->seq = seq;
-            return update;
+    table->setHandler(
+        tl::organization::TLPLeaveOrganization::TypeId, [this, table](const DevServer::Call& call) {
+            const qint32 accountId = m_accounts->accountOf(call);
+            if (accountId == 0) {
+                return unauthorized();
+            }
+            const qint32 organizationId = table->received().last().organizationId;
+            const auto request = readRequest<tl::organization::TLPLeaveOrganization>(call);
+            if (!m_accounts->twoStepAccepts(accountId, request.password.toQString())) {
+                return wrongPassword(accountId);
+            }
+            const quint32 held = m_createdChats ? m_createdChats(accountId, organizationId) : 0;
+            if (held != 0 && !request.leaveAnyway) {
+                return refused(held);
+            }
+            if (!m_accounts->leave(accountId, organizationId)) {
+                return fault<tl::TL_errorNotFound>();
+            }
+            m_settings->announce(
+                accountId, [organizationId](qint32 seq) -> tl::Ptr<tl::updates::TLAccountUpdate> {
+                    auto update = tl::Ptr<tl::updates::TL_accountUpdateLeaveOrganization>::create();
+                    update->organizationId = organizationId;
+                    update->seq = seq;
+                    return update;
+                });
+            return done();
         });
-        return done();
-    });
 }
 
 } // namespace cvd::devserver
