@@ -103,8 +103,8 @@ bool answerTheLadder(const QString& password, const QString& creatorText)
 }
 
 // The managers' ERROR lines but those of the refusals the steps answer, and every line that
-// names a box by its id.
-QStringList faultsLogged(const LogCapture& log)
+// names a box by its id or holds the password.
+QStringList faultsLogged(const LogCapture& log, const QString& password)
 {
     QStringList faults;
     for (const QString& line : log.lines()) {
@@ -113,7 +113,8 @@ QStringList faultsLogged(const LogCapture& log)
                               line.contains(QLatin1String(" ERROR - api - "));
         const bool refusal = line.contains(QLatin1String("Error::BadRequestPasswordInvalid")) ||
                              line.contains(QLatin1String("Error::BadRequestChatNonEmpty"));
-        if ((managers && !refusal) || line.contains(QLatin1String("dlg_"))) {
+        if ((managers && !refusal) || line.contains(QLatin1String("dlg_")) ||
+            (!password.isEmpty() && line.contains(password))) {
             faults.append(line);
         }
     }
@@ -528,7 +529,7 @@ private slots:
         QVERIFY(backEnd.demo.accounts()->account(devserver::DemoAccount::AccountId) == nullptr);
         QVERIFY(backEnd.demo.accounts()->accountByPhone(QStringLiteral("15550100")) == nullptr);
         QCOMPARE(backEnd.demo.boundKeyId(), quint64(0));
-        QCOMPARE(faultsLogged(log), QStringList());
+        QCOMPARE(faultsLogged(log, password), QStringList());
     }
 
     // "Leave Community" in the clinic: yes, the two-step password where the account has one, and
@@ -573,7 +574,7 @@ private slots:
         for (const devserver::AccountBook::Membership& membership : account->organizations) {
             QVERIFY(membership.organizationId != devserver::DemoAccount::ClinicId || !membership.registered);
         }
-        QCOMPARE(faultsLogged(log), QStringList());
+        QCOMPARE(faultsLogged(log, password), QStringList());
     }
 };
 
