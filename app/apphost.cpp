@@ -247,13 +247,13 @@ void AppHost::showMainWindow()
 
 void AppHost::showMessage(const QString& text, const QString& dialogId)
 {
-    log(logcat::App, LogLevel::Info, 0, "message:", text, dialogId);
+    log(logcat::App, LogLevel::Info, 0, "message:", text);
     gui::UiFacade::instance()->showMessage(text, dialogId);
 }
 
 void AppHost::showErrorMessage(const QString& text, const QString& dialogId)
 {
-    log(logcat::App, LogLevel::Warn, 0, "error message:", text, dialogId);
+    log(logcat::App, LogLevel::Warn, 0, "error message:", text);
     gui::UiFacade::instance()->showErrorMessage(text, dialogId);
 }
 

@@ -483,8 +483,10 @@ void AccountManager::deleteAccount(bool force, const QString& password)
     send(tl::Ptr<tl::account::TLPDeleteAccount>::create(force, password),
          rpc::RpcCallbackEx<tl::auth::TLLogoutResponse>::create(
              [](const tl::auth::TLLogoutResponse&) {
+                 // The account is gone: its authorization and what the program keeps of it go too,
+                 // as on logging out.
                  if (CVAppManager* manager = CVAppManager::instance()) {
-                     manager->restart(false);
+                     manager->restart(true);
                  }
              },
              [this, force, password](const Error& error) {

@@ -2,13 +2,17 @@
 
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
+#include "base/objects/cvchatparticipantuser.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
 #include "core/applog.h"
+#include "core/clock.h"
 #include "core/globalconfig.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/tl.h"
+
+#include <algorithm>
 
 namespace cvd::base {
 
@@ -59,13 +63,24 @@ bool CVChat::isMember() const
 
 PeerStatusLine CVChat::statusText() const
 {
+    const qint32 now = Clock::instance().serverNow();
     qint32 online = 0;
+    qint64 due = 0;
     for (const auto& member : members()) {
-        if (member->isOnline()) {
-            ++online;
+        if (!member->isOnline()) {
+            continue;
+        }
+        ++online;
+        if (const CVChatParticipantUser* participant = member->asUserParticipant()) {
+            const qint64 refresh = participant->user()->presence().onlineRefreshMs(now);
+            if (refresh != 0) {
+                due = due == 0 ? refresh : std::min(due, refresh);
+            }
         }
     }
-    return membersLine(online);
+    PeerStatusLine line = membersLine(online);
+    line.refreshMs = due;
+    return line;
 }
 
 tl::Ptr<tl::TLPeer> CVChat::tlPeer() const

@@ -29,6 +29,7 @@ public:
     bool isGroupCallPeer() const override { return true; }
     bool canStartBroadcast() const override;
     bool isCallRingSilent() const override { return m_callRingSilent; }
+    // The members line, due again when a member counted online would no longer be.
     PeerStatusLine statusText() const override;
     tl::Ptr<tl::TLPeer> tlPeer() const override;
     tl::Ptr<tl::alias::TLAliasType> aliasType() const override;

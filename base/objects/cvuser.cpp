@@ -9,15 +9,10 @@
 #include "tl/generated/alias.h"
 #include "tl/generated/tl.h"
 
-#include <algorithm>
-
 namespace cvd::base {
 
 namespace {
-constexpr qint64 OnlineRefreshSlackMs = 1500;
 constexpr qint64 LastSeenRefreshMs = 15000;
-// A QTimer interval is an int: refreshes are never longer than this.
-constexpr qint64 MaxRefreshMs = 0x7FFFFFFF;
 } // namespace
 
 CVUser::CVUser(ContextModel* model, const PeerId& peerId)
@@ -92,9 +87,7 @@ PeerStatusLine CVUser::statusText(qint32 now) const
         return {tr("service notifications"), PeerStatusLine::grey(), 0};
     }
     if (m_presence.state(now) == UserPresence::Online) {
-        const qint64 left = std::max<qint64>(qint64(m_presence.statusTime()) - now, 0);
-        return {tr("Online"), PeerStatusLine::green(),
-                std::min(left * 1000 + OnlineRefreshSlackMs, MaxRefreshMs)};
+        return {tr("Online"), PeerStatusLine::green(), m_presence.onlineRefreshMs(now)};
     }
     return {m_presence.text(now), PeerStatusLine::grey(), LastSeenRefreshMs};
 }

@@ -3,7 +3,15 @@
 #include "core/clock.h"
 #include "tl/generated/tl.h"
 
+#include <algorithm>
+
 namespace cvd::base {
+
+namespace {
+constexpr qint64 OnlineRefreshSlackMs = 1500;
+// A QTimer interval is an int: refreshes are never longer than this.
+constexpr qint64 MaxRefreshMs = 0x7FFFFFFF;
+} // namespace
 
 UserPresence::State UserPresence::state() const
 {
@@ -16,6 +24,15 @@ UserPresence::State UserPresence::state(qint32 now) const
         return Unknown;
     }
     return m_statusTime >= now ? Online : Offline;
+}
+
+qint64 UserPresence::onlineRefreshMs(qint32 now) const
+{
+    if (state(now) != Online) {
+        return 0;
+    }
+    const qint64 left = std::max<qint64>(qint64(m_statusTime) - now, 0);
+    return std::min(left * 1000 + OnlineRefreshSlackMs, MaxRefreshMs);
 }
 
 QString UserPresence::text() const

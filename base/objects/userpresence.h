@@ -32,6 +32,9 @@ public:
     State state(qint32 now) const;
     QString text() const;
     QString text(qint32 now) const;
+    // When a status line that tells this presence is due again: a little after an online status
+    // runs out; 0 when it is not online.
+    qint64 onlineRefreshMs(qint32 now) const;
 
 private:
     qint32 m_statusTime = 0;

@@ -163,6 +163,49 @@ bool AccountBook::invite(qint32 accountId, qint32 organizationId, const QString&
     return true;
 }
 
+bool AccountBook::leave(qint32 accountId, qint32 organizationId)
+{
+    Account* leaving = findAccount(accountId);
+    if (leaving == nullptr) {
+        return false;
+    }
+    for (Membership& membership : leaving->organizations) {
+        if (membership.organizationId == organizationId && membership.registered) {
+            membership.registered = false;
+            membership.invited = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AccountBook::removeAccount(qint32 id, quint64 askingKey)
+{
+    const auto removed = std::find_if(m_accounts.begin(), m_accounts.end(),
+                                      [id](const Account& account) { return account.id == id; });
+    if (removed == m_accounts.end()) {
+        return;
+    }
+    m_accounts.erase(removed);
+    m_twoStepRecovery.remove(id);
+    m_oauthCodes.removeIf([id](const auto& pending) { return pending.value().accountId == id; });
+    for (const quint64 key : keysOfAccount(id)) {
+        if (key == askingKey) {
+            m_bindings.remove(key);
+            m_signedInAt.remove(key);
+        } else {
+            signOut(key);
+        }
+    }
+}
+
+bool AccountBook::twoStepAccepts(qint32 id, const QString& password) const
+{
+    const Account* owner = account(id);
+    return owner != nullptr &&
+           (owner->twoStepHash.isEmpty() || samePassword(password, owner->twoStepSalt, owner->twoStepHash));
+}
+
 const AccountBook::Account* AccountBook::accountByPhone(const QString& phone) const
 {
     for (const Account& account : m_accounts) {
@@ -258,7 +301,7 @@ void AccountBook::signOut(quint64 keyId)
 void AccountBook::bindFirstAgreedKeyTo(qint32 accountId)
 {
     connect(m_server, &DevServer::keyAgreed, this, [this, accountId](quint64 keyId) {
-        if (keyOfAccount(accountId) == 0) {
+        if (account(accountId) != nullptr && keyOfAccount(accountId) == 0) {
             bind(keyId, accountId);
         }
     });

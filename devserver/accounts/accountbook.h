@@ -97,6 +97,18 @@ public:
     // Invites the account to the organization, again while an invitation waits for its answer;
     // false for an account registered there.
     bool invite(qint32 accountId, qint32 organizationId, const QString& name);
+    // Ends the account's registration in the organization: it may sign up there again. False
+    // where it was not registered.
+    bool leave(qint32 accountId, qint32 organizationId);
+    // Forgets the account: its phone number and e-mail address sign up anew. Every key signed in
+    // to it is signed out; the asking key is only released, so that the answer still reaches it.
+    void removeAccount(qint32 id, quint64 askingKey);
+    // Whether the password unlocks what the account's two-step password guards: any password
+    // does for an account without one.
+    bool twoStepAccepts(qint32 id, const QString& password) const;
+    // Sets the two-step password with its hint, as the account's own request does; an empty one
+    // turns it off.
+    void setTwoStepPassword(qint32 id, const QString& password, const QString& hint);
     const Account* accountByPhone(const QString& phone) const;
     const Account* accountByEmail(const QString& email) const;
     tl::Ptr<tl::TL_account> accountObject(qint32 id) const;
@@ -104,6 +116,8 @@ public:
     // The account a key is signed in to, 0 when none.
     qint32 accountOfKey(quint64 keyId) const { return m_bindings.value(keyId); }
     qint32 accountOf(const DevServer::Call& call) const;
+    // The key the call came with.
+    quint64 keyOf(const DevServer::Call& call) const;
     void bind(quint64 keyId, qint32 accountId);
     // Every key signed in to the account, the first signed in first.
     QList<quint64> keysOfAccount(qint32 accountId) const;
@@ -111,7 +125,8 @@ public:
     void signOut(quint64 keyId);
     // The first key signed in to the account, 0 when none.
     quint64 keyOfAccount(qint32 accountId) const { return m_bindings.key(accountId); }
-    // Signs the next key agreed in to the account whenever no key is (the direct start by hand).
+    // Signs the next key agreed in to the account whenever no key is, while the account exists
+    // (the direct start by hand).
     void bindFirstAgreedKeyTo(qint32 accountId);
 
     // The role each account holds in the organizations it joined; none while unset.
@@ -167,13 +182,13 @@ private:
     // Two-step verification (settings, check, turning on, change, recovery by e-mail code) and
     // the e-mail password change.
     void installTwoStep(FixtureTable* table);
+    static void applyTwoStep(Account& owner, const QString& password, const QString& hint);
     DevServer::Reply authorized(quint64 keyId, qint32 accountId);
     DevServer::Reply checkCode(QHash<QString, PendingCode>& pending, const QString& destination,
                                const QString* hash, const QString& code);
     PendingCode newCode(const QString& destination);
     QString newRecoveryCode(qint32 accountId, const QString& email);
     Account* findAccount(qint32 id);
-    quint64 keyOf(const DevServer::Call& call) const;
     qint64 now() const;
 
     DevServer* m_server;

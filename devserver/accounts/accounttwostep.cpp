@@ -35,6 +35,27 @@ bool hasWhiteSpace(const QString& text)
 
 } // namespace
 
+void AccountBook::setTwoStepPassword(qint32 id, const QString& password, const QString& hint)
+{
+    if (Account* owner = findAccount(id)) {
+        applyTwoStep(*owner, password, hint);
+    }
+}
+
+void AccountBook::applyTwoStep(Account& owner, const QString& password, const QString& hint)
+{
+    if (password.isEmpty()) {
+        owner.twoStepSalt.clear();
+        owner.twoStepHash.clear();
+        owner.twoStepHint.clear();
+        owner.recoveryEmail.clear();
+        return;
+    }
+    owner.twoStepSalt = newSalt();
+    owner.twoStepHash = hashPassword(password, owner.twoStepSalt);
+    owner.twoStepHint = hint;
+}
+
 void AccountBook::installTwoStep(FixtureTable* table)
 {
     namespace tla = tl::account;
@@ -43,18 +64,6 @@ void AccountBook::installTwoStep(FixtureTable* table)
         auto error = tl::Ptr<tl::TL_errorBadRequestPasswordInvalid>::create();
         error->hint = owner.twoStepHint;
         return DevServer::Reply::error(error);
-    };
-    const auto setTwoStep = [](Account& owner, const QString& password, const QString& hint) {
-        if (password.isEmpty()) {
-            owner.twoStepSalt.clear();
-            owner.twoStepHash.clear();
-            owner.twoStepHint.clear();
-            owner.recoveryEmail.clear();
-            return;
-        }
-        owner.twoStepSalt = newSalt();
-        owner.twoStepHash = hashPassword(password, owner.twoStepSalt);
-        owner.twoStepHint = hint;
     };
 
     table->setHandler(tla::TLPGetTwoAuthPasswordSettings::TypeId, [this](const DevServer::Call& call) {
@@ -86,45 +95,44 @@ void AccountBook::installTwoStep(FixtureTable* table)
         return DevServer::Reply::result(answer);
     });
 
-    table->setHandler(tla::TLPSetNewTwoAuthPasswordWithEmail::TypeId,
-                      [this, setTwoStep](const DevServer::Call& call) {
-                          Account* owner = findAccount(accountOf(call));
-                          if (owner == nullptr) {
-                              return fault<tl::TL_errorUnauthorizedAccount>();
-                          }
-                          const auto request = readRequest<tla::TLPSetNewTwoAuthPasswordWithEmail>(call);
-                          const QString email = request.email.toQString();
-                          if (!owner->twoStepHash.isEmpty()) {
-                              return fault<tl::TL_errorBadRequest>();
-                          }
-                          if (request.password.toQString().isEmpty()) {
-                              return fault<tl::TL_errorBadRequestInvalidPasswordLength>();
-                          }
-                          if (!email.contains(QLatin1Char('@'))) {
-                              return fault<tl::TL_errorBadRequestWrongEmail>();
-                          }
-                          setTwoStep(*owner, request.password.toQString(), request.hint.toQString());
-                          owner->recoveryEmail = email;
-                          return done();
-                      });
-
-    // An empty new password turns the protection off.
-    table->setHandler(tla::TLPUpdateTwoAuthPassword::TypeId, [this, wrongPassword,
-                                                              setTwoStep](const DevServer::Call& call) {
+    table->setHandler(tla::TLPSetNewTwoAuthPasswordWithEmail::TypeId, [this](const DevServer::Call& call) {
         Account* owner = findAccount(accountOf(call));
         if (owner == nullptr) {
             return fault<tl::TL_errorUnauthorizedAccount>();
         }
-        if (owner->twoStepHash.isEmpty()) {
-            return fault<tl::TL_errorBadRequestPasswordUnset>();
+        const auto request = readRequest<tla::TLPSetNewTwoAuthPasswordWithEmail>(call);
+        const QString email = request.email.toQString();
+        if (!owner->twoStepHash.isEmpty()) {
+            return fault<tl::TL_errorBadRequest>();
         }
-        const auto request = readRequest<tla::TLPUpdateTwoAuthPassword>(call);
-        if (!samePassword(request.currentPassword.toQString(), owner->twoStepSalt, owner->twoStepHash)) {
-            return wrongPassword(*owner);
+        if (request.password.toQString().isEmpty()) {
+            return fault<tl::TL_errorBadRequestInvalidPasswordLength>();
         }
-        setTwoStep(*owner, request.newPassword.toQString(), request.hint.toQString());
+        if (!email.contains(QLatin1Char('@'))) {
+            return fault<tl::TL_errorBadRequestWrongEmail>();
+        }
+        applyTwoStep(*owner, request.password.toQString(), request.hint.toQString());
+        owner->recoveryEmail = email;
         return done();
     });
+
+    // An empty new password turns the protection off.
+    table->setHandler(
+        tla::TLPUpdateTwoAuthPassword::TypeId, [this, wrongPassword](const DevServer::Call& call) {
+            Account* owner = findAccount(accountOf(call));
+            if (owner == nullptr) {
+                return fault<tl::TL_errorUnauthorizedAccount>();
+            }
+            if (owner->twoStepHash.isEmpty()) {
+                return fault<tl::TL_errorBadRequestPasswordUnset>();
+            }
+            const auto request = readRequest<tla::TLPUpdateTwoAuthPassword>(call);
+            if (!samePassword(request.currentPassword.toQString(), owner->twoStepSalt, owner->twoStepHash)) {
+                return wrongPassword(*owner);
+            }
+            applyTwoStep(*owner, request.newPassword.toQString(), request.hint.toQString());
+            return done();
+        });
 
     table->setHandler(tla::TLPUpdateTwoAuthPasswordRecoveryEmail::TypeId, [this, wrongPassword](
                                                                               const DevServer::Call& call) {
@@ -159,7 +167,7 @@ void AccountBook::installTwoStep(FixtureTable* table)
         return done();
     });
 
-    table->setHandler(tla::TLPResetTwoAuthPassword::TypeId, [this, setTwoStep](const DevServer::Call& call) {
+    table->setHandler(tla::TLPResetTwoAuthPassword::TypeId, [this](const DevServer::Call& call) {
         Account* owner = findAccount(accountOf(call));
         if (owner == nullptr) {
             return fault<tl::TL_errorUnauthorizedAccount>();
@@ -170,7 +178,7 @@ void AccountBook::installTwoStep(FixtureTable* table)
             return fault<tl::TL_errorBadRequestCodeInvalid>();
         }
         m_twoStepRecovery.remove(owner->id);
-        setTwoStep(*owner, QString(), QString());
+        applyTwoStep(*owner, QString(), QString());
         return done();
     });
 

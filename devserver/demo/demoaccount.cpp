@@ -685,6 +685,9 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_streams(server, table, ClinicId)
     , m_dialogs(server, table, &m_accounts, ClinicId)
     , m_settings(server, table, &m_accounts, m_dialogs.streams())
+    , m_removal(
+          table, &m_accounts, &m_settings,
+          [this](qint32 account, qint32 organizationId) { return createdChatsOf(account, organizationId); })
     , m_contacts(
           table, &m_accounts, m_dialogs.streams(),
           [this](qint32 account, qint32 userId) { return describeUser(account, userId); },
@@ -1340,6 +1343,27 @@ DemoAccount::statusesSeenBy(qint32 viewer, qint32 organizationId) const
         return m_settings.statusShown(account, organizationId,
                                       m_dialogs.partnersOf(viewer).contains(account));
     };
+}
+
+quint32 DemoAccount::createdChatsOf(qint32 account, qint32 organizationId) const
+{
+    if (organizationId != 0 && organizationId != ClinicId) {
+        return 0;
+    }
+    const GroupChats* groups = m_dialogs.groupChats();
+    for (const qint32 chatId : groups->chatsOf(account)) {
+        const GroupChats::Group* group = groups->group(chatId);
+        if (group != nullptr && group->creator == account && group->members.size() > 1) {
+            return tl::TL_errorBadRequestChatNonEmpty::TypeId;
+        }
+    }
+    const AccountChannels* channels = m_dialogs.channels();
+    for (const qint32 channelId : channels->createdBy(account)) {
+        if (channels->membersOf(channelId).size() > 1) {
+            return tl::TL_errorBadRequestChannelNonEmpty::TypeId;
+        }
+    }
+    return 0;
 }
 
 DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint32 organizationId) const

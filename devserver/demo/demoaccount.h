@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/accounts/accountbook.h"
+#include "devserver/accounts/accountremoval.h"
 #include "devserver/accounts/accountsettingsstore.h"
 #include "devserver/accounts/contactbook.h"
 #include "devserver/business/businessprofilestore.h"
@@ -172,6 +173,9 @@ private:
     tl::Ptr<tl::TLUser> describeParticipant(qint32 viewer, qint32 userId) const;
     // The demo account with the phone (digits) or the e-mail; 0 when none has it.
     qint32 findUser(const QString& phoneDigits, const QString& email) const;
+    // The refusal of the group chats and channels the account created and others are in, in the
+    // organization or in any (0); 0 when there are none.
+    quint32 createdChatsOf(qint32 account, qint32 organizationId) const;
     // The group chat the caller is a member of, with its members.
     DevServer::Reply fullConversation(const DevServer::Call& call, qint32 organizationId) const;
     // The people, bots, businesses and messages the account finds in the organization.
@@ -186,6 +190,8 @@ private:
     AccountDialogs m_dialogs;
     // After the dialogs, whose user streams tell its changes; it keeps the account's stream.
     AccountSettingsStore m_settings;
+    // After the settings, whose account stream tells a community left.
+    AccountRemoval m_removal;
     // After the dialogs, whose user streams tell its changes.
     ContactBook m_contacts;
     CallRelay m_calls;

@@ -99,6 +99,17 @@ AccountChannels::Channel* AccountChannels::find(const DevServer::Call& call, tl:
                : nullptr;
 }
 
+QList<qint32> AccountChannels::createdBy(qint32 account) const
+{
+    QList<qint32> created;
+    for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
+        if (it->creator == account) {
+            created.append(it.key());
+        }
+    }
+    return created;
+}
+
 QList<qint32> AccountChannels::membersOf(qint32 id) const
 {
     return m_channels.value(id).members;

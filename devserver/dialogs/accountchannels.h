@@ -55,6 +55,8 @@ public:
     // The channels the account is a member of, with their newest messages, added to the answer.
     void addConversations(qint32 account, tl::conversation::TL_conversations* answer) const;
     QList<qint32> membersOf(qint32 id) const;
+    // The channels the account created.
+    QList<qint32> createdBy(qint32 account) const;
     bool hasAlias(const QString& lowerAlias) const;
 
     // The channel the peer names when the caller's account is a member; null otherwise.

@@ -178,6 +178,39 @@ private slots:
         QCOMPARE(AppLogSender::instance(), sender);
     }
 
+    void boxIdsStayOffTheLog_data()
+    {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("message") << false << QStringLiteral("message: Unable to delete account right now.");
+        QTest::newRow("error message") << true << QStringLiteral("error message: Failed to delete account");
+    }
+
+    // A box's text reaches the log; the id that tells one box from another does not.
+    void boxIdsStayOffTheLog()
+    {
+        QFETCH(bool, error);
+        QFETCH(QString, said);
+        const QString text = said.section(QStringLiteral(": "), 1);
+        const QString id = QStringLiteral("dlg_failed_delete_account");
+        cvd::gui::MainWindow* window = showMainWindow();
+        QVERIFY(window != nullptr);
+        const LogCapture log;
+        if (error) {
+            m_host->showErrorMessage(text, id);
+        } else {
+            m_host->showMessage(text, id);
+        }
+        QVERIFY(log.contains(error ? "WARN" : "INFO", "app", said));
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains(id), qPrintable(line));
+        }
+        const cvd::gui::MessageBox* box = openBox(window);
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->dialogId(), id);
+    }
+
     void checksForUpdatesOnWakeUp()
     {
         LogCapture capture;

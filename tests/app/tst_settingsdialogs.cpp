@@ -4,7 +4,9 @@
 #include "base/api/aliaschecker.h"
 #include "base/api/apiwrapper.h"
 #include "base/manager/persistentaccount.h"
+#include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
+#include "core/clock.h"
 #include "core/entitypatterns.h"
 #include "devserver/accounts/accountbook.h"
 #include "gui/dialogs/aboutdialog.h"
@@ -16,6 +18,7 @@
 #include "gui/dialogs/profile/blockedusersdialog.h"
 #include "gui/dialogs/profile/edituserinfodialog.h"
 #include "gui/dialogs/profile/editusernamedialog.h"
+#include "gui/dialogs/twostep/twoauthpassworddialog.h"
 #include "gui/dialogs/userstatusprivacydialog.h"
 #include "gui/profile/userinfosection.h"
 #include "gui/profile/usernamebutton.h"
@@ -66,6 +69,57 @@ private:
     QTemporaryDir m_folder;
     QString m_before;
 };
+
+// The demo user without a two-step password and with one.
+void addTwoStepRows()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("no two-step password") << QString();
+    QTest::newRow("two-step password") << QStringLiteral("two-step pw");
+}
+
+// Answers the steps the server asks for after the first yes: the two-step password where the
+// account has one, then the second yes of a creator of chats others are in.
+bool answerTheLadder(const QString& password, const QString& creatorText)
+{
+    if (!password.isEmpty()) {
+        auto* prompt = waitForDialog<gui::TwoAuthPasswordDialog>();
+        if (prompt == nullptr) {
+            return false;
+        }
+        type(prompt->passwordInput(), password);
+        accept(prompt);
+    }
+    const bool asked = QTest::qWaitFor(
+        [&creatorText] {
+            auto* box = qobject_cast<gui::MessageBox*>(openDialog());
+            return box != nullptr && box->text() == creatorText;
+        },
+        WaitMs);
+    if (asked) {
+        accept(openDialog());
+    }
+    return asked;
+}
+
+// The managers' ERROR lines but those of the refusals the steps answer, and every line that
+// names a box by its id or holds the password.
+QStringList faultsLogged(const LogCapture& log, const QString& password)
+{
+    QStringList faults;
+    for (const QString& line : log.lines()) {
+        const bool managers = line.contains(QLatin1String(" ERROR - account::manager - ")) ||
+                              line.contains(QLatin1String(" ERROR - app::manager - ")) ||
+                              line.contains(QLatin1String(" ERROR - api - "));
+        const bool refusal = line.contains(QLatin1String("Error::BadRequestPasswordInvalid")) ||
+                             line.contains(QLatin1String("Error::BadRequestChatNonEmpty"));
+        if ((managers && !refusal) || line.contains(QLatin1String("dlg_")) ||
+            (!password.isEmpty() && line.contains(password))) {
+            faults.append(line);
+        }
+    }
+    return faults;
+}
 
 } // namespace
 
@@ -441,6 +495,86 @@ private slots:
             shown->finish();
             QVERIFY2(QTest::qWaitFor([] { return openDialog() == nullptr; }, WaitMs), row.name);
         }
+    }
+
+    // "Delete Account" on the settings page: yes, the two-step password where the account has
+    // one, and yes again for the team chat the demo user made; the program is signed out to the
+    // sign-in screen and the back end forgets the account. Only the refusals asked for are
+    // logged as errors, and no box's id reaches the log.
+    void deletingTheAccountSignsOut_data() { addTwoStepRows(); }
+    void deletingTheAccountSignsOut()
+    {
+        QFETCH(QString, password);
+        Program program(true);
+        BackEnd backEnd;
+        base::Context* clinic = startInClinic(program, backEnd);
+        QVERIFY(clinic);
+        backEnd.demo.accounts()->setTwoStepPassword(devserver::DemoAccount::AccountId, password, QString());
+        // Signed in by a code, as a person signs in: the authorization lasts. The back end's
+        // configuration reset forgot the data folder.
+        config::currentAuthKey().expiresAt = Clock::instance().serverNow() + 3600;
+        config::setAppDataPath(program.dataPath());
+        const LogCapture log;
+        SettingsPage settings(clinic);
+        settings.page.show();
+        click(settings.page.content()->deleteAccountButton());
+        auto* warning = waitForDialog<gui::MessageBox>();
+        QVERIFY(warning);
+        QVERIFY(warning->text().startsWith(QLatin1String("Warning! All account information")));
+        accept(warning);
+        QVERIFY(
+            answerTheLadder(password, QStringLiteral("You're creator of some chats. Do you want to delete "
+                                                     "account anyway?")));
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow()->currentScreenId(), std::optional(ScreenId::Startup), WaitMs);
+        QVERIFY(backEnd.demo.accounts()->account(devserver::DemoAccount::AccountId) == nullptr);
+        QVERIFY(backEnd.demo.accounts()->accountByPhone(QStringLiteral("15550100")) == nullptr);
+        QCOMPARE(backEnd.demo.boundKeyId(), quint64(0));
+        QCOMPARE(faultsLogged(log, password), QStringList());
+    }
+
+    // "Leave Community" in the clinic: yes, the two-step password where the account has one, and
+    // yes again for the team chat; the program drops the clinic's context for the choice of a
+    // community and keeps the clinic as one to sign up to, as the back end does.
+    void leavingTheCommunityClosesIt_data() { addTwoStepRows(); }
+    void leavingTheCommunityClosesIt()
+    {
+        QFETCH(QString, password);
+        Program program(true);
+        BackEnd backEnd;
+        base::Context* clinic = startInClinic(program, backEnd);
+        QVERIFY(clinic);
+        backEnd.demo.accounts()->setTwoStepPassword(devserver::DemoAccount::AccountId, password, QString());
+        const LogCapture log;
+        {
+            SettingsPage settings(clinic);
+            settings.page.show();
+            click(settings.page.content()->leaveCommunityButton());
+            auto* warning = waitForDialog<gui::MessageBox>();
+            QVERIFY(warning);
+            QVERIFY(warning->text().startsWith(QLatin1String("Warning! Leaving community")));
+            accept(warning);
+            QVERIFY(
+                answerTheLadder(password, QStringLiteral("You're creator of some chats in this community. Do "
+                                                         "you want to leave the community anyway?")));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                base::CVAppManager::instance()->findContext(devserver::DemoAccount::ClinicId) == nullptr,
+                WaitMs);
+        }
+        QVERIFY(base::activeContext() == nullptr ||
+                base::activeContext()->organizationId() != devserver::DemoAccount::ClinicId);
+        QVERIFY(
+            log.contains("INFO", nullptr, QStringLiteral("main window screen 1 (cvd::gui::StartupScreen)")));
+        const base::CVOrganization* left =
+            base::AccountManager::instance()->account()->asPersistent()->organization(
+                devserver::DemoAccount::ClinicId);
+        QVERIFY(left);
+        QCOMPARE(left->registrationState(), 1);
+        const devserver::AccountBook::Account* account =
+            backEnd.demo.accounts()->account(devserver::DemoAccount::AccountId);
+        for (const devserver::AccountBook::Membership& membership : account->organizations) {
+            QVERIFY(membership.organizationId != devserver::DemoAccount::ClinicId || !membership.registered);
+        }
+        QCOMPARE(faultsLogged(log, password), QStringList());
     }
 };
 

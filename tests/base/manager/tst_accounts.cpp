@@ -15,6 +15,7 @@
 #include "base/objects/notificationssettingssubscriber.h"
 #include "base/objects/temppermissions.h"
 #include "contextfixture.h"
+#include "core/clock.h"
 #include "core/globalconfig.h"
 #include "devserver/demo/demoaccount.h"
 #include "managerfixture.h"
@@ -356,9 +357,12 @@ private slots:
         m_rig.backend->answerWith(tl::account::TLPDeleteAccount::TypeId,
                                   tl::Ptr<tl::auth::TL_logoutResponse>::create());
         m_rig.manager->activate();
+        cvd::config::currentAuthKey().expiresAt = cvd::Clock::instance().serverNow() + 3600;
         m_rig.accounts->deleteAccount(true, QString());
         m_rig.backend->pump();
         QCOMPARE(m_rig.manager->state(), CVAppManager::Restarting);
+        // The deleted account's authorization goes with it.
+        QCOMPARE(cvd::config::currentAuthKey().expiresAt, -1);
     }
 
     void verifiesPasswords_data()

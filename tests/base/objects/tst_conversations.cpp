@@ -7,6 +7,7 @@
 #include "base/objects/cvexternaluser.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
+#include "core/clock.h"
 
 #include "tests/base/support/contextfixture.h"
 #include "tests/support/logcapture.h"
@@ -122,6 +123,8 @@ private slots:
     void members();
     void statusLines_data();
     void statusLines();
+    void statusLineIsDueWhenAMemberGoes_data();
+    void statusLineIsDueWhenAMemberGoes();
     void writePolicy();
     void chatRights();
     void democracy();
@@ -219,6 +222,41 @@ void TestConversations::statusLines()
         chat->addMember(addUser(f.model(), i + 1, i < online ? 0x7FFFFFFF : 0), 1, true);
     }
     QCOMPARE(chat->statusText().text, text);
+}
+
+void TestConversations::statusLineIsDueWhenAMemberGoes_data()
+{
+    // Each member online for so many seconds more; 0: not online.
+    QTest::addColumn<QList<qint32>>("onlineFor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("dueMs");
+    QTest::newRow("one online a while")
+        << QList<qint32>{1000, 0, 0} << "3 members, 1 online" << qint64(1001500);
+    QTest::newRow("the sooner of two") << QList<qint32>{1000, 20} << "2 members, 2 online" << qint64(21500);
+    QTest::newRow("online until this second") << QList<qint32>{1, 0} << "2 members, 1 online" << qint64(2500);
+    QTest::newRow("nobody online") << QList<qint32>{0, 0} << "2 members" << qint64(0);
+}
+
+// The members line is asked again a little after the first member counted online runs out, as
+// an online user's own line is: a member whose status ran out is no longer counted.
+void TestConversations::statusLineIsDueWhenAMemberGoes()
+{
+    QFETCH(QList<qint32>, onlineFor);
+    QFETCH(QString, text);
+    QFETCH(qint64, dueMs);
+    ContextFixture f;
+    CVChat* chat = f.model()->addChat(privateChat(3, 1));
+    chat->setMembersCount(0);
+    const qint32 now = cvd::Clock::instance().serverNow();
+    for (qsizetype i = 0; i < onlineFor.size(); ++i) {
+        chat->addMember(addUser(f.model(), qint32(i) + 1, onlineFor[i] != 0 ? now + onlineFor[i] : 0), 1,
+                        true);
+    }
+    const PeerStatusLine line = chat->statusText();
+    QCOMPARE(line.text, text);
+    // The clock may pass into the next second meanwhile.
+    QVERIFY2(line.refreshMs <= dueMs && line.refreshMs >= dueMs - 1000,
+             qPrintable(QString::number(line.refreshMs)));
 }
 
 void TestConversations::writePolicy()
