@@ -36,11 +36,14 @@ TempMeetingManager::TempMeetingManager(bool isMeetingLink, const QString& token,
 {
     m_retryTimer.setSingleShot(true);
     QObject::connect(&m_retryTimer, &QTimer::timeout, [this] { requestInvitationInfo(); });
+    m_heldCallTimer.setSingleShot(true);
+    QObject::connect(&m_heldCallTimer, &QTimer::timeout, [this] { checkHeldCall(); });
 }
 
 TempMeetingManager::~TempMeetingManager()
 {
     m_retryTimer.stop();
+    m_heldCallTimer.stop();
     for (AsyncOp& lookup : m_lookups) {
         lookup.cancel();
     }
@@ -163,9 +166,46 @@ void TempMeetingManager::join(const QString& name)
     }
     setConferenceCall(registry->addConferenceCall(peerId, m_invitation->callId(), CallParticipantId(),
                                                   m_invitation->callType()));
+    m_heldCallTimer.start(RetryMs);
     if (AppManagerHost* h = appManagerHost()) {
         h->showCallScreen(context(), peerId);
     }
+}
+
+void TempMeetingManager::checkHeldCall()
+{
+    const ConferenceCall* held = conferenceCall();
+    if (held == nullptr || context() == nullptr) {
+        return;
+    }
+    m_heldCallTimer.stop();
+    m_lookups.removeIf([](const AsyncOp& lookup) { return lookup.isFinished(); });
+    m_lookups.append(context()->apiWrapper()->getCallInvitationInfo(
+        m_isMeetingLink, m_token,
+        [this, callId = held->callId()](const InvitationInfo& info) { onHeldCallInfo(callId, info); },
+        [this](const Error&) { m_heldCallTimer.start(RetryMs); }));
+}
+
+void TempMeetingManager::onHeldCallInfo(qint64 callId, const InvitationInfo& info)
+{
+    ConferenceCall* held = conferenceCall();
+    if (held == nullptr || held->callId() != callId) {
+        return;
+    }
+    // In the call the guest hears of its end; the call's end looks again.
+    const calls::CallsManager* callsManager = calls::CallsManager::instance();
+    if (callsManager != nullptr && callsManager->currentCall().participantId().callId == callId &&
+        callsManager->currentCall().isActive()) {
+        return;
+    }
+    if (info.callId() == callId) {
+        m_heldCallTimer.start(RetryMs);
+        return;
+    }
+    // Ended for everybody: the chat loses it and the guest stays where it is, no new start.
+    const PeerId peerId = held->peerId();
+    setConferenceCall(nullptr);
+    model()->removeConferenceCall(peerId);
 }
 
 void TempMeetingManager::onCallStateChanged(CallStates state)
@@ -195,11 +235,15 @@ void TempMeetingManager::onCallStateChanged(CallStates state)
         if (call != nullptr && call->peer() != nullptr && h != nullptr) {
             h->showPeerHistory(context(), call->peerId());
         }
+        checkHeldCall();
+    } else if (state == CallStates::ERROR) {
+        checkHeldCall();
     }
 }
 
 void TempMeetingManager::onConferenceCallDestroyed()
 {
+    m_heldCallTimer.stop();
     if (AppManagerHost* h = appManagerHost()) {
         h->showScreen(ScreenId::Placeholder);
     }

@@ -45,10 +45,16 @@ public:
     const InvitationInfo* invitation() const { return m_invitation.get(); }
     // Runs while the guest waits for the call to start.
     QTimer& retryTimer() { return m_retryTimer; }
+    // Runs while the guest holds the conference it joined, out of its call: the link is asked
+    // whether it still runs.
+    QTimer& heldCallTimer() { return m_heldCallTimer; }
 
 private:
     void onInvitationInfo(const InvitationInfo& info);
     void onInvitationInfoFailed(const Error& error);
+    // A guest hears of no end of its conference: the link tells whether it still runs.
+    void checkHeldCall();
+    void onHeldCallInfo(qint64 callId, const InvitationInfo& info);
     bool isPermitted() const;
     void showMessage(const QString& text);
 
@@ -56,6 +62,7 @@ private:
     QString m_token;
     std::unique_ptr<InvitationInfo> m_invitation;
     QTimer m_retryTimer;
+    QTimer m_heldCallTimer;
     // Look-ups still running; cancelled with the manager so that no answer reaches it.
     QList<AsyncOp> m_lookups;
     // Expires with the manager, for answers that come by other roads than a request.

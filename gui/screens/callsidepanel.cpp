@@ -351,7 +351,9 @@ void CallSidePanel::resizeMainWindow(int width)
     const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     const int limit = shown != nullptr ? shown->geometry().right() + 1 - window->x() : width;
     const int before = window->width();
-    window->resize(qMin(width, limit), window->height());
+    // A closing slide takes back what the slides added, never more: the screen's edge may have
+    // stopped the window short of the column's width.
+    window->resize(qMax(qMin(width, limit), before - m_windowGrowth), window->height());
     m_windowGrowth += window->width() - before;
 }
 

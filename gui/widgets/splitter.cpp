@@ -87,7 +87,8 @@ void Splitter::showAndRaise()
 int Splitter::firstLength() const
 {
     const int length = m_orientation == SideBySide ? m_area.width() : m_area.height();
-    int a = int(float(length) * m_ratio);
+    // Rounded: a ratio taken from a length gives that length back.
+    int a = qRound(float(length) * m_ratio);
     // In this order, so the last bound wins when they conflict.
     if (m_firstMinimum >= 0) {
         a = qMax(a, m_firstMinimum);

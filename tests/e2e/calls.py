@@ -1,6 +1,7 @@
 """Two programs on one back end call each other as two users do: the demo user calls the colleague
 from their chat's title bar, the colleague's program rings and the colleague accepts. Each screen
-shows the other's camera; the demo user's muted microphone still hears the tone and the program
+shows the other's camera; the chat opened beside the call and closed leaves each window as wide as
+it was; the demo user's muted microphone still hears the tone and the program
 says so; the demo user's camera off is seen by the colleague; the demo user hangs up, both programs
 go back to the main screen and list the call among their previous calls. On the way the demo user
 shares the screen, which the colleague sees while the call stays up, and stops sharing; the
@@ -13,7 +14,9 @@ is told and leaves the call as it was. Test patterns and tones stand in for the 
 microphones: red and 440 Hz for the caller, blue and 660 Hz for the callee."""
 
 import os
+import re
 import signal
+import subprocess
 import time
 
 import pyatspi
@@ -143,6 +146,41 @@ def lists_previous_call(program, name, description):
     e2e.wait_for("%s (%s) among the previous calls" % (name, description), listed)
 
 
+def window_width(program):
+    """The width of the program's one showing window."""
+    shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", e2e.window_of(program)],
+                           capture_output=True, text=True).stdout
+    return int(re.search(r"^WIDTH=(\d+)$", shown, re.M).group(1))
+
+
+def settled_width(program):
+    """The program's window width once a slide of 300 ms has had its time: the same in two
+    readings apart by more than that."""
+    last = [None]
+
+    def still():
+        width = window_width(program)
+        same, last[0] = width == last[0], width
+        return same
+    e2e.wait_for("the window's width to settle", still, step=0.5)
+    return last[0]
+
+
+def chat_beside_the_call(program):
+    """The chat opened beside the call widens the window, no further than the display's edge;
+    closed, the window has its width again."""
+    width = window_width(program)
+    e2e.press(program, "push button", "Chat")
+    e2e.find(program, "text", "Message")
+    if settled_width(program) <= width:
+        raise e2e.Failure("the chat beside the call left the window %d pixels wide" % width)
+    e2e.press(program, "push button", "Chat")
+    e2e.wait_for("the chat beside the call to go", lambda: e2e.look_for(program, "text", "Message") is None)
+    after = settled_width(program)
+    if after != width:
+        raise e2e.Failure("the window, %d pixels wide before the chat, is %d after it" % (width, after))
+
+
 def chat_is_whole(program):
     """A chat pane that shows its composer shows its messages too, never an empty chat."""
     def whole():
@@ -184,6 +222,10 @@ def call_from_the_chat(back_end, caller, callee):
     for program in (caller, callee):
         e2e.find(program, "push button", "End call")
         e2e.census(program, "the call")
+    # The chat beside the call widens each window, the colleague's, at the display's edge, less;
+    # closed, it gives back what it took.
+    for program in (caller, callee):
+        chat_beside_the_call(program)
     shows_peer_camera(caller, BLUE)
     shows_peer_camera(callee, RED)
     if os.environ.get("CVD_SCREENSHOTS"):

@@ -9,7 +9,8 @@ colleague waits in the first meeting's waiting room; the demo user starts the me
 takes the demo user and the waiting colleague (muted) into its call without another press. A
 third program, signed in to nobody, opens the link of the shared invitation as a guest: it gives
 a name and joins the meeting's call. The demo user ends the meeting for all, which ends the call
-in the colleague's and the guest's programs, and the colleague finds it among the previous calls.
+in the colleague's and the guest's programs, the guest's chat no longer offering its call, and the
+colleague finds it among the previous calls.
 Test pictures and tones stand in for the cameras and microphones. Skipped, with the reason, where
 the media server cannot run."""
 
@@ -225,6 +226,15 @@ def scheduled_start_to_end(back_end, demo, colleague, guest):
     call_ended(colleague, "the colleague", before[colleague.pid])
     call_ended(guest, "the guest", before[guest.pid])
     back_end.wait_line(" ended, room closed")
+    # The guest, no member of the meeting's chat, learns of the end by its link: the chat it is
+    # left on offers no call to join once the call is over.
+    e2e.wait_for("the guest's call to be over",
+                 lambda: "call state: INACTIVE" in guest.log()[before[guest.pid]:], conference.MEDIA_WAIT_S,
+                 step=1)
+    e2e.find(guest, "list", "Messages")
+    e2e.wait_for("the guest's chat without the ended call", lambda: not e2e.shows_text(
+        guest, "Click to join conference"))
+    conference.shot("meetings-ended.png")
     # The colleague finds the meeting's conference among the previous calls.
     e2e.press(colleague, "radio button", "Calls")
     quickcall.press_any(colleague, "Previous")

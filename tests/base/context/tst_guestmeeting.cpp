@@ -278,6 +278,76 @@ private slots:
         QVERIFY(events().contains(QStringLiteral("askGuestName")));
     }
 
+    // The guest hears of no end of the conference it joined: out of its call, the link tells.
+    // While it runs the chat keeps it; once the link names no call or another one the chat loses
+    // it and the guest stays on the chat, nothing started over.
+    void theEndedConferenceLeavesTheChat_data()
+    {
+        QTest::addColumn<bool>("isMeeting");
+        QTest::addColumn<cvd::CallStates>("ending");
+        QTest::addColumn<qint64>("after");
+        QTest::newRow("meeting left, no call") << true << cvd::CallStates::DISCONNECTING << qint64(0);
+        QTest::newRow("meeting failed, another call") << true << cvd::CallStates::ERROR << CallId + 1;
+        QTest::newRow("call link left, no call") << false << cvd::CallStates::DISCONNECTING << qint64(0);
+    }
+
+    void theEndedConferenceLeavesTheChat()
+    {
+        QFETCH(bool, isMeeting);
+        QFETCH(cvd::CallStates, ending);
+        QFETCH(qint64, after);
+        const PeerId chat(PeerId::Chat, MeetingChatId);
+        const quint32 lookup = isMeeting ? MeetingLookup : CallLookup;
+        const auto answer = [&](qint64 callId) {
+            if (isMeeting) {
+                m_rig.fixtures->answer(MeetingLookup, meetingInfo(callId));
+                return;
+            }
+            auto info = callTokenInfo(chat);
+            info->callInfo = callInfo(callId);
+            m_rig.fixtures->answer(CallLookup, info);
+        };
+        const auto timeout = [&](QTimer& timer) {
+            const int mark = m_rig.mark();
+            timer.stop();
+            QMetaObject::invokeMethod(&timer, "timeout");
+            return lookedUp(lookup, mark);
+        };
+        answer(CallId);
+        QVERIFY(startAndAnswer(isMeeting));
+        m_rig.host.guestNameEntered(QStringLiteral("Guest"));
+        QTimer& held = meetingManager()->heldCallTimer();
+        QVERIFY(held.isActive());
+        QCOMPARE(held.interval(), TempMeetingManager::RetryMs);
+        ContextModel* model = guest()->model();
+
+        // In the call nothing more is asked; out of it, the link is asked while the call runs.
+        RecordingCallsManager callsManager;
+        callsManager.setCall(GuestOrganization, chat, CallId, cvd::CallStates::ACTIVE);
+        QVERIFY(timeout(held));
+        QVERIFY(!held.isActive());
+        const int mark = m_rig.mark();
+        callsManager.setCall(GuestOrganization, chat, CallId, ending);
+        QVERIFY(lookedUp(lookup, mark));
+        callsManager.setCall(GuestOrganization, chat, CallId, cvd::CallStates::INACTIVE);
+        QVERIFY(model->conferenceCall(chat) != nullptr);
+        QVERIFY(held.isActive());
+        QVERIFY(timeout(held));
+        QVERIFY(held.isActive());
+
+        answer(after);
+        events().clear();
+        messages().clear();
+        QVERIFY(timeout(held));
+        QVERIFY(model->conferenceCall(chat) == nullptr);
+        QVERIFY(model->history(chat, false)->isInDialogs());
+        QVERIFY(!held.isActive());
+        QVERIFY(!meetingManager()->retryTimer().isActive());
+        QVERIFY(m_rig.fence());
+        QCOMPARE(events(), QStringList());
+        QCOMPARE(messages(), QStringList());
+    }
+
     // A manager replaced or cleared away with its look-up on the way hears nothing of the answer.
     void aLateAnswerReachesNoOldManager()
     {

@@ -204,7 +204,7 @@ private slots:
     }
 
     // A slide moves the panel's width with the column and the main window's by the same amount,
-    // never past the screen's right edge and not at all while maximized.
+    // never past the screen's right edge and not at all while maximized; closing gives it back.
     void windowFollowsSlide()
     {
         QFETCH(bool, maximized);
@@ -239,6 +239,17 @@ private slots:
         // The call screen's splitter takes over at the width the slide ended with.
         QVERIFY2(qAbs(panel()->width() - ChatWidth) <= 1, qPrintable(QString::number(panel()->width())));
         QCOMPARE(panel()->chatPanel()->geometry(), panel()->rect());
+        QCOMPARE(m_window->width(), maximized ? maximizedWidth : grown);
+
+        // Closed, the column takes back what its slide added, no more and no less.
+        panel()->setParticipantsVisible(false, true);
+        slide();
+        QVERIFY(!panel()->isVisible());
+        QCOMPARE(m_window->width(), maximized ? maximizedWidth : 300);
+        // Open again, the column has the width it had: the splitter's rounding lets it creep by
+        // no pixel from one opening to the next.
+        panel()->setParticipantsVisible(true, true);
+        slide();
         QCOMPARE(m_window->width(), maximized ? maximizedWidth : grown);
 
         // The call's end, or its trip to full screen, gives the width back, and again after
