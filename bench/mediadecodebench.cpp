@@ -15,6 +15,7 @@ extern "C" {
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 using namespace cvd::mmedia;
@@ -202,7 +203,14 @@ struct ClipRun
     qint64 frames = 0;
     double ms = 0;
     double longestMs = 0;
+    double cpuMs = 0;
 };
+
+// The CPU time of all the process's threads.
+double processCpuMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
 
 // Each frame of the clip through the reader as the player reads it from the file, converted at its
 // own size (DCI 4K's count of pixels at most) or at the size it is shown at, from the open to the
@@ -210,6 +218,7 @@ struct ClipRun
 ClipRun readClip(const QString& path, QSize shown)
 {
     ClipRun run;
+    const double cpu = processCpuMs();
     QElapsedTimer timer;
     timer.start();
     QFile file(path);
@@ -227,22 +236,25 @@ ClipRun readClip(const QString& path, QSize shown)
     }
     reader.close();
     run.ms = double(timer.nsecsElapsed()) / 1e6;
+    run.cpuMs = processCpuMs() - cpu;
     return run;
 }
 
 // FFmpeg's threaded loop, the reader at the clip's own size and at 1080p, in turn in each
-// iteration, so that the machine's load weighs on all alike: the time a frame of each, the
-// reader's longest frame, and the median of the reader's time over the loop's.
+// iteration, so that the machine's load weighs on all alike: the time and the CPU of all threads a
+// frame of each, the reader's longest frame, and the median of the reader's time over the loop's.
 void BM_LargeClip(benchmark::State& state, const char* name)
 {
     const QString path = clipPath(name);
     std::vector<double> ratios;
     std::vector<double> shownRatios;
     for (auto _ : state) {
+        const double cpu = processCpuMs();
         QElapsedTimer timer;
         timer.start();
         const qint64 frames = ffmpegDecodeLoop(path, AVMEDIA_TYPE_VIDEO, true);
         const double ffmpegMs = double(timer.nsecsElapsed()) / 1e6;
+        const double ffmpegCpuMs = processCpuMs() - cpu;
         const ClipRun own = readClip(path, QSize());
         const ClipRun shown = readClip(path, QSize(1920, 1080));
         ratios.push_back(own.ms / ffmpegMs);
@@ -252,6 +264,9 @@ void BM_LargeClip(benchmark::State& state, const char* name)
         state.counters["ms_per_frame"] = own.frames > 0 ? own.ms / double(own.frames) : 0;
         state.counters["shown_ms_per_frame"] = shown.frames > 0 ? shown.ms / double(shown.frames) : 0;
         state.counters["longest_ms"] = own.longestMs;
+        state.counters["ffmpeg_cpu_ms_per_frame"] = frames > 0 ? ffmpegCpuMs / double(frames) : 0;
+        state.counters["cpu_ms_per_frame"] = own.frames > 0 ? own.cpuMs / double(own.frames) : 0;
+        state.counters["shown_cpu_ms_per_frame"] = shown.frames > 0 ? shown.cpuMs / double(shown.frames) : 0;
     }
     std::sort(ratios.begin(), ratios.end());
     std::sort(shownRatios.begin(), shownRatios.end());
