@@ -142,6 +142,19 @@ const AccountBook::Account* AccountBook::account(qint32 id) const
     return nullptr;
 }
 
+QList<qint32> AccountBook::membersOf(qint32 organizationId) const
+{
+    QList<qint32> members;
+    for (const Account& account : m_accounts) {
+        if (std::ranges::any_of(account.organizations, [organizationId](const Membership& membership) {
+                return membership.organizationId == organizationId && membership.registered;
+            })) {
+            members.append(account.id);
+        }
+    }
+    return members;
+}
+
 AccountBook::Account* AccountBook::findAccount(qint32 id)
 {
     return const_cast<Account*>(std::as_const(*this).account(id));

@@ -92,6 +92,8 @@ public:
     qint32 addAccount(const QString& phone, const QString& email, const QString& password,
                       const QString& twoStepPassword, const QList<Membership>& organizations);
     const Account* account(qint32 id) const;
+    // The accounts registered in the organization, in the order they were added.
+    QList<qint32> membersOf(qint32 organizationId) const;
     // The account's name, as if it had registered with it.
     void setName(qint32 id, const QString& firstName, const QString& lastName);
     // Invites the account to the organization, again while an invitation waits for its answer;

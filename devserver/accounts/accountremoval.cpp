@@ -2,6 +2,7 @@
 
 #include "devserver/accounts/accountbook.h"
 #include "devserver/accounts/accountsettingsstore.h"
+#include "devserver/accounts/userstreams.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/replies.h"
@@ -22,10 +23,23 @@ DevServer::Reply AccountRemoval::wrongPassword(qint32 accountId) const
     return DevServer::Reply::error(error);
 }
 
+void AccountRemoval::tellDeleted(qint32 accountId)
+{
+    for (const qint32 member : m_accounts->membersOf(m_streams->organizationId())) {
+        if (member == accountId) {
+            continue;
+        }
+        auto update = tl::Ptr<tl::updates::TL_userUpdateUserDeleted>::create();
+        update->userId = accountId;
+        m_streams->deliverNext(member, update);
+    }
+}
+
 AccountRemoval::AccountRemoval(FixtureTable* table, AccountBook* accounts, AccountSettingsStore* settings,
-                               CreatedChats createdChats)
+                               UserStreams* streams, CreatedChats createdChats)
     : m_accounts(accounts)
     , m_settings(settings)
+    , m_streams(streams)
     , m_createdChats(std::move(createdChats))
 {
     table->setHandler(tl::account::TLPDeleteAccount::TypeId, [this](const DevServer::Call& call) {
@@ -41,6 +55,7 @@ AccountRemoval::AccountRemoval(FixtureTable* table, AccountBook* accounts, Accou
         if (held != 0 && !request.force) {
             return refused(held);
         }
+        tellDeleted(accountId);
         m_accounts->removeAccount(accountId, m_accounts->keyOf(call));
         return DevServer::Reply::result(tl::Ptr<tl::auth::TL_logoutResponse>::create());
     });

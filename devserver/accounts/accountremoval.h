@@ -11,10 +11,12 @@ namespace cvd::devserver {
 class AccountBook;
 class AccountSettingsStore;
 class FixtureTable;
+class UserStreams;
 
 // Deleting an account and leaving a community. Either asks for the two-step password where the
 // account has one, and for a second word where the account created chats or channels that others
-// are in. A deleted account is forgotten with its keys; a community left tells the account's
+// are in. A deleted account is forgotten with its keys, and the other members of the organization
+// the user streams keep hear that its user was deleted; a community left tells the account's
 // programs, and the account may sign up there again.
 class AccountRemoval
 {
@@ -24,14 +26,17 @@ public:
     using CreatedChats = std::function<quint32(qint32 account, qint32 organizationId)>;
 
     AccountRemoval(FixtureTable* table, AccountBook* accounts, AccountSettingsStore* settings,
-                   CreatedChats createdChats);
+                   UserStreams* streams, CreatedChats createdChats);
 
 private:
     // The refusal of a wrong or missing two-step password, with its hint.
     DevServer::Reply wrongPassword(qint32 accountId) const;
+    // Tells every other member of the streams' organization that the account's user is gone.
+    void tellDeleted(qint32 accountId);
 
     AccountBook* m_accounts;
     AccountSettingsStore* m_settings;
+    UserStreams* m_streams;
     CreatedChats m_createdChats;
 };
 

@@ -686,7 +686,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_dialogs(server, table, &m_accounts, ClinicId)
     , m_settings(server, table, &m_accounts, m_dialogs.streams())
     , m_removal(
-          table, &m_accounts, &m_settings,
+          table, &m_accounts, &m_settings, m_dialogs.streams(),
           [this](qint32 account, qint32 organizationId) { return createdChatsOf(account, organizationId); })
     , m_contacts(
           table, &m_accounts, m_dialogs.streams(),

@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/entitypatterns.h"
 #include "devserver/accounts/accountbook.h"
+#include "devserver/accounts/userstreams.h"
 #include "gui/dialogs/aboutdialog.h"
 #include "gui/dialogs/activesessionsdialog.h"
 #include "gui/dialogs/changeemailpassworddialog.h"
@@ -40,6 +41,7 @@
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
 #include "tl/generated/users.h"
 
 #include <QDir>
@@ -499,8 +501,9 @@ private slots:
 
     // "Delete Account" on the settings page: yes, the two-step password where the account has
     // one, and yes again for the team chat the demo user made; the program is signed out to the
-    // sign-in screen and the back end forgets the account. Only the refusals asked for are
-    // logged as errors, and no box's id reaches the log.
+    // sign-in screen and the back end forgets the account, whose user the clinic's other members
+    // hear deleted as the next update of their streams. Only the refusals asked for are logged
+    // as errors, and no box's id reaches the log.
     void deletingTheAccountSignsOut_data() { addTwoStepRows(); }
     void deletingTheAccountSignsOut()
     {
@@ -514,6 +517,12 @@ private slots:
         // configuration reset forgot the data folder.
         config::currentAuthKey().expiresAt = Clock::instance().serverNow() + 3600;
         config::setAppDataPath(program.dataPath());
+        const devserver::UserStreams* streams = backEnd.demo.dialogs()->streams();
+        const QList<qint32> members = {devserver::DemoAccount::ColleagueId, devserver::DemoAccount::NurseId};
+        QHash<qint32, qint32> seqsBefore;
+        for (const qint32 member : members) {
+            seqsBefore.insert(member, streams->seq(member));
+        }
         const LogCapture log;
         SettingsPage settings(clinic);
         settings.page.show();
@@ -529,6 +538,15 @@ private slots:
         QVERIFY(backEnd.demo.accounts()->account(devserver::DemoAccount::AccountId) == nullptr);
         QVERIFY(backEnd.demo.accounts()->accountByPhone(QStringLiteral("15550100")) == nullptr);
         QCOMPARE(backEnd.demo.boundKeyId(), quint64(0));
+        for (const qint32 member : members) {
+            const auto told = streams->updatesAfter(member, seqsBefore.value(member));
+            QCOMPARE(told.size(), 1);
+            const auto deleted = told.first().dynamicCast<tl::updates::TL_userUpdateUserDeleted>();
+            QVERIFY(deleted);
+            QCOMPARE(deleted->userId.value, devserver::DemoAccount::AccountId);
+            QCOMPARE(deleted->organizationId.value, devserver::DemoAccount::ClinicId);
+            QCOMPARE(deleted->seq.value, seqsBefore.value(member) + 1);
+        }
         QCOMPARE(faultsLogged(log, password), QStringList());
     }
 
