@@ -9,6 +9,7 @@
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
 #include "gui/text/richtext.h"
+#include "gui/text/searchterm.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelpeermessagessearch.h"
 #include "models/searchheaders.h"
@@ -32,30 +33,14 @@ struct HitLine
     TextRange found;
 };
 
-// Where the term first stands in the text, -1 when nowhere.
-qsizetype findTerm(const QString& text, const QString& term)
-{
-    return term.isEmpty() ? -1 : text.indexOf(term, 0, Qt::CaseInsensitive);
-}
-
 HitLine hitLine(const base::HistoryMessage& message, const QString& query)
 {
     // A deleted or forwarded message shows a text of its own; the search went over the message's.
     const bool ownText =
         !message.text().isEmpty() && !message.isDeleted() && !message.isHidden() && !message.isForwarded();
     const QString text = ownText ? message.text() : message.previewText();
-    QString term = query.trimmed();
-    qsizetype at = findTerm(text, term);
-    if (at < 0) {
-        const QStringList words = term.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString& word : words) {
-            const qsizetype found = findTerm(text, word);
-            if (found >= 0 && (at < 0 || found < at)) {
-                at = found;
-                term = word;
-            }
-        }
-    }
+    const SearchTerm term = SearchTerm::find(text, query);
+    const qsizetype at = term.at;
     if (at < 0) {
         return {message.previewText(), {}};
     }
@@ -71,7 +56,7 @@ HitLine hitLine(const base::HistoryMessage& message, const QString& query)
     }
     const QString lead = start > 0 ? QString(QChar(0x2026)) : QString();
     const qsizetype from = at - start + lead.size();
-    const qsizetype to = from + term.size();
+    const qsizetype to = from + term.length;
     QString line = lead + text.mid(start, qMax<qsizetype>(to, base::HistoryMessage::MaxPreviewLength));
     if (to > 0xFFFF) {
         return {line, {}};

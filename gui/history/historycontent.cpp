@@ -16,6 +16,7 @@
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
+#include "gui/text/searchterm.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollarea.h"
 
@@ -169,6 +170,8 @@ void HistoryContent::forgetHistory()
     m_active = false;
     m_pendingScrollId = -1;
     m_highlightId = -1;
+    m_foundId = -1;
+    m_foundQuery.clear();
     m_draftTargetId = -1;
     m_highlight.stop();
     if (m_textSerial != 0) {
@@ -442,6 +445,27 @@ void HistoryContent::scrollToMessage(qint32 id, bool highlight)
     setScrollAnchor(message, offset);
     applyScroll();
     updateBand(m_layout->rowTop(index), m_layout->rowTop(index) + m_layout->rowHeight(index));
+}
+
+void HistoryContent::markFound(qint32 id, const QString& query)
+{
+    const qint32 old = std::exchange(m_foundId, id);
+    m_foundQuery = id != -1 ? query : QString();
+    repaintMessage(messageById(old));
+    repaintMessage(messageById(id));
+}
+
+TextRange HistoryContent::foundRange(const HistoryItemView& view) const
+{
+    const auto* row = dynamic_cast<const HistoryMessageView*>(&view);
+    if (row == nullptr || m_foundId == -1 || row->message()->id() != m_foundId) {
+        return {};
+    }
+    const SearchTerm term = SearchTerm::find(row->text().text(), m_foundQuery);
+    if (term.at < 0 || term.at + term.length > 0xFFFF) {
+        return {};
+    }
+    return {quint16(term.at), quint16(term.at + term.length)};
 }
 
 namespace {
@@ -837,6 +861,9 @@ void HistoryContent::drawRow(QPainter& painter, HistoryItemView& view, int y)
     TextRange range = message->serial() == m_textSerial ? m_textRange : TextRange{};
     if (range.from == range.to && message->serial() == m_keyboardSerial && hasFocus()) {
         range = keyboardLinkRange();
+    }
+    if (range.from == range.to) {
+        range = foundRange(view);
     }
     view.paintWithComponents(painter, y, state, range);
 }

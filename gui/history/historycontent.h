@@ -104,6 +104,11 @@ public:
     base::HistoryMessage* lastEditableMessage() const;
     bool isLoadingBarRunning() const { return !m_loadingBar.isFinished(); }
     qint32 highlightId() const { return m_highlightId; }
+    // The message opened from a search in the chat: its bubble marks what the query found, drawn
+    // as a selection, until another mark is set or the chat leaves; -1 clears it.
+    void markFound(qint32 id, const QString& query);
+    // The text of the row the mark covers; empty for every other row.
+    TextRange foundRange(const HistoryItemView& view) const;
     QTimer& readTimer() { return m_readTimer; }
     QTimer& reactionsTimer() { return m_reactionsTimer; }
     QTimer& loadTimer() { return m_loadTimer; }
@@ -290,6 +295,8 @@ private:
     // The scroll bar's value the widget shows.
     int m_shownValue = 0;
     qint32 m_highlightId = -1;
+    qint32 m_foundId = -1;
+    QString m_foundQuery;
     AnimatedColor m_highlight;
     AnimatedValue<int> m_loadingBar;
     QRect m_catRect;

@@ -169,6 +169,19 @@ void HistoryView::build()
             }
         }
     }
+    if (MainScreen* screen = mainScreen()) {
+        if (auto* chats = qobject_cast<PageChats*>(screen->chatsPage())) {
+            // What the search in the chat found stays marked while that search is open.
+            connect(chats, &PageChats::chatMessageOpened, this,
+                    [this](base::CVPeerData* chat, qint32 id, const QString& query) {
+                        if (chat == m_peer) {
+                            m_content->markFound(id, query);
+                        }
+                    });
+            connect(chats, &PageChats::messagesSearchModeChanged, m_content,
+                    [content = m_content] { content->markFound(-1, {}); });
+        }
+    }
     buildCalls();
     // Set before the proxy: a focus policy set on a widget passes to its focus proxy.
     m_scrollArea->setFocusPolicy(Qt::NoFocus);

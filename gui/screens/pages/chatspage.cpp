@@ -330,7 +330,7 @@ void PageChats::openChat(const QModelIndex& index, int peerRole)
     }
 }
 
-void PageChats::openChatAt(const QModelIndex& index, int peerRole, int messageRole)
+base::CVPeerData* PageChats::openChatAt(const QModelIndex& index, int peerRole, int messageRole)
 {
     const base::PeerId peer = peerIdOf(index, peerRole);
     base::CVPeerData* chat =
@@ -338,6 +338,7 @@ void PageChats::openChatAt(const QModelIndex& index, int peerRole, int messageRo
     if (chat != nullptr) {
         UiFacade::instance()->showHistoryAt(chat, index.data(messageRole).toInt());
     }
+    return chat;
 }
 
 void PageChats::onListItemPressed(const QModelIndex& index)
@@ -345,7 +346,11 @@ void PageChats::onListItemPressed(const QModelIndex& index)
     m_list->scrollTo(index);
     if (m_searchMode == ChatMessagesSearch) {
         if (index.data(ModelPeerMessagesSearch::MessageRole).value<void*>() != nullptr) {
-            openChatAt(index, ModelPeerMessagesSearch::PeerIdRole, ModelPeerMessagesSearch::MessageIdRole);
+            if (base::CVPeerData* chat = openChatAt(index, ModelPeerMessagesSearch::PeerIdRole,
+                                                    ModelPeerMessagesSearch::MessageIdRole)) {
+                emit chatMessageOpened(chat, index.data(ModelPeerMessagesSearch::MessageIdRole).toInt(),
+                                       index.data(ModelPeerMessagesSearch::QueryRole).toString());
+            }
         } else {
             openChat(index, ModelPeerMessagesSearch::PeerIdRole);
         }

@@ -78,6 +78,8 @@ public:
 
 signals:
     void messagesSearchModeChanged(bool enabled);
+    // A message found by the search in the chat was opened there, found by the query.
+    void chatMessageOpened(base::CVPeerData* chat, qint32 messageId, const QString& query);
 
 public slots:
     void onListItemPressed(const QModelIndex& index);
@@ -98,8 +100,8 @@ private:
     std::unique_ptr<QAbstractItemDelegate> makeDelegate(int mode);
     // The chat of the row's peer becomes current.
     void openChat(const QModelIndex& index, int peerRole);
-    // The chat of the row opened at the row's message.
-    void openChatAt(const QModelIndex& index, int peerRole, int messageRole);
+    // The chat of the row opened at the row's message; null when there is none.
+    base::CVPeerData* openChatAt(const QModelIndex& index, int peerRole, int messageRole);
 
     int m_listKind;
     int m_searchMode = NoSearch;

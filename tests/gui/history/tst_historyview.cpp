@@ -599,6 +599,90 @@ private slots:
         chats->searchField()->input()->clear();
     }
 
+    // The message a search in the open chat opened marks in its bubble what the query found, the
+    // whole query else its earliest word there, until the search closes or another chat opens.
+    void aFoundMessageMarksTheFoundText_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<bool>("otherChat");
+        QTest::newRow("the whole query, the search closed") << "NEEDLE in"
+                                                            << "needle in" << false;
+        QTest::newRow("the earliest word, another chat opened") << "needle hay"
+                                                                << "Hay" << true;
+    }
+
+    void aFoundMessageMarksTheFoundText()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, marked);
+        QFETCH(bool, otherChat);
+        // Every message holds the words; only the opened one is marked.
+        const QString text = QStringLiteral("Hay around, a needle in it, %1");
+        History* history = chatWith(3, text);
+        const PeerId peer = history->peerId();
+        devserver::MessageIndex index(m_rig.fixtures.get());
+        index.add(key(peer.id), query, schemaMessage(2, AuthorId, peer, text.arg(2)));
+        HistoryView* view = openLoaded(history, 3);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        auto* chats = qobject_cast<PageChats*>(view->mainScreen()->chatsPage());
+        QVERIFY(chats);
+        chats->searchInChat(nullptr);
+        chats->searchField()->input()->clear();
+        auto* titleBar = qobject_cast<HistoryTitleBar*>(view->titleBar());
+        emit titleBar->searchClicked();
+        QCOMPARE(chats->searchMode(), int(PageChats::ChatMessagesSearch));
+        QTest::keyClicks(chats->searchField()->input(), query);
+        const auto foundRow = [&] {
+            const QAbstractItemModel* rows = chats->list()->model();
+            for (int row = 0; rows != nullptr && row < rows->rowCount(); ++row) {
+                const QModelIndex at = rows->index(row, 0);
+                if (at.data(ModelPeerMessagesSearch::MessageRole).value<void*>() != nullptr) {
+                    return at;
+                }
+            }
+            return QModelIndex();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return foundRow().isValid(); }, ApiRig::WaitMs));
+        QTest::mouseClick(chats->list()->viewport(), Qt::LeftButton, {},
+                          chats->list()->visualRect(foundRow()).center());
+        m_clock.settle();
+        QCOMPARE(content->highlightId(), 2);
+        const auto row = [&](qint32 id) { return content->layout()->viewAt(rowOf(content, id)); };
+        const auto* bubble = dynamic_cast<const HistoryMessageView*>(row(2));
+        QVERIFY(bubble);
+        const TextRange range = content->foundRange(*bubble);
+        QCOMPARE(bubble->text().text().mid(range.from, range.to - range.from), marked);
+        QVERIFY(content->foundRange(*row(1)) == TextRange{});
+        QVERIFY(content->foundRange(*row(3)) == TextRange{});
+        // The text as painted: marked, then plain once the mark went.
+        const auto paintedText = [&] {
+            const int at = rowOf(content, 2);
+            return content->grab(bubble->textRect().translated(
+                0, content->layout()->rowTop(at) + content->rowsTop() + bubble->componentsHeight()));
+        };
+        const QImage markedText = paintedText().toImage();
+        shoot(view, "found-text-marked");
+        if (otherChat) {
+            History* other = chatWith(3, text);
+            HistoryView* shown = openLoaded(other, 3);
+            QVERIFY(shown == view);
+            QVERIFY(content->foundRange(*row(2)) == TextRange{});
+            QVERIFY(openLoaded(history, 3) == view);
+            bubble = dynamic_cast<const HistoryMessageView*>(row(2));
+            QVERIFY(bubble);
+        } else {
+            emit titleBar->searchClicked();
+            QCOMPARE(chats->searchMode(), int(PageChats::NoSearch));
+        }
+        m_clock.settle();
+        QVERIFY(content->foundRange(*bubble) == TextRange{});
+        QVERIFY(paintedText().toImage() != markedText);
+        chats->searchInChat(nullptr);
+        chats->searchField()->input()->clear();
+    }
+
     // A click on a reply's header brings the quoted message into view, loaded around it when
     // needed, and highlights it.
     void aReplyHeaderLeadsToItsQuote_data()
