@@ -1,9 +1,9 @@
 """The demo user leaves a community and then deletes the account, both from the settings page.
 Leaving the clinic asks twice (the demo user made the team chat) and brings the choice of a
-community, which opens the studio, the one community left; deleting the account asks twice too and signs the program out
-to the sign-in screen, where the same phone number signs up anew and finds only the public
-community. The log holds no box's id, and no ERROR line but the refusals the second questions
-answer."""
+community, which opens the studio, the one community left; deleting the account asks twice too and
+signs the program out to the sign-in screen, where the same phone number signs up anew and finds
+only the public community. The log holds no box's id, and no ERROR line but the refusals the second
+questions answer."""
 
 import account
 import chat
