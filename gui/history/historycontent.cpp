@@ -457,8 +457,11 @@ void HistoryContent::markFound(qint32 id, const QString& query)
 
 TextRange HistoryContent::foundRange(const HistoryItemView& view) const
 {
+    if (m_foundId == -1) {
+        return {};
+    }
     const auto* row = dynamic_cast<const HistoryMessageView*>(&view);
-    if (row == nullptr || m_foundId == -1 || row->message()->id() != m_foundId) {
+    if (row == nullptr || row->message()->id() != m_foundId) {
         return {};
     }
     const SearchTerm term = SearchTerm::find(row->text().text(), m_foundQuery);
